@@ -1,0 +1,36 @@
+# One static library per source folder, from the files found in it, so that adding a class needs no
+# CMake edit. A folder without sources yet becomes an interface target with the same links.
+function(suite_library name)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    if(sources)
+        file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+        file(GLOB resources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+        add_library(${name} STATIC ${sources} ${headers} ${resources})
+        target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+        target_compile_definitions(${name} PUBLIC SUITE_SOURCE_DIR="${SUITE_SOURCE_DIR}")
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+        target_compile_definitions(${name} INTERFACE SUITE_SOURCE_DIR="${SUITE_SOURCE_DIR}")
+    endif()
+endfunction()
+
+# Every tests/<folder>/test_*.cpp is one test executable, labelled by its folder.
+function(suite_tests label)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+    foreach(src ${tests})
+        get_filename_component(exe ${src} NAME_WE)
+        add_executable(${exe} ${src})
+        target_link_libraries(${exe} PRIVATE ${ARG_LINKS} test_support)
+        add_test(NAME ${exe} COMMAND ${exe})
+        set_tests_properties(${exe} PROPERTIES LABELS ${label}
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_SOURCE_DIR=${SUITE_SOURCE_DIR}"
+            TIMEOUT 300)
+    endforeach()
+endfunction()

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "ErrorSistema.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+// The suite's data-access component. SQL texts are written in SQL Server's dialect everywhere; this
+// layer runs them on SQL Server or Oracle through ODBC, or on an embedded SQLite file, rewriting the
+// dialect for SQLite. Reads raise ErrorSistema to the caller; Ejecutar leaves failures in the error
+// list of Conexion() and returns false.
+
+// Field types as the suite's callers test them (ADO numbering).
+namespace TipoCampo {
+constexpr int SmallInt = 2;
+constexpr int Integer = 3;
+constexpr int Double = 5;
+constexpr int Currency = 6;
+constexpr int Date = 7;
+constexpr int Boolean = 11;
+constexpr int TinyInt = 17;
+constexpr int BigInt = 20;
+constexpr int Numeric = 131;
+constexpr int DBTimeStamp = 135;
+constexpr int Char = 129;
+constexpr int WChar = 130;
+constexpr int VarChar = 200;
+constexpr int LongVarChar = 201;
+constexpr int VarWChar = 202;
+constexpr int LongVarWChar = 203;
+constexpr int VarBinary = 204;
+constexpr int LongVarBinary = 205;
+} // namespace TipoCampo
+
+// Cursor and lock codes the callers pass: (0, 1) read-only, (2, 3) updatable.
+namespace Cursor {
+constexpr int SoloAdelante = 0;
+constexpr int Dinamico = 2;
+} // namespace Cursor
+namespace Bloqueo {
+constexpr int SoloLectura = 1;
+constexpr int Optimista = 3;
+} // namespace Bloqueo
+
+struct CampoInfo
+{
+    QString Name;
+    int Type = TipoCampo::VarChar;
+    long DefinedSize = 0;
+};
+
+// One entry of the connection's error list.
+struct ErrorConexion
+{
+    long Number = 0;       // our error number (negative, HRESULT-like, as ADO reports)
+    long NativeError = 0;  // the server's own number: SQL Server's (2627 duplicate key, 547 reference...)
+    QString Description;
+    QString Source;
+    QString SQLState;
+};
+
+class ColeccionErrores
+{
+public:
+    int Count() const { return int(m_items.size()); }
+    const ErrorConexion &Item(int i) const { return m_items.at(i); }
+    void Clear() { m_items.clear(); }
+    void Append(const ErrorConexion &e) { m_items.append(e); }
+    bool isEmpty() const { return m_items.isEmpty(); }
+
+private:
+    QVector<ErrorConexion> m_items;
+};
+
+class ConexionDatos;
+
+// The live connection, with the ADO-like settings the start-up sets and the error list read after
+// Ejecutar.
+class ConexionAdo
+{
+public:
+    int CommandTimeout = 30;      // seconds
+    int IsolationLevel = 0;       // 256 = read uncommitted
+    QString DefaultDatabase;
+    ColeccionErrores Errors;
+};
+
+class Recordset
+{
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+
+    bool Abierto() const;
+    bool Bof() const;
+    bool Eof() const;
+    void MoveFirst();
+    void MoveNext();
+    void MovePrevious();
+    void MoveLast();
+    long RecordCount() const;
+
+    int FieldCount() const;
+    const CampoInfo &Campo(int index) const;
+    int IndiceCampo(const QString &name) const; // -1 when absent; case-insensitive
+    // Value of the current row; Null (invalid QVariant) for NULL. Unknown field or no current row
+    // raises ErrorSistema (3265 / 3021, as the suite knows them).
+    QVariant Valor(int index) const;
+    QVariant Valor(const QString &name) const;
+    QVariant operator[](const QString &name) const { return Valor(name); }
+
+    // Rows from the current one to the end, row by row; leaves the recordset at EOF.
+    QVector<QVector<QVariant>> GetRows();
+
+    // Updatable recordsets (cursor 2, lock 3) on a statement over one table.
+    void AddNew();
+    void AsignarValor(const QString &name, const QVariant &value);
+    void Update();
+    void Delete();
+
+    void Close();
+
+    struct Datos;
+    std::unique_ptr<Datos> d;
+};
+
+class ConexionDatos
+{
+public:
+    enum class Motor { Ninguno, SQLite, SqlServer, Oracle };
+
+    explicit ConexionDatos(const QString &nombreInstancia = QString());
+    ~ConexionDatos();
+    ConexionDatos(const ConexionDatos &) = delete;
+    ConexionDatos &operator=(const ConexionDatos &) = delete;
+
+    bool Conectado() const;
+    ConexionAdo &Conexion();
+
+    // Server, database, login and password used by ConectarBase. A server "sqlite:<folder>" selects
+    // the embedded file <folder>/<BaseDatos>.sqlite; a server beginning with "#" Oracle through ODBC;
+    // any other SQL Server through ODBC.
+    QString ServidorBase() const;
+    void setServidorBase(const QString &v);
+    QString BaseDatos() const;
+    void setBaseDatos(const QString &v);
+    QString UsuarioBase() const;
+    void setUsuarioBase(const QString &v);
+    QString ClaveBase() const;
+    void setClaveBase(const QString &v);
+
+    // Connection text of the same database (contains "oracle" on Oracle). Never carries the password.
+    QString CadenaConexion() const;
+    QString AtributoConexion() const;
+    void AsignaAtributoConexion(const QString &v);
+
+    // Opens the connection; Conectado() then tells the outcome, the error list says why.
+    bool ConectarBase(bool pedirDatos = false, int modo = 3, const QString &cadena = QString(),
+                      bool flag = true, bool mostrarErrores = false);
+    void Desconectar();
+
+    // Opens `sql` into `rs`, positioned on the first row (EOF when none). Values in `parametros` bind
+    // to "?" markers in order. Raises ErrorSistema on failure.
+    void AbrirRecordset(const QString &sql, Recordset &rs, int cursor = Cursor::SoloAdelante,
+                        int bloqueo = Bloqueo::SoloLectura, const QVariantList &parametros = {});
+    void CerrarRecordset(Recordset &rs);
+
+    // Runs one statement or a batch separated by CR LF / CR. Returns false on the first failure, which
+    // is left in Conexion().Errors (earlier statements of the batch stay done).
+    bool Ejecutar(const QString &sql, long *filasAfectadas = nullptr, const QVariantList &parametros = {});
+
+    // A row of `tabla` whose `columnaClave` equals `valor` exists (or, with a non-empty condition,
+    // a row meeting it). A given recordset is left open on that row. Raises ErrorSistema.
+    bool ExisteRegistro(const QString &tabla, const QString &valor, const QString &columnaClave,
+                        Recordset *rs = nullptr, int tipoClave = 8, const QString &condicion = QString(),
+                        bool flag = true);
+    // That column of the row; empty text when none. Raises ErrorSistema.
+    QVariant BuscarValor(const QString &tabla, const QString &valor, const QString &columna,
+                         const QString &columnaClave, int tipoClave = 8, const QString &condicion = QString(),
+                         bool flag = true, bool *encontrado = nullptr);
+
+    // A SQL literal: marker "'" quoted text with apostrophes doubled; "@" a number (raises ErrorSistema
+    // for a text that is not a number; an empty text gives NULL).
+    QString ValorSQL(const QVariant &valor, const QString &marcador = QStringLiteral("'")) const;
+    // The date literal of the connected target: 'yyyy-mm-dd' on SQLite, 'yyyymmdd' on SQL Server.
+    QString LiteralFecha(const QDate &fecha) const;
+    QString LiteralFechaHora(const QDateTime &fechaHora) const;
+
+    Motor motor() const;
+    // The Qt connection, for our own layers (report engine) that read through the open connection.
+    QSqlDatabase baseQt() const;
+    // The SQL text as it reaches the target (the dialect rewrite on SQLite; unchanged elsewhere).
+    QString sqlParaMotor(const QString &sql) const;
+
+    struct Datos;
+
+private:
+    std::unique_ptr<Datos> d;
+};

@@ -1,0 +1,166 @@
+#include "Dialogos.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+OperatorDialogs *g_current = nullptr;
+
+QWidget *activeParent()
+{
+    return QApplication::activeWindow();
+}
+} // namespace
+
+OperatorDialogs &dialogs()
+{
+    static QtOperatorDialogs qtDialogs;
+    return g_current ? *g_current : qtDialogs;
+}
+
+void setDialogs(OperatorDialogs *d)
+{
+    g_current = d;
+}
+
+int MsgBox(const QString &text, int buttons, const QString &title)
+{
+    return dialogs().messageBox(text, buttons, title);
+}
+
+int QtOperatorDialogs::messageBox(const QString &text, int buttons, const QString &title)
+{
+    QMessageBox box(activeParent());
+    box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    box.setText(text);
+    switch (buttons & 0x70) {
+    case Botones::IconoCritico: box.setIcon(QMessageBox::Critical); break;
+    case Botones::IconoPregunta: box.setIcon(QMessageBox::Question); break;
+    case Botones::IconoExclamacion: box.setIcon(QMessageBox::Warning); break;
+    case Botones::IconoInformacion: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct Def
+    {
+        const char *caption;
+        int answer;
+        QMessageBox::ButtonRole role;
+    };
+    std::vector<Def> defs;
+    switch (buttons & 0x7) {
+    case Botones::OKCancelar:
+        defs = {{"Aceptar", Respuesta::OK, QMessageBox::AcceptRole},
+                {"Cancelar", Respuesta::Cancelar, QMessageBox::RejectRole}};
+        break;
+    case Botones::AbortarReintentarIgnorar:
+        defs = {{"&Anular", Respuesta::Abortar, QMessageBox::RejectRole},
+                {"&Reintentar", Respuesta::Reintentar, QMessageBox::AcceptRole},
+                {"&Omitir", Respuesta::Ignorar, QMessageBox::AcceptRole}};
+        break;
+    case Botones::SiNoCancelar:
+        defs = {{"&Sí", Respuesta::Si, QMessageBox::YesRole},
+                {"&No", Respuesta::No, QMessageBox::NoRole},
+                {"Cancelar", Respuesta::Cancelar, QMessageBox::RejectRole}};
+        break;
+    case Botones::SiNo:
+        defs = {{"&Sí", Respuesta::Si, QMessageBox::YesRole}, {"&No", Respuesta::No, QMessageBox::NoRole}};
+        break;
+    case Botones::ReintentarCancelar:
+        defs = {{"&Reintentar", Respuesta::Reintentar, QMessageBox::AcceptRole},
+                {"Cancelar", Respuesta::Cancelar, QMessageBox::RejectRole}};
+        break;
+    default:
+        defs = {{"Aceptar", Respuesta::OK, QMessageBox::AcceptRole}};
+        break;
+    }
+    std::vector<QPushButton *> pushButtons;
+    for (const Def &d : defs)
+        pushButtons.push_back(box.addButton(QString::fromUtf8(d.caption), d.role));
+    size_t defaultIndex = 0;
+    if (buttons & Botones::TercerBotonDefecto)
+        defaultIndex = 2;
+    else if (buttons & Botones::SegundoBotonDefecto)
+        defaultIndex = 1;
+    if (defaultIndex < pushButtons.size())
+        box.setDefaultButton(pushButtons[defaultIndex]);
+    box.exec();
+    for (size_t i = 0; i < pushButtons.size(); ++i)
+        if (box.clickedButton() == pushButtons[i])
+            return defs[i].answer;
+    // Closed with Escape or the window's close box: the cancelling answer where there is one.
+    for (const Def &d : defs)
+        if (d.role == QMessageBox::RejectRole)
+            return d.answer;
+    return defs.back().answer;
+}
+
+QString QtOperatorDialogs::inputBox(const QString &prompt, const QString &title, const QString &initial,
+                                    bool *accepted)
+{
+    bool ok = false;
+    QString text = QInputDialog::getText(activeParent(), title, prompt, QLineEdit::Normal, initial, &ok);
+    if (accepted)
+        *accepted = ok;
+    return ok ? text : QString();
+}
+
+QString QtOperatorDialogs::openFileName(const QString &title, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(activeParent(), title, folder, filter);
+}
+
+QString QtOperatorDialogs::saveFileName(const QString &title, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(activeParent(), title, folder, filter);
+}
+
+int ScriptedDialogs::messageBox(const QString &text, int buttons, const QString &title)
+{
+    Shown s{text, buttons, title};
+    shown.push_back(s);
+    if (onShow)
+        onShow(s);
+    if (!answers.empty()) {
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    switch (buttons & 0x7) {
+    case Botones::AbortarReintentarIgnorar: return Respuesta::Abortar;
+    case Botones::SiNoCancelar:
+    case Botones::SiNo: return Respuesta::Si;
+    case Botones::ReintentarCancelar: return Respuesta::Reintentar;
+    default: return Respuesta::OK;
+    }
+}
+
+QString ScriptedDialogs::inputBox(const QString &, const QString &, const QString &, bool *accepted)
+{
+    if (inputs.empty()) {
+        if (accepted)
+            *accepted = false;
+        return QString();
+    }
+    QString v = inputs.front();
+    inputs.pop_front();
+    if (accepted)
+        *accepted = true;
+    return v;
+}
+
+QString ScriptedDialogs::openFileName(const QString &, const QString &, const QString &)
+{
+    if (files.empty())
+        return QString();
+    QString v = files.front();
+    files.pop_front();
+    return v;
+}
+
+QString ScriptedDialogs::saveFileName(const QString &t, const QString &f, const QString &fl)
+{
+    return openFileName(t, f, fl);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <deque>
+#include <functional>
+
+// Button and icon codes of the suite's message boxes, combined by adding, and the answers the
+// procedures test. Kept as the suite numbers them so that stored and compared values agree.
+namespace Botones {
+constexpr int OK = 0;
+constexpr int OKCancelar = 1;
+constexpr int AbortarReintentarIgnorar = 2;
+constexpr int SiNoCancelar = 3;
+constexpr int SiNo = 4;
+constexpr int ReintentarCancelar = 5;
+constexpr int IconoCritico = 16;
+constexpr int IconoPregunta = 32;
+constexpr int IconoExclamacion = 48;
+constexpr int IconoInformacion = 64;
+constexpr int SegundoBotonDefecto = 256;
+constexpr int TercerBotonDefecto = 512;
+} // namespace Botones
+
+namespace Respuesta {
+constexpr int Ninguna = 0;
+constexpr int OK = 1;
+constexpr int Cancelar = 2;
+constexpr int Abortar = 3;
+constexpr int Reintentar = 4;
+constexpr int Ignorar = 5;
+constexpr int Si = 6;
+constexpr int No = 7;
+} // namespace Respuesta
+
+// Every question or notice the program puts to the operator goes through this interface, so that
+// tests can script the answers and read what was shown.
+class OperatorDialogs
+{
+public:
+    virtual ~OperatorDialogs() = default;
+    // Modal message box; returns one of Respuesta.
+    virtual int messageBox(const QString &text, int buttons, const QString &title) = 0;
+    // Modal input box; `accepted` false when the operator cancels.
+    virtual QString inputBox(const QString &prompt, const QString &title, const QString &initial,
+                             bool *accepted) = 0;
+    // File chooser; empty when cancelled. `filter` is in Qt's form ("PDF (*.pdf);;Todos (*)").
+    virtual QString openFileName(const QString &title, const QString &folder, const QString &filter) = 0;
+    virtual QString saveFileName(const QString &title, const QString &folder, const QString &filter) = 0;
+};
+
+// The dialogs in use: real Qt dialogs unless a test installed others.
+OperatorDialogs &dialogs();
+void setDialogs(OperatorDialogs *dialogs); // nullptr restores the Qt dialogs
+
+// VB-like shorthand used by the procedures: MsgBox(text, buttons, title) -> answer.
+int MsgBox(const QString &text, int buttons = Botones::OK, const QString &title = QString());
+
+class QtOperatorDialogs : public OperatorDialogs
+{
+public:
+    int messageBox(const QString &text, int buttons, const QString &title) override;
+    QString inputBox(const QString &prompt, const QString &title, const QString &initial,
+                     bool *accepted) override;
+    QString openFileName(const QString &title, const QString &folder, const QString &filter) override;
+    QString saveFileName(const QString &title, const QString &folder, const QString &filter) override;
+};
+
+// Test double: answers from queues (default: OK/first button, empty texts) and records every box.
+class ScriptedDialogs : public OperatorDialogs
+{
+public:
+    struct Shown
+    {
+        QString text;
+        int buttons = 0;
+        QString title;
+    };
+
+    std::deque<int> answers;      // next message-box answers
+    std::deque<QString> inputs;   // next input-box texts
+    std::deque<QString> files;    // next file-chooser results
+    std::vector<Shown> shown;     // every message box, in order
+    // Called for each message box before answering; lets a test act while the box is "open".
+    std::function<void(const Shown &)> onShow;
+
+    int messageBox(const QString &text, int buttons, const QString &title) override;
+    QString inputBox(const QString &prompt, const QString &title, const QString &initial,
+                     bool *accepted) override;
+    QString openFileName(const QString &title, const QString &folder, const QString &filter) override;
+    QString saveFileName(const QString &title, const QString &folder, const QString &filter) override;
+
+    QString lastText() const { return shown.empty() ? QString() : shown.back().text; }
+};
+
+// Installs a ScriptedDialogs for the lifetime of a test scope.
+class ScopedScriptedDialogs : public ScriptedDialogs
+{
+public:
+    ScopedScriptedDialogs() { setDialogs(this); }
+    ~ScopedScriptedDialogs() override { setDialogs(nullptr); }
+};
