@@ -1,0 +1,37 @@
+#pragma once
+
+#include "LineaComandos.h"
+
+#include <QString>
+
+// Start-up of every run: notice window, command line, station key, main and statistics connections,
+// time-out and isolation level, report logon text, report folder, lookup set-up, global settings,
+// user check with at most three login attempts, access log.
+
+// The name under which the suite knows this program (logs, per-program keys, the launcher).
+inline constexpr char kNombreEjecutable[] = "ruvoruzezor";
+// The window title of the program (the desktop shortcut is named after it).
+inline constexpr char kTituloPrograma[] = "Reporte de Viajes";
+
+// Folder of the program's own files (BASES.TXT, consultas.slv, siblings); ends with "/".
+// SUITE_PROGRAM_DIR overrides the executable's folder (tests, installations that split files).
+QString CarpetaPrograma();
+
+// Runs the start-up. Returns true with an open connection and an accepted user; false when the
+// program must end (connection not opened, login cancelled, three failed attempts, a failure of
+// the start-up): the caller then quits without further message.
+// `lineaComando` empty means the process command line; `cadenaConexion` may be filled for an Oracle
+// server; `modo` is handed to the data-access component.
+bool IniciarAplicacion(bool usarIniSinComando, const QString &lineaComando, QString &cadenaConexion,
+                       int modo);
+// The call of the startup window: no INI fallback, the process command line, mode 3.
+bool IniciarAplicacion();
+
+// (Re)opens the statistics connection and sets gTimeOut (90 unless "TimeOut" says otherwise).
+void ConectarEstadisticas();
+
+// Server name as the connection wants it: the part after the first "/", cut before the first ":".
+QString NombreServidor(const QString &servidor);
+
+// The station's "FlatToolbars" INI value (default 1); kept for the suite's shared code.
+extern double gFlatToolbars;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The suite command line: items "@Name=value;" separated by blanks as the writer likes, e.g.
+//   @Server=SRV01; @DbName=VENTAS; @Usuario=ana; @Password=x=1; @Caja=2; orvo@
+// Item names are whole words compared without regard to case ("@Usuario" is not found inside
+// "@UsuarioLogeado"); a value runs from the first "=" after the name to the next ";" (or the end of
+// the line) and is trimmed, so a password may carry "=".
+
+// The value of one item; nullopt when the item is absent. `item` includes the "@".
+std::optional<QString> LeeItemLineaComando(const QString &linea, const QString &item);
+
+// Every item the start-up reads, with the defaults of an absent item already applied where the
+// start-up applies them (caja "1").
+struct ItemsLineaComando
+{
+    QString parametroAdicional;
+    QString menu;
+    QString servidor;
+    QString baseDatos;
+    QString usuario;            // "@Usuario", as given
+    QString usuarioLogeado;     // "@UsuarioLogeado", else "@Usuario" trimmed
+    std::optional<QString> password; // absent: the current password stays
+    QString caja = QStringLiteral("1");
+};
+
+ItemsLineaComando LeeLineaComando(const QString &linea);
+
+// The command line this process was started with (arguments after the program, joined by blanks).
+QString LineaComandoProceso();
+
+// The line the sibling launcher and the INI fallback hand on: every item ends with ";" and the
+// suite's marker "orvo@" sits among them.
+QString ArmaLineaComandoSuite(const QString &servidor, const QString &baseDatos, const QString &usuario,
+                              const QString &password, const QString &parametroAdicional,
+                              const QString &caja);
