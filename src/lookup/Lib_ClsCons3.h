@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <optional>
+
+// The suite's generic picker. One process-wide instance, gConsulta. A caller sets CampoDevuelto (and
+// Checks for several values), calls ConsultaSearch with a table, a view or a whole SELECT, and reads
+// ValorDevuelto or Valores afterwards.
+//
+//     gConsulta.CampoDevuelto = "CODIGO";
+//     gConsulta.ConsultaSearch("MA_choferes");
+//     const QString codigo = gConsulta.ValorDevuelto;
+//
+//     gConsulta.CampoDevuelto = "CODIGO";
+//     gConsulta.Checks = true;
+//     gConsulta.ConsultaSearch("SELECT DESCRIPCION,CODIGO FROM VT_TA_CPTE ORDER BY DESCRIPCION");
+//     if (gConsulta.Valores)
+//         for (const QString &v : *gConsulta.Valores) ...
+class Lib_ClsCons3
+{
+public:
+    Lib_ClsCons3();
+    ~Lib_ClsCons3();
+    Lib_ClsCons3(const Lib_ClsCons3 &) = delete;
+    Lib_ClsCons3 &operator=(const Lib_ClsCons3 &) = delete;
+
+    // Colours of the four stock levels (text as configured, or the number 0 when the key is empty).
+    QVariant StkNivel1;
+    QVariant StkNivel2;
+    QVariant StkNivel3;
+    QVariant StkNivel4;
+    QString MuestraStock;          // "SI" switches stock colouring on
+    QStringList CmpsDevueltos;     // for callers to fill and pass as the CmpsDevueltos argument
+    // Values of the last lookup: the ticked rows' CampoDevuelto values in check mode, or the extra
+    // columns of the chosen row. No value (std::nullopt) when the window returned none.
+    std::optional<QStringList> Valores;
+    std::optional<QVariantList> Cantidades; // the list window's quantity collection (left empty)
+    bool Checks = false;           // next lookup shows check boxes; reset when the window closes
+    QString ValorDevuelto;         // CampoDevuelto's value in the chosen row
+    QString gConnString;           // connection text handed to the list window
+    QString gRutaMascaraConsultas; // full path of "consultas.slv"
+    bool gUsarMascarasConsultas = false;
+    bool UsaCantidades = false;    // quantity entry mode of the list window
+    QString CampoDevuelto;         // column whose value is returned; cleared by every lookup
+
+    // Fixed-list pickers over the list window. The options may also come as one list.
+    QString CheckOpciones(const QString &Titulo, QStringList *CmpsDevueltos, const QStringList &Opc);
+    QString MenuOpciones(const QString &Titulo, const QStringList &Opc);
+
+    // Shows the lookup of `SQL` (a table or view name, or any text containing "SELECT") modally.
+    // CampoBusqueda and Where are written back (search column chosen, condition normalised);
+    // CmpsDevueltos is emptied at the end.
+    void ConsultaSearch(const QString &SQL, QStringList *CmpsDevueltos = nullptr,
+                        const QString &Clave = QString(), QString *CampoBusqueda = nullptr,
+                        QString *Where = nullptr, const QString &SentenciaOpcional = QString(),
+                        bool TreeView = false, const QString &ValoresDefault = QString());
+
+    void GrabaConsultaDefault() {}
+
+    QString ConsultaDesdeArchivo(const QString &Titulo, const QString &QueArchivo,
+                                 const QString &Separador = QString());
+
+    // Reads the service's settings (stock colours, LIKE search); runs once, at the first use after
+    // the database is connected.
+    void LeeConfiguracion();
+
+private:
+    bool m_configuracionLeida = false;
+    bool m_usaConsultaLike = false;
+};
+
+// The process-wide lookup service.
+extern Lib_ClsCons3 gConsulta;
+
+// Start-up's set-up of the lookup service: connection text, definition file in `carpetaPrograma`
+// (default: the program's folder), written with its default records when missing. Returns false when
+// the definition file could not be written (the error text in `error`).
+bool ConfiguraConsultas(const QString &carpetaPrograma = QString(), QString *error = nullptr);
+
+// Appends the eleven default definitions to gConsulta.gRutaMascaraConsultas.
+bool AgregaConsultasPredeterminadas(QString *error = nullptr);
+
+// The folder of the lookup files ("consultas.slv", "CONSULTASLEN.SLV"); set by ConfiguraConsultas.
+QString CarpetaProgramaConsultas();
+void setCarpetaProgramaConsultas(const QString &carpeta);
