@@ -28,3 +28,6 @@ extern QColor gColorLetra;
 QString IdentidadEstacion();
 // Station key: upper-cased station name, "|", upper-cased station user, cut to 50 characters.
 QString CalculaClaveEstacion();
+
+// The ~50 global settings of the configuration load (CargarVariablesGlobales).
+#include "GlobalesConfiguracion.h"
