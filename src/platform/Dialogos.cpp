@@ -1,10 +1,14 @@
 #include "Dialogos.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 OperatorDialogs *g_current = nullptr;
@@ -163,4 +167,37 @@ QString ScriptedDialogs::openFileName(const QString &, const QString &, const QS
 QString ScriptedDialogs::saveFileName(const QString &t, const QString &f, const QString &fl)
 {
     return openFileName(t, f, fl);
+}
+
+std::optional<QDate> OperatorDialogs::pickDate(const QDate &initial, const QString &title)
+{
+    QDialog dlg(activeParent());
+    dlg.setWindowTitle(title.isEmpty() ? QStringLiteral("Seleccione la fecha") : title);
+    auto *calendar = new QCalendarWidget(&dlg);
+    calendar->setLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
+    calendar->setGridVisible(true);
+    calendar->setSelectedDate(initial.isValid() ? initial : QDate::currentDate());
+    auto *buttons = new QDialogButtonBox(&dlg);
+    buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    // A double click or Enter on a day chooses it, as the suite's picker does.
+    QObject::connect(calendar, &QCalendarWidget::activated, &dlg, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dlg);
+    layout->addWidget(calendar);
+    layout->addWidget(buttons);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return calendar->selectedDate();
+}
+
+std::optional<QDate> ScriptedDialogs::pickDate(const QDate &initial, const QString &)
+{
+    pickerShownOn.push_back(initial);
+    if (dates.empty())
+        return std::nullopt;
+    std::optional<QDate> v = dates.front();
+    dates.pop_front();
+    return v;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <optional>
 
 // Button and icon codes of the suite's message boxes, combined by adding, and the answers the
 // procedures test. Kept as the suite numbers them so that stored and compared values agree.
@@ -48,6 +50,8 @@ public:
     // File chooser; empty when cancelled. `filter` is in Qt's form ("PDF (*.pdf);;Todos (*)").
     virtual QString openFileName(const QString &title, const QString &folder, const QString &filter) = 0;
     virtual QString saveFileName(const QString &title, const QString &folder, const QString &filter) = 0;
+    // Modal date picker opened on `initial`; std::nullopt when the operator cancels.
+    virtual std::optional<QDate> pickDate(const QDate &initial, const QString &title);
 };
 
 // The dialogs in use: real Qt dialogs unless a test installed others.
@@ -81,6 +85,8 @@ public:
     std::deque<int> answers;      // next message-box answers
     std::deque<QString> inputs;   // next input-box texts
     std::deque<QString> files;    // next file-chooser results
+    std::deque<std::optional<QDate>> dates; // next date-picker results (empty queue: cancelled)
+    std::vector<QDate> pickerShownOn;       // the initial date of every date picker shown
     std::vector<Shown> shown;     // every message box, in order
     // Called for each message box before answering; lets a test act while the box is "open".
     std::function<void(const Shown &)> onShow;
@@ -90,6 +96,7 @@ public:
                      bool *accepted) override;
     QString openFileName(const QString &title, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &title, const QString &folder, const QString &filter) override;
+    std::optional<QDate> pickDate(const QDate &initial, const QString &title) override;
 
     QString lastText() const { return shown.empty() ? QString() : shown.back().text; }
 };

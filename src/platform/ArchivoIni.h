@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Reader of the suite's INI files (Windows-1252 text, sections and keys compared without regard to
+// case, as Windows reads them).
+class ArchivoIni
+{
+public:
+    // Value of `clave` in `seccion` of `archivo`, trimmed (surrounding double quotes removed), or
+    // `defecto` when the file, the section or the key is missing. A bare file name is looked up in the
+    // folder of the installation setting "CarpetaIni", else in the station's working folder; file
+    // names are matched without regard to case.
+    QString LeeIni(const QString &archivo, const QString &seccion, const QString &clave,
+                   const QString &defecto = QString()) const;
+    // The full path a file name resolves to (see LeeIni).
+    QString RutaArchivo(const QString &archivo) const;
+
+    // Lets callers write either gArchivoIni.X() or gArchivoIni().X().
+    ArchivoIni &operator()() { return *this; }
+};
+
+// The process-wide INI reader.
+extern ArchivoIni gArchivoIni;

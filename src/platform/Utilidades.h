@@ -1,0 +1,117 @@
+#pragma once
+
+#include "Moneda.h"
+
+#include <QDate>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class QObject;
+class QWidget;
+
+// The one date parser of the program: "d/m/yy", "dd/mm/yy", "d/m/yyyy" (and "dd/mm/yyyy"), blanks
+// around allowed. Two-digit years 00-49 are 20xx, 50-99 are 19xx. std::nullopt for anything else or a
+// day that does not exist.
+std::optional<QDate> ParseFecha(const QString &texto);
+// The program's date text: "dd/mm/yy".
+QString TextoFecha(const QDate &fecha);
+
+// The locale for money, numbers and dates: the installation setting "Locale" (default "es_AR"), never
+// the machine's.
+QLocale LocaleSuite();
+
+// Parts of a path, as SeparaRuta gives them.
+struct PartesRuta
+{
+    QString Carpeta;   // folder with its trailing separator, empty for a bare name
+    QString Nombre;    // file name without extension
+    QString Extension; // extension without the dot
+    QString Archivo;   // file name with extension
+};
+
+// The suite's helper library. Failing operations raise ErrorSistema to the caller.
+class Utilidades
+{
+public:
+    // Text of a value; Null gives "". Dates as "dd/mm/yyyy" (with " hh:mm:ss" when they carry a
+    // time), numbers in the suite's locale without thousands separators.
+    QString ValorTexto(const QVariant &valor) const;
+    // Money value of a text; blank gives 0; not a number raises ErrorSistema 13.
+    Moneda ValorMoneda(const QString &texto) const;
+    Moneda ValorMoneda(const QVariant &valor) const;
+    // Whole number of a text (rounded, halves away from zero); blank gives 0; not a number raises
+    // ErrorSistema 13, too large ErrorSistema 6.
+    long long ValorEntero(const QString &texto) const;
+    long long ValorEntero(const QVariant &valor) const;
+
+    // Right-aligned in `ancho` characters (blanks on the left); a longer text is returned whole.
+    QString AlineaDerecha(const QString &texto, int ancho) const;
+    // Exactly `ancho` characters: filled with blanks on the right, or cut.
+    QString AlineaIzquierda(const QString &texto, int ancho) const;
+    // The code in the suite's fixed-width form: trimmed; a code of digits only, shorter than the
+    // width, right-aligned in blanks ("1" -> "   1"); any other code trimmed, never cut.
+    QString FormatoCodigo(const QString &codigo, int ancho = 4) const;
+
+    // Every occurrence of each given character (or text) removed.
+    QString QuitaCaracter(const QString &texto, const QString &c1, const QString &c2 = QString(),
+                          const QString &c3 = QString()) const;
+    // Every occurrence of `buscado` replaced (exact case); an empty `buscado` changes nothing.
+    QString Reemplaza(const QString &texto, const QString &buscado, const QString &reemplazo) const;
+    QString ReemplazaCadena(const QString &texto, const QString &buscado, const QString &reemplazo) const;
+    // Words separated by blanks, tabs or line breaks.
+    int CantidadPalabras(const QString &texto) const;
+
+    // Date literal of a report selection formula: "dd/mm/yy" -> "Date(yyyy,mm,dd)". An unparseable
+    // date raises ErrorSistema 13.
+    QString FechaFormula(const QString &fecha) const;
+    // Shows the date picker on the date of `fecha` (today when it is not a date); on acceptance leaves
+    // the chosen date in `fecha` as "dd/mm/yy" and returns true; a cancel leaves `fecha` unchanged.
+    bool SeleccionaFecha(QString &fecha) const;
+
+    // The standard treatment of a window at load: the suite's font where none was set, the control
+    // arrays in index order in the tab chain, strong focus on the boxes.
+    void PreparaFormulario(QWidget *formulario, bool opcion = false) const;
+    void PreparaFormulario(const QList<QWidget *> &arreglo, bool opcion = false) const;
+
+    // The path with exactly one trailing separator ("/"; a trailing "\" is turned into it). An empty
+    // path stays empty.
+    QString AgregaBarra(const QString &ruta) const;
+    // The control belongs to a control array (it carries an "Index" property).
+    bool EsArregloControl(const QObject *control) const;
+
+    // Stored form of a password: authenticated encryption under the installation's key file. A missing
+    // or unreadable key file raises ErrorSistema with the reason; "" stays "".
+    QString Encripta(const QString &texto) const;
+    // The plain text of a stored form; a damaged or foreign text raises ErrorSistema. "" stays "".
+    QString Desencripta(const QString &texto) const;
+
+    // Cleaned for storing or sending: control characters other than tab and line breaks removed,
+    // apostrophes turned into an acute accent (so that the text cannot close a quoted value).
+    QString LimpiaTexto(const QString &texto) const;
+    // A one-line text: line breaks and tabs become single blanks.
+    QString ConvierteTexto(const QString &texto) const;
+    // Folder, name, extension of a path.
+    PartesRuta SeparaRuta(const QString &ruta) const;
+    void SeparaRuta(const QString &ruta, QString &carpeta, QString &nombre, QString &extension) const;
+    // True when the value is one of the list (trimmed, without regard to case).
+    bool EstaEnLista(const QString &valor, const QStringList &lista) const;
+    // A fixed-length record field as usable text: cut at the first NUL, trailing blanks removed.
+    QString LimpiaCadenaFija(const QString &campo) const;
+
+    // Creates a new random key file for Encripta, readable by its owner only. False (and `error`)
+    // when it cannot be written; an existing file is left alone and gives false.
+    static bool CreaArchivoClave(const QString &ruta, QString *error = nullptr);
+    // The key file the installation names (setting "ArchivoClave"; default "clave.key" in the
+    // configuration folder).
+    static QString RutaArchivoClave();
+
+    // Lets callers write either gUtilidades.X() or gUtilidades().X().
+    Utilidades &operator()() { return *this; }
+};
+
+// The process-wide helper library.
+extern Utilidades gUtilidades;
