@@ -1,11 +1,159 @@
 #include "ErrorReporter.h"
 
-int ReportaError(const ErrorSistema &, int, const QString &) { return 0; }
-bool ContieneApostrofe(const QString &texto) { return texto.contains(QLatin1Char('\'')); }
-void RegistrarAccion(const QString &, const QString &, const QString &, bool, bool, bool, const QString &,
-                     const QString &, bool) {}
-void GrabaErrorSQL(const QString &, const QString &, long, const QString &) {}
-QString NombreRespuesta(int) { return {}; }
-QString LineaLogError(const QDateTime &, const QString &, const QString &, int) { return {}; }
-QString NombrePrograma() { return {}; }
-QString OcultaSecretos(const QString &t) { return t; }
+#include "ArchivoTemporal.h"
+#include "ConexionDatos.h"
+#include "Dialogos.h"
+#include "Globales.h"
+#include "InfoEstacion.h"
+#include "SqlBuilders.h"
+#include "StepRunner.h"
+#include "TextoAnsi.h"
+#include "Utilidades.h"
+#include "VariablesGlobales.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+QString NombreRespuesta(int respuesta)
+{
+    switch (respuesta) {
+    case Respuesta::Reintentar: return QStringLiteral("Reintentar");
+    case Respuesta::Ignorar: return QStringLiteral("Ignorar");
+    case Respuesta::Abortar: return QStringLiteral("Abortar");
+    case Respuesta::Cancelar: return QStringLiteral("Cancelar");
+    case Respuesta::Si: return QStringLiteral("Sí");
+    case Respuesta::No: return QStringLiteral("No");
+    default: return QString();
+    }
+}
+
+QString LineaLogError(const QDateTime &momento, const QString &procedimiento, const QString &mensaje,
+                      int respuesta)
+{
+    // The routine piece is " - name" trimmed, so the line reads "Rutina: - name".
+    const QString rutina =
+        procedimiento.isEmpty() ? QString() : (QStringLiteral(" - ") + procedimiento.trimmed()).trimmed();
+    return momento.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char(' ')
+           + momento.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + rutina
+           + QStringLiteral(" Mensaje ") + mensaje.trimmed() + QStringLiteral(" Respondió : ")
+           + NombreRespuesta(respuesta);
+}
+
+QString OcultaSecretos(const QString &texto)
+{
+    // key=value of connection texts and command lines; a braced ODBC value may hold ';'.
+    static const QRegularExpression clave(
+        QStringLiteral(R"((@?\b(?:pwd|password|passwd|contrase(?:ñ|n)a)\s*=\s*)(\{(?:[^}]|\}\})*\}|'[^']*'|[^;\r\n]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString t = texto;
+    t.replace(clave, QStringLiteral("\\1****"));
+    // The passwords in use, wherever they appear (short ones would mask ordinary words).
+    for (const QString &secreto : {gPassword, gConexion.ClaveBase(), gConexionEstadisticas.ClaveBase()})
+        if (secreto.size() >= 4)
+            t.replace(secreto, QStringLiteral("****"));
+    return t;
+}
+
+int ReportaError(const ErrorSistema &error, int botones, const QString &procedimiento)
+{
+    QFile log;
+    try {
+        const QString carpeta = CarpetaTemporal();
+        if (!carpeta.isEmpty()) {
+            log.setFileName(carpeta + QStringLiteral("SVERR.LOG"));
+            if (!log.open(QIODevice::Append | QIODevice::WriteOnly))
+                log.setFileName(QString());
+        }
+    } catch (...) {
+        log.setFileName(QString());
+    }
+
+    const QString mensaje = OcultaSecretos(QStringLiteral("Ha ocurrido el Siguiente Error (")
+                                           + QString::number(error.Numero) + QStringLiteral(") ")
+                                           + error.Descripcion.trimmed());
+    const QString pieza = procedimiento.isEmpty() ? QString() : QStringLiteral(" - ") + procedimiento;
+    const QString titulo =
+        OcultaSecretos(error.Origen) + pieza + QStringLiteral(" Aviso al operador!!! - 2 ");
+
+    int respuesta = Respuesta::Ninguna;
+    if (error.Numero != 0) {
+        respuesta = MsgBox(mensaje, botones, titulo);
+        if (log.isOpen()) {
+            const QString linea = LineaLogError(QDateTime::currentDateTime(), procedimiento, mensaje, respuesta);
+            log.write(TextoAnsi::Codifica(linea + QStringLiteral("\r\n")));
+        }
+    }
+    if (log.isOpen())
+        log.close();
+    return respuesta;
+}
+
+bool ContieneApostrofe(const QString &texto)
+{
+    return texto.contains(QLatin1Char('\''));
+}
+
+void RegistrarAccion(const QString &tc, const QString &idComprobante, const QString &idComplemento,
+                     bool alta, bool modificacion, bool, const QString &descripcion, const QString &cuenta,
+                     bool esError)
+{
+    StepRunner r = StepRunner::saltando(QStringLiteral("RegistrarAccion"));
+    const QString complemento = idComplemento.isEmpty() ? QStringLiteral("0") : idComplemento;
+    const QString tipo = esError ? QStringLiteral("ER")
+                         : alta  ? QStringLiteral("A")
+                         : modificacion ? QStringLiteral("M")
+                                        : QStringLiteral("B");
+    QString sql;
+    const bool armado = r.paso([&] {
+        const auto texto = [](const QString &v) { return gConexion.ValorSQL(v, QStringLiteral("'")); };
+        const Utilidades &u = gUtilidades;
+        QVector<CampoValor> campos{
+            {QStringLiteral("TC"), texto(u.FormatoCodigo(tc.trimmed(), 4))},
+            {QStringLiteral("IdComprobante"), texto(idComprobante)},
+            // A number, unquoted; anything else is refused by the literal builder.
+            {QStringLiteral("IdComplemento"), gConexion.ValorSQL(complemento.trimmed(), QStringLiteral("@"))},
+            {QStringLiteral("Tipo_accion"), texto(tipo)},
+            {QStringLiteral("FECHAHORA"), gConexion.LiteralFechaHora(FechaServidor())},
+            {QStringLiteral("Usuario"), texto(gUsuario)},
+            {QStringLiteral("PC"), texto(gInfoEstacion.NombreEquipo())},
+            {QStringLiteral("SYSTEMUSER"), texto(u.AlineaIzquierda(descripcion, 255).trimmed())},
+            {QStringLiteral("Proceso"),
+             texto(u.AlineaIzquierda(NombreEjecutable().trimmed() + QLatin1Char(' ') + gParametroAdicional, 255))},
+            // The batch-process name: never set by this program.
+            {QStringLiteral("ProcesoLote"), texto(QString())},
+            {QStringLiteral("Cuenta"), texto(u.AlineaIzquierda(cuenta.trimmed(), 15).trimmed())},
+        };
+        gCamposValores = campos;
+        sql = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
+        ArmaCamposValores(sql, gCamposValores, true);
+    });
+    gCamposValores.clear();
+    if (!armado || sql.isEmpty())
+        return;
+    r.paso([&] {
+        if (!gConexion.Ejecutar(sql))
+            gConexion.Conexion().Errors.Clear();
+    });
+}
+
+void GrabaErrorSQL(const QString &sql, const QString &proceso, long numeroNativo, const QString &descripcion)
+{
+    StepRunner r = StepRunner::saltando(QStringLiteral("GrabaErrorSQL"));
+    r.paso([&] {
+        const QString nombre = proceso.isEmpty() ? NombreEjecutable() : proceso;
+        const QVariantList valores{
+            nombre,
+            // The moment as a date value, never as regional text.
+            QDateTime::currentDateTime(),
+            qlonglong(numeroNativo),
+            gUtilidades.AlineaIzquierda(OcultaSecretos(descripcion), 250),
+            OcultaSecretos(sql),
+            gInfoEstacion.NombreEquipo(),
+            gUsuario,
+        };
+        if (!gConexion.Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso,fecha,Error,Descripcion,SQL,PC,Usuario)"
+                                               " VALUES (?,?,?,?,?,?,?)"),
+                                nullptr, valores))
+            gConexion.Conexion().Errors.Clear();
+    });
+}

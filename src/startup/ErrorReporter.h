@@ -35,9 +35,6 @@ QString NombreRespuesta(int respuesta);
 QString LineaLogError(const QDateTime &momento, const QString &procedimiento, const QString &mensaje,
                       int respuesta);
 
-// The program's executable name without folder or extension.
-QString NombrePrograma();
-
 // Masks what must not reach a log, a table or a message: the values of PWD=, Password=, "@Password="
 // and similar keys of connection texts and command lines.
 QString OcultaSecretos(const QString &texto);
