@@ -1,10 +1,287 @@
 #include "Moneda.h"
 
-Moneda Moneda::DesdeDouble(double) { return {}; }
-std::optional<Moneda> Moneda::Parse(const QString &, const QLocale &) { return Moneda(); }
-std::optional<Moneda> Moneda::DesdeVariant(const QVariant &, const QLocale &) { return Moneda(); }
-Moneda Moneda::Redondeado(int) const { return *this; }
-QString Moneda::Texto(int, bool, const QLocale &) const { return {}; }
-QString Moneda::TextoInvariante() const { return {}; }
-Moneda operator*(Moneda a, Moneda) { return a; }
-Moneda operator/(Moneda a, Moneda) { return a; }
+#include "ErrorSistema.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kMaximo = std::numeric_limits<int64_t>::max();
+
+// Divides rounding halves away from zero.
+__int128 DivideRedondeando(__int128 a, __int128 b)
+{
+    if (b < 0) {
+        a = -a;
+        b = -b;
+    }
+    __int128 q = a / b;
+    __int128 r = a % b;
+    if (r < 0)
+        r = -r;
+    if (2 * r >= b)
+        q += (a < 0) ? -1 : 1;
+    return q;
+}
+
+bool EnRango(__int128 v)
+{
+    return v <= kMaximo && v >= -kMaximo;
+}
+
+// "&H..." as the suite writes colours: up to four digits without a trailing "&" is a 16-bit value,
+// otherwise a 32-bit one, both signed.
+std::optional<Moneda> ParseHex(QString t)
+{
+    bool largo = false;
+    if (t.endsWith(QLatin1Char('&'))) {
+        largo = true;
+        t.chop(1);
+    }
+    const QString digitos = t.mid(2);
+    if (digitos.isEmpty() || digitos.size() > 8)
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong v = digitos.toULongLong(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    int64_t valor = 0;
+    if (!largo && digitos.size() <= 4)
+        valor = int16_t(uint16_t(v));
+    else
+        valor = int32_t(uint32_t(v));
+    return Moneda::DesdeDiezmilesimos(valor * Moneda::Escala);
+}
+
+// Whether `digitos` (digits and `grupo` only) is a valid thousands grouping: 1-3 digits, then groups
+// of exactly three.
+bool AgrupacionValida(const QString &digitos, QChar grupo)
+{
+    const QStringList partes = digitos.split(grupo);
+    if (partes.size() < 2 || partes.first().isEmpty() || partes.first().size() > 3)
+        return false;
+    for (int i = 1; i < partes.size(); ++i)
+        if (partes[i].size() != 3)
+            return false;
+    return true;
+}
+
+} // namespace
+
+Moneda Moneda::DesdeDouble(double v)
+{
+    const double escalado = std::round(v * double(Escala));
+    if (!std::isfinite(escalado) || std::fabs(escalado) >= 9.2e18)
+        throw ErrorSistema(6, QStringLiteral("Desbordamiento"), QStringLiteral("Moneda"));
+    return DesdeDiezmilesimos(int64_t(escalado));
+}
+
+std::optional<Moneda> Moneda::Parse(const QString &texto, const QLocale &locale)
+{
+    QString t = texto.trimmed();
+    if (t.isEmpty())
+        return Moneda();
+    if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive))
+        return ParseHex(t);
+
+    bool negativo = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negativo = t.startsWith(QLatin1Char('-'));
+        t = t.mid(1).trimmed();
+    }
+    if (t.startsWith(QLatin1Char('$')))
+        t = t.mid(1).trimmed();
+    if (!negativo && (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))) {
+        negativo = t.startsWith(QLatin1Char('-'));
+        t = t.mid(1).trimmed();
+    }
+
+    // Exponent form ("1,5E-05"): rare, and only ever from a number's own text.
+    int exponente = 0;
+    const int posE = int(t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive));
+    if (posE >= 0) {
+        bool ok = false;
+        exponente = t.mid(posE + 1).toInt(&ok);
+        if (!ok || exponente > 30 || exponente < -30)
+            return std::nullopt;
+        t = t.left(posE);
+    }
+
+    const QChar dec = locale.decimalPoint().isEmpty() ? QChar(u',') : locale.decimalPoint().at(0);
+    QChar grupo = locale.groupSeparator().isEmpty() ? QChar(u'.') : locale.groupSeparator().at(0);
+    if (grupo == dec)
+        grupo = dec == u',' ? u'.' : u',';
+
+    // Which mark separates the decimals: with both marks the last one; with the grouping mark alone, it
+    // is a decimal point unless it forms a valid thousands grouping ("1.500" is fifteen hundred in es-AR,
+    // "12.5" and "1234.500" are decimals).
+    QChar marcaDecimal = dec;
+    QChar marcaGrupo = grupo;
+    const int ultDec = int(t.lastIndexOf(dec));
+    const int ultGrupo = int(t.lastIndexOf(grupo));
+    if (ultDec >= 0 && ultGrupo >= 0) {
+        if (ultGrupo > ultDec)
+            std::swap(marcaDecimal, marcaGrupo);
+    } else if (ultGrupo >= 0) {
+        if (!AgrupacionValida(t, grupo) && t.count(grupo) == 1)
+            std::swap(marcaDecimal, marcaGrupo);
+    }
+
+    QString entera;
+    QString decimales;
+    const int posDec = int(t.indexOf(marcaDecimal));
+    if (posDec >= 0) {
+        if (t.indexOf(marcaDecimal, posDec + 1) >= 0)
+            return std::nullopt;
+        entera = t.left(posDec);
+        decimales = t.mid(posDec + 1);
+    } else {
+        entera = t;
+    }
+    if (entera.contains(marcaGrupo)) {
+        if (!AgrupacionValida(entera, marcaGrupo))
+            return std::nullopt;
+        entera.remove(marcaGrupo);
+    }
+    if (entera.isEmpty() && decimales.isEmpty())
+        return std::nullopt;
+    for (QChar c : entera)
+        if (!c.isDigit() || c.unicode() > 127)
+            return std::nullopt;
+    for (QChar c : decimales)
+        if (!c.isDigit() || c.unicode() > 127)
+            return std::nullopt;
+
+    // Digits as an exact fraction: mantisa / 10^escala, times 10^exponente.
+    QString digitos = (entera + decimales);
+    while (digitos.size() > 1 && digitos.startsWith(QLatin1Char('0')))
+        digitos.remove(0, 1);
+    int escala = int(decimales.size()) - exponente;
+    if (digitos.size() > 30)
+        return std::nullopt;
+    __int128 mantisa = 0;
+    for (QChar c : digitos)
+        mantisa = mantisa * 10 + (c.unicode() - '0');
+    // To ten-thousandths.
+    int shift = 4 - escala;
+    __int128 valor = mantisa;
+    if (shift >= 0) {
+        for (int i = 0; i < shift; ++i) {
+            valor *= 10;
+            if (!EnRango(valor))
+                return std::nullopt;
+        }
+    } else {
+        __int128 div = 1;
+        for (int i = 0; i < -shift && i < 36; ++i)
+            div *= 10;
+        if (-shift >= 36)
+            valor = 0;
+        else
+            valor = DivideRedondeando(valor, div);
+    }
+    if (!EnRango(valor))
+        return std::nullopt;
+    return DesdeDiezmilesimos(negativo ? -int64_t(valor) : int64_t(valor));
+}
+
+std::optional<Moneda> Moneda::DesdeVariant(const QVariant &v, const QLocale &locale)
+{
+    if (v.isNull() || !v.isValid())
+        return Moneda();
+    if (v.canConvert<Moneda>() && v.metaType() == QMetaType::fromType<Moneda>())
+        return v.value<Moneda>();
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: return Moneda(v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong: {
+        const __int128 x = __int128(v.toLongLong()) * Escala;
+        if (!EnRango(x))
+            return std::nullopt;
+        return DesdeDiezmilesimos(int64_t(x));
+    }
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const __int128 x = __int128(v.toULongLong()) * Escala;
+        if (!EnRango(x))
+            return std::nullopt;
+        return DesdeDiezmilesimos(int64_t(x));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) * Escala >= 9.2e18)
+            return std::nullopt;
+        return DesdeDouble(d);
+    }
+    default: return Parse(v.toString(), locale);
+    }
+}
+
+Moneda Moneda::Redondeado(int decimales) const
+{
+    if (decimales >= 4)
+        return *this;
+    if (decimales < 0)
+        decimales = 0;
+    int64_t paso = 1;
+    for (int i = decimales; i < 4; ++i)
+        paso *= 10;
+    return DesdeDiezmilesimos(int64_t(DivideRedondeando(m_valor, paso)) * paso);
+}
+
+QString Moneda::Texto(int decimales, bool miles, const QLocale &locale) const
+{
+    const bool recorta = decimales < 0;
+    const int d = recorta ? 4 : std::min(decimales, 4);
+    const Moneda r = Redondeado(d);
+    const bool negativo = r.m_valor < 0;
+    const uint64_t abs = negativo ? uint64_t(-r.m_valor) : uint64_t(r.m_valor);
+    QString entera = QString::number(abs / Escala);
+    if (miles) {
+        const QString grupo = locale.groupSeparator();
+        for (int i = int(entera.size()) - 3; i > 0; i -= 3)
+            entera.insert(i, grupo);
+    }
+    QString frac = QStringLiteral("%1").arg(abs % Escala, 4, 10, QLatin1Char('0')).left(d);
+    if (recorta)
+        while (frac.endsWith(QLatin1Char('0')))
+            frac.chop(1);
+    QString out = negativo ? locale.negativeSign() + entera : entera;
+    if (!frac.isEmpty())
+        out += locale.decimalPoint() + frac;
+    return out;
+}
+
+QString Moneda::TextoInvariante() const
+{
+    return Texto(-1, false, QLocale::c());
+}
+
+Moneda operator*(Moneda a, Moneda b)
+{
+    const __int128 p = __int128(a.m_valor) * b.m_valor;
+    const __int128 r = DivideRedondeando(p, Moneda::Escala);
+    if (!EnRango(r))
+        throw ErrorSistema(6, QStringLiteral("Desbordamiento"), QStringLiteral("Moneda"));
+    return Moneda::DesdeDiezmilesimos(int64_t(r));
+}
+
+Moneda operator/(Moneda a, Moneda b)
+{
+    if (b.m_valor == 0)
+        throw ErrorSistema(11, QStringLiteral("División por cero"), QStringLiteral("Moneda"));
+    const __int128 q = __int128(a.m_valor) * Moneda::Escala;
+    const __int128 r = DivideRedondeando(q, b.m_valor);
+    if (!EnRango(r))
+        throw ErrorSistema(6, QStringLiteral("Desbordamiento"), QStringLiteral("Moneda"));
+    return Moneda::DesdeDiezmilesimos(int64_t(r));
+}

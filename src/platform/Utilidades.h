@@ -72,8 +72,8 @@ public:
     // the chosen date in `fecha` as "dd/mm/yy" and returns true; a cancel leaves `fecha` unchanged.
     bool SeleccionaFecha(QString &fecha) const;
 
-    // The standard treatment of a window at load: the suite's font where none was set, the control
-    // arrays in index order in the tab chain, strong focus on the boxes.
+    // The standard treatment of a window at load: each control array in Index order in the tab chain,
+    // text boxes taking the focus from keyboard and mouse.
     void PreparaFormulario(QWidget *formulario, bool opcion = false) const;
     void PreparaFormulario(const QList<QWidget *> &arreglo, bool opcion = false) const;
 
