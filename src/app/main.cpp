@@ -1,8 +1,16 @@
+#include "trip_report/Rutabels.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reporte de Viajes"));
-    return 0;
+
+    // The trip report window is the program: its load runs the start-up, closing it ends the run.
+    Rutabels ventana;
+    if (!ventana.Cargar())
+        return 1;
+    ventana.show();
+    return app.exec();
 }

@@ -1,0 +1,204 @@
+#include "FormulaViajes.h"
+
+#include "platform/ConexionDatos.h"
+#include "platform/Globales.h"
+#include "platform/Utilidades.h"
+#include "startup/Formatos.h"
+#include "startup/SqlBuilders.h"
+
+#include <QLocale>
+#include <cmath>
+
+DefinicionListado DefinicionDelListado(int tipoListado)
+{
+    static const QString viajesVJ = QStringLiteral("{mv_viajes.tc}= 'VJ'");
+    switch (tipoListado) {
+    case TipoListado::Resumido:
+        return {QStringLiteral("Rutabel_RESUMIDO"), QStringLiteral("mv_viajes"), viajesVJ};
+    case TipoListado::Detallado:
+        return {QStringLiteral("Rutabel_DETALLADO"), QStringLiteral("mv_viajes"), viajesVJ};
+    case TipoListado::Consolidado:
+        return {QStringLiteral("Rutabel_CONSOLIDADO"), QStringLiteral("mv_viajes"), viajesVJ};
+    case TipoListado::DetalleCobranza:
+        return {QStringLiteral("Rutabel_DETALLADOCOB"), QStringLiteral("mv_viajes"), viajesVJ};
+    case TipoListado::KgPorChofer:
+        return {QStringLiteral("V_MV_VIAJE_CHOFER"), QStringLiteral("V_MV_CPTE"),
+                QStringLiteral("{V_MV_CPTE.tc}= 'RM'")};
+    case TipoListado::ClienteChofer:
+        return {QStringLiteral("Rutabel_CLIENTE_CHOFER"), QStringLiteral("AUX_VIAJES_CHOFER"), QString()};
+    default:
+        // Nothing chosen: no report name, the terms of the summary list.
+        return {QString(), QStringLiteral("mv_viajes"), viajesVJ};
+    }
+}
+
+QString ValorFormula(const QString &valor)
+{
+    QString v = valor;
+    return v.replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+QString FormatoCeros(const QString &texto, int digitos)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return texto.trimmed();
+    bool ok = false;
+    qlonglong n = t.toLongLong(&ok);
+    if (!ok) {
+        double d = t.toDouble(&ok);
+        if (!ok)
+            d = QLocale().toDouble(t, &ok);
+        if (!ok || !std::isfinite(d) || std::fabs(d) > 9.0e17)
+            return texto;
+        n = qRound64(d);
+    }
+    const QString cifras = QString::number(n < 0 ? -n : n).rightJustified(digitos, QLatin1Char('0'));
+    return n < 0 ? QLatin1Char('-') + cifras : cifras;
+}
+
+namespace {
+
+QString TextoSQL(const QString &v)
+{
+    return gConexion.ValorSQL(v, QStringLiteral("'"));
+}
+
+// "(campo >= a AND campo <= b)", "campo >= a", "campo <= b" or empty.
+QString Rango(const QString &campo, const QString &desde, const QString &hasta)
+{
+    if (!desde.isEmpty() && !hasta.isEmpty())
+        return QStringLiteral("(%1 >= %2 AND %1 <= %3)").arg(campo, desde, hasta);
+    if (!desde.isEmpty())
+        return QStringLiteral("%1 >= %2").arg(campo, desde);
+    if (!hasta.isEmpty())
+        return QStringLiteral("%1 <= %2").arg(campo, hasta);
+    return QString();
+}
+
+// Appends one term: " AND " first unless the formula is still empty.
+void AgregaTermino(QString &formula, const QString &termino)
+{
+    if (!formula.isEmpty())
+        formula += QStringLiteral(" AND ");
+    formula += termino;
+}
+
+// " (campo = 'a' OR campo = 'b')" from a comma-separated list, or empty when the list is empty.
+QString TerminoLista(const QString &texto, const QString &campo)
+{
+    QStringList partes;
+    DivideTexto(texto.trimmed(), QStringLiteral(","), partes);
+    if (partes.size() <= 1)
+        return QString();
+    // The last element is the empty one the split leaves; blanks after a comma are kept as typed.
+    for (int i = 0; i + 1 < partes.size(); ++i) {
+        if (!partes[i].trimmed().isEmpty())
+            partes[i] = gUtilidades.FormatoCodigo(partes[i], 4);
+    }
+    return QStringLiteral(" (") +
+           ArmaCondicionLista(campo, QStringLiteral(" = "), partes, QStringLiteral(" OR "),
+                              QStringLiteral("'"), false, true) +
+           QStringLiteral(")");
+}
+
+} // namespace
+
+QString ArmaFiltroSQL(const FiltrosViaje &f, const std::function<QString(const QDate &)> &literalFecha)
+{
+    if (f.tipoListado != TipoListado::KgPorChofer && f.tipoListado != TipoListado::ClienteChofer)
+        return QString();
+
+    auto fecha = [&](const QString &texto) -> QString {
+        if (texto.isEmpty())
+            return QString();
+        if (const auto d = ParseFecha(texto))
+            return literalFecha(*d);
+        return TextoSQL(texto);
+    };
+    auto chofer = [](const QString &codigo) -> QString {
+        return codigo.isEmpty() ? QString() : TextoSQL(gUtilidades.FormatoCodigo(codigo, 4));
+    };
+
+    const QString parteFecha =
+        Rango(QStringLiteral("FECHA"), fecha(f.fechaDesde), fecha(f.fechaHasta));
+    const QString parteChofer =
+        Rango(QStringLiteral("CHOFER"), chofer(f.choferDesde), chofer(f.choferHasta));
+    if (parteFecha.isEmpty())
+        return parteChofer;
+    if (parteChofer.isEmpty())
+        return parteFecha;
+    return parteFecha + QStringLiteral(" AND ") + parteChofer;
+}
+
+QString ArmaFiltroSQL(const FiltrosViaje &f)
+{
+    return ArmaFiltroSQL(f, [](const QDate &d) { return gConexion.LiteralFecha(d); });
+}
+
+QString ArmaFormulaSeleccion(const FiltrosViaje &f, const QString &claveEstacion)
+{
+    const DefinicionListado def = DefinicionDelListado(f.tipoListado);
+    const QString &tabla = def.tablaTerminos;
+    QString formula = def.primerTermino;
+
+    if (f.tipoListado == TipoListado::DetalleCobranza) {
+        // Appended as it stands: the term carries its own connector.
+        if (f.soloImpagos)
+            formula += QStringLiteral(" and {VE_CPTES_SALDOS.PAGO}=0");
+        const QString cvta = TerminoLista(f.cvta, QStringLiteral(" {V_MV_Cpte.IdCond_Cpra_Vta}"));
+        if (!cvta.isEmpty())
+            AgregaTermino(formula, cvta);
+        const QString cptes = TerminoLista(f.cptes, QStringLiteral(" {V_MV_Cpte.tc}"));
+        if (!cptes.isEmpty())
+            AgregaTermino(formula, cptes);
+    }
+
+    auto codigo = [](const QString &v) { return ValorFormula(gUtilidades.FormatoCodigo(v, 4)); };
+
+    if (!f.choferDesde.isEmpty())
+        AgregaTermino(formula, QStringLiteral(" {%1.chofer} >= '%2'").arg(tabla, codigo(f.choferDesde)));
+    if (!f.choferHasta.isEmpty())
+        AgregaTermino(formula, QStringLiteral(" {%1.chofer} <= '%2'").arg(tabla, codigo(f.choferHasta)));
+
+    if (f.tipoListado != TipoListado::KgPorChofer) {
+        if (!f.vehiculoDesde.isEmpty())
+            AgregaTermino(formula,
+                          QStringLiteral(" {mv_viajes.Vehiculo} >= '%1'").arg(codigo(f.vehiculoDesde)));
+        if (!f.vehiculoHasta.isEmpty())
+            AgregaTermino(formula,
+                          QStringLiteral(" {mv_viajes.Vehiculo} <= '%1'").arg(codigo(f.vehiculoHasta)));
+    }
+
+    if (!f.fechaDesde.isEmpty())
+        AgregaTermino(formula, QStringLiteral(" {%1.fecha} >= ").arg(tabla) +
+                                   gUtilidades.FechaFormula(f.fechaDesde));
+    if (!f.fechaHasta.isEmpty())
+        AgregaTermino(formula, QStringLiteral(" {%1.fecha} <= ").arg(tabla) +
+                                   gUtilidades.FechaFormula(f.fechaHasta));
+
+    if (f.tipoListado != TipoListado::KgPorChofer && !f.sucursal.isEmpty() && !f.numero.isEmpty() &&
+        !f.letra.isEmpty()) {
+        const QString id = FormatoCeros(f.sucursal, 4) + FormatoCeros(f.numero, 8) + f.letra;
+        AgregaTermino(formula, QStringLiteral(" {mv_viajes.idCOMPROBANTE} = '%1'").arg(ValorFormula(id)));
+    }
+
+    if (f.tipoListado == TipoListado::KgPorChofer)
+        AgregaTermino(formula, QStringLiteral(" {MV_VIAJES_TROPA_AUX.usuario} = '%1'")
+                                   .arg(ValorFormula(claveEstacion)));
+    else if (f.tipoListado == TipoListado::ClienteChofer)
+        AgregaTermino(formula,
+                      QStringLiteral(" {AUX_VIAJES_CHOFER.usuario} = '%1'").arg(ValorFormula(claveEstacion)));
+
+    return formula;
+}
+
+QStringList ArmaFormulasEncabezado(const QString &nombre, const QString &calle, const QString &numero,
+                                   const QString &piso, const QString &localidad)
+{
+    // The engine reads a formula value up to its last quote, so these go in as they are.
+    return {QStringLiteral("NombreEmpresa = '") + nombre + QLatin1Char('\''),
+            QStringLiteral("Direccion = '") + calle + QLatin1Char(' ') + numero + QLatin1Char(' ') + piso +
+                QLatin1Char('\''),
+            QStringLiteral("Localidad = '") + localidad + QLatin1Char('\'')};
+}

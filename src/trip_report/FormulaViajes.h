@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Texts that one trip-report run hands to the report engine and to the work tables: the SQL filter of
+// the date and driver ranges, the selection formula and the three header formulas. They depend only on
+// the filter values, so the window reads its boxes into FiltrosViaje and the tests call these directly.
+
+// The list types, as the index of the option button "Tipo de Listado".
+namespace TipoListado {
+constexpr int Ninguno = -1; // no option set: no report name, otherwise like Resumido
+constexpr int Resumido = 0;
+constexpr int Detallado = 1;
+constexpr int Consolidado = 2;
+constexpr int DetalleCobranza = 3;
+constexpr int KgPorChofer = 4;
+constexpr int ClienteChofer = 5;
+} // namespace TipoListado
+
+struct FiltrosViaje
+{
+    QString fechaDesde;    // as typed, dd/mm/yy
+    QString fechaHasta;
+    QString choferDesde;
+    QString choferHasta;
+    QString vehiculoDesde;
+    QString vehiculoHasta;
+    QString sucursal;      // trip document: point of sale, number, letter
+    QString numero;
+    QString letra;
+    QString cvta;          // comma-separated sales-condition codes
+    QString cptes;         // comma-separated document-type codes
+    int tipoListado = TipoListado::Resumido;
+    bool soloImpagos = false; // "Solo Cpte impagos"; only read for "Detalle de cobranza"
+};
+
+struct DefinicionListado
+{
+    QString reporte;        // report name handed to the engine
+    QString tablaTerminos;  // table the driver and date terms name
+    QString primerTermino;  // first term of the selection formula (may be empty)
+};
+
+DefinicionListado DefinicionDelListado(int tipoListado);
+
+// The date and driver condition the two computed list types hand to their work tables; empty for the
+// other list types. Dates go through `literalFecha` (the data layer's date literal); a date text that
+// cannot be read goes in as the typed text.
+QString ArmaFiltroSQL(const FiltrosViaje &f, const std::function<QString(const QDate &)> &literalFecha);
+// The same with the main connection's date literal.
+QString ArmaFiltroSQL(const FiltrosViaje &f);
+
+// The selection formula of the run. Values between quotes have their quotes doubled.
+QString ArmaFormulaSeleccion(const FiltrosViaje &f, const QString &claveEstacion);
+
+// "NombreEmpresa = '...'", "Direccion = '...'", "Localidad = '...'", in that order.
+QStringList ArmaFormulasEncabezado(const QString &nombre, const QString &calle, const QString &numero,
+                                   const QString &piso, const QString &localidad);
+
+// A value placed between single quotes in a formula, its quotes doubled.
+QString ValorFormula(const QString &valor);
+
+// A numeric text written with `digitos` digits ("0000"); a blank text stays blank and a text that is
+// not a number stays as it is.
+QString FormatoCeros(const QString &texto, int digitos);

@@ -1,0 +1,4 @@
+#include "GlobalesViajes.h"
+
+QString gFechaSeleccionada;
+QString gArchivoReporte;

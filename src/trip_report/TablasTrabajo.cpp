@@ -1,0 +1,255 @@
+#include "TablasTrabajo.h"
+
+#include "platform/ConexionDatos.h"
+#include "platform/ErrorSistema.h"
+#include "platform/Globales.h"
+#include "platform/Utilidades.h"
+#include "startup/Configuracion.h"
+
+#include <QStringList>
+#include <QVector>
+
+namespace {
+
+bool Igual(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A sum as a bound value: NULL when no line touched it.
+QVariant ValorSuma(const std::optional<Moneda> &suma)
+{
+    return suma ? QVariant(suma->ToDouble()) : QVariant();
+}
+
+Moneda Monto(const QVariant &v)
+{
+    return Moneda::DesdeVariant(v).value_or(Moneda());
+}
+
+// The error the connection recorded for the last failed Ejecutar, as an ErrorSistema.
+ErrorSistema ErrorDeConexion(const QString &origen)
+{
+    ColeccionErrores &errores = gConexion.Conexion().Errors;
+    ErrorSistema e(-1, QStringLiteral("No se pudo actualizar la tabla de trabajo"), origen);
+    if (errores.Count() > 0) {
+        const ErrorConexion &primero = errores.Item(0);
+        e = ErrorSistema(primero.Number ? primero.Number : -1, primero.Description, origen,
+                         primero.NativeError);
+    }
+    errores.Clear();
+    return e;
+}
+
+// Empties the station's rows and writes the new ones as one unit: either all of it is committed or
+// the rollback leaves the table as it was.
+void ReemplazaFilas(const QString &origen, const QString &borrado, const QString &insercion,
+                    const QVector<QVariantList> &filas)
+{
+    gConexion.Conexion().Errors.Clear();
+    if (!gConexion.Ejecutar(QStringLiteral("BEGIN TRANSACTION")))
+        throw ErrorDeConexion(origen);
+    auto ejecuta = [&](const QString &sql, const QVariantList &parametros) {
+        if (!gConexion.Ejecutar(sql, nullptr, parametros)) {
+            const ErrorSistema e = ErrorDeConexion(origen);
+            gConexion.Ejecutar(QStringLiteral("ROLLBACK TRANSACTION"));
+            gConexion.Conexion().Errors.Clear();
+            throw e;
+        }
+    };
+    ejecuta(borrado, {gClaveEstacion});
+    for (const QVariantList &fila : filas)
+        ejecuta(insercion, fila);
+    ejecuta(QStringLiteral("COMMIT TRANSACTION"), {});
+}
+
+QString Marcadores(int cantidad)
+{
+    QStringList m;
+    for (int i = 0; i < cantidad; ++i)
+        m << QStringLiteral("?");
+    return m.join(QLatin1Char(','));
+}
+
+} // namespace
+
+TiposArticuloTropa TiposArticuloTropa::DesdeConfiguracion()
+{
+    TiposArticuloTropa t;
+    t.ovino = Cfg(QStringLiteral("TipoMataderoOvino")).trimmed();
+    t.porcino = Cfg(QStringLiteral("TipoMataderoPorcino")).trimmed();
+    t.matadero = Cfg(QStringLiteral("TipoMatadero")).trimmed();
+    t.menudencias = Cfg(QStringLiteral("TipoMenudencias")).trimmed();
+    return t;
+}
+
+int ColumnaMenudencia(const QString &idArticulo)
+{
+    static const char *const codigos[] = {"PV", "MN", "HG", "LV", "CH", "RV", "SS",
+                                          "QJ", "CV", "MND", "CL", "PL", "LL"};
+    const QString codigo = idArticulo.trimmed();
+    for (int i = 0; i < 13; ++i) {
+        if (codigo.compare(QLatin1String(codigos[i]), Qt::CaseInsensitive) == 0)
+            return i + 1;
+    }
+    return 0;
+}
+
+void SumasTropa::AgregaLinea(const TiposArticuloTropa &tipos, const QString &idTipo,
+                             const QString &idArticulo, const Moneda &cantidad, const Moneda &cantBl,
+                             const Moneda &cantKg)
+{
+    const QString tipo = idTipo.trimmed();
+    // An empty setting names no type: lines without article type then add nowhere.
+    auto es = [&](const QString &ajuste) { return !ajuste.isEmpty() && Igual(tipo, ajuste); };
+    auto suma = [](std::optional<Moneda> &s, const Moneda &v) { s = s.value_or(Moneda()) + v; };
+
+    if (es(tipos.menudencias)) {
+        if (const int c = ColumnaMenudencia(idArticulo))
+            suma(col[c - 1], cantidad);
+    } else if (es(tipos.ovino)) {
+        suma(mediasOv, cantBl);
+        suma(kgOv, cantKg);
+    } else if (es(tipos.matadero) || es(tipos.porcino)) {
+        suma(medias, cantBl);
+        suma(kg, cantKg);
+    }
+}
+
+void GeneraAuxiliarTropa(const QString &filtroSQL)
+{
+    const QString origen = QStringLiteral("GeneraAuxiliarTropa");
+    const TiposArticuloTropa tipos = TiposArticuloTropa::DesdeConfiguracion();
+
+    QString condicion = QStringLiteral("TC = 'RM' AND ANULADA = 0");
+    if (!filtroSQL.trimmed().isEmpty())
+        condicion += QStringLiteral(" AND ") + filtroSQL;
+
+    struct Remito
+    {
+        QString chofer, destino, tc, idComprobante;
+    };
+    QVector<Remito> remitos;
+    {
+        Recordset rs;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE ") + condicion, rs,
+                                 Cursor::SoloAdelante, Bloqueo::SoloLectura);
+        const int iTc = rs.IndiceCampo(QStringLiteral("TC"));
+        const int iId = rs.IndiceCampo(QStringLiteral("IdComprobante"));
+        const int iChofer = rs.IndiceCampo(QStringLiteral("chofer"));
+        const int iLocalidad = rs.IndiceCampo(QStringLiteral("Localidad"));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            remitos.append({gUtilidades.ValorTexto(rs.Valor(iChofer)),
+                            gUtilidades.ValorTexto(rs.Valor(iLocalidad)).trimmed(),
+                            gUtilidades.ValorTexto(rs.Valor(iTc)), gUtilidades.ValorTexto(rs.Valor(iId))});
+        }
+        gConexion.CerrarRecordset(rs);
+    }
+
+    static const QString sqlLineas = QStringLiteral(
+        "SELECT T.IdTipo, I.IdArticulo, I.CANTIDAD, I.CANT_BL, I.CANT_KG "
+        "FROM V_MV_CpteInsumos I "
+        "LEFT OUTER JOIN V_MA_ARTICULOS A ON A.IDARTICULO = I.IDARTICULO "
+        "LEFT OUTER JOIN V_TA_TipoArticulo T ON T.IdTipo = A.IDTIPO "
+        "WHERE I.TC = ? AND I.IDCOMPROBANTE = ?");
+
+    QVector<QVariantList> filas;
+    filas.reserve(remitos.size());
+    for (const Remito &r : remitos) {
+        SumasTropa s;
+        Recordset rs;
+        gConexion.AbrirRecordset(sqlLineas, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+                                 {r.tc, r.idComprobante});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            s.AgregaLinea(tipos, gUtilidades.ValorTexto(rs.Valor(0)), gUtilidades.ValorTexto(rs.Valor(1)),
+                          Monto(rs.Valor(2)), Monto(rs.Valor(3)), Monto(rs.Valor(4)));
+        }
+        gConexion.CerrarRecordset(rs);
+
+        QVariantList fila{gClaveEstacion, QString(), r.chofer, r.destino, r.tc, r.idComprobante,
+                          ValorSuma(s.medias), ValorSuma(s.kg)};
+        for (const auto &c : s.col)
+            fila << ValorSuma(c);
+        fila << ValorSuma(s.mediasOv) << ValorSuma(s.kgOv);
+        filas.append(fila);
+    }
+
+    ReemplazaFilas(origen, QStringLiteral("DELETE FROM MV_VIAJES_TROPA_AUX WHERE USUARIO = ?"),
+                   QStringLiteral("INSERT INTO MV_VIAJES_TROPA_AUX (USUARIO, NROVIAJE, CHOFER, DESTINO, TC, "
+                                  "IDCOMPROBANTE, MEDIAS, KG, COL1, COL2, COL3, COL4, COL5, COL6, COL7, "
+                                  "COL8, COL9, COL10, COL11, COL12, COL13, MEDIASOV, KGOV) VALUES (") +
+                       Marcadores(23) + QLatin1Char(')'),
+                   filas);
+}
+
+void GeneraAuxiliarViajesChofer(const QString &filtroSQL)
+{
+    const QString origen = QStringLiteral("GeneraAuxiliarViajesChofer");
+
+    QString condicion = QStringLiteral("a.ANULADA = 0 AND a.TC IN ('FP','FC','TK','TKFC','NC','NCFP')");
+    if (!filtroSQL.trimmed().isEmpty())
+        condicion += QStringLiteral(" AND ") + filtroSQL;
+
+    const QString sqlGrupos = QStringLiteral(
+        "SELECT FECHA, IDVENDEDOR, CUENTA, NOMBRE, SUM(FP) AS FP, SUM(NC) AS NC, SUM(UD) AS UD, "
+        "SUM(KG) AS KG, CHOFER, SUM(UTILIDAD) AS UTILIDAD FROM ("
+        "SELECT a.FECHA, a.IdVendedor, a.CUENTA, a.NOMBRE, a.CHOFER, "
+        "CASE WHEN a.TC IN ('NC','NCFP') THEN 0 ELSE a.IMPORTE END AS FP, "
+        "CASE WHEN a.TC IN ('NC','NCFP') THEN a.IMPORTE * -1 ELSE 0 END AS NC, "
+        "CASE WHEN a.TC IN ('NC','NCFP') THEN a.BL * -1 ELSE a.BL END AS UD, "
+        "CASE WHEN a.TC IN ('NC','NCFP') THEN a.KG * -1 ELSE a.KG END AS KG, "
+        "ISNULL((SELECT SUM(d.ValorVenta) + SUM(d.Impuestos) - SUM(d.Costo) "
+        "FROM dbo.VT_DETALLEIVAPROFORMA d WHERE d.TC = a.TC AND d.IDCOMPROBANTE = a.IDCOMPROBANTE), 0) "
+        "AS UTILIDAD "
+        "FROM dbo.V_MV_CPTE a WHERE %1) x "
+        "GROUP BY FECHA, IdVendedor, CHOFER, CUENTA, NOMBRE "
+        "ORDER BY FECHA, CHOFER, IdVendedor, CUENTA").arg(condicion);
+
+    // Collections exclude annulled receipts, as the documents of the groups do.
+    static const QString sqlPago = QStringLiteral(
+        "SELECT SUM(IMPORTE) AS importe FROM V_MV_CPTE WHERE TC IN ('CB','CBCT','CBFP') "
+        "AND ANULADA = 0 AND fecha = ? AND CUENTA = ?");
+    static const QString sqlDeuda = QStringLiteral(
+        "SELECT SaldoAcumulado FROM dbo.VE_SaldosCtaFhAcum WHERE CODIGO = ? AND Fecha = ?");
+
+    auto primerMonto = [](const QString &sql, const QVariantList &parametros) -> Moneda {
+        Recordset rs;
+        gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, parametros);
+        Moneda m;
+        if (!rs.Eof())
+            m = Moneda::DesdeVariant(rs.Valor(0)).value_or(Moneda());
+        gConexion.CerrarRecordset(rs);
+        return m;
+    };
+
+    QVector<QVariantList> filas;
+    {
+        Recordset rs;
+        gConexion.AbrirRecordset(sqlGrupos, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            // The date travels as the database gave it, so the queries below and the report read it
+            // as the same day the documents carry.
+            const QVariant fecha = rs.Valor(QStringLiteral("FECHA"));
+            const QString cuenta = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("CUENTA")));
+            const Moneda pago = primerMonto(sqlPago, {fecha, cuenta});
+            const Moneda deuda = primerMonto(sqlDeuda, {cuenta, fecha});
+            filas.append({gClaveEstacion, fecha,
+                          gUtilidades.ValorTexto(rs.Valor(QStringLiteral("IDVENDEDOR"))), cuenta,
+                          gUtilidades.ValorTexto(rs.Valor(QStringLiteral("NOMBRE"))),
+                          ValorSuma(Monto(rs.Valor(QStringLiteral("FP")))),
+                          ValorSuma(Monto(rs.Valor(QStringLiteral("UD")))),
+                          ValorSuma(Monto(rs.Valor(QStringLiteral("KG")))),
+                          gUtilidades.ValorTexto(rs.Valor(QStringLiteral("CHOFER"))),
+                          ValorSuma(Monto(rs.Valor(QStringLiteral("UTILIDAD")))),
+                          ValorSuma(Monto(rs.Valor(QStringLiteral("NC")))), ValorSuma(pago),
+                          ValorSuma(deuda)});
+        }
+        gConexion.CerrarRecordset(rs);
+    }
+
+    ReemplazaFilas(origen, QStringLiteral("DELETE FROM AUX_VIAJES_CHOFER WHERE usuario = ?"),
+                   QStringLiteral("INSERT INTO AUX_VIAJES_CHOFER (usuario, fecha, idvendedor, cuenta, "
+                                  "descripcion, FP, UD, KG, CHOFER, UTILIDAD, NC, pago, deuda) VALUES (") +
+                       Marcadores(13) + QLatin1Char(')'),
+                   filas);
+}

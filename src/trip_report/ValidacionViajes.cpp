@@ -1,0 +1,106 @@
+#include "ValidacionViajes.h"
+
+#include "FormulaViajes.h"
+#include "platform/ConexionDatos.h"
+#include "platform/ErrorSistema.h"
+#include "platform/Globales.h"
+#include "platform/Utilidades.h"
+#include "startup/ChequeosComprobante.h"
+
+namespace {
+
+bool Igual(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// A row of `tabla` whose trimmed `columna` equals the code. The key column handed along does not
+// restrict the test: the WHERE clause replaces it.
+bool ExisteCodigo(const QString &tabla, const QString &columna, const QString &columnaClave,
+                  const QString &codigo)
+{
+    Recordset rs;
+    const QString condicion = QStringLiteral(" WHERE LTRIM(RTRIM(%1)) = %2")
+                                  .arg(columna, gConexion.ValorSQL(codigo, QStringLiteral("'")));
+    return gConexion.ExisteRegistro(tabla, codigo, columnaClave, &rs, 8, condicion, true);
+}
+
+ResultadoValidacion Falla(const QString &mensaje)
+{
+    ResultadoValidacion r;
+    r.fallo = true;
+    r.mensaje = mensaje;
+    return r;
+}
+
+} // namespace
+
+ResultadoValidacion ValidaCampoViaje(const QString &dataField, const QString &textoCampo,
+                                     const ContextoValidacion &contexto)
+{
+    const QString texto = textoCampo.trimmed();
+    const QString campo = dataField.trimmed();
+    ResultadoValidacion r;
+
+    try {
+        if (Igual(campo, "fecha_desde")) {
+            if (!texto.isEmpty() && !ParseFecha(texto))
+                return Falla(MensajeValidacion::FechaIncorrecta);
+        } else if (Igual(campo, "fecha_hasta")) {
+            if (texto.isEmpty())
+                return r;
+            const auto hasta = ParseFecha(texto);
+            if (!hasta)
+                return Falla(MensajeValidacion::FechaIncorrecta);
+            const QString desdeTexto = contexto.fechaDesde.trimmed();
+            if (desdeTexto.isEmpty())
+                return r;
+            const auto desde = ParseFecha(desdeTexto);
+            if (!desde) {
+                r.errorInterno = true;
+                r.mensaje = MensajeValidacion::FechaDesdeIlegible;
+                return r;
+            }
+            if (*hasta < *desde)
+                return Falla(MensajeValidacion::FechaDesdeMayor);
+        } else if (Igual(campo, "Chofer_Desde") || Igual(campo, "Chofer_Hasta")) {
+            if (!texto.isEmpty() &&
+                !ExisteCodigo(QStringLiteral("MA_CHOFERES"), QStringLiteral("CODIGO"),
+                              QStringLiteral("Apellido"), texto))
+                return Falla(MensajeValidacion::ChoferInexistente);
+        } else if (Igual(campo, "Vehiculo_Desde") || Igual(campo, "Vehiculo_Hasta")) {
+            if (!texto.isEmpty() &&
+                !ExisteCodigo(QStringLiteral("MA_VEHICULOS"), QStringLiteral("PATENTE"),
+                              QStringLiteral("Codigo"), texto))
+                return Falla(MensajeValidacion::PatenteInexistente);
+        } else if (Igual(campo, "NUMERO")) {
+            r.textoCampo = FormatoCeros(texto, 8);
+        } else if (Igual(campo, "SUCURSAL")) {
+            if (contexto.modoReporte)
+                return r;
+            if (!texto.isEmpty())
+                r.textoCampo = FormatoCeros(texto, 4);
+            QString numero;
+            if (ObtieneNumeroComprobante(QStringLiteral("VJ"), texto, contexto.letra, numero, true,
+                                         QString()))
+                r.textoNumero = numero;
+            else {
+                r.fallo = true;
+                r.mensaje = MensajeValidacion::PuntoDeVenta;
+            }
+        } else if (Igual(campo, "LETRA")) {
+            if (contexto.modoReporte)
+                return r;
+            if (texto.isEmpty())
+                return Falla(MensajeValidacion::FaltaLetra);
+            if (!Igual(texto, "X"))
+                return Falla(MensajeValidacion::LetraIncorrecta);
+        }
+    } catch (const ErrorSistema &e) {
+        ResultadoValidacion interno;
+        interno.errorInterno = true;
+        interno.mensaje = MensajeValidacion::NoSePudoVerificar + e.Descripcion;
+        return interno;
+    }
+    return r;
+}
