@@ -3,6 +3,7 @@
 #include "LineaComandos.h"
 
 #include <QString>
+#include <functional>
 
 // Start-up of every run: notice window, command line, station key, main and statistics connections,
 // time-out and isolation level, report logon text, report folder, lookup set-up, global settings,
@@ -17,6 +18,18 @@ inline constexpr char kTituloPrograma[] = "Reporte de Viajes";
 // SUITE_PROGRAM_DIR overrides the executable's folder (tests, installations that split files).
 QString CarpetaPrograma();
 
+// Installation settings of the start-up, none with a built-in value: the database login of the main
+// and of the statistics connection, and the password the INI fallback uses when the station's
+// section has none.
+QString UsuarioLoginBase();
+QString ClaveLoginBase();
+QString UsuarioLoginEstadisticas();
+QString ClaveLoginEstadisticas();
+QString ClaveIniDefecto();
+
+// The program's help file (program folder, "htmlhelp/ruvoruzezor.chm"); set by the start-up.
+extern QString gArchivoAyuda;
+
 // Runs the start-up. Returns true with an open connection and an accepted user; false when the
 // program must end (connection not opened, login cancelled, three failed attempts, a failure of
 // the start-up): the caller then quits without further message.
@@ -26,6 +39,11 @@ bool IniciarAplicacion(bool usarIniSinComando, const QString &lineaComando, QStr
                        int modo);
 // The call of the startup window: no INI fallback, the process command line, mode 3.
 bool IniciarAplicacion();
+
+// The lookup service lives above the start-up; the program hands in its set-up (connection text,
+// definition file with its default records in the given program folder), which the start-up runs
+// once the database is known. Without one that step is passed over.
+void FijarPreparacionConsultas(std::function<void(const QString &carpetaPrograma)> preparacion);
 
 // (Re)opens the statistics connection and sets gTimeOut (90 unless "TimeOut" says otherwise).
 void ConectarEstadisticas();

@@ -32,8 +32,10 @@ ItemsLineaComando LeeLineaComando(const QString &linea);
 // The command line this process was started with (arguments after the program, joined by blanks).
 QString LineaComandoProceso();
 
-// The line the sibling launcher and the INI fallback hand on: every item ends with ";" and the
-// suite's marker "orvo@" sits among them.
+// A suite command line: " ; @server=..; @dbname=..; @usuario=..; @Password=..;
+// @ParametroAdicional=..; orvo@ ; @UsuarioLogeado = ..; @Caja=..;". Every item ends with ";" and the
+// suite's marker "orvo@" sits among them. A ";" or a line break inside a value would start another
+// item, so they are dropped from the values.
 QString ArmaLineaComandoSuite(const QString &servidor, const QString &baseDatos, const QString &usuario,
                               const QString &password, const QString &parametroAdicional,
-                              const QString &caja);
+                              const QString &usuarioLogeado, const QString &caja);

@@ -1,0 +1,45 @@
+#include "ValidaUsuario.h"
+
+#include "ConexionDatos.h"
+#include "Globales.h"
+#include "Inicio.h"
+#include "Utilidades.h"
+
+QStringList SistemasAceptados(const QString &nombreEjecutable)
+{
+    if (nombreEjecutable.compare(QLatin1String("BRELOD"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("BRELOD")};
+    return {QStringLiteral("tq512hv"), QStringLiteral("ORVO")};
+}
+
+bool ValidaUsuario(const QString &Usuario, const QString &Password)
+{
+    const QStringList sistemas = SistemasAceptados(QLatin1String(kNombreEjecutable));
+    QStringList condiciones;
+    QVariantList parametros{Usuario.trimmed()};
+    for (const QString &s : sistemas) {
+        condiciones << QStringLiteral("SISTEMA = ?");
+        parametros << s;
+    }
+    const QString sql = QStringLiteral("SELECT NOMBRE, Password FROM TA_USUARIOS WHERE NOMBRE = ? AND (")
+        + condiciones.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+
+    Recordset rs;
+    gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, parametros);
+    if (rs.Eof()) {
+        rs.Close();
+        return false;
+    }
+    rs.MoveFirst();
+    gUsuario = Usuario;
+    const QVariant almacenada = rs.Valor(QStringLiteral("Password"));
+    rs.Close();
+    // A stored password that cannot be decoded (damaged, or from another key) matches nothing.
+    QString guardada;
+    try {
+        guardada = gUtilidades.Desencripta(gUtilidades.ValorTexto(almacenada));
+    } catch (const ErrorSistema &) {
+        return false;
+    }
+    return Password.compare(guardada, Qt::CaseInsensitive) == 0;
+}
