@@ -1,14 +1,61 @@
 #include "Lib_ClsCons3.h"
 
-#include <QCoreApplication>
+#include "ConexionDatos.h"
+#include "Configuracion.h"
+#include "ConsultaSentencias.h"
+#include "Dialogos.h"
+#include "Formatos.h"
+#include "Globales.h"
+#include "Inicio.h"
+#include "Lib_FrmCons3.h"
+#include "Lib_FrmCons3Tree.h"
+#include "MascaraConsulta.h"
+#include "ModeloConsulta.h"
+#include "StepRunner.h"
+#include "TextoAnsi.h"
+#include "Utilidades.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QPushButton>
+#include <QTableView>
 
 Lib_ClsCons3 gConsulta;
 
 namespace {
+constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
+
 QString &carpetaConsultas()
 {
     static QString carpeta;
     return carpeta;
+}
+
+// Field names of a table, read from one row of it.
+std::optional<QStringList> CamposDeLaTabla(const QString &tabla)
+{
+    try {
+        Recordset rs;
+        gConexion.AbrirRecordset(QStringLiteral("select top 1 * from ") + tabla, rs, Cursor::SoloAdelante,
+                                 Bloqueo::SoloLectura);
+        QStringList nombres;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            nombres << rs.Campo(i).Name;
+        gConexion.CerrarRecordset(rs);
+        return nombres;
+    } catch (const ErrorSistema &) {
+        return std::nullopt;
+    }
+}
+
+// Width of a picker window: 120 twips per character of its longest text, at most the screen.
+int AnchoPicker(const Lib_FrmCons3 &frm, int largoMayor)
+{
+    const QScreen *pantalla = QGuiApplication::primaryScreen();
+    const int anchoPantalla = pantalla ? pantalla->availableGeometry().width() : 1024;
+    const int ancho = frm.Pixeles(120.0 * largoMayor);
+    return ancho < anchoPantalla ? ancho : anchoPantalla;
 }
 } // namespace
 
@@ -21,48 +68,209 @@ Lib_ClsCons3::~Lib_ClsCons3() = default;
 
 void Lib_ClsCons3::LeeConfiguracion()
 {
+    if (m_configuracionLeida)
+        return;
     m_configuracionLeida = true;
+    StepRunner r = StepRunner::saltando(QStringLiteral("Lib_ClsCons3"));
+    CmpsDevueltos.clear();
+    Valores = QStringList();
+    r.paso([&] { MuestraStock = Cfg(QStringLiteral("MostrarStockenConsultas")); });
+    QVariant *niveles[4] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
+    for (int i = 0; i < 4; ++i) {
+        r.paso([&] {
+            const QString v = Cfg(QStringLiteral("Stk_Nivel") + QString::number(i + 1));
+            *niveles[i] = v.isEmpty() ? QVariant(0) : QVariant(v);
+        });
+    }
+    r.paso([&] {
+        m_usaConsultaLike = Cfg(QStringLiteral("UsaConsultaLike")).compare(QLatin1String("SI"), CI) == 0;
+    });
 }
 
-QString Lib_ClsCons3::CheckOpciones(const QString &, QStringList *, const QStringList &)
+void Lib_ClsCons3::ConsultaSearch(const QString &SQL, QStringList *CmpsDevueltosArg, const QString &Clave,
+                                  QString *CampoBusquedaArg, QString *WhereArg,
+                                  const QString &SentenciaOpcional, bool TreeView,
+                                  const QString &ValoresDefault)
 {
-    return QString();
-}
+    LeeConfiguracion();
+    QString campoBusqueda = CampoBusquedaArg ? *CampoBusquedaArg : QString();
+    QString where = WhereArg ? *WhereArg : QString();
 
-QString Lib_ClsCons3::MenuOpciones(const QString &, const QStringList &)
-{
-    return QString();
-}
+    QString topConsArt;
+    StepRunner::saltando().paso([&] { topConsArt = Cfg(QStringLiteral("TopConsArt")); });
 
-void Lib_ClsCons3::ConsultaSearch(const QString &, QStringList *CmpsDevueltos, const QString &, QString *,
-                                  QString *, const QString &, bool, const QString &)
-{
-    if (CmpsDevueltos)
-        CmpsDevueltos->clear();
+    std::optional<DefinicionConsulta> definicion;
+    if (!SQL.contains(QLatin1String("SELECT"), CI) && gUsarMascarasConsultas
+        && QFile::exists(gRutaMascaraConsultas))
+        definicion = BuscaDefinicionConsulta(gRutaMascaraConsultas, SQL);
+
+    const ArmadoConsulta armado = ArmaConsulta(SQL, campoBusqueda, where, SentenciaOpcional, topConsArt,
+                                               definicion, CamposDeLaTabla);
+    if (CampoBusquedaArg)
+        *CampoBusquedaArg = campoBusqueda;
+    if (WhereArg)
+        *WhereArg = where;
+    if (armado.FaltaCampoBusqueda) {
+        // The caller must not take the previous lookup's answer for this one.
+        ValorDevuelto.clear();
+        Valores.reset();
+        MsgBox(QStringLiteral("Debe configurar la consulta para esta tabla"),
+               Botones::OK + Botones::IconoInformacion, QStringLiteral("Aviso al operador"));
+        return;
+    }
+    const QString sentencia = armado.Sentencia;
+
+    if (TreeView) {
+        Lib_FrmCons3Tree frm;
+        frm.SQL = sentencia;
+        frm.CampoDevuelto = CampoDevuelto;
+        frm.CheckBoxes = Checks;
+        Valores.reset();
+        frm.exec();
+        ValorDevuelto = frm.ValorDevuelto;
+        Valores = frm.Valores;
+        Checks = false;
+    } else {
+        Lib_FrmCons3 frm;
+        frm.StkNivel1 = StkNivel1;
+        frm.StkNivel2 = StkNivel2;
+        frm.StkNivel3 = StkNivel3;
+        frm.StkNivel4 = StkNivel4;
+        frm.MuestraStock = MuestraStock;
+        frm.CfgUsaConsultaLIKE = m_usaConsultaLike;
+        frm.OrdenarPorLwv = !sentencia.contains(QLatin1String("ORDER BY"), CI);
+        frm.FiltroInicial = Clave;
+        frm.CampoBusqueda = campoBusqueda;
+        if (gConnString.isEmpty())
+            gConnString = gConexion.CadenaConexion();
+        frm.SQL = sentencia;
+        frm.gConnString = gConnString;
+        frm.CampoDevuelto = CampoDevuelto;
+        frm.CheckBoxes = Checks;
+        frm.UsaCantidades = UsaCantidades;
+        frm.ValoresDefault = ValoresDefault;
+        Valores.reset();
+        Cantidades.reset();
+        frm.CmpsDevueltos = CmpsDevueltosArg;
+        // Rows that ValoresDefault ticks while loading stay ticked: that is what the caller asked for.
+        frm.exec();
+        Checks = false;
+        Valores = frm.Valores;
+        Cantidades = frm.Cantidades;
+        ValorDevuelto = frm.ValorDevuelto;
+        frm.CampoDevuelto.clear();
+        frm.Descargar();
+    }
     CampoDevuelto.clear();
-    Checks = false;
+    if (CmpsDevueltosArg)
+        CmpsDevueltosArg->clear();
 }
 
-QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString &, const QString &, const QString &)
+QString Lib_ClsCons3::CheckOpciones(const QString &Titulo, QStringList *, const QStringList &Opc)
 {
+    Lib_FrmCons3 frm;
+    QStringList textos;
+    QVector<bool> marcadas;
+    int largoMayor = int(Titulo.size());
+    for (const QString &o : Opc) {
+        textos << o.mid(1);
+        marcadas << o.startsWith(QLatin1Char('1'));
+        largoMayor = qMax(largoMayor, int(o.size()));
+    }
+    frm.PreparaLista(Titulo, true, textos, marcadas, largoMayor);
+    frm.exec();
+    Valores = frm.Valores;
+    frm.Descargar();
     return QString();
 }
 
-bool ConfiguraConsultas(const QString &carpetaPrograma, QString *)
+QString Lib_ClsCons3::MenuOpciones(const QString &Titulo, const QStringList &Opc)
 {
-    setCarpetaProgramaConsultas(carpetaPrograma.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                          : carpetaPrograma);
-    return true;
+    Lib_FrmCons3 frm;
+    int largoMayor = int(Titulo.size());
+    for (const QString &o : Opc)
+        largoMayor = qMax(largoMayor, int(o.size()));
+    frm.PreparaLista(Titulo, false, Opc, QVector<bool>(Opc.size(), false), largoMayor);
+    frm.exec();
+    const QString r = frm.ValorDevuelto;
+    frm.Descargar();
+    return r;
 }
 
-bool AgregaConsultasPredeterminadas(QString *)
+QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString &Titulo, const QString &QueArchivo, const QString &)
 {
+    if (!ExisteArchivoSinComillas(QueArchivo)) {
+        MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo + QStringLiteral(" que desea consultar consulta "),
+               Botones::OK);
+        return QString();
+    }
+    QString error;
+    const auto texto = TextoAnsi::LeeArchivo(QueArchivo, &error);
+    if (!texto) {
+        MsgBox(QStringLiteral("No se pudo leer el archivo ") + QueArchivo + QStringLiteral(": ") + error,
+               Botones::OK + Botones::IconoExclamacion, QStringLiteral("Aviso al operador"));
+        return QString();
+    }
+    QString contenido = *texto;
+    contenido.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lineas = contenido.split(QLatin1Char('\n'));
+    if (!lineas.isEmpty() && lineas.last().isEmpty())
+        lineas.removeLast(); // the line end of the last line opens no further line
+    int largoMayor = int(Titulo.size());
+    for (const QString &l : lineas)
+        largoMayor = qMax(largoMayor, int(l.size()));
+    Lib_FrmCons3 frm;
+    frm.PreparaLista(Titulo, false, lineas, QVector<bool>(lineas.size(), false), largoMayor);
+    frm.exec();
+    const QString r = frm.ValorDevuelto;
+    frm.Descargar();
+    return r;
+}
+
+void Lib_FrmCons3::PreparaLista(const QString &titulo, bool casillas, const QStringList &textos,
+                                const QVector<bool> &marcadas, int largoMayor)
+{
+    SQL.clear();
+    Cargar();
+    setWindowTitle(titulo);
+    CmdNueva->hide();
+    OrdenarPorLwv = true;
+    SQL.clear();
+    gConnString.clear();
+    CampoDevuelto = titulo;
+    CheckBoxes = casillas;
+    ModeloConsulta *m = Modelo();
+    m->setCasillas(casillas);
+    m->PonEncabezados({titulo});
+    ListView1->setColumnWidth(0, ListView1->viewport()->width());
+    // Every option is a row, a single one too.
+    for (int i = 0; i < textos.size(); ++i)
+        m->AgregaFila({textos[i]}, marcadas.value(i));
+    resize(AnchoPicker(*this, largoMayor), height());
+    ListView1->setColumnWidth(0, qMax(ListView1->columnWidth(0), ListView1->viewport()->width()));
+}
+
+bool AgregaConsultasPredeterminadas(QString *error)
+{
+    return AgregaMascaras(gConsulta.gRutaMascaraConsultas, MascarasPredeterminadas(), error);
+}
+
+bool ConfiguraConsultas(const QString &carpetaPrograma, QString *error)
+{
+    const QString carpeta = carpetaPrograma.isEmpty() ? CarpetaPrograma() : carpetaPrograma;
+    setCarpetaProgramaConsultas(carpeta);
+    gConsulta.LeeConfiguracion();
+    gConsulta.gConnString = gConexion.CadenaConexion();
+    gConsulta.gUsarMascarasConsultas = true;
+    gConsulta.gRutaMascaraConsultas = gUtilidades.AgregaBarra(carpeta) + QStringLiteral("consultas.slv");
+    if (!QFile::exists(gConsulta.gRutaMascaraConsultas))
+        return AgregaConsultasPredeterminadas(error);
     return true;
 }
 
 QString CarpetaProgramaConsultas()
 {
-    return carpetaConsultas().isEmpty() ? QCoreApplication::applicationDirPath() : carpetaConsultas();
+    return carpetaConsultas().isEmpty() ? CarpetaPrograma() : carpetaConsultas();
 }
 
 void setCarpetaProgramaConsultas(const QString &carpeta)

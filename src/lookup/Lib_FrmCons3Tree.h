@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The tree lookup window "Consulta...": the rows of a statement as a tree of codes under one root
+// node (the family view by its parent column, any other statement by code prefixes), with search by
+// typing, F5 filter by description, and one chosen node or several ticked ones.
+class Lib_FrmCons3Tree : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Lib_FrmCons3Tree(QWidget *parent = nullptr);
+    ~Lib_FrmCons3Tree() override;
+
+    QString SQL;
+    QString CampoDevuelto;
+    const QStringList *CmpsDevueltos = nullptr;
+    bool CheckBoxes = false;
+    QString gConnString;
+    QString ValorDevuelto;
+    QString FiltroInicial;
+    QString CampoBusqueda;
+    bool OrdenarPorLwv = false;
+    std::optional<QStringList> Valores;
+    std::optional<QVariantList> Cantidades;
+    bool UsaCantidades = false;
+
+    void ArmarTreeVFamilias();
+
+    // Opening: runs by itself on the first show.
+    void Cargar();
+
+    QTreeWidget *TreeV = nullptr;
+    QLineEdit *CmbSearch = nullptr;
+    QPushButton *CmdAceptar = nullptr;
+    QPushButton *CmdCancelar = nullptr;
+    QPushButton *CmdNueva = nullptr;
+
+    // Nodes in order of addition, the root first; a node's key is "A" followed by its code.
+    int CantidadNodos() const { return int(m_nodos.size()); }
+    QTreeWidgetItem *Nodo(int i) const { return m_nodos.value(i); }
+    QTreeWidgetItem *NodoPorClave(const QString &clave) const;
+    static QString Clave(const QTreeWidgetItem *nodo);
+
+public slots:
+    void CmdAceptar_Click();
+    void CmdCancelar_Click();
+    void CmdNueva_Click();
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+    void showEvent(QShowEvent *ev) override;
+    void reject() override;
+
+private:
+    void ArmarTreeVAutomatico();
+    void Reinicia();
+    QTreeWidgetItem *AgregaNodo(QTreeWidgetItem *padre, const QString &clave, const QString &texto);
+    void Busca(const QString &texto);
+    void Filtra();
+    void Marcado(QTreeWidgetItem *nodo, int columna);
+
+    QVector<QTreeWidgetItem *> m_nodos;
+    QHash<QString, QTreeWidgetItem *> m_porClave; // keys in upper case
+    bool m_cargado = false;
+    bool m_propagando = false;
+};

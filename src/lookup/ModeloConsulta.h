@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+#include <QVector>
+
+// The rows of a lookup list as plain texts, with a check mark and an optional colour per row. The
+// list sorts itself here (texts compared without regard to case) when its own sorting is on.
+class ModeloConsulta : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit ModeloConsulta(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    void Limpia();                       // no rows, no columns
+    void LimpiaFilas();
+    void PonEncabezados(const QStringList &encabezados);
+    const QStringList &Encabezados() const { return m_encabezados; }
+    // Replaces every row at once (the fast path of a load).
+    void PonFilas(QVector<QStringList> filas, QVector<QColor> colores, QVector<char> marcas);
+    void AgregaFila(const QStringList &celdas, bool marcada = false);
+
+    void setCasillas(bool casillas);
+    bool Casillas() const { return m_casillas; }
+    bool Marcada(int fila) const { return m_marcas.value(fila) != 0; }
+    void Marca(int fila, bool marcada);
+    void InvierteMarcas();
+    QString Celda(int fila, int columna) const;
+    void PonCelda(int fila, int columna, const QString &texto);
+
+    // The list's own sorting: on (by column and direction) or off (rows in the order loaded).
+    void setOrdenPropio(bool activo) { m_ordenActivo = activo; }
+    bool OrdenPropio() const { return m_ordenActivo; }
+    int ColumnaOrden() const { return m_columnaOrden; }
+    Qt::SortOrder Direccion() const { return m_direccion; }
+    void setOrden(int columna, Qt::SortOrder direccion)
+    {
+        m_columnaOrden = columna;
+        m_direccion = direccion;
+    }
+    void Ordena(); // applies the current sort column and direction when the own sorting is on
+
+    // 1-based index of the first row whose cell (0: first cell), trimmed, begins with `valor`
+    // trimmed, without regard to case; 0 when none. An empty value gives the first row.
+    int Busqueda(int columna, const QString &valor) const;
+
+private:
+    QStringList m_encabezados;
+    QVector<QStringList> m_filas;
+    QVector<QColor> m_colores;
+    QVector<char> m_marcas;
+    bool m_casillas = false;
+    bool m_ordenActivo = false;
+    int m_columnaOrden = 0;
+    Qt::SortOrder m_direccion = Qt::AscendingOrder;
+    QFont m_negrita;
+};
