@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <Qt>
+
+// A report layout: our own text format, one file per report in reports/ (described in
+// reports/README.md). It names the data query, the tables a selection formula may use, page set-up,
+// bands of text lines, groups with their headers and footers, and the detail columns.
+
+// A piece of a text line: literal text or a value put in when the line is drawn.
+struct TemplatePart
+{
+    enum Tipo { Literal, Campo, Formula, Pagina, Paginas, FechaImpresion, HoraImpresion, Suma, Cuenta, Distintos };
+    Tipo tipo = Literal;
+    QString texto;     // literal text, field name or formula name
+    QString formato;   // format of a value (see FormatoValor)
+};
+
+using Template = QList<TemplatePart>;
+
+struct LayoutLine
+{
+    enum Tipo { Texto, Raya, Espacio, Imagen };
+    Tipo tipo = Texto;
+    Template izquierda, centro, derecha;
+    bool negrita = false;
+    bool cursiva = false;
+    double tamano = 0;        // points; 0 = the report's size
+    QString campoImagen;      // Imagen: field holding the picture bytes
+    double altoMm = 0;        // Imagen: height; Espacio: height (0 = one line)
+    int numeroLinea = 0;      // in the layout file, for messages
+};
+
+struct LayoutColumn
+{
+    QString titulo;
+    QString campo;
+    double ancho = 10;        // relative width
+    QString formato;
+    Qt::Alignment alineacion = Qt::AlignLeft;
+    bool suma = false;
+    QStringList sumaPor;      // sum each value once per distinct key of these fields
+};
+
+struct LayoutGroup
+{
+    QString campo;
+    QString orden;            // SQL expression to sort by; the field name when empty
+    QList<LayoutLine> encabezado;
+    QList<LayoutLine> pie;    // the first line carries the sums of the summed columns
+    bool sumas = true;
+    bool nuevaPagina = false;
+};
+
+class ReportLayout
+{
+public:
+    QString nombre;           // file base name
+    QString titulo;
+    bool horizontal = false;
+    double letra = 8;         // points
+    QString fuente = QStringLiteral("DejaVu Sans Condensed");
+    double margenMm = 10;
+    bool mostrarDetalle = true;
+    QString textoTotal = QStringLiteral("Total general");
+    QList<QPair<QString, QString>> tablas;   // formula table -> alias in the query
+    QString consulta;                         // holds {Seleccion}
+    QString orden;                            // SQL order after the groups'
+    QList<LayoutLine> encabezadoReporte, encabezadoPagina, piePagina, pieReporte;
+    QList<LayoutGroup> grupos;
+    QList<LayoutColumn> columnas;
+    QString fuenteTexto;                      // the layout file as read
+
+    // Reads a layout text. On error returns false with a Spanish message naming the line.
+    bool parse(const QString &texto, const QString &nombreArchivo, QString *error);
+    bool cargar(const QString &ruta, QString *error);
+
+    // Alias of a formula table (compared without regard to case); empty when unknown.
+    QString aliasDeTabla(const QString &tabla) const;
+
+    // Every field the layout reads from the query (columns, groups, templates, sum keys).
+    QStringList camposUsados() const;
+};
+
+// Parses the text of one line template: literal text with {FIELD}, {FIELD format}, {@Formula},
+// {#Pagina}, {#Paginas}, {#Fecha}, {#Hora}, {suma FIELD format}, {cuenta}, {distintos FIELD}.
+bool ParseTemplate(const QString &texto, Template *out, QString *error);
+
+// A value as the report shows it: formats "" (text, trailing blanks removed), "fecha" dd/mm/yyyy,
+// "fechacorta" dd/mm/yy, "fechahora" dd/mm/yyyy hh:mm, "moneda" 1.234,56, "numero" 1.234,
+// "numero1".."numero4" with that many decimals, "entero" 1234 (no grouping).
+QString FormatoValor(const QVariant &valor, const QString &formato);
+bool FormatoValido(const QString &formato);
+// A date from what the database returns (a date, a date-time or an ISO text); invalid otherwise.
+QDateTime FechaDeValor(const QVariant &valor);

@@ -1,0 +1,212 @@
+#include "PdfTexto.h"
+#include "ReportLayout.h"
+#include "ReportRenderer.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *kLayout = R"(# Ventas por chofer
+[Reporte]
+Titulo = Ventas por chofer
+Hoja = vertical
+Letra = 8
+
+[Tablas]
+ventas = v
+
+[Consulta]
+SELECT v.CHOFER, v.CUENTA, v.FECHA, v.IMPORTE, v.PAGO FROM ventas v WHERE {Seleccion}
+
+[Encabezado de pagina]
+Linea negrita 11 = {@NombreEmpresa} | | Página {#Pagina} de {#Paginas}
+Linea = {@Direccion}
+Raya
+
+[Grupo]
+Campo = CHOFER
+Encabezado negrita = Chofer {CHOFER}
+Pie = Total chofer {CHOFER} ({cuenta} comprobantes, {distintos CUENTA} cuentas)
+
+[Columnas]
+Columna = Fecha | FECHA | 12 | fecha
+Columna = Cuenta | CUENTA | 20
+Columna = Importe | IMPORTE | 15 | moneda suma
+# A payment repeats on every row of its account: counted once per account.
+Columna = Pagado | PAGO | 15 | moneda suma por CUENTA
+
+[Pie del reporte]
+Linea = Cuentas: {distintos CUENTA}   Importe: {suma IMPORTE}
+)";
+
+ReportData datos()
+{
+    ReportData d;
+    d.columnas = {QStringLiteral("CHOFER"), QStringLiteral("CUENTA"), QStringLiteral("FECHA"),
+                  QStringLiteral("IMPORTE"), QStringLiteral("PAGO")};
+    auto fila = [&](const char *ch, const char *cta, const char *f, double imp, double pago) {
+        d.filas.append({QString::fromUtf8(ch), QString::fromUtf8(cta), QString::fromUtf8(f), imp, pago});
+    };
+    fila("0001", "C-A", "2026-03-01 00:00:00", 1000.5, 300);
+    fila("0001", "C-A", "2026-03-02", 234, 300);
+    fila("0001", "C-B", "2026-03-02", 10, 0);
+    fila("0002", "C-A", "2026-03-05", -50.25, 40);
+    d.formulas = {{QStringLiteral("NombreEmpresa"), QStringLiteral("Frigorífico O'Higgins")},
+                  {QStringLiteral("Direccion"), QStringLiteral("Ruta 9 km 300")}};
+    d.impreso = QDateTime(QDate(2026, 3, 10), QTime(9, 5));
+    return d;
+}
+
+QString simplificar(const QString &s)
+{
+    QString r = s;
+    r.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    return r;
+}
+
+TEST(ReportLayout, RendersGroupsSumsAndFormulasToPdf)
+{
+    ReportLayout layout;
+    QString error;
+    ASSERT_TRUE(layout.parse(QString::fromUtf8(kLayout), QStringLiteral("ventas"), &error)) << error.toStdString();
+    const ReportData d = datos();
+    ReportRenderer r(layout, d);
+    ASSERT_TRUE(r.preparar(&error)) << error.toStdString();
+    EXPECT_EQ(r.paginas(), 1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("v.pdf"));
+    ASSERT_TRUE(r.escribirPdf(pdf, &error)) << error.toStdString();
+    const QString t = simplificar(TextoDePdf(pdf));
+    EXPECT_TRUE(t.contains(QStringLiteral("Frigorífico O'Higgins"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Página 1 de 1")));
+    EXPECT_TRUE(t.contains(QStringLiteral("01/03/2026 C-A 1.000,50 300,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Chofer 0001")));
+    // 1000,50 + 234 + 10; the account C-A pays 300 once, C-B 0.
+    EXPECT_TRUE(t.contains(QStringLiteral("Total chofer 0001 (3 comprobantes, 2 cuentas) 1.244,50 300,00")))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Total chofer 0002 (1 comprobantes, 1 cuentas) -50,25 40,00")));
+    // Grand total: the same account under two drivers is one account paying 300 once.
+    EXPECT_TRUE(t.contains(QStringLiteral("Total general 1.194,25 300,00"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Cuentas: 2 Importe: 1.194,25")));
+}
+
+TEST(ReportLayout, BreaksPagesAndRepeatsHeaders)
+{
+    ReportLayout layout;
+    QString error;
+    ASSERT_TRUE(layout.parse(QString::fromUtf8(kLayout), QStringLiteral("ventas"), &error));
+    ReportData d = datos();
+    for (int i = 0; i < 400; ++i)
+        d.filas.append({QStringLiteral("0003"), QStringLiteral("X%1").arg(i, 4, 10, QLatin1Char('0')),
+                        QStringLiteral("2026-03-07"), 1.0, 0.0});
+    ReportRenderer r(layout, d);
+    ASSERT_TRUE(r.preparar(&error));
+    ASSERT_GT(r.paginas(), 3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("v.pdf"));
+    ASSERT_TRUE(r.escribirPdf(pdf, &error));
+    const QStringList paginas = TextoDePdf(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(paginas.size(), r.paginas());
+    for (int i = 0; i < paginas.size(); ++i) {
+        const QString p = simplificar(paginas.at(i));
+        EXPECT_TRUE(p.contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(r.paginas()))) << i;
+        EXPECT_TRUE(p.contains(QStringLiteral("Fecha Cuenta Importe Pagado"))) << i;
+    }
+    // Every row is printed once.
+    int filas = 0;
+    for (const QString &p : paginas)
+        filas += int(p.count(QRegularExpression(QStringLiteral("07/03/2026 +X\\d{4}"))));
+    EXPECT_EQ(filas, 400);
+    EXPECT_TRUE(simplificar(paginas.last()).contains(QStringLiteral("Total chofer 0003 (400 comprobantes, 400 cuentas) 400,00")));
+}
+
+TEST(ReportLayout, HtmlCarriesTheSameContent)
+{
+    ReportLayout layout;
+    QString error;
+    ASSERT_TRUE(layout.parse(QString::fromUtf8(kLayout), QStringLiteral("ventas"), &error));
+    const ReportData d = datos();
+    ReportRenderer r(layout, d);
+    ASSERT_TRUE(r.preparar(&error));
+    const QString h = r.html();
+    EXPECT_TRUE(h.contains(QStringLiteral("Frigorífico O&#39;Higgins")) || h.contains(QStringLiteral("Frigorífico O'Higgins")));
+    EXPECT_TRUE(h.contains(QStringLiteral("<td class=\"d\">1.244,50</td>")));
+    EXPECT_TRUE(h.contains(QStringLiteral("Total general")));
+}
+
+TEST(ReportLayout, MissingFieldIsAClearError)
+{
+    ReportLayout layout;
+    QString error;
+    ASSERT_TRUE(layout.parse(QString::fromUtf8(kLayout), QStringLiteral("ventas"), &error));
+    ReportData d = datos();
+    d.columnas[4] = QStringLiteral("OTRO");
+    ReportRenderer r(layout, d);
+    EXPECT_FALSE(r.preparar(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("PAGO"))) << error.toStdString();
+}
+
+struct CasoError
+{
+    const char *texto;
+    const char *mensaje;   // part of the message
+};
+
+TEST(ReportLayout, MistakesInALayoutNameTheLine)
+{
+    const QString base = QStringLiteral("[Consulta]\nSELECT 1 AS A WHERE {Seleccion}\n[Columnas]\nColumna = A | A | 1\n");
+    const CasoError casos[] = {
+        {"[Reporte]\nHoja = diagonal\n", "línea 2"},
+        {"[Reporte]\nColor = rojo\n", "clave desconocida"},
+        {"[Secciones]\n", "sección desconocida"},
+        {"[Encabezado de pagina]\nLinea = {@}\n", "fórmula"},
+        {"[Encabezado de pagina]\nLinea = {CAMPO raro}\n", "formato"},
+        {"[Encabezado de pagina]\nLinea subrayada = x\n", "opción desconocida"},
+        {"[Columnas]\nColumna = Importe | IMPORTE\n", "Título | CAMPO"},
+        {"[Columnas]\nColumna = Importe | IMPORTE | ancho\n", "ancho"},
+        {"[Columnas]\nColumna = Importe | IMPORTE | 5 | suma por\n", "suma por"},
+        {"[Tablas]\nmv viajes = v\n", "TABLA = alias"},
+        {"[Grupo]\nEncabezado = x\n", "Grupo"},
+        {"Linea = suelta\n", "fuera de una sección"},
+    };
+    for (const auto &c : casos) {
+        ReportLayout l;
+        QString error;
+        EXPECT_FALSE(l.parse(QString::fromUtf8(c.texto) + base, QStringLiteral("x"), &error)) << c.texto;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.mensaje))) << c.texto << " -> " << error.toStdString();
+    }
+    ReportLayout l;
+    QString error;
+    EXPECT_FALSE(l.parse(QStringLiteral("[Consulta]\nSELECT 1 AS A\n[Columnas]\nColumna = A | A | 1\n"), QStringLiteral("x"),
+                         &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("{Seleccion}")));
+    EXPECT_TRUE(l.parse(base, QStringLiteral("x"), &error)) << error.toStdString();
+}
+
+TEST(ReportLayout, ValueFormats)
+{
+    struct Caso
+    {
+        QVariant valor;
+        const char *formato;
+        const char *esperado;
+    };
+    const Caso casos[] = {
+        {1234.5, "moneda", "1.234,50"},
+        {-0.001, "moneda", "0,00"},
+        {QStringLiteral("1234.567"), "numero3", "1.234,567"},
+        {1234567, "numero", "1.234.567"},
+        {1234567, "entero", "1234567"},
+        {QStringLiteral("2026-03-01 10:20:00"), "fecha", "01/03/2026"},
+        {QStringLiteral("2026-03-01"), "fechacorta", "01/03/26"},
+        {QDate(2026, 12, 5), "", "05/12/2026"},
+        {QStringLiteral("AB12   "), "", "AB12"},
+        {QVariant(), "moneda", ""},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(FormatoValor(c.valor, QString::fromUtf8(c.formato)).toStdString(), c.esperado) << c.esperado;
+}
+
+} // namespace

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The text of a PDF file as `pdftotext -layout` reads it (poppler-utils): one text line per printed
+// line, pages separated by form feeds. Empty when the file cannot be read.
+QString TextoDePdf(const QString &rutaPdf);
