@@ -273,14 +273,14 @@ void Utilidades::PreparaFormulario(QWidget *formulario, bool opcion) const
     // designed; boxes take the focus from the keyboard and the mouse.
     std::map<QString, QList<QWidget *>> arreglos;
     const QList<QWidget *> hijos = formulario->findChildren<QWidget *>();
-    for (QWidget *w : hijos)
-        if (EsArregloControl(w))
-            arreglos[w->objectName()].append(w);
-    for (auto &[nombre, arreglo] : arreglos)
-        PreparaFormulario(arreglo, opcion);
-    for (QWidget *w : hijos)
+    for (QWidget *w : hijos) {
         if (auto *caja = qobject_cast<QLineEdit *>(w))
             caja->setFocusPolicy(Qt::StrongFocus);
+        if (EsArregloControl(w))
+            arreglos[w->objectName()].append(w);
+    }
+    for (auto &[nombre, arreglo] : arreglos)
+        PreparaFormulario(arreglo, opcion);
 }
 
 void Utilidades::PreparaFormulario(const QList<QWidget *> &arreglo, bool) const

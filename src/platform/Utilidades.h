@@ -43,10 +43,12 @@ public:
     // Money value of a text; blank gives 0; not a number raises ErrorSistema 13.
     Moneda ValorMoneda(const QString &texto) const;
     Moneda ValorMoneda(const QVariant &valor) const;
+    Moneda ValorMoneda(const char *texto) const { return ValorMoneda(QString::fromUtf8(texto)); }
     // Whole number of a text (rounded, halves away from zero); blank gives 0; not a number raises
     // ErrorSistema 13, too large ErrorSistema 6.
     long long ValorEntero(const QString &texto) const;
     long long ValorEntero(const QVariant &valor) const;
+    long long ValorEntero(const char *texto) const { return ValorEntero(QString::fromUtf8(texto)); }
 
     // Right-aligned in `ancho` characters (blanks on the left); a longer text is returned whole.
     QString AlineaDerecha(const QString &texto, int ancho) const;
