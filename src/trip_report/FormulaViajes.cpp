@@ -1,6 +1,7 @@
 #include "FormulaViajes.h"
 
 #include "platform/ConexionDatos.h"
+#include "platform/ErrorSistema.h"
 #include "platform/Globales.h"
 #include "platform/Utilidades.h"
 #include "startup/Formatos.h"
@@ -170,12 +171,19 @@ QString ArmaFormulaSeleccion(const FiltrosViaje &f, const QString &claveEstacion
                           QStringLiteral(" {mv_viajes.Vehiculo} <= '%1'").arg(codigo(f.vehiculoHasta)));
     }
 
-    if (!f.fechaDesde.isEmpty())
-        AgregaTermino(formula, QStringLiteral(" {%1.fecha} >= ").arg(tabla) +
-                                   gUtilidades.FechaFormula(f.fechaDesde));
-    if (!f.fechaHasta.isEmpty())
-        AgregaTermino(formula, QStringLiteral(" {%1.fecha} <= ").arg(tabla) +
-                                   gUtilidades.FechaFormula(f.fechaHasta));
+    // A date that cannot be read leaves its term out, as a failing step of the run is passed over.
+    auto termFecha = [&](const QString &fecha, const char *operador) {
+        if (fecha.isEmpty())
+            return;
+        try {
+            const QString literal = gUtilidades.FechaFormula(fecha);
+            AgregaTermino(formula, QStringLiteral(" {%1.fecha} %2 %3")
+                                       .arg(tabla, QLatin1String(operador), literal));
+        } catch (const ErrorSistema &) {
+        }
+    };
+    termFecha(f.fechaDesde, ">=");
+    termFecha(f.fechaHasta, "<=");
 
     if (f.tipoListado != TipoListado::KgPorChofer && !f.sucursal.isEmpty() && !f.numero.isEmpty() &&
         !f.letra.isEmpty()) {
@@ -201,4 +209,9 @@ QStringList ArmaFormulasEncabezado(const QString &nombre, const QString &calle, 
             QStringLiteral("Direccion = '") + calle + QLatin1Char(' ') + numero + QLatin1Char(' ') + piso +
                 QLatin1Char('\''),
             QStringLiteral("Localidad = '") + localidad + QLatin1Char('\'')};
+}
+
+QString PrimerDiaDelMes(const QDate &hoy)
+{
+    return QStringLiteral("01/%1/%2").arg(hoy.month()).arg(hoy.year() % 100, 2, 10, QLatin1Char('0'));
 }

@@ -66,3 +66,7 @@ QString ValorFormula(const QString &valor);
 // A numeric text written with `digitos` digits ("0000"); a blank text stays blank and a text that is
 // not a number stays as it is.
 QString FormatoCeros(const QString &texto, int digitos);
+
+// The default "Desde" trip date: "01/" + month without leading zero + "/" + two-digit year
+// (17 March 2026 gives 01/3/26).
+QString PrimerDiaDelMes(const QDate &hoy);

@@ -236,9 +236,7 @@ bool Rutabels::Cargar()
 
     const QDate hoy = QDate::currentDate();
     if (QLineEdit *desde = Caja(QStringLiteral("FECHA_DESDE")))
-        desde->setText(QStringLiteral("01/%1/%2")
-                           .arg(hoy.month())
-                           .arg(hoy.year() % 100, 2, 10, QLatin1Char('0')));
+        desde->setText(PrimerDiaDelMes(hoy));
     if (QLineEdit *hasta = Caja(QStringLiteral("FECHA_HASTA")))
         hasta->setText(TextoFecha(hoy));
     m_modoReporte = false;

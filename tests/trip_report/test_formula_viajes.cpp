@@ -1,0 +1,251 @@
+// Golden texts of the trip report's selection formula, SQL filter and header formulas.
+
+#include "FormulaViajes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kClave = QStringLiteral("PC1|JUAN");
+
+struct CasoFormula
+{
+    const char *nombre;
+    FiltrosViaje filtros;
+    const char *esperado;
+};
+
+FiltrosViaje Tipo(int tipo)
+{
+    FiltrosViaje f;
+    f.tipoListado = tipo;
+    return f;
+}
+
+std::vector<CasoFormula> CasosFormula()
+{
+    std::vector<CasoFormula> c;
+    {
+        FiltrosViaje f = Tipo(TipoListado::Resumido);
+        f.fechaDesde = QStringLiteral("01/3/26");
+        c.push_back({"solo_fecha_desde", f, "{mv_viajes.tc}= 'VJ' AND  {mv_viajes.fecha} >= Date(2026,03,01)"});
+    }
+    {
+        // Vehicles and a full trip identifier are ignored; driver and date name V_MV_CPTE.
+        FiltrosViaje f = Tipo(TipoListado::KgPorChofer);
+        f.fechaDesde = QStringLiteral("01/03/26");
+        f.fechaHasta = QStringLiteral("31/03/2026");
+        f.choferDesde = QStringLiteral("1");
+        f.vehiculoDesde = QStringLiteral("AB123CD");
+        f.vehiculoHasta = QStringLiteral("ZZ999ZZ");
+        f.sucursal = QStringLiteral("1");
+        f.numero = QStringLiteral("25");
+        f.letra = QStringLiteral("X");
+        c.push_back({"kg_por_chofer", f,
+                     "{V_MV_CPTE.tc}= 'RM' AND  {V_MV_CPTE.chofer} >= '   1' AND  {V_MV_CPTE.fecha} >= "
+                     "Date(2026,03,01) AND  {V_MV_CPTE.fecha} <= Date(2026,03,31) AND  "
+                     "{MV_VIAJES_TROPA_AUX.usuario} = 'PC1|JUAN'"});
+    }
+    c.push_back({"cliente_chofer_vacio", Tipo(TipoListado::ClienteChofer),
+                 " {AUX_VIAJES_CHOFER.usuario} = 'PC1|JUAN'"});
+    {
+        // Vehicle terms name mv_viajes even here; driver and date terms the work table.
+        FiltrosViaje f = Tipo(TipoListado::ClienteChofer);
+        f.choferHasta = QStringLiteral("7");
+        f.vehiculoDesde = QStringLiteral("AB123CD");
+        f.vehiculoHasta = QStringLiteral("ZZ999ZZ");
+        f.fechaHasta = QStringLiteral("5/12/26");
+        c.push_back({"cliente_chofer_vehiculos", f,
+                     " {AUX_VIAJES_CHOFER.chofer} <= '   7' AND  {mv_viajes.Vehiculo} >= 'AB123CD' AND  "
+                     "{mv_viajes.Vehiculo} <= 'ZZ999ZZ' AND  {AUX_VIAJES_CHOFER.fecha} <= Date(2026,12,05) "
+                     "AND  {AUX_VIAJES_CHOFER.usuario} = 'PC1|JUAN'"});
+    }
+    {
+        FiltrosViaje f = Tipo(TipoListado::DetalleCobranza);
+        f.soloImpagos = true;
+        c.push_back({"impagos_cobranza", f, "{mv_viajes.tc}= 'VJ' and {VE_CPTES_SALDOS.PAGO}=0"});
+    }
+    {
+        FiltrosViaje f = Tipo(TipoListado::Detallado);
+        f.soloImpagos = true;
+        f.cvta = QStringLiteral("0001");
+        f.cptes = QStringLiteral("FC");
+        c.push_back({"impagos_y_listas_ignorados_fuera_de_cobranza", f, "{mv_viajes.tc}= 'VJ'"});
+    }
+    {
+        FiltrosViaje f = Tipo(TipoListado::DetalleCobranza);
+        f.cvta = QStringLiteral("0001,0003");
+        c.push_back({"condiciones_de_venta", f,
+                     "{mv_viajes.tc}= 'VJ' AND  ( {V_MV_Cpte.IdCond_Cpra_Vta} = '0001' OR  "
+                     "{V_MV_Cpte.IdCond_Cpra_Vta} = '0003')"});
+    }
+    {
+        // A list that starts with a comma keeps its empty first comparison.
+        FiltrosViaje f = Tipo(TipoListado::DetalleCobranza);
+        f.cvta = QStringLiteral(",0003");
+        c.push_back({"lista_con_coma_inicial", f,
+                     "{mv_viajes.tc}= 'VJ' AND  ( {V_MV_Cpte.IdCond_Cpra_Vta} = '' OR  "
+                     "{V_MV_Cpte.IdCond_Cpra_Vta} = '0003')"});
+    }
+    {
+        FiltrosViaje f = Tipo(TipoListado::DetalleCobranza);
+        f.soloImpagos = true;
+        f.cvta = QStringLiteral("1");
+        f.cptes = QStringLiteral("FC, NC,");
+        c.push_back({"cobranza_completa", f,
+                     "{mv_viajes.tc}= 'VJ' and {VE_CPTES_SALDOS.PAGO}=0 AND  ( {V_MV_Cpte.IdCond_Cpra_Vta} "
+                     "= '   1') AND  ( {V_MV_Cpte.tc} = 'FC' OR  {V_MV_Cpte.tc} = 'NC')"});
+    }
+    {
+        FiltrosViaje f = Tipo(TipoListado::Resumido);
+        f.sucursal = QStringLiteral("1");
+        f.letra = QStringLiteral("X");
+        c.push_back({"viaje_incompleto", f, "{mv_viajes.tc}= 'VJ'"});
+    }
+    {
+        FiltrosViaje f = Tipo(TipoListado::Consolidado);
+        f.choferDesde = QStringLiteral("12");
+        f.choferHasta = QStringLiteral("ABCD");
+        f.vehiculoDesde = QStringLiteral("1");
+        f.sucursal = QStringLiteral("1");
+        f.numero = QStringLiteral("25");
+        f.letra = QStringLiteral("X");
+        c.push_back({"consolidado_completo", f,
+                     "{mv_viajes.tc}= 'VJ' AND  {mv_viajes.chofer} >= '  12' AND  {mv_viajes.chofer} <= "
+                     "'ABCD' AND  {mv_viajes.Vehiculo} >= '   1' AND  {mv_viajes.idCOMPROBANTE} = "
+                     "'000100000025X'"});
+    }
+    {
+        // Quotes in values are doubled, so the formula keeps its shape.
+        FiltrosViaje f = Tipo(TipoListado::Resumido);
+        f.choferDesde = QStringLiteral("O'B");
+        f.vehiculoHasta = QStringLiteral("A'1");
+        f.sucursal = QStringLiteral("1");
+        f.numero = QStringLiteral("2");
+        f.letra = QStringLiteral("'");
+        c.push_back({"comillas_duplicadas", f,
+                     "{mv_viajes.tc}= 'VJ' AND  {mv_viajes.chofer} >= 'O''B' AND  {mv_viajes.Vehiculo} <= "
+                     "'A''1' AND  {mv_viajes.idCOMPROBANTE} = '000100000002'''"});
+    }
+    {
+        FiltrosViaje f = Tipo(TipoListado::Ninguno);
+        f.fechaHasta = QStringLiteral("31/12/26");
+        c.push_back({"sin_tipo_como_resumido", f,
+                     "{mv_viajes.tc}= 'VJ' AND  {mv_viajes.fecha} <= Date(2026,12,31)"});
+    }
+    {
+        // A date that cannot be read leaves its own term out, not the whole formula.
+        FiltrosViaje f = Tipo(TipoListado::Resumido);
+        f.fechaDesde = QStringLiteral("31/02/26");
+        f.fechaHasta = QStringLiteral("28/02/26");
+        c.push_back({"fecha_ilegible", f, "{mv_viajes.tc}= 'VJ' AND  {mv_viajes.fecha} <= Date(2026,02,28)"});
+    }
+    return c;
+}
+
+class FormulaSeleccion : public ::testing::TestWithParam<CasoFormula>
+{
+};
+
+TEST_P(FormulaSeleccion, TextoExacto)
+{
+    const CasoFormula &caso = GetParam();
+    EXPECT_EQ(ArmaFormulaSeleccion(caso.filtros, kClave).toStdString(), std::string(caso.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, FormulaSeleccion, ::testing::ValuesIn(CasosFormula()),
+                         [](const auto &info) { return std::string(info.param.nombre); });
+
+TEST(FormulaSeleccion, ClaveDeEstacionConComilla)
+{
+    EXPECT_EQ(ArmaFormulaSeleccion(Tipo(TipoListado::KgPorChofer), QStringLiteral("PC'1|ANA")),
+              QStringLiteral("{V_MV_CPTE.tc}= 'RM' AND  {MV_VIAJES_TROPA_AUX.usuario} = 'PC''1|ANA'"));
+}
+
+TEST(DefinicionListado, NombresDeReporte)
+{
+    const char *esperados[] = {"Rutabel_RESUMIDO",     "Rutabel_DETALLADO", "Rutabel_CONSOLIDADO",
+                               "Rutabel_DETALLADOCOB", "V_MV_VIAJE_CHOFER", "Rutabel_CLIENTE_CHOFER"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(DefinicionDelListado(i).reporte, QLatin1String(esperados[i])) << i;
+    EXPECT_TRUE(DefinicionDelListado(TipoListado::Ninguno).reporte.isEmpty());
+}
+
+// ---- SQL filter of the work tables ----------------------------------------------------------------
+
+QString LiteralPrueba(const QDate &d)
+{
+    return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+}
+
+struct CasoFiltro
+{
+    const char *nombre;
+    int tipo;
+    const char *desde, *hasta, *choferDesde, *choferHasta;
+    const char *esperado;
+};
+
+class FiltroSQL : public ::testing::TestWithParam<CasoFiltro>
+{
+};
+
+TEST_P(FiltroSQL, TextoExacto)
+{
+    const CasoFiltro &c = GetParam();
+    FiltrosViaje f = Tipo(c.tipo);
+    f.fechaDesde = QLatin1String(c.desde);
+    f.fechaHasta = QLatin1String(c.hasta);
+    f.choferDesde = QString::fromUtf8(c.choferDesde);
+    f.choferHasta = QLatin1String(c.choferHasta);
+    f.vehiculoDesde = QStringLiteral("AB123CD"); // never part of the filter
+    EXPECT_EQ(ArmaFiltroSQL(f, LiteralPrueba).toStdString(), std::string(c.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FiltroSQL,
+    ::testing::Values(
+        CasoFiltro{"otros_tipos_sin_filtro", TipoListado::Detallado, "01/3/26", "31/3/26", "1", "9", ""},
+        CasoFiltro{"completo", TipoListado::KgPorChofer, "01/3/26", "31/03/2026", "1", "9",
+                   "(FECHA >= '2026-03-01' AND FECHA <= '2026-03-31') AND (CHOFER >= '   1' AND "
+                   "CHOFER <= '   9')"},
+        CasoFiltro{"solo_hasta", TipoListado::ClienteChofer, "", "5/12/26", "", "",
+                   "FECHA <= '2026-12-05'"},
+        CasoFiltro{"solo_choferes", TipoListado::KgPorChofer, "", "", "1", "", "CHOFER >= '   1'"},
+        CasoFiltro{"vacio", TipoListado::KgPorChofer, "", "", "", "", ""},
+        CasoFiltro{"comilla_en_chofer", TipoListado::ClienteChofer, "01/03/26", "", "O'B", "",
+                   "FECHA >= '2026-03-01' AND CHOFER >= 'O''B'"},
+        // A date that cannot be read goes in as typed, quoted.
+        CasoFiltro{"fecha_ilegible", TipoListado::KgPorChofer, "99/99/26", "", "", "",
+                   "FECHA >= '99/99/26'"}),
+    [](const auto &info) { return std::string(info.param.nombre); });
+
+// ---- Header formulas --------------------------------------------------------------------------------
+
+TEST(FormulasEncabezado, ValoresComoEstan)
+{
+    EXPECT_EQ(ArmaFormulasEncabezado(QStringLiteral("Frigorífico D'Ángelo"), QStringLiteral("Mitre"),
+                                     QStringLiteral("123"), QStringLiteral("2"), QStringLiteral("Rafaela")),
+              (QStringList{QStringLiteral("NombreEmpresa = 'Frigorífico D'Ángelo'"),
+                           QStringLiteral("Direccion = 'Mitre 123 2'"),
+                           QStringLiteral("Localidad = 'Rafaela'")}));
+}
+
+TEST(FormulasEncabezado, AjustesFaltantesDanBlancos)
+{
+    // A missing setting reads as one blank: the address is five blanks.
+    const QString b = QStringLiteral(" ");
+    EXPECT_EQ(ArmaFormulasEncabezado(b, b, b, b, b).at(1), QStringLiteral("Direccion = '     '"));
+}
+
+TEST(FormatoCeros, Casos)
+{
+    EXPECT_EQ(FormatoCeros(QStringLiteral("25"), 8), QStringLiteral("00000025"));
+    EXPECT_EQ(FormatoCeros(QStringLiteral(" 1 "), 4), QStringLiteral("0001"));
+    EXPECT_EQ(FormatoCeros(QString(), 4), QString());
+    EXPECT_EQ(FormatoCeros(QStringLiteral("   "), 4), QString());
+    EXPECT_EQ(FormatoCeros(QStringLiteral("A1"), 4), QStringLiteral("A1"));
+    EXPECT_EQ(FormatoCeros(QStringLiteral("123456789"), 8), QStringLiteral("123456789"));
+}
+
+} // namespace

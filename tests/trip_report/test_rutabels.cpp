@@ -1,0 +1,233 @@
+// The trip report window offscreen: default dates, list-type rule, keys and checks, form-state files,
+// toolbar keys.
+
+#include "ConfiguracionPrueba.h"
+#include "EntregaComposer.h"
+#include "FormulaViajes.h"
+#include "GlobalesViajes.h"
+#include "Rutabels.h"
+#include "platform/Dialogos.h"
+#include "platform/Globales.h"
+#include "platform/MotorReportes.h"
+#include "platform/TBarRep.h"
+#include "platform/Utilidades.h"
+#include "startup/ParametrosForm.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A window loaded without the suite's start-up, whose close does not end the test program.
+std::unique_ptr<Rutabels> VentanaCargada()
+{
+    auto w = std::make_unique<Rutabels>();
+    w->iniciarAplicacion = [] { return true; };
+    w->terminarPrograma = [] {};
+    EXPECT_TRUE(w->Cargar());
+    return w;
+}
+
+void Muestra(Rutabels &w)
+{
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+class VentanaViajes : public ::testing::Test
+{
+protected:
+    ConfiguracionPrueba config;
+    ScopedScriptedDialogs dialogos;
+};
+
+TEST_F(VentanaViajes, FechasPredeterminadasSinArchivoDeEstado)
+{
+    auto w = VentanaCargada();
+    const QDate hoy = QDate::currentDate();
+    EXPECT_EQ(w->Caja(QStringLiteral("fecha_desde"))->text(), PrimerDiaDelMes(hoy));
+    EXPECT_EQ(w->Caja(QStringLiteral("fecha_hasta"))->text(), TextoFecha(hoy));
+    EXPECT_FALSE(w->ModoReporte());
+    EXPECT_FALSE(w->TBarRep1()->ConsultaHabilitada());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Reporte de Viajes"));
+}
+
+TEST_F(VentanaViajes, ControlesDelArreglo)
+{
+    auto w = VentanaCargada();
+    const char *campos[] = {"fecha_desde", "fecha_hasta", "Chofer_Hasta", "Chofer_Desde", "Vehiculo_Desde",
+                            "Vehiculo_Hasta", "SUCURSAL", "NUMERO", "LETRA", "CVTA", "CPTES"};
+    const int largos[] = {10, 10, 4, 4, 7, 7, 4, 8, 1, 50, 50};
+    const QList<QWidget *> cajas = w->TxtFields();
+    ASSERT_EQ(cajas.size(), 11);
+    for (int i = 0; i < 11; ++i) {
+        auto *c = qobject_cast<QLineEdit *>(cajas[i]);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->property("DataField").toString(), QLatin1String(campos[i]));
+        EXPECT_EQ(c->maxLength(), largos[i]) << campos[i];
+    }
+    EXPECT_EQ(w->Caja(QStringLiteral("chofer_desde"))->parentWidget(), w->MarcoChofer());
+    EXPECT_EQ(w->MarcoCondicion()->title(), QStringLiteral("X Condicion  de Ventas"));
+}
+
+struct EstadoTipo
+{
+    int tipo;
+    bool vehiculo, viaje, codigos, impagos, listasVaciadas;
+};
+
+TEST_F(VentanaViajes, ReglaDelTipoDeListado)
+{
+    auto w = VentanaCargada();
+    const EstadoTipo estados[] = {
+        {0, true, true, false, false, true},   {1, true, true, false, false, true},
+        {2, true, true, false, false, true},   {3, true, true, true, true, false},
+        {4, false, false, false, false, true}, {5, false, false, false, false, true},
+    };
+    for (const EstadoTipo &e : estados) {
+        // Start from a ticked box and filled lists to see what the rule changes.
+        w->OptTipo(e.tipo == 3 ? 0 : 3)->click();
+        w->chkimpagos()->setChecked(true);
+        w->Caja(QStringLiteral("CVTA"))->setText(QStringLiteral("0001"));
+        w->Caja(QStringLiteral("CPTES"))->setText(QStringLiteral("FC"));
+
+        w->OptTipo(e.tipo)->click();
+        EXPECT_TRUE(w->MarcoFecha()->isEnabled()) << e.tipo;
+        EXPECT_TRUE(w->MarcoChofer()->isEnabled()) << e.tipo;
+        EXPECT_EQ(w->MarcoVehiculo()->isEnabled(), e.vehiculo) << e.tipo;
+        EXPECT_EQ(w->MarcoViaje()->isEnabled(), e.viaje) << e.tipo;
+        EXPECT_EQ(w->MarcoCondicion()->isEnabled(), e.codigos) << e.tipo;
+        EXPECT_EQ(w->MarcoComprobantes()->isEnabled(), e.codigos) << e.tipo;
+        EXPECT_EQ(w->chkimpagos()->isEnabled(), e.impagos) << e.tipo;
+        EXPECT_FALSE(w->chkimpagos()->isChecked()) << e.tipo;
+        EXPECT_EQ(w->Caja(QStringLiteral("CVTA"))->text().isEmpty(), e.listasVaciadas) << e.tipo;
+        EXPECT_EQ(w->Caja(QStringLiteral("CPTES"))->text().isEmpty(), e.listasVaciadas) << e.tipo;
+        EXPECT_EQ(w->TipoListadoElegido(), e.tipo);
+    }
+}
+
+TEST_F(VentanaViajes, EnterConFechasInvertidasMuestraMensajeYNoAvanza)
+{
+    auto w = VentanaCargada();
+    Muestra(*w);
+    QLineEdit *desde = w->Caja(QStringLiteral("fecha_desde"));
+    QLineEdit *hasta = w->Caja(QStringLiteral("fecha_hasta"));
+    desde->setText(QStringLiteral("31/12/26"));
+    hasta->setText(QStringLiteral("01/01/26"));
+    hasta->setFocus();
+    QTest::keyClick(hasta, Qt::Key_Return);
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].text, QStringLiteral("La fecha desde es mayor que la fecha Hasta"));
+    EXPECT_EQ(dialogos.shown[0].title, QStringLiteral("Aviso al operador..."));
+    EXPECT_EQ(dialogos.shown[0].buttons, Botones::IconoInformacion);
+    EXPECT_TRUE(w->ErrorValidacion());
+    EXPECT_EQ(QApplication::focusWidget(), hasta);
+
+    // Valid now: Enter moves on to the next box on screen, the driver "Desde".
+    hasta->setText(QStringLiteral("31/12/26"));
+    QTest::keyClick(hasta, Qt::Key_Return);
+    EXPECT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_FALSE(w->ErrorValidacion());
+    EXPECT_EQ(QApplication::focusWidget(), w->Caja(QStringLiteral("Chofer_Desde")));
+}
+
+TEST_F(VentanaViajes, ColoresDeFocoYConsultaDelToolbar)
+{
+    gColorFondo = QColor(255, 255, 0);
+    gColorLetra = QColor(0, 0, 128);
+    auto w = VentanaCargada();
+    Muestra(*w);
+    QLineEdit *chofer = w->Caja(QStringLiteral("Chofer_Desde"));
+    QLineEdit *sucursal = w->Caja(QStringLiteral("SUCURSAL"));
+    chofer->setFocus();
+    EXPECT_EQ(chofer->palette().color(QPalette::Base), gColorFondo);
+    EXPECT_EQ(chofer->palette().color(QPalette::Text), gColorLetra);
+    EXPECT_TRUE(w->TBarRep1()->ConsultaHabilitada());
+    EXPECT_EQ(w->CampoActual(), 3);
+    sucursal->setFocus();
+    EXPECT_EQ(chofer->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(chofer->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_FALSE(w->TBarRep1()->ConsultaHabilitada());
+    EXPECT_EQ(w->CampoActual(), 6);
+    // A right click on a box without lookup does nothing.
+    QTest::mouseClick(sucursal, Qt::RightButton);
+    EXPECT_TRUE(dialogos.shown.empty());
+}
+
+TEST_F(VentanaViajes, TeclaDeFuncionEnUnaCajaLlegaAlToolbar)
+{
+    auto w = VentanaCargada();
+    Muestra(*w);
+    gMotorReportes.FinImpresion(0);
+    QLineEdit *desde = w->Caja(QStringLiteral("fecha_desde"));
+    desde->setText(QStringLiteral("xx"));
+    desde->setFocus();
+    // F5 is "PANTALLA": report mode on, the check fails on the date, no report.
+    QTest::keyClick(desde, Qt::Key_F5);
+    EXPECT_TRUE(w->ModoReporte());
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].text, QStringLiteral("La fecha ingresada no es correcta!!"));
+    EXPECT_EQ(gMotorReportes.UltimoCodigoFin(), 0);
+}
+
+TEST_F(VentanaViajes, PantallaConFechasInvalidasNoEmiteReporte)
+{
+    auto w = VentanaCargada();
+    gMotorReportes.FinImpresion(0);
+    w->Caja(QStringLiteral("fecha_desde"))->setText(QStringLiteral("31/12/26"));
+    w->Caja(QStringLiteral("fecha_hasta"))->setText(QStringLiteral("01/01/26"));
+    w->BotonPresionado(QStringLiteral("pantalla"));
+    EXPECT_TRUE(w->ModoReporte());
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].text, QStringLiteral("La fecha desde es mayor que la fecha Hasta"));
+    EXPECT_EQ(gMotorReportes.DestinoActual(), gMotorReportes.DestinoPantalla());
+    EXPECT_EQ(gMotorReportes.UltimoCodigoFin(), 0);
+}
+
+TEST_F(VentanaViajes, RestauraElEstadoConImpagosDesmarcado)
+{
+    {
+        auto w = VentanaCargada();
+        w->OptTipo(3)->click();
+        w->chkimpagos()->setChecked(true);
+        w->Caja(QStringLiteral("CVTA"))->setText(QStringLiteral("0001, 0003"));
+        w->Caja(QStringLiteral("Chofer_Desde"))->setText(QStringLiteral("  7 "));
+        w->Caja(QStringLiteral("fecha_desde"))->setText(QStringLiteral("01/02/26"));
+        w->BotonPresionado(QStringLiteral("CERRAR"));
+        EXPECT_TRUE(QFile::exists(RutaParametros(w.get(), QString())));
+    }
+    auto w = VentanaCargada();
+    EXPECT_EQ(w->TipoListadoElegido(), 3);
+    EXPECT_FALSE(w->chkimpagos()->isChecked());
+    EXPECT_TRUE(w->chkimpagos()->isEnabled());
+    EXPECT_EQ(w->Caja(QStringLiteral("CVTA"))->text(), QStringLiteral("0001, 0003"));
+    EXPECT_EQ(w->Caja(QStringLiteral("Chofer_Desde"))->text(), QStringLiteral("7"));
+    // Restored values replace the default dates.
+    EXPECT_EQ(w->Caja(QStringLiteral("fecha_desde"))->text(), QStringLiteral("01/02/26"));
+}
+
+TEST_F(VentanaViajes, CerrarLaVentanaGuardaComoCerrar)
+{
+    int terminado = 0;
+    {
+        auto w = VentanaCargada();
+        w->terminarPrograma = [&] { ++terminado; };
+        Muestra(*w);
+        w->OptTipo(4)->click();
+        w->close();
+        w->BotonPresionado(QStringLiteral("CERRAR")); // a second unload does nothing more
+    }
+    EXPECT_EQ(terminado, 1);
+    auto w = VentanaCargada();
+    EXPECT_EQ(w->TipoListadoElegido(), 4);
+    EXPECT_FALSE(w->MarcoVehiculo()->isEnabled());
+}
+
+} // namespace
