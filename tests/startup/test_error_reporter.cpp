@@ -1,0 +1,141 @@
+#include "ErrorReporter.h"
+
+#include "ArchivoTemporal.h"
+#include "ConexionDatos.h"
+#include "Dialogos.h"
+#include "EntornoServicios.h"
+#include "Globales.h"
+#include "InstallationSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Lee(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(ReportaError, TextoTituloYLineaDelLog)
+{
+    EntornoServicios entorno;
+    ScopedScriptedDialogs dialogos;
+    dialogos.answers = {Respuesta::Reintentar};
+    const ErrorSistema error(-2147217865, QStringLiteral("  Objeto inválido 'TA_X'.  "), QStringLiteral("Origen"));
+
+    EXPECT_EQ(ReportaError(error, 18, QStringLiteral("Cfg")), Respuesta::Reintentar);
+
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].text,
+              QStringLiteral("Ha ocurrido el Siguiente Error (-2147217865) Objeto inválido 'TA_X'."));
+    EXPECT_EQ(dialogos.shown[0].title, QStringLiteral("Origen - Cfg Aviso al operador!!! - 2 "));
+    EXPECT_EQ(dialogos.shown[0].buttons, 18);
+
+    const QByteArray log = Lee(entorno.carpetaTemp() + QStringLiteral("SVERR.LOG"));
+    // One Windows-1252 line ended by CR LF: "ó" of "Respondió" and "á" of the message are one byte each.
+    static const QRegularExpression forma(QStringLiteral(
+        R"(^\d\d-\d\d-\d{4} \d\d:\d\d:\d\d Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error \(-2147217865\) )"
+        R"(Objeto inválido 'TA_X'\. Respondió : Reintentar\r\n$)"));
+    const QString texto = QString::fromLatin1(log);
+    EXPECT_TRUE(forma.match(texto).hasMatch()) << texto.toStdString();
+    EXPECT_TRUE(log.contains("Respondi\xf3 : "));
+    EXPECT_TRUE(log.startsWith(QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")).toLatin1()));
+}
+
+TEST(ReportaError, SinProcedimientoYRespuestaAceptar)
+{
+    EntornoServicios entorno;
+    ScopedScriptedDialogs dialogos;
+    dialogos.answers = {Respuesta::OK};
+    EXPECT_EQ(ReportaError(ErrorSistema(5, QStringLiteral("x"), QStringLiteral("App")), 0), Respuesta::OK);
+    EXPECT_EQ(dialogos.shown[0].title, QStringLiteral("App Aviso al operador!!! - 2 "));
+    const QByteArray log = Lee(entorno.carpetaTemp() + QStringLiteral("SVERR.LOG"));
+    EXPECT_TRUE(log.contains(" Rutina:  Mensaje Ha ocurrido el Siguiente Error (5) x Respondi\xf3 : \r\n")) << log.data();
+}
+
+TEST(ReportaError, LasLineasSeAgregan)
+{
+    EntornoServicios entorno;
+    ScopedScriptedDialogs dialogos;
+    dialogos.answers = {Respuesta::Ignorar, Respuesta::Abortar};
+    ReportaError(ErrorSistema(1, QStringLiteral("uno")), 18, QStringLiteral("A"));
+    ReportaError(ErrorSistema(2, QStringLiteral("dos")), 18, QStringLiteral("B"));
+    const QList<QByteArray> lineas = Lee(entorno.carpetaTemp() + QStringLiteral("SVERR.LOG")).split('\n');
+    ASSERT_EQ(lineas.size(), 3);
+    EXPECT_TRUE(lineas[0].endsWith("Ignorar\r"));
+    EXPECT_TRUE(lineas[1].endsWith("Abortar\r"));
+}
+
+TEST(ReportaError, ErrorCeroNoMuestraNiEscribe)
+{
+    EntornoServicios entorno;
+    ScopedScriptedDialogs dialogos;
+    EXPECT_EQ(ReportaError(ErrorSistema(0, QStringLiteral("nada")), 18, QStringLiteral("Cfg")), 0);
+    EXPECT_TRUE(dialogos.shown.empty());
+    const QString ruta = entorno.carpetaTemp() + QStringLiteral("SVERR.LOG");
+    EXPECT_TRUE(QFile::exists(ruta));
+    EXPECT_TRUE(Lee(ruta).isEmpty());
+}
+
+TEST(ReportaError, SinTempVaALaCarpetaDeTrabajo)
+{
+    EntornoServicios entorno;
+    QTemporaryDir trabajo;
+    InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), trabajo.path());
+    qputenv("TEMP", "");
+    ScopedScriptedDialogs dialogos;
+    ReportaError(ErrorSistema(7, QStringLiteral("x")), 18);
+    EXPECT_TRUE(QFile::exists(trabajo.filePath(QStringLiteral("SVERR.LOG"))));
+    EXPECT_FALSE(QFile::exists(entorno.carpetaTemp() + QStringLiteral("SVERR.LOG")));
+}
+
+TEST(ReportaError, SinCarpetaElOperadorIgualRecibeElAviso)
+{
+    EntornoServicios entorno;
+    qputenv("TMP", "/nonexistent-folder/x");
+    ScopedScriptedDialogs dialogos;
+    dialogos.answers = {Respuesta::Ignorar};
+    EXPECT_EQ(ReportaError(ErrorSistema(7, QStringLiteral("x")), 18), Respuesta::Ignorar);
+    EXPECT_EQ(dialogos.shown.size(), 1u);
+}
+
+TEST(ReportaError, NoMuestraNiRegistraClaves)
+{
+    EntornoServicios entorno;
+    ScopedScriptedDialogs dialogos;
+    ReportaError(ErrorSistema(-1, QStringLiteral("No se pudo conectar: DRIVER={FreeTDS};Server=s;UID=sa;PWD={se;cr}}eto};"),
+                              QStringLiteral("ConexionDatos")),
+                 18, QStringLiteral("Inicio"));
+    EXPECT_FALSE(dialogos.shown[0].text.contains(QStringLiteral("se;cr")));
+    EXPECT_TRUE(dialogos.shown[0].text.contains(QStringLiteral("PWD=****;")));
+    EXPECT_FALSE(Lee(entorno.carpetaTemp() + QStringLiteral("SVERR.LOG")).contains("eto"));
+}
+
+TEST(OcultaSecretos, Formas)
+{
+    EXPECT_EQ(OcultaSecretos(QStringLiteral("@Server=x;@Password=abc;@Caja=1")),
+              QStringLiteral("@Server=x;@Password=****;@Caja=1"));
+    EXPECT_EQ(OcultaSecretos(QStringLiteral("DSN=base; UID=u; PWD=clave")), QStringLiteral("DSN=base; UID=u; PWD=****"));
+    EXPECT_EQ(OcultaSecretos(QStringLiteral("UPDATE ta_usuarios SET password = 'x1'")),
+              QStringLiteral("UPDATE ta_usuarios SET password = ****"));
+    EXPECT_EQ(OcultaSecretos(QStringLiteral("nada que ocultar")), QStringLiteral("nada que ocultar"));
+    const QString antes = gPassword;
+    gPassword = QStringLiteral("Zorro2024");
+    EXPECT_EQ(OcultaSecretos(QStringLiteral("login failed Zorro2024")), QStringLiteral("login failed ****"));
+    gPassword = antes;
+}
+
+TEST(ErrorReporter, ContieneApostrofeYNombres)
+{
+    EXPECT_TRUE(ContieneApostrofe(QStringLiteral("O'Brien")));
+    EXPECT_TRUE(ContieneApostrofe(QStringLiteral("'")));
+    EXPECT_FALSE(ContieneApostrofe(QStringLiteral("OBrien")));
+    EXPECT_EQ(NombreRespuesta(Respuesta::Si), QStringLiteral("Sí"));
+    EXPECT_EQ(NombreRespuesta(Respuesta::OK), QString());
+}
+
+} // namespace
