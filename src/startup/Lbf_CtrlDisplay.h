@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QVector>
 #include <QWidget>
 
@@ -29,4 +30,5 @@ public slots:
 
 private:
     int m_cuadro = 0; // animation frame counter, 1 to 12
+    QVector<QPixmap> m_cuadros;
 };

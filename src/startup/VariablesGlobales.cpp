@@ -1,15 +1,393 @@
 #include "VariablesGlobales.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include "ConexionDatos.h"
+#include "Configuracion.h"
+#include "Formatos.h"
+#include "Globales.h"
+#include "InfoEstacion.h"
+#include "Inicio.h"
+#include "InstallationSettings.h"
+#include "NumeroTexto.h"
+#include "SqlBuilders.h"
+#include "StepRunner.h"
+#include "Utilidades.h"
 
-void CargarVariablesGlobales(const QString &) {}
-void DatosEmpresa(const QString &, QString &, QString &, QString &, QString &, QString &, QString &,
-                  QString &)
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QTime>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+QString gNombreEjecutableOtro;
+
+bool Igual(const QString &a, const QString &b)
 {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
-void RegistrarIngreso(const QString &) {}
+
+// Conversion rules of the settings (see GlobalesConfiguracion.h); each raises ErrorSistema when the
+// text cannot be converted, so that the step is skipped and the value kept.
+bool ReglaS(const QString &t) { return Igual(t, QStringLiteral("SI")); }
+bool ReglaST(const QString &t) { return Igual(t.trimmed(), QStringLiteral("SI")); }
+bool ReglaN(const QString &t) { return !Igual(t.trimmed(), QStringLiteral("NO")); }
+bool ReglaNB(const QString &t) { return !(t.trimmed().isEmpty() || Igual(t, QStringLiteral("NO"))); }
+
+qint16 Entero16(long long n)
+{
+    if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
+        throw ErrorSistema(6, QStringLiteral("Desbordamiento"));
+    return qint16(n);
+}
+
+qint16 ReglaI(const QString &t) { return Entero16(RedondeoPar(NumeroInicial(t))); }
+
+Moneda ReglaC(const QString &t) { return gUtilidades.ValorMoneda(t.trimmed()); }
+
+// Whole number of an amount, halves to even on the exact four decimals.
+long long EnteroPar(const Moneda &m)
+{
+    const long long d = m.Diezmilesimos();
+    long long entero = d / Moneda::Escala;
+    const long long resto = d % Moneda::Escala;
+    const long long mitad = Moneda::Escala / 2;
+    if (std::llabs(resto) > mitad || (std::llabs(resto) == mitad && (entero % 2) != 0))
+        entero += d < 0 ? -1 : 1;
+    return entero;
+}
+
+long long ReglaL(const QString &t) { return EnteroPar(gUtilidades.ValorMoneda(t)); }
+
+// A text that the suite takes as a number (blank is not one).
+std::optional<Moneda> ComoNumero(const QString &t)
+{
+    if (t.trimmed().isEmpty())
+        return std::nullopt;
+    return Moneda::Parse(t.trimmed(), LocaleSuite());
+}
+
+qint16 EnteroDeMoneda(const Moneda &m) { return Entero16(EnteroPar(m)); }
+
+// Truth value of a database column: numbers and bits by value, texts as the suite writes them.
+bool BooleanoDeCampo(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    const QString t = gUtilidades.ValorTexto(v).trimmed();
+    if (Igual(t, QStringLiteral("True")) || Igual(t, QStringLiteral("Verdadero")))
+        return true;
+    if (Igual(t, QStringLiteral("False")) || Igual(t, QStringLiteral("Falso")))
+        return false;
+    if (const auto n = ComoNumero(t))
+        return n->Diezmilesimos() != 0;
+    throw ErrorSistema(13, QStringLiteral("No coinciden los tipos"));
+}
+
+// The sales and invoicing programs that take their decimals from "CantidadDecimalesVentas".
+QStringList ProgramasVentas()
+{
+    return InstallationSettings::text(QStringLiteral("ProgramasVentas")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+bool EnLista(const QString &nombre, const QStringList &lista)
+{
+    for (const QString &p : lista)
+        if (Igual(p.trimmed(), nombre.trimmed()))
+            return true;
+    return false;
+}
+
+// Program-name configuration of the access log, installation settings of the suite:
+//  "ProgramasEquivalentes": "ORIGEN=DESTINO;..." executables logged under another program's name;
+//  "ProgramasSinTarea":     programs logged without a menu task (comma list);
+//  "ProgramaRespaldo":      the backup program, which logs nothing.
+std::optional<QString> ProgramaEquivalente(const QString &nombre)
+{
+    const QStringList pares =
+        InstallationSettings::text(QStringLiteral("ProgramasEquivalentes")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &par : pares) {
+        const qsizetype igual = par.indexOf(QLatin1Char('='));
+        if (igual > 0 && Igual(par.left(igual).trimmed(), nombre.trimmed()))
+            return par.mid(igual + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
+// The suite's main menu program writes no access row of its own.
+const QString kMenuPrincipal = QStringLiteral("TQ512HV");
+// The suite's own maintenance login: its starts are logged under the program name.
+const QString kUsuarioMantenimiento = QStringLiteral("BEXNTLHFKT XKIQPEB XP");
+
+} // namespace
+
 QString NombreEjecutable()
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return gNombreEjecutableOtro.isEmpty() ? QString::fromLatin1(kNombreEjecutable) : gNombreEjecutableOtro;
+}
+
+void EstableceNombreEjecutable(const QString &nombre)
+{
+    gNombreEjecutableOtro = nombre;
+}
+
+void CargarVariablesGlobales(const QString &rutaPrograma)
+{
+    StepRunner paso = StepRunner::saltando(QStringLiteral("CargarVariablesGlobales"));
+    auto lee = [](const char *clave) { return Cfg(QString::fromLatin1(clave)); };
+
+    paso([] {
+        const QTime ahora = QTime::currentTime();
+        std::srand(unsigned(ahora.msecsSinceStartOfDay() / 1000));
+    });
+    paso([] { gTablaConfiguracion = QStringLiteral("ta_configuracion"); });
+
+    paso([&] { gMostrarStockenConsultas = ReglaS(lee("MostrarStockenConsultas")); });
+    paso([&] { gTituloClientes = lee("TituloClientes").trimmed(); });
+    paso([&] { gTituloProveedores = lee("TituloProveedores").trimmed(); });
+    paso([&] { gRutaDocTareas = rutaPrograma + QStringLiteral("SVDOCTareas.slv"); });
+    paso([&] { gExigeClaveConsultaLikeArticulos = ReglaS(lee("EXIGECLAVECONSULTALIKEARTICULOS")); });
+    paso([&] { gUsaConsultaLike = ReglaS(lee("UsaConsultaLike")); });
+    paso([&] { gCantidadDecimales = lee("CantidadDecimales"); });
+    paso([&] { gConfidencialidad = ReglaS(lee("SS_CONFIDENCIALIDAD")); });
+
+    paso([&] {
+        if (!EnLista(NombreEjecutable(), ProgramasVentas()))
+            return;
+        if (NumeroInicial(lee("CantidadDecimalesVentas")) > 0)
+            gCantidadDecimales = lee("CantidadDecimalesVentas");
+    });
+
+    paso([&] { gUsaMultilesMonedas = ReglaS(lee("UsaMultilesMonedas")); });
+    paso([&] { gUsaFacturaProforma = ReglaS(lee("UsaFacturaProforma")); });
+    paso([&] { gUsaCCosto = ReglaS(lee("USACCOSTO")); });
+    paso([&] { gUsaStkStockUdKg = ReglaS(lee("USA_STK_STOCK_UDKG")); });
+
+    // The user's row of ta_usuarios: business unit, proforma right, price classes.
+    {
+        Recordset rs;
+        bool hayFila = false;
+        paso([&] {
+            gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM ta_usuarios with(nolock) WHERE Nombre = ?"), rs,
+                                     Cursor::SoloAdelante, Bloqueo::SoloLectura, {gUsuario});
+            hayFila = !rs.Eof();
+        });
+        if (hayFila) {
+            paso([&] { gUNegocio = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("UNegocio"))); });
+            paso([&] {
+                if (!gUsaFacturaProforma)
+                    return;
+                const QVariant v = rs.Valor(QStringLiteral("verproforma"));
+                if (!v.isNull())
+                    gUsaFacturaProforma = BooleanoDeCampo(v);
+            });
+            paso([&] {
+                gClasePUsa = gUtilidades.QuitaCaracter(
+                    gUtilidades.ValorTexto(rs.Valor(QStringLiteral("clasepusa"))).trimmed(), QStringLiteral(","));
+            });
+        }
+        paso([&] { gConexion.CerrarRecordset(rs); });
+        paso([] {
+            if (gUNegocio.isEmpty())
+                gUNegocio = QStringLiteral("   1");
+        });
+    }
+
+    paso([&] { gUnidadMedidaM3 = lee("UNIDADDEMEDIDA_M3").trimmed(); });
+    paso([&] { gUnidadMedidaBL = lee("UNIDADDEMEDIDA_BL").trimmed(); });
+    paso([&] { gUnidadMedidaKG = lee("UNIDADDEMEDIDA_KG").trimmed(); });
+    paso([&] { gPeriodo = ReglaI(lee("PERIODO")); });
+    paso([&] { gRazonSocialPorUneg = ReglaST(lee("RazonSocialPorUneg")); });
+    paso([&] { gValidaCodigoBarra = ReglaST(lee("VALIDACODIGOBARRA")); });
+    paso([] { gConfigCargada = true; });
+    paso([&] { gColorFondo = ColorDesdeValorWindows(ReglaL(lee("CFondo"))); });
+    paso([&] { gColorLetra = ColorDesdeValorWindows(ReglaL(lee("CLetra"))); });
+    // Focus colours: no background colour means cyan; no letter colour stays black.
+    paso([] {
+        if (!gColorFondo.isValid() || ValorWindowsDeColor(gColorFondo) == 0)
+            gColorFondo = ColorDesdeValorWindows(16776960);
+        if (!gColorLetra.isValid())
+            gColorLetra = ColorDesdeValorWindows(0);
+    });
+    paso([&] { gModuloOrdenDeTrabajo = ReglaN(lee("ModuloOrdenDeTrabajo")); });
+    paso([&] { gVModificaCPrecio = ReglaNB(lee("V_ModificaCPrecio")); });
+    paso([&] { gCModificaCPrecio = ReglaNB(lee("C_ModificaCPrecio")); });
+    paso([&] { gMaderera = ReglaNB(lee("MADERERA")); });
+    paso([&] { gMadTiras = lee("MAD_TIRAS").trimmed(); });
+    paso([&] { gMadP2 = lee("MAD_P2").trimmed(); });
+    paso([&] { gMadML = lee("MAD_ML").trimmed(); });
+    paso([&] { gMadM2 = lee("MAD_M2").trimmed(); });
+    paso([&] { gMadHojas = lee("MAD_HOJAS").trimmed(); });
+    paso([&] { gMadMLP2 = lee("MAD_ML_P2").trimmed(); });
+    paso([&] { gMadM2P2 = lee("MAD_M2_P2").trimmed(); });
+    paso([&] { gMadMLM2 = lee("MAD_ML_M2").trimmed(); });
+    paso([&] { gCuentaCtroDist = lee("CuentaCtroDist").trimmed(); });
+    paso([&] { gMaxDto = ReglaC(lee("MaxDto")); });
+    paso([&] { gMaxDtoProforma = ReglaC(lee("MaxDtoProforma")); });
+    paso([&] { gPideClaveStockNeg = ReglaNB(lee("PideClave_StockNeg")); });
+    paso([&] { gPideClaveMarkUpBase = ReglaNB(lee("PideClave_MarkUpBase")); });
+    paso([&] { gPideClaveLimiteCredito = ReglaNB(lee("PideClave_LimiteCredito")); });
+    paso([&] { gBloqueoActivo = ReglaS(lee("SS_BloqueoActivo")); });
+    paso([&] { gUtilizarFechaDia = ReglaS(lee("UTILIZARFECHADIA")); });
+    paso([&] { gAsignacionAutomaticaDeLoteING = ReglaS(lee("AsignacionAutomaticaDeLoteING")); });
+    paso([&] { gAsignacionAutomaticaDeLoteINGOP = ReglaS(lee("AsignacionAutomaticaDeLoteINGOP")); });
+    paso([&] { gCondIvaEmpresa = ReglaI(lee("CONDIVAEMPRESA")); });
+
+    // The company's VAT condition wins over the key when it is a number; 0 means 1.
+    paso([] {
+        QString razonSocial, cuit, inicio, ingresos, condicion, puntoDeVenta, domicilio;
+        DatosEmpresa(gUNegocio, razonSocial, cuit, inicio, ingresos, condicion, puntoDeVenta, domicilio);
+    });
+    paso([] {
+        if (const auto n = ComoNumero(gCondicionIva))
+            gCondIvaEmpresa = EnteroDeMoneda(*n);
+    });
+    paso([] {
+        if (gCondIvaEmpresa == 0)
+            gCondIvaEmpresa = 1;
+    });
+
+    paso([&] {
+        gTopDefault = lee("Top_Default");
+        if (gTopDefault.trimmed().isEmpty())
+            gTopDefault = QStringLiteral("1000");
+    });
+}
+
+void DatosEmpresa(const QString &unidadNegocio, QString &razonSocial, QString &cuit, QString &inicioActividades,
+                  QString &ingresosBrutos, QString &condicionIva, QString &puntoDeVenta, QString &domicilio)
+{
+    if (!unidadNegocio.isEmpty()) {
+        Recordset rs;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM v_ta_unidadNegocio with(nolock) WHERE codigo = ?"),
+                                 rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+                                 {gUtilidades.FormatoCodigo(unidadNegocio, 4)});
+        if (!rs.Eof()) {
+            razonSocial = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Razon_Social")));
+            cuit = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Cuit")));
+            if (!cuit.isEmpty()) {
+                const QString unidad = unidadNegocio.trimmed();
+                inicioActividades = Cfg(QStringLiteral("INICIO_ACTIVIDADES_UN_") + unidad).trimmed();
+                ingresosBrutos = Cfg(QStringLiteral("INGRESOS_BRUTOS_UN_") + unidad).trimmed();
+                condicionIva = Cfg(QStringLiteral("CONDICIONIVA_UN_") + unidad).trimmed();
+                domicilio = Cfg(QStringLiteral("DOMICILIO_UN_") + unidad).trimmed();
+            } else {
+                // A unit without a tax identifier prints the company's data.
+                razonSocial.clear();
+                inicioActividades.clear();
+                ingresosBrutos.clear();
+                condicionIva.clear();
+                domicilio.clear();
+            }
+            puntoDeVenta = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("PDV"))).trimmed();
+        }
+        gConexion.CerrarRecordset(rs);
+    }
+
+    if (razonSocial.isEmpty())
+        razonSocial = Cfg(QStringLiteral("NOMBRE"));
+    if (cuit.isEmpty())
+        cuit = Cfg(QStringLiteral("cuit"));
+    if (condicionIva.isEmpty())
+        condicionIva = Cfg(QStringLiteral("CONDIVAEMPRESA"));
+    if (inicioActividades.isEmpty())
+        inicioActividades = Cfg(QStringLiteral("INICIOACTIVIDADES")).trimmed();
+    if (ingresosBrutos.isEmpty())
+        ingresosBrutos = Cfg(QStringLiteral("NROINGRESOSBRUTOS")).trimmed();
+    if (domicilio.isEmpty())
+        domicilio = Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') + Cfg(QStringLiteral("NUMERO"))
+                    + QStringLiteral("  ") + Cfg(QStringLiteral("PISO")) + QLatin1Char(' ')
+                    + Cfg(QStringLiteral("Departamento"));
+
+    gCondicionIva = condicionIva;
+    const auto numero = ComoNumero(condicionIva);
+    if (!numero)
+        throw ErrorSistema(13, QStringLiteral("No coinciden los tipos"));
+    gCondIvaEmpresa = EnteroDeMoneda(*numero);
+}
+
+void RegistrarIngreso(const QString &programa)
+{
+    StepRunner paso = StepRunner::saltando(QStringLiteral("RegistrarIngreso"));
+    QString nombre = programa.isEmpty() ? NombreEjecutable() : programa;
+
+    paso([] {
+        if (gUsuario.isEmpty())
+            gUsuario = gConexion.UsuarioBase();
+    });
+
+    bool buscarTarea = true;
+    if (const auto destino = ProgramaEquivalente(nombre)) {
+        // A folded name always looks its task up.
+        nombre = *destino;
+    } else if (EnLista(nombre, InstallationSettings::text(QStringLiteral("ProgramasSinTarea"))
+                                   .split(QLatin1Char(','), Qt::SkipEmptyParts))) {
+        buscarTarea = false;
+    } else {
+        const QString respaldo = InstallationSettings::text(QStringLiteral("ProgramaRespaldo")).trimmed();
+        if (!respaldo.isEmpty() && Igual(nombre.trimmed(), respaldo))
+            return;
+    }
+
+    QString tarea;
+    if (buscarTarea) {
+        Recordset rs;
+        bool hayFila = false;
+        paso([&] {
+            gConexion.AbrirRecordset(
+                QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre "
+                               "FROM TA_TAREAS with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave "
+                               "WHERE TA_TAREAS.USUARIO = ? AND TA_MENU.Proceso LIKE ?"),
+                rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+                {gUsuario, QStringLiteral("%") + nombre + QStringLiteral("%")});
+            hayFila = !rs.Eof();
+        });
+        paso([&] {
+            if (hayFila) {
+                tarea = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Nombre")));
+            } else {
+                const QString login = gConexion.UsuarioBase();
+                if (Igual(login, gConexion.BaseDatos()) || Igual(login, kUsuarioMantenimiento))
+                    tarea = NombreEjecutable();
+            }
+        });
+        paso([&] { gConexion.CerrarRecordset(rs); });
+    }
+
+    if (Igual(NombreEjecutable(), kMenuPrincipal))
+        return;
+
+    // The row keeps the user name exactly as it is; the literals double any apostrophe.
+    const QDateTime ahora = QDateTime::currentDateTime();
+    QStringList sentencias;
+    bool insertado = false;
+    paso([&] {
+        AgregaCampoValor(QStringLiteral("Maquina"), gInfoEstacion.NombreEquipo().trimmed().toUpper(),
+                         QStringLiteral("'"), true);
+        AgregaCampoValor(QStringLiteral("Usuario"), gUsuario.trimmed().toUpper(), QStringLiteral("'"), false);
+        AgregaCampoValor(QStringLiteral("Formulario"), nombre.trimmed().toUpper(), QStringLiteral("'"), false);
+        AgregaCampoValor(QStringLiteral("Tarea"), tarea.trimmed().toUpper(), QStringLiteral("'"), false);
+        // The engine's own date-time literal: a "dd/mm/yy" text would depend on the server's date order.
+        gCamposValores.append({QStringLiteral("Ingreso"),
+                               gConexion.LiteralFechaHora(QDateTime(ahora.date(), QTime(ahora.time().hour(),
+                                                                                          ahora.time().minute())))});
+        AgregaCampoValor(QStringLiteral("NombreUsuario"), gUsuario, QStringLiteral("'"), false);
+        ArmaSentenciaSQL(gCamposValores, sentencias, QStringLiteral("Control_Acceso"), false);
+        insertado = GActualizarDatoScript(sentencias, true);
+    });
+    if (!insertado)
+        return;
+
+    // The id of the row just written (the newest of this station, user and program).
+    paso([&] {
+        Recordset rs;
+        gConexion.AbrirRecordset(
+            QStringLiteral("SELECT MAX(id) AS id FROM Control_Acceso with(nolock) "
+                           "WHERE Maquina = ? AND NombreUsuario = ? AND Formulario = ?"),
+            rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+            {gInfoEstacion.NombreEquipo().trimmed().toUpper(), gUsuario, nombre.trimmed().toUpper()});
+        if (!rs.Eof() && !rs.Valor(QStringLiteral("id")).isNull())
+            gIdControlAcceso = qint32(rs.Valor(QStringLiteral("id")).toLongLong());
+        gConexion.CerrarRecordset(rs);
+    });
 }

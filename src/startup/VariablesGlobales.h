@@ -19,5 +19,7 @@ void DatosEmpresa(const QString &unidadNegocio, QString &razonSocial, QString &c
 // id of the inserted row in gIdControlAcceso. An empty `programa` means the running program.
 void RegistrarIngreso(const QString &programa = QString());
 
-// Name of the running program's executable, without folder or extension.
+// Name of the running program's executable as the suite knows it, without folder or extension.
 QString NombreEjecutable();
+// Replaces that name (a program of the suite that shares this code; tests). Empty restores it.
+void EstableceNombreEjecutable(const QString &nombre);

@@ -1,0 +1,55 @@
+#include "FrmMsgBox.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FrmMsgBoxTest, TimedNoticeClosesByItselfWhileEventsRun)
+{
+    FrmMsgBox caja;
+    caja.Titulo = QStringLiteral("Aviso del mail");
+    caja.Mensaje = QStringLiteral("Mensaje Enviado correctamente");
+    caja.Espera = 1;
+    bool otroEvento = false;
+    QTimer::singleShot(200, [&] {
+        otroEvento = true;
+        EXPECT_TRUE(caja.isVisible());
+        EXPECT_EQ(caja.windowTitle(), QStringLiteral("Aviso del mail"));
+        EXPECT_EQ(caja.LblMensaje->text(), QStringLiteral("Mensaje Enviado correctamente"));
+    });
+    // Safety net so a broken wait cannot hang the test run.
+    QTimer::singleShot(5000, &caja, &QDialog::reject);
+    QElapsedTimer reloj;
+    reloj.start();
+    caja.exec();
+    EXPECT_TRUE(otroEvento);
+    EXPECT_GE(reloj.elapsed(), 900);
+    EXPECT_LT(reloj.elapsed(), 3000);
+    EXPECT_FALSE(caja.isVisible());
+}
+
+TEST(FrmMsgBoxTest, WithoutWaitItStaysUntilAceptar)
+{
+    for (const qint16 espera : {qint16(0), qint16(-3)}) {
+        FrmMsgBox caja;
+        caja.Titulo = QStringLiteral("Aviso");
+        caja.Mensaje = QStringLiteral("Texto");
+        caja.Espera = espera;
+        bool seguiaAbierta = false;
+        QTimer::singleShot(1300, [&] {
+            seguiaAbierta = caja.isVisible();
+            caja.CmdAceptar->click();
+        });
+        QTimer::singleShot(5000, &caja, &QDialog::reject);
+        EXPECT_EQ(caja.exec(), QDialog::Accepted);
+        EXPECT_TRUE(seguiaAbierta) << espera;
+        EXPECT_EQ(caja.windowTitle(), QStringLiteral("ATENCION"));
+        EXPECT_EQ(caja.LblMensaje->text(), QString());
+    }
+}
+
+} // namespace
