@@ -9,7 +9,8 @@
 
 ArchivoIni gArchivoIni;
 
-namespace {
+namespace
+{
 
 // The file in `carpeta` whose name equals `nombre` without regard to case, as Windows finds it.
 QString BuscaSinMayusculas(const QString &carpeta, const QString &nombre)

@@ -12,7 +12,8 @@
 
 ControlCampos gControlCampos;
 
-namespace {
+namespace
+{
 constexpr int kEnter = 13;
 const char *const kIndex = "Index";
 const char *const kDataField = "DataField";
@@ -42,8 +43,7 @@ QList<QWidget *> ControlCampos::Arreglo(const QWidget *contenedor, const QString
     for (QWidget *w : hijos)
         if (w->property(kIndex).isValid())
             out.append(w);
-    std::stable_sort(out.begin(), out.end(),
-                     [](QWidget *a, QWidget *b) { return Indice(a) < Indice(b); });
+    std::stable_sort(out.begin(), out.end(), [](QWidget *a, QWidget *b) { return Indice(a) < Indice(b); });
     return out;
 }
 

@@ -19,7 +19,8 @@ public:
     // The box of an array with that Index; nullptr when none.
     static QWidget *Control(const QList<QWidget *> &arreglo, int indice);
     // Makes `caja` element `indice` of the array `nombreBase` (object name, Index, DataField).
-    static void Asigna(QWidget *caja, const QString &nombreBase, int indice, const QString &campo = QString());
+    static void Asigna(QWidget *caja, const QString &nombreBase, int indice,
+                       const QString &campo = QString());
     static int Indice(const QWidget *caja); // -1 when not in an array
 
     // Focus treatment of a box that gets the focus: its whole text selected.

@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 OperatorDialogs *g_current = nullptr;
 
 QWidget *activeParent()
@@ -41,14 +42,22 @@ int QtOperatorDialogs::messageBox(const QString &text, int buttons, const QStrin
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
     box.setText(text);
     switch (buttons & 0x70) {
-    case Botones::IconoCritico: box.setIcon(QMessageBox::Critical); break;
-    case Botones::IconoPregunta: box.setIcon(QMessageBox::Question); break;
-    case Botones::IconoExclamacion: box.setIcon(QMessageBox::Warning); break;
-    case Botones::IconoInformacion: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case Botones::IconoCritico:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Botones::IconoPregunta:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Botones::IconoExclamacion:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Botones::IconoInformacion:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
-    struct Def
-    {
+    struct Def {
         const char *caption;
         int answer;
         QMessageBox::ButtonRole role;
@@ -133,11 +142,15 @@ int ScriptedDialogs::messageBox(const QString &text, int buttons, const QString 
         return a;
     }
     switch (buttons & 0x7) {
-    case Botones::AbortarReintentarIgnorar: return Respuesta::Abortar;
+    case Botones::AbortarReintentarIgnorar:
+        return Respuesta::Abortar;
     case Botones::SiNoCancelar:
-    case Botones::SiNo: return Respuesta::Si;
-    case Botones::ReintentarCancelar: return Respuesta::Reintentar;
-    default: return Respuesta::OK;
+    case Botones::SiNo:
+        return Respuesta::Si;
+    case Botones::ReintentarCancelar:
+        return Respuesta::Reintentar;
+    default:
+        return Respuesta::OK;
     }
 }
 

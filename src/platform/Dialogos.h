@@ -10,7 +10,8 @@
 
 // Button and icon codes of the suite's message boxes, combined by adding, and the answers the
 // procedures test. Kept as the suite numbers them so that stored and compared values agree.
-namespace Botones {
+namespace Botones
+{
 constexpr int OK = 0;
 constexpr int OKCancelar = 1;
 constexpr int AbortarReintentarIgnorar = 2;
@@ -25,7 +26,8 @@ constexpr int SegundoBotonDefecto = 256;
 constexpr int TercerBotonDefecto = 512;
 } // namespace Botones
 
-namespace Respuesta {
+namespace Respuesta
+{
 constexpr int Ninguna = 0;
 constexpr int OK = 1;
 constexpr int Cancelar = 2;
@@ -75,19 +77,18 @@ public:
 class ScriptedDialogs : public OperatorDialogs
 {
 public:
-    struct Shown
-    {
+    struct Shown {
         QString text;
         int buttons = 0;
         QString title;
     };
 
-    std::deque<int> answers;      // next message-box answers
-    std::deque<QString> inputs;   // next input-box texts
-    std::deque<QString> files;    // next file-chooser results
+    std::deque<int> answers;                // next message-box answers
+    std::deque<QString> inputs;             // next input-box texts
+    std::deque<QString> files;              // next file-chooser results
     std::deque<std::optional<QDate>> dates; // next date-picker results (empty queue: cancelled)
     std::vector<QDate> pickerShownOn;       // the initial date of every date picker shown
-    std::vector<Shown> shown;     // every message box, in order
+    std::vector<Shown> shown;               // every message box, in order
     // Called for each message box before answering; lets a test act while the box is "open".
     std::function<void(const Shown &)> onShow;
 

@@ -8,6 +8,7 @@ QString IdentidadEstacion()
 
 QString CalculaClaveEstacion()
 {
-    return (gInfoEstacion.NombreEquipo().toUpper() + QLatin1Char('|') + gInfoEstacion.UsuarioSistema().toUpper())
+    return (gInfoEstacion.NombreEquipo().toUpper() + QLatin1Char('|') +
+            gInfoEstacion.UsuarioSistema().toUpper())
         .left(50);
 }

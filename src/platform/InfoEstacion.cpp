@@ -44,12 +44,13 @@ QString InfoEstacion::CarpetaTrabajo() const
     }
     carpeta = QDir::cleanPath(carpeta);
     if (!QFileInfo::exists(carpeta) && QDir().mkpath(carpeta))
-        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(carpeta,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return carpeta;
 }
 
-bool InfoEstacion::EjecutarShell(QWidget *, const QString &, const QString &archivo, const QString &parametros,
-                                 const QString &carpeta, int) const
+bool InfoEstacion::EjecutarShell(QWidget *, const QString &, const QString &archivo,
+                                 const QString &parametros, const QString &carpeta, int) const
 {
     QString destino = archivo.trimmed();
     // The suite quotes paths with blanks; the quotes are not part of the name.

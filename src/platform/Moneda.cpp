@@ -5,7 +5,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr int64_t kMaximo = std::numeric_limits<int64_t>::max();
 
@@ -193,7 +194,8 @@ std::optional<Moneda> Moneda::DesdeVariant(const QVariant &v, const QLocale &loc
     if (v.canConvert<Moneda>() && v.metaType() == QMetaType::fromType<Moneda>())
         return v.value<Moneda>();
     switch (v.metaType().id()) {
-    case QMetaType::Bool: return Moneda(v.toBool() ? 1 : 0);
+    case QMetaType::Bool:
+        return Moneda(v.toBool() ? 1 : 0);
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
@@ -222,7 +224,8 @@ std::optional<Moneda> Moneda::DesdeVariant(const QVariant &v, const QLocale &loc
             return std::nullopt;
         return DesdeDouble(d);
     }
-    default: return Parse(v.toString(), locale);
+    default:
+        return Parse(v.toString(), locale);
     }
 }
 

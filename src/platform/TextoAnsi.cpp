@@ -5,7 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace {
+namespace
+{
 
 // Code points of the bytes 0x80-0x9F; the rest of the code page equals Latin-1. The five bytes that
 // Windows leaves unassigned keep their C1 control code point so that a round trip loses nothing.
@@ -49,7 +50,8 @@ bool GrabaBytes(const QString &ruta, const QByteArray &bytes, QString *error)
 
 } // namespace
 
-namespace TextoAnsi {
+namespace TextoAnsi
+{
 
 QString Decodifica(const QByteArray &bytes)
 {
@@ -169,7 +171,8 @@ QStringList FormatoRegistro::Separa(const QByteArray &registro) const
     return out;
 }
 
-namespace RegistrosFijos {
+namespace RegistrosFijos
+{
 
 std::optional<QVector<QByteArray>> Lee(const QString &ruta, int largo, QString *error)
 {

@@ -8,7 +8,8 @@
 
 // The suite's "ANSI" files are Windows-1252 text. Qt's own converters do not all know that code
 // page, so it lives here, with the fixed-width records many of those files are made of.
-namespace TextoAnsi {
+namespace TextoAnsi
+{
 
 // Windows-1252 bytes to text (the five unassigned bytes 0x81 0x8D 0x8F 0x90 0x9D map to the C1
 // controls of the same number, as Windows does).
@@ -35,8 +36,7 @@ bool AgregaArchivo(const QString &ruta, const QString &texto, QString *error = n
 class FormatoRegistro
 {
 public:
-    struct Campo
-    {
+    struct Campo {
         QString nombre;
         int ancho = 0;
     };
@@ -61,7 +61,8 @@ private:
 };
 
 // Reads and writes files of fixed-width records.
-namespace RegistrosFijos {
+namespace RegistrosFijos
+{
 // Every record of the file, `largo` bytes each; a short last record is blank-filled.
 std::optional<QVector<QByteArray>> Lee(const QString &ruta, int largo, QString *error = nullptr);
 // Replaces the file with the records (temporary name, then rename).

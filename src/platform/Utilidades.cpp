@@ -25,7 +25,8 @@
 
 Utilidades gUtilidades;
 
-namespace {
+namespace
+{
 
 const QString kOrigen = QStringLiteral("Utilidades");
 
@@ -45,8 +46,8 @@ QByteArray LeeClave()
                                           "Configure \"ArchivoClave\" o genere la clave de esta instalación.")
                                .arg(ruta),
                            kOrigen);
-    if (fi.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                            QFileDevice::WriteOther))
+    if (fi.permissions() &
+        (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther))
         throw ErrorSistema(75,
                            QStringLiteral("El archivo de clave de la instalación (%1) debe poder leerlo "
                                           "sólo su dueño.")
@@ -62,12 +63,12 @@ QByteArray LeeClave()
     const QByteArray clave = QByteArray::fromHex(hex);
     if (hex.size() != kLargoClave * 2 || clave.size() != kLargoClave)
         throw ErrorSistema(
-            75, QStringLiteral("El archivo de clave de la instalación (%1) no es válido.").arg(ruta), kOrigen);
+            75, QStringLiteral("El archivo de clave de la instalación (%1) no es válido.").arg(ruta),
+            kOrigen);
     return clave;
 }
 
-struct Contexto
-{
+struct Contexto {
     EVP_CIPHER_CTX *p = EVP_CIPHER_CTX_new();
     ~Contexto() { EVP_CIPHER_CTX_free(p); }
 };
@@ -131,18 +132,23 @@ QString Utilidades::ValorTexto(const QVariant &valor) const
     if (!valor.isValid() || valor.isNull())
         return QString();
     switch (valor.metaType().id()) {
-    case QMetaType::QDate: return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDate:
+        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::QDateTime: {
         const QDateTime dt = valor.toDateTime();
         if (dt.time() == QTime(0, 0))
             return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
         return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
-    case QMetaType::QTime: return valor.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::Bool: return valor.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QTime:
+        return valor.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return valor.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Double:
-    case QMetaType::Float: return ComoTextoNumero(valor.toDouble());
-    default: break;
+    case QMetaType::Float:
+        return ComoTextoNumero(valor.toDouble());
+    default:
+        break;
     }
     if (valor.metaType() == QMetaType::fromType<Moneda>())
         return valor.value<Moneda>().Texto(-1, false, LocaleSuite());
@@ -162,9 +168,9 @@ Moneda Utilidades::ValorMoneda(const QVariant &valor) const
 {
     const std::optional<Moneda> m = Moneda::DesdeVariant(valor, LocaleSuite());
     if (!m)
-        throw ErrorSistema(13,
-                           QStringLiteral("No coinciden los tipos: \"%1\" no es un importe").arg(valor.toString()),
-                           kOrigen);
+        throw ErrorSistema(
+            13, QStringLiteral("No coinciden los tipos: \"%1\" no es un importe").arg(valor.toString()),
+            kOrigen);
     return *m;
 }
 
@@ -360,13 +366,16 @@ QString Utilidades::Encripta(const QString &texto) const
     const bool ok =
         ctx.p && EVP_EncryptInit_ex(ctx.p, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
         EVP_CIPHER_CTX_ctrl(ctx.p, EVP_CTRL_GCM_SET_IVLEN, kLargoNonce, nullptr) == 1 &&
-        EVP_EncryptInit_ex(ctx.p, nullptr, nullptr, reinterpret_cast<const unsigned char *>(clave.constData()),
+        EVP_EncryptInit_ex(ctx.p, nullptr, nullptr,
+                           reinterpret_cast<const unsigned char *>(clave.constData()),
                            reinterpret_cast<const unsigned char *>(nonce.constData())) == 1 &&
         EVP_EncryptUpdate(ctx.p, nullptr, &n, reinterpret_cast<const unsigned char *>(aad.constData()),
                           int(aad.size())) == 1 &&
         EVP_EncryptUpdate(ctx.p, reinterpret_cast<unsigned char *>(cifrado.data()), &n,
-                          reinterpret_cast<const unsigned char *>(plano.constData()), int(plano.size())) == 1 &&
-        (total = n, EVP_EncryptFinal_ex(ctx.p, reinterpret_cast<unsigned char *>(cifrado.data()) + total, &n) == 1) &&
+                          reinterpret_cast<const unsigned char *>(plano.constData()),
+                          int(plano.size())) == 1 &&
+        (total = n,
+         EVP_EncryptFinal_ex(ctx.p, reinterpret_cast<unsigned char *>(cifrado.data()) + total, &n) == 1) &&
         EVP_CIPHER_CTX_ctrl(ctx.p, EVP_CTRL_GCM_GET_TAG, kLargoTag, tag.data()) == 1;
     if (!ok)
         FallaCifrado(QStringLiteral("No se pudo cifrar la clave."));
@@ -398,12 +407,14 @@ QString Utilidades::Desencripta(const QString &texto) const
     const bool ok =
         ctx.p && EVP_DecryptInit_ex(ctx.p, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
         EVP_CIPHER_CTX_ctrl(ctx.p, EVP_CTRL_GCM_SET_IVLEN, kLargoNonce, nullptr) == 1 &&
-        EVP_DecryptInit_ex(ctx.p, nullptr, nullptr, reinterpret_cast<const unsigned char *>(clave.constData()),
+        EVP_DecryptInit_ex(ctx.p, nullptr, nullptr,
+                           reinterpret_cast<const unsigned char *>(clave.constData()),
                            reinterpret_cast<const unsigned char *>(nonce.constData())) == 1 &&
         EVP_DecryptUpdate(ctx.p, nullptr, &n, reinterpret_cast<const unsigned char *>(aad.constData()),
                           int(aad.size())) == 1 &&
         EVP_DecryptUpdate(ctx.p, reinterpret_cast<unsigned char *>(plano.data()), &n,
-                          reinterpret_cast<const unsigned char *>(cifrado.constData()), int(cifrado.size())) == 1 &&
+                          reinterpret_cast<const unsigned char *>(cifrado.constData()),
+                          int(cifrado.size())) == 1 &&
         (total = n, EVP_CIPHER_CTX_ctrl(ctx.p, EVP_CTRL_GCM_SET_TAG, kLargoTag,
                                         const_cast<char *>(tag.constData())) == 1) &&
         EVP_DecryptFinal_ex(ctx.p, reinterpret_cast<unsigned char *>(plano.data()) + total, &n) == 1;
@@ -432,7 +443,8 @@ bool Utilidades::CreaArchivoClave(const QString &ruta, QString *error)
     const QByteArray hex =
         QByteArray(reinterpret_cast<const char *>(clave), kLargoClave).toHex() + QByteArrayLiteral("\n");
     // Created owner-only from the start: never readable by others, not even for a moment.
-    const int fd = ::open(QFile::encodeName(fi.absoluteFilePath()).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int fd =
+        ::open(QFile::encodeName(fi.absoluteFilePath()).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
         return falla(QStringLiteral("No se puede crear el archivo de clave %1.").arg(ruta));
     const bool escrito = ::write(fd, hex.constData(), size_t(hex.size())) == hex.size();

@@ -25,8 +25,7 @@ QString TextoFecha(const QDate &fecha);
 QLocale LocaleSuite();
 
 // Parts of a path, as SeparaRuta gives them.
-struct PartesRuta
-{
+struct PartesRuta {
     QString Carpeta;   // folder with its trailing separator, empty for a bare name
     QString Nombre;    // file name without extension
     QString Extension; // extension without the dot

@@ -7,7 +7,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // The suite's INI file as Windows leaves it: CR LF, Windows-1252, mixed case, comments, blanks.
 const char *const kIni = "; archivo de la suite\r\n"
@@ -42,15 +43,14 @@ protected:
 
 TEST_F(ArchivoIniTest, LeeValoresSinDistinguirMayusculas)
 {
-    struct Caso
-    {
+    struct Caso {
         const char *seccion, *clave, *defecto;
         QString esperado;
     };
     const Caso casos[] = {
         {"TERMINAL01", "Servidor", "", "SRV01"},
         {"terminal01", "SERVIDOR", "", "SRV01"},
-        {"TERMINAL01", "BaseDatos", "", "EMPRESA"},  // blanks around key and value
+        {"TERMINAL01", "BaseDatos", "", "EMPRESA"},   // blanks around key and value
         {"TERMINAL01", "Usuario", "", "E1:abc="},     // quotes removed, "=" inside kept
         {"jperez_empresastyles", "styles", "4", "2"}, // first section of that name only
         {"Otra", "Styles", "4", "3"},

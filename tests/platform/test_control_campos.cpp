@@ -8,7 +8,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // A window with the control array TxtFields(0..4), created out of index order, and a button.
 class Ventana : public ::testing::Test
@@ -53,8 +54,7 @@ TEST_F(Ventana, ArregloEnOrdenDeIndice)
 
 TEST_F(Ventana, IndiceCampoPorDataField)
 {
-    struct Caso
-    {
+    struct Caso {
         const char *campo;
         int indice;
     };
@@ -96,13 +96,13 @@ TEST_F(Ventana, AvanzaAlSiguienteCampoHabilitado)
 
 TEST(ControlCampos, TeclasDeAvance)
 {
-    struct Caso
-    {
+    struct Caso {
         int tecla;
         bool avanza;
     };
-    for (const Caso &c : {Caso{13, true}, Caso{Qt::Key_Return, true}, Caso{Qt::Key_Enter, true},
-                          Caso{9, false}, Caso{Qt::Key_Tab, false}, Caso{Qt::Key_Escape, false}, Caso{65, false}})
+    for (const Caso &c :
+         {Caso{13, true}, Caso{Qt::Key_Return, true}, Caso{Qt::Key_Enter, true}, Caso{9, false},
+          Caso{Qt::Key_Tab, false}, Caso{Qt::Key_Escape, false}, Caso{65, false}})
         EXPECT_EQ(gControlCampos.EsTeclaAvance(c.tecla), c.avanza) << c.tecla;
 }
 
@@ -113,17 +113,16 @@ TEST(ControlCampos, FiltraTecla)
     numeros.setProperty("SoloNumeros", true);
     QLineEdit mayusculas;
     mayusculas.setProperty("Mayusculas", true);
-    struct Caso
-    {
+    struct Caso {
         QLineEdit *caja;
         int tecla;
         int resultado;
     };
     const Caso casos[] = {
         {&libre, 'a', 'a'},      {&libre, 13, 0}, // Enter is swallowed: the advance happens on KeyDown
-        {&libre, 8, 8},          {&numeros, '7', '7'},     {&numeros, 'x', 0}, {&numeros, ',', ','},
-        {&numeros, '-', '-'},    {&numeros, 8, 8},          // backspace still edits
-        {&mayusculas, 'a', 'A'}, {&mayusculas, 0xF1, 0xD1}, // ñ -> Ñ
+        {&libre, 8, 8},          {&numeros, '7', '7'},      {&numeros, 'x', 0},
+        {&numeros, ',', ','},    {&numeros, '-', '-'},      {&numeros, 8, 8}, // backspace still edits
+        {&mayusculas, 'a', 'A'}, {&mayusculas, 0xF1, 0xD1},                   // ñ -> Ñ
         {&mayusculas, '1', '1'},
     };
     for (const Caso &c : casos) {

@@ -10,7 +10,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(InstallationSettings, GuardaEnLaCarpetaDeConfiguracionSoloParaElDueno)
 {
@@ -78,7 +79,8 @@ protected:
 
 TEST_F(Ejecucion, DireccionesYDocumentosVanAlEscritorio)
 {
-    EXPECT_TRUE(gInfoEstacion.EjecutarShell(nullptr, "", "https://web.whatsapp.com/send?phone=549&text=hola"));
+    EXPECT_TRUE(
+        gInfoEstacion.EjecutarShell(nullptr, "", "https://web.whatsapp.com/send?phone=549&text=hola"));
     EXPECT_TRUE(gInfoEstacion.EjecutarShell(nullptr, "open", "\"/tmp/un archivo.pdf\"", "", "", 1));
     ASSERT_EQ(abiertos.size(), 2);
     EXPECT_EQ(abiertos[0].scheme(), "https");
@@ -98,7 +100,8 @@ TEST_F(Ejecucion, ProgramasConListaDeArgumentosSinShell)
         f.write("#!/bin/sh\n");
     }
     QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
-    EXPECT_TRUE(gInfoEstacion.EjecutarShell(nullptr, "", exe, "-a \"dos palabras\"; rm -rf /", dir.path(), 6));
+    EXPECT_TRUE(
+        gInfoEstacion.EjecutarShell(nullptr, "", exe, "-a \"dos palabras\"; rm -rf /", dir.path(), 6));
     EXPECT_EQ(programa, exe);
     // the shell's characters arrive as plain arguments, nothing interprets them
     EXPECT_EQ(argumentos, (QStringList{"-a", "dos palabras;", "rm", "-rf", "/"}));

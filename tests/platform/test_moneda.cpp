@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const QLocale kAR(QLocale::Spanish, QLocale::Argentina);
 
@@ -22,8 +23,7 @@ TEST(Moneda, SumasSinErroresDeRedondeo)
 
 TEST(Moneda, ProductoYCociente)
 {
-    struct Caso
-    {
+    struct Caso {
         const char *a, *b, *producto, *cociente;
     };
     const Caso casos[] = {
@@ -49,24 +49,19 @@ TEST(Moneda, ProductoYCociente)
 
 TEST(Moneda, Texto)
 {
-    struct Caso
-    {
+    struct Caso {
         int64_t diezmilesimos;
         int decimales;
         bool miles;
         const char *esperado;
     };
     const Caso casos[] = {
-        {12345678, 2, false, "1234,57"},
-        {12345678, 2, true, "1.234,57"},
-        {12345678, 0, true, "1.235"},
-        {12345678, -1, false, "1234,5678"},
-        {12000000, -1, false, "1200"},
-        {-12345000, 2, true, "-1.234,50"},
+        {12345678, 2, false, "1234,57"}, {12345678, 2, true, "1.234,57"},
+        {12345678, 0, true, "1.235"},    {12345678, -1, false, "1234,5678"},
+        {12000000, -1, false, "1200"},   {-12345000, 2, true, "-1.234,50"},
         {-49, 2, false, "0,00"}, // rounds to zero: no sign
-        {5000, 0, false, "1"},    // 0,5 -> 1, halves away from zero
-        {-5000, 0, false, "-1"},
-        {1234567890123456, 2, true, "123.456.789.012,35"},
+        {5000, 0, false, "1"},   // 0,5 -> 1, halves away from zero
+        {-5000, 0, false, "-1"},         {1234567890123456, 2, true, "123.456.789.012,35"},
         {0, 4, false, "0,0000"},
     };
     for (const Caso &c : casos)

@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QByteArray LeeBytes(const QString &ruta)
 {
@@ -15,16 +16,15 @@ QByteArray LeeBytes(const QString &ruta)
 
 TEST(TextoAnsi, CaracteresDelCodigo)
 {
-    struct Caso
-    {
+    struct Caso {
         unsigned char byte;
         char16_t caracter;
     };
     const Caso casos[] = {
-        {0x41, u'A'},    {0x80, u'€'},    {0x85, u'…'},    {0x8A, u'Š'},    {0x91, u'‘'},
-        {0x92, u'’'},    {0x93, u'“'},    {0x96, u'–'},    {0x97, u'—'},    {0x99, u'™'},
-        {0x9F, u'Ÿ'},    {0xA0, u'\u00A0'}, {0xB4, u'´'},  {0xD1, u'Ñ'},    {0xF1, u'ñ'},
-        {0xFA, u'ú'},    {0xFF, u'ÿ'},    {0x81, u'\u0081'}, // unassigned byte: its C1 control
+        {0x41, u'A'}, {0x80, u'€'},      {0x85, u'…'},      {0x8A, u'Š'}, {0x91, u'‘'},
+        {0x92, u'’'}, {0x93, u'“'},      {0x96, u'–'},      {0x97, u'—'}, {0x99, u'™'},
+        {0x9F, u'Ÿ'}, {0xA0, u'\u00A0'}, {0xB4, u'´'},      {0xD1, u'Ñ'}, {0xF1, u'ñ'},
+        {0xFA, u'ú'}, {0xFF, u'ÿ'},      {0x81, u'\u0081'}, // unassigned byte: its C1 control
     };
     for (const Caso &c : casos) {
         const QByteArray b(1, char(c.byte));
@@ -46,7 +46,8 @@ TEST(TextoAnsi, TodosLosBytesVanYVuelven)
 
 TEST(TextoAnsi, SinEquivalenteEsSignoDePregunta)
 {
-    EXPECT_EQ(TextoAnsi::Codifica(QString::fromUtf8("a€b→c")), QByteArray("a\x80" "b?c"));
+    EXPECT_EQ(TextoAnsi::Codifica(QString::fromUtf8("a€b→c")), QByteArray("a\x80"
+                                                                          "b?c"));
     EXPECT_EQ(TextoAnsi::Codifica(QString::fromUtf8("😀")), QByteArray("?")); // one character, one mark
     EXPECT_FALSE(TextoAnsi::Representable(QString::fromUtf8("漢")));
 }
@@ -74,7 +75,8 @@ TEST(RegistrosFijos, ArmaYSepara)
     const QByteArray r = f.Arma({"TxtFields3", QString::fromUtf8("Ñandú"), "\r\n"});
     ASSERT_EQ(r.size(), 281);
     EXPECT_EQ(r.left(25), QByteArray("TxtFields3               "));
-    EXPECT_EQ(r.mid(25, 5), QByteArray("\xD1" "and\xFA"));
+    EXPECT_EQ(r.mid(25, 5), QByteArray("\xD1"
+                                       "and\xFA"));
     EXPECT_EQ(r.right(2), QByteArray("\r\n"));
     const QStringList campos = f.Separa(r);
     ASSERT_EQ(campos.size(), 3);
@@ -97,7 +99,8 @@ TEST(RegistrosFijos, GrabaYLeeUnArchivoReal)
     const FormatoRegistro f = FormatoPrm();
     QVector<QByteArray> registros;
     for (int i = 0; i < 3; ++i)
-        registros.append(f.Arma({QStringLiteral("TxtFields%1").arg(i), QStringLiteral("valor %1").arg(i), "\r\n"}));
+        registros.append(
+            f.Arma({QStringLiteral("TxtFields%1").arg(i), QStringLiteral("valor %1").arg(i), "\r\n"}));
     QString error;
     ASSERT_TRUE(RegistrosFijos::Graba(ruta, registros, &error)) << error.toStdString();
     EXPECT_EQ(QFileInfo(ruta).size(), 3 * 281);

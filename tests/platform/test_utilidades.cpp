@@ -11,12 +11,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // ---------------------------------------------------------------- the shared date parser
 
-struct CasoFecha
-{
+struct CasoFecha {
     const char *texto;
     QDate esperada; // invalid: not a date
 };
@@ -75,8 +75,7 @@ TEST(FechaFormula, FechaInvalidaEsError)
 
 // ---------------------------------------------------------------- fixed-width texts
 
-struct CasoCodigo
-{
+struct CasoCodigo {
     const char *codigo;
     int ancho;
     const char *esperado;
@@ -93,17 +92,17 @@ TEST_P(FormatoCodigoTest, Formato)
         << "'" << c.codigo << "'";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codigos, FormatoCodigoTest,
-    ::testing::Values(CasoCodigo{"1", 4, "   1"}, CasoCodigo{" 12 ", 4, "  12"}, CasoCodigo{"123", 4, " 123"},
-                      CasoCodigo{"1234", 4, "1234"},
-                      // longer than the width: never cut
-                      CasoCodigo{"12345", 4, "12345"},
-                      // not digits only: trimmed, not aligned
-                      CasoCodigo{"FC", 4, "FC"}, CasoCodigo{" A1 ", 4, "A1"}, CasoCodigo{"-1", 4, "-1"},
-                      CasoCodigo{"1.5", 4, "1.5"}, CasoCodigo{"", 4, ""}, CasoCodigo{"   ", 4, ""},
-                      CasoCodigo{"7", 25, "                        7"}, CasoCodigo{"ART-01", 25, "ART-01"},
-                      CasoCodigo{"0", 1, "0"}));
+INSTANTIATE_TEST_SUITE_P(Codigos, FormatoCodigoTest,
+                         ::testing::Values(CasoCodigo{"1", 4, "   1"}, CasoCodigo{" 12 ", 4, "  12"},
+                                           CasoCodigo{"123", 4, " 123"}, CasoCodigo{"1234", 4, "1234"},
+                                           // longer than the width: never cut
+                                           CasoCodigo{"12345", 4, "12345"},
+                                           // not digits only: trimmed, not aligned
+                                           CasoCodigo{"FC", 4, "FC"}, CasoCodigo{" A1 ", 4, "A1"},
+                                           CasoCodigo{"-1", 4, "-1"}, CasoCodigo{"1.5", 4, "1.5"},
+                                           CasoCodigo{"", 4, ""}, CasoCodigo{"   ", 4, ""},
+                                           CasoCodigo{"7", 25, "                        7"},
+                                           CasoCodigo{"ART-01", 25, "ART-01"}, CasoCodigo{"0", 1, "0"}));
 
 TEST(FormatoCodigo, AnchoPorDefectoEsCuatro)
 {
@@ -112,8 +111,7 @@ TEST(FormatoCodigo, AnchoPorDefectoEsCuatro)
 
 TEST(Alineacion, DerechaEIzquierda)
 {
-    struct Caso
-    {
+    struct Caso {
         const char *texto;
         int ancho;
         const char *derecha;
@@ -128,7 +126,8 @@ TEST(Alineacion, DerechaEIzquierda)
         {"ñandú", 7, "  ñandú", "ñandú  "},
     };
     for (const Caso &c : casos) {
-        EXPECT_EQ(gUtilidades.AlineaDerecha(QString::fromUtf8(c.texto), c.ancho), QString::fromUtf8(c.derecha))
+        EXPECT_EQ(gUtilidades.AlineaDerecha(QString::fromUtf8(c.texto), c.ancho),
+                  QString::fromUtf8(c.derecha))
             << c.texto << " " << c.ancho;
         EXPECT_EQ(gUtilidades.AlineaIzquierda(QString::fromUtf8(c.texto), c.ancho),
                   QString::fromUtf8(c.izquierda))
@@ -150,8 +149,7 @@ TEST(Textos, QuitaCaracterReemplazaYPalabras)
     EXPECT_EQ(gUtilidades.Reemplaza("abc", "", "x"), "abc");
     EXPECT_EQ(gUtilidades.ReemplazaCadena("1,2,3", ",", ";"), "1;2;3");
 
-    struct Caso
-    {
+    struct Caso {
         const char *texto;
         int palabras;
     };
@@ -181,8 +179,7 @@ TEST(Textos, LimpiezasYListas)
 
 // ---------------------------------------------------------------- numbers from texts
 
-struct CasoImporte
-{
+struct CasoImporte {
     const char *texto;
     int64_t diezmilesimos;
 };
@@ -194,15 +191,16 @@ class ValorMonedaTest : public ::testing::TestWithParam<CasoImporte>
 TEST_P(ValorMonedaTest, Lee)
 {
     const CasoImporte &c = GetParam();
-    EXPECT_EQ(gUtilidades.ValorMoneda(QString::fromUtf8(c.texto)).Diezmilesimos(), c.diezmilesimos) << c.texto;
+    EXPECT_EQ(gUtilidades.ValorMoneda(QString::fromUtf8(c.texto)).Diezmilesimos(), c.diezmilesimos)
+        << c.texto;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Importes, ValorMonedaTest,
-    ::testing::Values(CasoImporte{"", 0}, CasoImporte{" ", 0}, CasoImporte{"0", 0},
-                      CasoImporte{"12", 120000}, CasoImporte{"1234,56", 12345600},
-                      CasoImporte{"1.234,56", 12345600}, CasoImporte{"-1.234,5", -12345000},
-                      CasoImporte{"  $ 10,25 ", 102500}, CasoImporte{"0,00005", 1}, // halves away from zero
+    ::testing::Values(CasoImporte{"", 0}, CasoImporte{" ", 0}, CasoImporte{"0", 0}, CasoImporte{"12", 120000},
+                      CasoImporte{"1234,56", 12345600}, CasoImporte{"1.234,56", 12345600},
+                      CasoImporte{"-1.234,5", -12345000}, CasoImporte{"  $ 10,25 ", 102500},
+                      CasoImporte{"0,00005", 1}, // halves away from zero
                       CasoImporte{"0,00004", 0},
                       // a lone point that cannot group thousands is a decimal point
                       CasoImporte{"12.5", 125000}, CasoImporte{"1234.500", 12345000},
@@ -237,8 +235,7 @@ TEST(ValorMoneda, ValoresDeLaBase)
 
 TEST(ValorEntero, LeeYRedondea)
 {
-    struct Caso
-    {
+    struct Caso {
         const char *texto;
         long long valor;
     };
@@ -275,25 +272,24 @@ TEST(ValorTexto, TextoDeCadaTipo)
 
 TEST(Rutas, AgregaBarraYSeparaRuta)
 {
-    struct Caso
-    {
+    struct Caso {
         const char *ruta;
         const char *esperada;
     };
-    for (const Caso &c : {Caso{"/tmp", "/tmp/"}, Caso{"/tmp/", "/tmp/"}, Caso{"/tmp//", "/tmp/"},
-                          Caso{"C:\\Suite\\", "C:\\Suite/"}, Caso{"rel", "rel/"}, Caso{"", ""},
-                          Caso{"/", "/"}})
-        EXPECT_EQ(gUtilidades.AgregaBarra(QString::fromUtf8(c.ruta)), QString::fromUtf8(c.esperada)) << c.ruta;
+    for (const Caso &c :
+         {Caso{"/tmp", "/tmp/"}, Caso{"/tmp/", "/tmp/"}, Caso{"/tmp//", "/tmp/"},
+          Caso{"C:\\Suite\\", "C:\\Suite/"}, Caso{"rel", "rel/"}, Caso{"", ""}, Caso{"/", "/"}})
+        EXPECT_EQ(gUtilidades.AgregaBarra(QString::fromUtf8(c.ruta)), QString::fromUtf8(c.esperada))
+            << c.ruta;
 
-    struct CasoRuta
-    {
+    struct CasoRuta {
         const char *ruta, *carpeta, *nombre, *extension, *archivo;
     };
-    for (const CasoRuta &c : {CasoRuta{"/a/b/factura.pdf", "/a/b/", "factura", "pdf", "factura.pdf"},
-                              CasoRuta{"C:\\x\\foto.tar.gz", "C:\\x\\", "foto.tar", "gz", "foto.tar.gz"},
-                              CasoRuta{"sinext", "", "sinext", "", "sinext"},
-                              CasoRuta{"/d/.oculto", "/d/", ".oculto", "", ".oculto"},
-                              CasoRuta{"/d/", "/d/", "", "", ""}}) {
+    for (const CasoRuta &c :
+         {CasoRuta{"/a/b/factura.pdf", "/a/b/", "factura", "pdf", "factura.pdf"},
+          CasoRuta{"C:\\x\\foto.tar.gz", "C:\\x\\", "foto.tar", "gz", "foto.tar.gz"},
+          CasoRuta{"sinext", "", "sinext", "", "sinext"},
+          CasoRuta{"/d/.oculto", "/d/", ".oculto", "", ".oculto"}, CasoRuta{"/d/", "/d/", "", "", ""}}) {
         const PartesRuta p = gUtilidades.SeparaRuta(QString::fromUtf8(c.ruta));
         EXPECT_EQ(p.Carpeta, QString::fromUtf8(c.carpeta)) << c.ruta;
         EXPECT_EQ(p.Nombre, QString::fromUtf8(c.nombre)) << c.ruta;
@@ -341,7 +337,7 @@ TEST(Encripta, DetectaAlteraciones)
     }
     alteradas << guardada.left(guardada.size() - 4) // cut
               << QStringLiteral("secreto")          // never encoded
-              << QStringLiteral("E1:%%%");           // not base64
+              << QStringLiteral("E1:%%%");          // not base64
     for (const QString &a : alteradas)
         EXPECT_THROW(gUtilidades.Desencripta(a), ErrorSistema) << a.toStdString();
 }
@@ -364,7 +360,8 @@ TEST(Encripta, SinArchivoDeClaveEsErrorClaro)
         gUtilidades.Encripta("x");
         FAIL() << "sin error";
     } catch (const ErrorSistema &e) {
-        EXPECT_TRUE(e.Descripcion.contains(QStringLiteral("archivo de clave"))) << e.Descripcion.toStdString();
+        EXPECT_TRUE(e.Descripcion.contains(QStringLiteral("archivo de clave")))
+            << e.Descripcion.toStdString();
         EXPECT_TRUE(e.Descripcion.contains(Utilidades::RutaArchivoClave()));
     }
 }
