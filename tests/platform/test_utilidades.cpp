@@ -313,8 +313,9 @@ TEST(Encripta, IdaYVuelta)
         const QString guardada = gUtilidades.Encripta(clave);
         EXPECT_NE(guardada, clave);
         EXPECT_FALSE(guardada.contains(QLatin1Char(','))) << "BASES.TXT separa sus campos con comas";
-        if (clave.size() > 4)
+        if (clave.size() > 4) {
             EXPECT_FALSE(guardada.contains(clave));
+        }
         EXPECT_EQ(gUtilidades.Desencripta(guardada), clave);
     }
     // a fresh nonce every time
