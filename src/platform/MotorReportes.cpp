@@ -1,6 +1,62 @@
 #include "MotorReportes.h"
 
+#include "ConexionDatos.h"
+#include "Dialogos.h"
 #include "ErrorSistema.h"
+#include "Globales.h"
+#include "ReportLayout.h"
+#include "ReportPreview.h"
+#include "ReportQuery.h"
+#include "ReportRenderer.h"
+#include "SavedReport.h"
+#include "SelectionFormula.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+// Error numbers of the engine, one per kind of failure.
+namespace Err {
+constexpr long ReporteInexistente = 20504;
+constexpr long Diseno = 20510;
+constexpr long Formula = 20515;
+constexpr long Datos = 20520;
+constexpr long Destino = 20530;
+constexpr long Archivo = 20540;
+constexpr long TipoNoSoportado = 20545;
+} // namespace Err
+
+const char *kExtensionLayout = ".txt";
+
+// The layout file of `nombre` in `carpeta`, whatever the case of the name.
+QString buscarEn(const QString &carpeta, const QString &nombre)
+{
+    if (carpeta.isEmpty())
+        return QString();
+    const QDir dir(carpeta);
+    if (!dir.exists())
+        return QString();
+    const QString buscado = nombre + QLatin1String(kExtensionLayout);
+    const QString exacto = dir.filePath(buscado);
+    if (QFileInfo::exists(exacto))
+        return exacto;
+    const QStringList entradas = dir.entryList({QStringLiteral("*") + QLatin1String(kExtensionLayout)}, QDir::Files);
+    for (const QString &e : entradas) {
+        if (e.compare(buscado, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    }
+    return QString();
+}
+
+} // namespace
 
 struct MotorReportes::Datos
 {
@@ -17,7 +73,16 @@ struct MotorReportes::Datos
     int paginas = 0;
     QList<QPointer<QWidget>> vistas;
     bool vistaModal = false;
+    bool mostrarErrores = true;
     std::function<bool(const QString &, const QString &)> correo;
+    std::unique_ptr<QTemporaryDir> carpetaCorreo;
+
+    bool falla(long numero, const QString &texto)
+    {
+        numeroError = numero;
+        error = texto;
+        return false;
+    }
 };
 
 MotorReportes gMotorReportes;
@@ -29,48 +94,238 @@ QString MotorReportes::CarpetaReportes() const { return d->carpeta; }
 void MotorReportes::setCarpetaReportes(const QString &carpeta) { d->carpeta = carpeta; }
 int MotorReportes::DestinoActual() const { return d->destino; }
 void MotorReportes::setDestinoActual(int destino) { d->destino = destino; }
+
 void MotorReportes::AsignaPropiedad(const QString &nombre, const QVariant &valor)
 {
-    d->propiedades.insert(nombre.toUpper(), valor);
+    d->propiedades.insert(nombre.trimmed().toUpper(), valor);
 }
-QVariant MotorReportes::Propiedad(const QString &nombre) const { return d->propiedades.value(nombre.toUpper()); }
+
+QVariant MotorReportes::Propiedad(const QString &nombre) const
+{
+    return d->propiedades.value(nombre.trimmed().toUpper());
+}
+
 void MotorReportes::AsignaFormulas(const QStringList &formulas, bool agregar)
 {
     if (!agregar)
         d->formulas.clear();
     d->formulas += formulas;
 }
+
 QStringList MotorReportes::Formulas() const { return d->formulas; }
 QString MotorReportes::NombreImpresora() const { return d->impresora; }
-void MotorReportes::setNombreImpresora(const QString &nombre) { d->impresora = nombre; }
+void MotorReportes::setNombreImpresora(const QString &nombre) { d->impresora = nombre.trimmed(); }
 QString MotorReportes::DriverImpresora() const { return d->driver; }
 void MotorReportes::setDriverImpresora(const QString &driver) { d->driver = driver; }
 QString MotorReportes::PuertoImpresora() const { return d->puerto; }
 void MotorReportes::setPuertoImpresora(const QString &puerto) { d->puerto = puerto; }
 int MotorReportes::Copias() const { return d->copias; }
-void MotorReportes::setCopias(int copias) { d->copias = copias; }
+void MotorReportes::setCopias(int copias) { d->copias = qMax(1, copias); }
 bool MotorReportes::IndicadorImpresion() const { return d->indicador; }
 void MotorReportes::setIndicadorImpresion(bool v) { d->indicador = v; }
+bool MotorReportes::MostrarErrores() const { return d->mostrarErrores; }
+void MotorReportes::setMostrarErrores(bool mostrar) { d->mostrarErrores = mostrar; }
 
-bool MotorReportes::ImprimirReporte(const QString &, const QStringList &, const QString &, const QString &,
-                                    const QString &, const QString &, const QString &, const QString &,
-                                    const QString &, const QString &, const QString &, const QString &)
+QString MotorReportes::RutaLayout(const QString &reporte) const
 {
-    d->error = QStringLiteral("Motor de reportes no disponible");
-    return false;
+    const QString r = reporte.trimmed();
+    if (r.isEmpty())
+        return QString();
+    const QFileInfo info(r);
+    // A path names its layout by its base name: "C:\Reportes\FC-A.rpt" and "FC-A" are the same report.
+    QString nombre = info.fileName();
+    if (nombre.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive)
+        || nombre.endsWith(QLatin1String(kExtensionLayout), Qt::CaseInsensitive))
+        nombre.chop(4);
+    if (nombre.isEmpty())
+        return QString();
+    if (r.endsWith(QLatin1String(kExtensionLayout), Qt::CaseInsensitive) && info.isFile())
+        return info.absoluteFilePath();
+    QStringList carpetas;
+    if (!d->carpeta.isEmpty())
+        carpetas << d->carpeta << QDir(d->carpeta).filePath(QStringLiteral("reports"));
+    if (r.contains(QLatin1Char('/')) && info.dir().exists())
+        carpetas << info.absolutePath();
+    carpetas << QStringLiteral(SUITE_SOURCE_DIR "/reports");
+    for (const QString &c : std::as_const(carpetas)) {
+        const QString ruta = buscarEn(c, nombre);
+        if (!ruta.isEmpty())
+            return ruta;
+    }
+    return QString();
+}
+
+bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &listaOrden,
+                                    const QString &formulaSeleccion, const QString &cadenaDSN,
+                                    const QString &formula1, const QString &formula2, const QString &formula3,
+                                    const QString &formula4, const QString &formula5, const QString &,
+                                    const QString &, const QString &)
+{
+    Q_UNUSED(cadenaDSN)   // we read through the program's connection; the logon text is never kept
+    d->error.clear();
+    d->numeroError = 0;
+    d->paginas = 0;
+
+    auto layout = std::make_shared<ReportLayout>();
+    auto data = std::make_shared<ReportData>();
+    std::unique_ptr<ReportRenderer> renderer;
+
+    const bool ok = [&]() -> bool {
+        const QString ruta = RutaLayout(reporte);
+        if (ruta.isEmpty())
+            return d->falla(Err::ReporteInexistente, QStringLiteral("No se encontró el reporte \"%1\".").arg(reporte.trimmed()));
+        QString error;
+        if (!layout->cargar(ruta, &error))
+            return d->falla(Err::Diseno, error);
+
+        // Formula values: the list first, then the single texts of this call, which win.
+        QStringList textos = d->formulas;
+        textos << formula1 << formula2 << formula3 << formula4 << formula5;
+        for (const QString &t : std::as_const(textos)) {
+            if (t.trimmed().isEmpty())
+                continue;
+            QString nombre, valor;
+            if (!ParseAsignacionFormula(t, &nombre, &valor))
+                return d->falla(Err::Formula, QStringLiteral("Fórmula mal formada: %1").arg(t));
+            data->formulas.append({nombre, valor});
+        }
+
+        if (!gConexion.Conectado())
+            return d->falla(Err::Datos, QStringLiteral("No hay conexión con la base de datos."));
+        const QSqlDatabase db = gConexion.baseQt();
+        ReportQuery consulta;
+        if (!BuildReportQuery(*layout, formulaSeleccion, listaOrden, FieldCheckerFor(db), &consulta, &error))
+            return d->falla(Err::Formula, QStringLiteral("Reporte %1: %2").arg(layout->nombre, error));
+        const QString sql = gConexion.sqlParaMotor(consulta.sql);
+        if (!FetchReportData(db, sql, consulta.parametros, gConexion.motor() == ConexionDatos::Motor::SQLite,
+                             data.get(), &error))
+            return d->falla(Err::Datos, QStringLiteral("Reporte %1: %2").arg(layout->nombre, error));
+        data->impreso = QDateTime::currentDateTime();
+
+        renderer = std::make_unique<ReportRenderer>(*layout, *data);
+        if (!renderer->preparar(&error))
+            return d->falla(Err::Diseno, error);
+        d->paginas = renderer->paginas();
+
+        switch (d->destino) {
+        case Impresora: {
+            QPrinterInfo info = d->impresora.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                       : QPrinterInfo::printerInfo(d->impresora);
+            if (info.isNull()) {
+                return d->falla(Err::Destino, d->impresora.isEmpty()
+                                                  ? QStringLiteral("No hay ninguna impresora instalada.")
+                                                  : QStringLiteral("La impresora \"%1\" no está instalada.").arg(d->impresora));
+            }
+            QPrinter printer(info, QPrinter::HighResolution);
+            printer.setCopyCount(d->copias);
+            printer.setDocName(layout->titulo.isEmpty() ? layout->nombre : layout->titulo);
+            if (!renderer->imprimir(printer, &error))
+                return d->falla(Err::Destino, error);
+            return true;
+        }
+        case Archivo: {
+            const QString destino = Propiedad(QStringLiteral("PrintFileName")).toString().trimmed();
+            if (destino.isEmpty())
+                return d->falla(Err::Archivo, QStringLiteral("No se indicó el archivo de destino del reporte."));
+            bool esNumero = false;
+            const int tipo = Propiedad(QStringLiteral("PrintFileType")).toString().trimmed().toInt(&esNumero);
+            if (!esNumero)
+                return d->falla(Err::TipoNoSoportado, QStringLiteral("No se indicó el tipo de archivo del reporte."));
+            if (tipo == ArchivoReporte) {
+                SavedReport guardado;
+                guardado.reporte = reporte.trimmed();
+                guardado.layoutTexto = layout->fuenteTexto;
+                guardado.data = *data;
+                if (!guardado.guardar(destino, &error))
+                    return d->falla(Err::Archivo, error);
+                return true;
+            }
+            if (tipo == ArchivoPdf) {
+                if (!renderer->escribirPdf(destino, &error))
+                    return d->falla(Err::Archivo, error);
+                return true;
+            }
+            if (tipo == ArchivoHtml) {
+                QSaveFile f(destino);
+                if (!f.open(QIODevice::WriteOnly) || f.write(renderer->html().toUtf8()) < 0 || !f.commit())
+                    return d->falla(Err::Archivo, QStringLiteral("No se pudo guardar el archivo %1: %2").arg(destino, f.errorString()));
+                return true;
+            }
+            return d->falla(Err::TipoNoSoportado,
+                            QStringLiteral("El tipo de archivo %1 no está soportado (se admiten 7 reporte, 22 HTML y 31 PDF).").arg(tipo));
+        }
+        case Correo: {
+            // A private folder of this run; the mail layer or the desktop takes the file from there.
+            if (!d->carpetaCorreo || !d->carpetaCorreo->isValid())
+                d->carpetaCorreo = std::make_unique<QTemporaryDir>();
+            if (!d->carpetaCorreo->isValid())
+                return d->falla(Err::Archivo, QStringLiteral("No se pudo crear la carpeta temporal del reporte."));
+            const QString pdf = d->carpetaCorreo->filePath(layout->nombre + QStringLiteral(".pdf"));
+            if (!renderer->escribirPdf(pdf, &error))
+                return d->falla(Err::Archivo, error);
+            const bool enviado = d->correo ? d->correo(pdf, reporte.trimmed())
+                                           : QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
+            if (!enviado)
+                return d->falla(Err::Destino, QStringLiteral("No se pudo enviar el reporte por correo."));
+            return true;
+        }
+        default: {
+            auto *vista = new ReportPreview(layout, data, std::move(renderer));
+            d->vistas.removeAll(QPointer<QWidget>());
+            d->vistas << vista;
+            vista->show();
+            vista->raise();
+            vista->activateWindow();
+            if (d->vistaModal) {
+                QEventLoop espera;
+                QObject::connect(vista, &QObject::destroyed, &espera, &QEventLoop::quit);
+                espera.exec();
+            }
+            return true;
+        }
+        }
+    }();
+
+    if (!ok && d->mostrarErrores)
+        MsgBox(d->error, Botones::OK + Botones::IconoExclamacion, QStringLiteral("Aviso al operador"));
+    return ok;
 }
 
 void MotorReportes::FinImpresion(int codigo)
 {
     d->codigoFin = codigo;
-    d->formulas.clear();
 }
+
 int MotorReportes::UltimoCodigoFin() const { return d->codigoFin; }
 
-bool MotorReportes::ExportaReporte(const QString &, const QString &, int)
+bool MotorReportes::ExportaReporte(const QString &archivoRpt, const QString &archivoDestino, int formato)
 {
-    d->error = QStringLiteral("Motor de reportes no disponible");
-    return false;
+    d->error.clear();
+    d->numeroError = 0;
+    SavedReport guardado;
+    QString error;
+    if (!guardado.leer(archivoRpt, &error))
+        return d->falla(Err::Archivo, error);
+    if (formato != ArchivoPdf && formato != ArchivoHtml)
+        return d->falla(Err::TipoNoSoportado,
+                        QStringLiteral("El formato de exportación %1 no está soportado (se admiten 22 HTML y 31 PDF).").arg(formato));
+    ReportLayout layout;
+    if (!layout.parse(guardado.layoutTexto, guardado.reporte, &error))
+        return d->falla(Err::Diseno, error);
+    ReportRenderer renderer(layout, guardado.data);
+    if (!renderer.preparar(&error))
+        return d->falla(Err::Diseno, error);
+    if (formato == ArchivoPdf) {
+        if (!renderer.escribirPdf(archivoDestino, &error))
+            return d->falla(Err::Archivo, error);
+    } else {
+        QSaveFile f(archivoDestino);
+        if (!f.open(QIODevice::WriteOnly) || f.write(renderer.html().toUtf8()) < 0 || !f.commit())
+            return d->falla(Err::Archivo,
+                            QStringLiteral("No se pudo guardar el archivo %1: %2").arg(archivoDestino, f.errorString()));
+    }
+    d->paginas = renderer.paginas();
+    return true;
 }
 
 void MotorReportes::ExportarArchivo(const QString &archivoRpt, const QString &archivoDestino, int formato)
@@ -79,13 +334,31 @@ void MotorReportes::ExportarArchivo(const QString &archivoRpt, const QString &ar
         throw ErrorSistema(d->numeroError, d->error, QStringLiteral("MotorReportes"));
 }
 
-QString MotorReportes::RutaLayout(const QString &) const { return QString(); }
 QString MotorReportes::UltimoError() const { return d->error; }
 long MotorReportes::UltimoNumeroError() const { return d->numeroError; }
 int MotorReportes::UltimasPaginas() const { return d->paginas; }
-QList<QPointer<QWidget>> MotorReportes::VistasAbiertas() const { return d->vistas; }
-void MotorReportes::CerrarVistas() {}
+
+QList<QPointer<QWidget>> MotorReportes::VistasAbiertas() const
+{
+    QList<QPointer<QWidget>> abiertas;
+    for (const auto &v : d->vistas) {
+        if (v)
+            abiertas << v;
+    }
+    return abiertas;
+}
+
+void MotorReportes::CerrarVistas()
+{
+    for (const auto &v : std::as_const(d->vistas)) {
+        if (v)
+            v->close();
+    }
+    d->vistas.clear();
+}
+
 void MotorReportes::setVistaModal(bool modal) { d->vistaModal = modal; }
+
 void MotorReportes::setManejadorCorreo(std::function<bool(const QString &, const QString &)> f)
 {
     d->correo = std::move(f);

@@ -97,8 +97,8 @@ public:
                          const QString &formula5 = QString(), const QString &subReporte1 = QString(),
                          const QString &subReporte2 = QString(), const QString &subReporte3 = QString());
 
-    // Ends one print run: clears the formula list, the sort list and the printer choice. The code is
-    // the caller's (10, 20, 30) and only kept for diagnosis.
+    // Ends one print run. The formula list, destination, printer and file properties stay as they
+    // are (the next caller sets what it needs); the code is the caller's (10, 20, 30) and only kept.
     void FinImpresion(int codigo = 0);
     int UltimoCodigoFin() const;
 
@@ -113,6 +113,10 @@ public:
     bool ExisteReporte(const QString &reporte) const { return !RutaLayout(reporte).isEmpty(); }
 
     QString UltimoError() const;
+    // A failed ImprimirReporte also shows its message to the operator (on by default; the callers
+    // read no result). Exports never show messages: their callers do.
+    bool MostrarErrores() const;
+    void setMostrarErrores(bool mostrar);
     long UltimoNumeroError() const;
     // Pages produced by the last successful ImprimirReporte.
     int UltimasPaginas() const;

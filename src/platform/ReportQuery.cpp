@@ -1,0 +1,150 @@
+#include "ReportQuery.h"
+
+#include "ReportRenderer.h"
+#include "SelectionFormula.h"
+#include "SqliteFunctions.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <memory>
+
+FieldChecker FieldCheckerFor(const QSqlDatabase &db)
+{
+    auto cache = std::make_shared<QHash<QString, QStringList>>();
+    return [db, cache](const QString &tabla, const QString &campo, QString *error) -> QString {
+        const QString clave = tabla.toUpper();
+        auto it = cache->find(clave);
+        if (it == cache->end()) {
+            QStringList nombres;
+            const QSqlRecord r = db.record(tabla);
+            for (int i = 0; i < r.count(); ++i)
+                nombres << r.fieldName(i);
+            it = cache->insert(clave, nombres);
+        }
+        if (it->isEmpty()) {
+            *error = QStringLiteral("La tabla %1 no existe en la base de datos.").arg(tabla);
+            return QString();
+        }
+        for (const QString &n : std::as_const(*it)) {
+            if (n.compare(campo, Qt::CaseInsensitive) == 0)
+                return n;
+        }
+        *error = QStringLiteral("El campo {%1.%2} no existe.").arg(tabla, campo);
+        return QString();
+    };
+}
+
+namespace {
+
+// Maps {table.field} to alias.field after checking both.
+QString resolverCampo(const ReportLayout &layout, const FieldChecker &checker, const FormulaField &f, QString *error)
+{
+    const QString alias = layout.aliasDeTabla(f.tabla);
+    if (alias.isEmpty()) {
+        *error = QStringLiteral("El reporte %1 no usa la tabla %2 (campo {%2.%3}).").arg(layout.nombre, f.tabla, f.campo);
+        return QString();
+    }
+    const QString columna = checker(f.tabla, f.campo, error);
+    if (columna.isEmpty())
+        return QString();
+    return alias + QLatin1Char('.') + columna;
+}
+
+} // namespace
+
+bool BuildReportQuery(const ReportLayout &layout, const QString &formula, const QStringList &orden,
+                      const FieldChecker &checker, ReportQuery *out, QString *error)
+{
+    out->sql.clear();
+    out->parametros.clear();
+    SelectionFormula f;
+    QString e;
+    if (!f.parse(formula, &e)) {
+        *error = e;
+        return false;
+    }
+    QString condicion;
+    const auto resolver = [&](const FormulaField &campo, QString *err) {
+        return resolverCampo(layout, checker, campo, err);
+    };
+    if (!f.compilar(resolver, &condicion, &out->parametros, &e)) {
+        *error = e;
+        return false;
+    }
+    QString sql = layout.consulta;
+    sql.replace(QStringLiteral("{Seleccion}"), condicion.isEmpty() ? QStringLiteral("1 = 1") : QLatin1Char('(') + condicion + QLatin1Char(')'),
+                Qt::CaseInsensitive);
+
+    QStringList partes;
+    for (const auto &g : layout.grupos)
+        partes << (g.orden.isEmpty() ? g.campo : g.orden);
+    static const QRegularExpression reOrden(QStringLiteral("^([+-]?)\\s*\\{\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\.\\s*"
+                                                           "([A-Za-z_][A-Za-z0-9_]*)\\s*\\}$"));
+    for (const QString &o : orden) {
+        const QString t = o.trimmed();
+        if (t.isEmpty())
+            continue;
+        const auto m = reOrden.match(t);
+        if (!m.hasMatch()) {
+            *error = QStringLiteral("Campo de orden mal formado: %1").arg(t);
+            return false;
+        }
+        const QString expr = resolverCampo(layout, checker, {m.captured(2), m.captured(3)}, &e);
+        if (expr.isEmpty()) {
+            *error = e;
+            return false;
+        }
+        partes << expr + (m.captured(1) == QLatin1String("-") ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    }
+    if (!layout.orden.trimmed().isEmpty())
+        partes << layout.orden.trimmed();
+    if (!partes.isEmpty())
+        sql += QStringLiteral("\nORDER BY ") + partes.join(QStringLiteral(", "));
+    out->sql = sql;
+    return true;
+}
+
+bool FetchReportData(const QSqlDatabase &db, const QString &sql, const QVariantList &parametros, bool sqlite,
+                     ReportData *data, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        *error = QStringLiteral("Error en la consulta del reporte: %1").arg(q.lastError().text());
+        return false;
+    }
+    for (const QVariant &v : parametros) {
+        // Our SQLite files keep dates as ISO texts; other targets take the date itself.
+        if (sqlite && v.typeId() == QMetaType::QDate)
+            q.addBindValue(SqliteFunctions::TextoFecha(v.toDate()));
+        else if (sqlite && v.typeId() == QMetaType::QDateTime)
+            q.addBindValue(SqliteFunctions::TextoFechaHora(v.toDateTime()));
+        else
+            q.addBindValue(v);
+    }
+    if (!q.exec()) {
+        *error = QStringLiteral("Error al leer los datos del reporte: %1").arg(q.lastError().text());
+        return false;
+    }
+    const QSqlRecord r = q.record();
+    const int n = r.count();
+    data->columnas.clear();
+    for (int i = 0; i < n; ++i)
+        data->columnas << r.fieldName(i);
+    data->filas.clear();
+    while (q.next()) {
+        QVector<QVariant> fila(n);
+        for (int i = 0; i < n; ++i)
+            fila[i] = q.value(i);
+        data->filas.append(std::move(fila));
+    }
+    if (q.lastError().isValid()) {
+        *error = QStringLiteral("Error al leer los datos del reporte: %1").arg(q.lastError().text());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ReportLayout.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+struct ReportData;
+
+// The query of one report run: the layout's query with the selection formula in place of
+// {Seleccion} (values as "?" markers) and the order of the groups, the caller's sort list and the
+// layout's own order.
+struct ReportQuery
+{
+    QString sql;
+    QVariantList parametros;
+};
+
+// Checks that a table of the database has a field; returns the field's name as the database spells
+// it, or an empty text with a Spanish message.
+using FieldChecker = std::function<QString(const QString &tabla, const QString &campo, QString *error)>;
+
+// A checker over the columns that the database reports for each table or view (read once per table).
+FieldChecker FieldCheckerFor(const QSqlDatabase &db);
+
+// Builds the run's query. `orden` holds sort fields "+{table.field}" (ascending) or "-{table.field}";
+// empty entries are skipped. A formula or sort field naming a table the layout does not list, or a
+// field the table lacks, or a malformed formula is an error: never an unfiltered query.
+bool BuildReportQuery(const ReportLayout &layout, const QString &formula, const QStringList &orden,
+                      const FieldChecker &checker, ReportQuery *out, QString *error);
+
+// Runs `sql` (already in the target's dialect) with its values bound and reads every row.
+bool FetchReportData(const QSqlDatabase &db, const QString &sql, const QVariantList &parametros, bool sqlite,
+                     ReportData *data, QString *error);
