@@ -60,7 +60,7 @@ std::optional<int> EnteroDeTexto(const QString &texto)
 // A value placed in a connection text: braced when it could end the value or start another one.
 QString ValorConexion(const QString &valor)
 {
-    static const QString especiales = QStringLiteral(";{}=");
+    static const QString especiales = QStringLiteral(";{}");
     bool braces = valor != valor.trimmed();
     for (const QChar c : valor)
         if (especiales.contains(c))
@@ -70,6 +70,16 @@ QString ValorConexion(const QString &valor)
     QString v = valor;
     v.replace(QLatin1Char('}'), QStringLiteral("}}"));
     return QLatin1Char('{') + v + QLatin1Char('}');
+}
+
+// Connection text of an Oracle database through ODBC; every value braced where it could end itself.
+QString CadenaOracle(const QString &base, const QString &usuario, const QString &password)
+{
+    const QString driver =
+        InstallationSettings::text(QStringLiteral("DriverOdbcOracle"), QStringLiteral("Oracle")).trimmed();
+    return QStringLiteral("DRIVER={") + driver + QStringLiteral("};DBQ=") + ValorConexion(base)
+        + QStringLiteral(";UID=") + ValorConexion(usuario) + QStringLiteral(";PWD=") + ValorConexion(password)
+        + QLatin1Char(';');
 }
 
 // Runs one step of the start-up: an invalid-call failure (5) lets it go on, any other ends it.
@@ -358,14 +368,13 @@ bool IniciarAplicacion(bool usarIniSinComando, const QString &lineaComando, QStr
                 servidor = items.servidor;
             });
             Paso([&] {
-                // A server written "#NAME" is an Oracle server.
+                // A server written "#NAME" is an Oracle server: the login is the command line's user
+                // and password, the database names the data source.
                 if (!servidor.trimmed().isEmpty() && servidor.startsWith(QLatin1Char('#'))) {
                     servidor.remove(0, 1);
                     if (cadenaConexion.isEmpty())
-                        cadenaConexion = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=")
-                            + ValorConexion(items.baseDatos) + QStringLiteral(";User Id=")
-                            + ValorConexion(items.usuario) + QStringLiteral(";Password=")
-                            + ValorConexion(items.password.value_or(QString())) + QStringLiteral(";");
+                        cadenaConexion = CadenaOracle(items.baseDatos, items.usuario,
+                                                      items.password.value_or(QString()));
                 }
             });
             const bool pedirDatos = usuarioLinea.trimmed().isEmpty() || servidor.trimmed().isEmpty();
