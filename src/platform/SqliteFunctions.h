@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+struct sqlite3;
+
+// What our SQLite connections add so that the suite's SQL Server statements run unchanged: the
+// T-SQL functions the statements call, and NOCASE re-registered to also ignore trailing blanks, as
+// SQL Server compares texts.
+namespace SqliteFunctions {
+
+// Registers the functions and the collation on one connection. Returns false when SQLite refused.
+bool Registrar(sqlite3 *db);
+
+// Dates in our SQLite files: 'yyyy-MM-dd' for a day, 'yyyy-MM-dd hh:mm:ss' with a time.
+QString TextoFecha(const QDate &d);
+QString TextoFechaHora(const QDateTime &dt); // a midnight value is written as its day alone
+
+// Reads a stored or typed date: ISO forms, and day-first d/m/yy, d/m/yyyy with an optional time
+// (two-digit years 00-49 are 20xx, 50-99 19xx).
+std::optional<QDateTime> LeerFechaHora(const QString &texto);
+
+// The day-first forms only (d/m/yy, d/m/yyyy, optional time): the literal forms the suite types.
+bool EsFechaDiaPrimero(const QString &texto);
+
+// Comparison of NOCASE: case-insensitive, trailing blanks ignored.
+int CompararSinMayusculas(const char *a, int la, const char *b, int lb);
+
+} // namespace SqliteFunctions

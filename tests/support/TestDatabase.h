@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A fresh company database "PRUEBA" and statistics database "SV_ESTADISTICAS", built from
+// db/schema.sql and db/schema_estadisticas.sql in a private temporary folder, with gConexion and
+// gConexionEstadisticas connected to them (server "sqlite:<folder>"). Everything is removed and
+// both connections are closed when the object goes away.
+class TestDatabase
+{
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+
+    QString carpeta() const { return m_dir.path(); }
+    QString servidor() const { return QStringLiteral("sqlite:") + m_dir.path(); }
+    QString archivoPrincipal() const;
+    QString archivoEstadisticas() const;
+
+    // Runs a statement (or a CR LF batch) on the main database through gConexion; fails the
+    // current test with the database's message when it does not run.
+    void ejecutar(const QString &sql);
+
+private:
+    QTemporaryDir m_dir;
+    QString m_error;
+};
+
+// GoogleTest fixture holding one TestDatabase per test.
+class ConBaseDePrueba : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(base.ok()) << base.error().toStdString(); }
+    TestDatabase base;
+};
