@@ -1,0 +1,96 @@
+#include "ConexionDatos.h"
+#include "Globales.h"
+#include "TestDatabase.h"
+
+#include <QSqlDatabase>
+#include <gtest/gtest.h>
+
+// The ODBC road of the data-access layer, driven for real through QODBC and the SQLite ODBC driver
+// on a database built from our schema: the same code reaches SQL Server through FreeTDS.
+namespace {
+
+class Odbc : public ConBaseDePrueba
+{
+protected:
+    void SetUp() override
+    {
+        ConBaseDePrueba::SetUp();
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+            GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
+        base.ejecutar(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0001', 'Juan Pérez')\r\n"
+                                     "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0002', 'O''Connor')"));
+        odbc.setBaseDatos(QStringLiteral("PRUEBA"));
+        odbc.setUsuarioBase(QStringLiteral("sa"));
+        odbc.setClaveBase(QStringLiteral("clave-que-no-se-muestra"));
+        const QString cadena = QStringLiteral("DRIVER={SQLite3};Database=") + base.archivoPrincipal() +
+                               QStringLiteral(";PWD=clave-que-no-se-muestra;");
+        ASSERT_TRUE(odbc.ConectarBase(false, 3, cadena))
+            << (odbc.Conexion().Errors.isEmpty()
+                    ? std::string()
+                    : odbc.Conexion().Errors.Item(0).Description.toStdString());
+    }
+    void TearDown() override { odbc.Desconectar(); }
+
+    ConexionDatos odbc{QStringLiteral("odbc")};
+};
+
+TEST_F(Odbc, LeeConElDialectoDelSistema)
+{
+    EXPECT_EQ(odbc.baseQt().driverName(), QStringLiteral("QODBC"));
+    EXPECT_FALSE(odbc.CadenaConexion().contains(QStringLiteral("clave-que-no-se-muestra")));
+    Recordset rs;
+    odbc.AbrirRecordset(QStringLiteral("SELECT TOP 1 CODIGO, NOMBRE FROM dbo.MA_CHOFERES with(nolock) "
+                                                "WHERE NOMBRE = ? ORDER BY CODIGO"),
+                                 rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {QStringLiteral("O'Connor")});
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Valor(QStringLiteral("codigo")).toString(), QStringLiteral("0002"));
+    EXPECT_TRUE(odbc.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("Juan Pérez"),
+                                             QStringLiteral("NOMBRE")));
+    EXPECT_EQ(odbc.BuscarValor(QStringLiteral("MA_CHOFERES"), QStringLiteral("0002"),
+                                        QStringLiteral("NOMBRE"), QStringLiteral("CODIGO"))
+                  .toString(),
+              QStringLiteral("O'Connor"));
+}
+
+TEST_F(Odbc, LoteYErrorConNumeroNativo)
+{
+    long filas = 0;
+    EXPECT_TRUE(odbc.Ejecutar(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO) VALUES ('0003')\r\n"
+                                                      "UPDATE MA_CHOFERES SET NOMBRE = 'X' WHERE CODIGO = '0003'"),
+                                       &filas));
+    EXPECT_EQ(filas, 2);
+    EXPECT_FALSE(odbc.Ejecutar(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO) VALUES ('0004')\r\n"
+                                                       "INSERT INTO MA_CHOFERES (CODIGO) VALUES ('0001')\r\n"
+                                                       "INSERT INTO MA_CHOFERES (CODIGO) VALUES ('0005')")));
+    ASSERT_FALSE(odbc.Conexion().Errors.isEmpty());
+    EXPECT_EQ(odbc.Conexion().Errors.Item(0).NativeError, 2627);
+    EXPECT_TRUE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0004"), QStringLiteral("CODIGO")));
+    EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0005"), QStringLiteral("CODIGO")));
+}
+
+TEST_F(Odbc, RecordsetActualizable)
+{
+    Recordset rs;
+    odbc.AbrirRecordset(QStringLiteral("select top 1 * from MA_CHOFERES"), rs, Cursor::Dinamico,
+                                 Bloqueo::Optimista);
+    rs.AddNew();
+    rs.AsignarValor(QStringLiteral("CODIGO"), QStringLiteral("0009"));
+    rs.AsignarValor(QStringLiteral("NOMBRE"), QStringLiteral("Nuevo"));
+    rs.Update();
+    odbc.AbrirRecordset(QStringLiteral("SELECT * FROM MA_CHOFERES WHERE CODIGO = '0002'"), rs,
+                                 Cursor::Dinamico, Bloqueo::Optimista);
+    rs.AsignarValor(QStringLiteral("NOMBRE"), QStringLiteral("Cambiado"));
+    rs.Update();
+    EXPECT_EQ(gConexion.BuscarValor(QStringLiteral("MA_CHOFERES"), QStringLiteral("0009"), QStringLiteral("NOMBRE"),
+                                    QStringLiteral("CODIGO"))
+                  .toString(),
+              QStringLiteral("Nuevo"));
+    EXPECT_EQ(gConexion.BuscarValor(QStringLiteral("MA_CHOFERES"), QStringLiteral("0002"), QStringLiteral("NOMBRE"),
+                                    QStringLiteral("CODIGO"))
+                  .toString(),
+              QStringLiteral("Cambiado"));
+    rs.Delete();
+    EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0002"), QStringLiteral("CODIGO")));
+}
+
+} // namespace
