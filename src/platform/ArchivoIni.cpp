@@ -5,6 +5,7 @@
 #include "TextoAnsi.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 ArchivoIni gArchivoIni;
@@ -53,9 +54,16 @@ QString ArchivoIni::RutaArchivo(const QString &archivo) const
 QString ArchivoIni::LeeIni(const QString &archivo, const QString &seccion, const QString &clave,
                            const QString &defecto) const
 {
-    const std::optional<QString> texto = TextoAnsi::LeeArchivo(RutaArchivo(archivo));
-    if (!texto)
+    QFile f(RutaArchivo(archivo));
+    if (!f.open(QIODevice::ReadOnly))
         return defecto;
+    QByteArray bytes = f.readAll();
+    // A file saved by a Linux editor may start with the UTF-8 mark; it is then UTF-8 throughout.
+    std::optional<QString> texto;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        texto = QString::fromUtf8(bytes.mid(3));
+    else
+        texto = TextoAnsi::Decodifica(bytes);
     const QString buscada = seccion.trimmed();
     const QString claveBuscada = clave.trimmed();
     bool enSeccion = false;

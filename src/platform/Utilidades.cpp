@@ -4,6 +4,7 @@
 #include "ErrorSistema.h"
 #include "InstallationSettings.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -107,6 +108,14 @@ std::optional<QDate> ParseFecha(const QString &texto)
         return std::nullopt;
     return d;
 }
+
+// Money, numbers and dates follow the installation's locale from the first moment, whatever the
+// machine's is.
+static void FijaLocaleSuite()
+{
+    QLocale::setDefault(LocaleSuite());
+}
+Q_COREAPP_STARTUP_FUNCTION(FijaLocaleSuite)
 
 QString TextoFecha(const QDate &fecha)
 {

@@ -96,4 +96,14 @@ TEST_F(ArchivoIniTest, RutaConBarrasDeWindows)
     EXPECT_EQ(gArchivoIni.LeeIni(ruta, "TERMINAL01", "Servidor"), "SRV01");
 }
 
+TEST_F(ArchivoIniTest, ArchivoUtf8ConMarca)
+{
+    const QString ruta = m_config.ruta("utf8.ini");
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF[Primera]\nFirma=Jos\xC3\xA9\n");
+    f.close();
+    EXPECT_EQ(gArchivoIni.LeeIni(ruta, "primera", "firma"), QString::fromUtf8("José"));
+}
+
 } // namespace

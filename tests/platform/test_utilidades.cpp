@@ -251,6 +251,13 @@ TEST(ValorEntero, LeeYRedondea)
     }
 }
 
+TEST(Locale, ElDeLaInstalacionDesdeElArranque)
+{
+    EXPECT_EQ(LocaleSuite().territory(), QLocale::Argentina);
+    EXPECT_EQ(QLocale().decimalPoint(), ",");
+    EXPECT_EQ(QLocale().groupSeparator(), ".");
+}
+
 TEST(ValorTexto, TextoDeCadaTipo)
 {
     EXPECT_EQ(gUtilidades.ValorTexto(QVariant()), "");
