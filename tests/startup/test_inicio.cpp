@@ -1,0 +1,314 @@
+#include "BasesTxt.h"
+#include "ConexionDatos.h"
+#include "ConfiguracionPrueba.h"
+#include "Dialogos.h"
+#include "Globales.h"
+#include "GlobalesConfiguracion.h"
+#include "InfoEstacion.h"
+#include "Inicio.h"
+#include "InstallationSettings.h"
+#include "TestDatabase.h"
+#include "Utilidades.h"
+#include "frmAcceso.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QString kIntentoFallido = QStringLiteral("Usuario o Clave incorrecta");
+const QString kPrimerAviso = QStringLiteral("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente");
+const QString kDemasiados =
+    QStringLiteral("Demasiados intentos para iniciar sesión!\r\nComuniquese con el administrador de sistemas");
+
+// Two company databases (PRUEBA and OTRA) and the statistics database in one folder, nothing
+// connected, and the user "ana" of this suite in both, with passwords "Uno" and "Dos".
+class Inicio : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(base.ok()) << base.error().toStdString();
+        ASSERT_TRUE(programa.isValid());
+        qputenv("SUITE_PROGRAM_DIR", programa.path().toUtf8());
+        gRutaBases.clear();
+        InstallationSettings::setValue(QStringLiteral("BaseDatos/Usuario"), QStringLiteral("login_suite"));
+        InstallationSettings::setValue(QStringLiteral("BaseDatos/Clave"), QStringLiteral("clave login"));
+        gConexion.Desconectar();
+        gConexionEstadisticas.Desconectar();
+        ASSERT_TRUE(QFile::copy(base.archivoPrincipal(), QDir(base.carpeta()).filePath(QStringLiteral("OTRA.sqlite"))));
+
+        Ejecuta(QStringLiteral("PRUEBA"),
+                QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, PASSWORD, SISTEMA) VALUES ('ana', ?, 'ORVO')"),
+                {gUtilidades.Encripta(QStringLiteral("Uno"))});
+        Ejecuta(QStringLiteral("PRUEBA"), QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) "
+                                                         "VALUES ('DATOS', 'TituloClientes', 'Clientes Prueba')"));
+        Ejecuta(QStringLiteral("OTRA"),
+                QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, PASSWORD, SISTEMA) VALUES ('ana', ?, 'tq512hv')"),
+                {gUtilidades.Encripta(QStringLiteral("Dos"))});
+        Ejecuta(QStringLiteral("OTRA"), QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) "
+                                                       "VALUES ('DATOS', 'TituloClientes', 'Clientes Otra')"));
+
+        gUsuario.clear();
+        gPassword.clear();
+        gCaja = QStringLiteral("1");
+        gParametroAdicional.clear();
+        gMenu.clear();
+        gCadenaDSN.clear();
+        gTituloClientes.clear();
+    }
+
+    void TearDown() override
+    {
+        frmAcceso::Presentador() = nullptr;
+        gRutaBases.clear();
+        qunsetenv("SUITE_PROGRAM_DIR");
+    }
+
+    void Ejecuta(const QString &nombre, const QString &sql, const QVariantList &parametros = {})
+    {
+        ConexionDatos cx(QStringLiteral("prueba_inicio"));
+        cx.setServidorBase(base.servidor());
+        cx.setBaseDatos(nombre);
+        ASSERT_TRUE(cx.ConectarBase(false, 3, QString(), true, false));
+        ASSERT_TRUE(cx.Ejecutar(sql, nullptr, parametros))
+            << cx.Conexion().Errors.Item(0).Description.toStdString();
+        cx.Desconectar();
+    }
+
+    long Cuenta(ConexionDatos &cx, const QString &sql)
+    {
+        Recordset rs;
+        cx.AbrirRecordset(sql, rs);
+        return rs.Valor(0).toLongLong();
+    }
+
+    QString Linea(const QString &password, const QString &baseDatos = QStringLiteral("PRUEBA")) const
+    {
+        return QStringLiteral("@Server=%1; @DbName=%2; @Usuario=ana; @Password=%3; @ParametroAdicional=P1; "
+                              "@Menu=M; orvo@ ;")
+            .arg(base.servidor(), baseDatos, password);
+    }
+
+    bool Inicia(const QString &linea)
+    {
+        QString cadena;
+        return IniciarAplicacion(false, linea, cadena, 3);
+    }
+
+    // Each showing of the login window types these values and presses the button.
+    void Responde(std::vector<std::tuple<QString, QString, QString>> respuestas, bool cancelar = false)
+    {
+        auto cola = std::make_shared<std::deque<std::tuple<QString, QString, QString>>>(respuestas.begin(),
+                                                                                         respuestas.end());
+        frmAcceso::Presentador() = [this, cola, cancelar](frmAcceso &f) {
+            ++ventanas;
+            if (cancelar || cola->empty()) {
+                f.bcCancelar->click();
+                return;
+            }
+            const auto [usuario, clave, baseDatos] = cola->front();
+            cola->pop_front();
+            f.TxtUserId->setText(usuario);
+            f.TxtUserPassword->setText(clave);
+            if (!baseDatos.isEmpty())
+                f.TxtDbName->setText(baseDatos);
+            f.bcAceptar->click();
+        };
+    }
+
+    std::vector<QString> Textos() const
+    {
+        std::vector<QString> r;
+        for (const auto &s : dialogos.shown)
+            r.push_back(s.text);
+        return r;
+    }
+
+    ConfiguracionPrueba config;
+    TestDatabase base;
+    QTemporaryDir programa;
+    ScopedScriptedDialogs dialogos;
+    int ventanas = 0;
+};
+
+TEST_F(Inicio, LineaValidaConectaYRegistraElIngreso)
+{
+    ASSERT_TRUE(Inicia(Linea(QStringLiteral("uno")))); // the password check ignores case
+    EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
+    EXPECT_TRUE(gConexion.Conectado());
+    EXPECT_TRUE(gConexionEstadisticas.Conectado());
+    EXPECT_EQ(gUsuario, "ana");
+    EXPECT_EQ(gPassword, "uno");
+    EXPECT_EQ(gCaja, "1");
+    EXPECT_EQ(gParametroAdicional, "P1");
+    EXPECT_EQ(gMenu, "M");
+    EXPECT_EQ(gClaveEstacion, CalculaClaveEstacion());
+    EXPECT_EQ(gCadenaDSN, "DSN=PRUEBA; UID=login_suite; PWD=clave login");
+    EXPECT_EQ(gTituloClientes, "Clientes Prueba");
+    EXPECT_EQ(gConexion.Conexion().IsolationLevel, 256);
+
+    // "TimeOut" missing: 90, and the key is written with 0.
+    EXPECT_EQ(gTimeOut, 90);
+    EXPECT_EQ(gConexion.Conexion().CommandTimeout, 90);
+    EXPECT_EQ(Cuenta(gConexionEstadisticas, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE "
+                                                             "CLAVE = 'TimeOut' AND VALOR = '0'")),
+              1);
+
+    EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 1);
+    EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), 0);
+    EXPECT_EQ(ventanas, 0);
+}
+
+TEST_F(Inicio, TimeOutDeEstadisticas)
+{
+    {
+        ConexionDatos cx(QStringLiteral("prueba_estadisticas"));
+        cx.setServidorBase(base.servidor());
+        cx.setBaseDatos(QStringLiteral("SV_ESTADISTICAS"));
+        ASSERT_TRUE(cx.ConectarBase(false, 3, QString(), true, false));
+        ASSERT_TRUE(cx.Ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) "
+                                               "VALUES ('BaseDeDatos', 'TimeOut', '45')")));
+        cx.Desconectar();
+    }
+    ASSERT_TRUE(Inicia(Linea(QStringLiteral("Uno"))));
+    EXPECT_EQ(gTimeOut, 45);
+    EXPECT_EQ(gConexion.Conexion().CommandTimeout, 45);
+}
+
+TEST_F(Inicio, TresClavesErroneasTerminanElPrograma)
+{
+    Responde({{QStringLiteral("ana"), QStringLiteral("mal1"), QString()},
+              {QStringLiteral("ana"), QStringLiteral("mal2"), QString()},
+              {QStringLiteral("ana"), QStringLiteral("mal3"), QString()},
+              {QStringLiteral("ana"), QStringLiteral("Uno"), QString()}});
+    EXPECT_FALSE(Inicia(Linea(QStringLiteral("mal"))));
+    EXPECT_EQ(ventanas, 3);
+    EXPECT_EQ(Textos(), (std::vector<QString>{kPrimerAviso, kIntentoFallido, kIntentoFallido, kIntentoFallido,
+                                              kDemasiados}));
+    EXPECT_EQ(dialogos.shown[0].title, "Atencion!");
+    EXPECT_EQ(dialogos.shown[1].title, "Atencion");
+    EXPECT_EQ(dialogos.shown[4].title, "Atencion!");
+    EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE "
+                                               "PROCESO LIKE '%Intento de inicio de sesion fallido%' OR "
+                                               "TIPO_ACCION = 'A'")),
+              3);
+    EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
+    // Nothing of the typed passwords reached the logs.
+    EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE "
+                                               "PROCESO LIKE '%mal%' OR SYSTEMUSER LIKE '%mal%'")),
+              0);
+}
+
+TEST_F(Inicio, SegundoIntentoCorrecto)
+{
+    Responde({{QStringLiteral("ana"), QStringLiteral("mal"), QString()},
+              {QStringLiteral("ana"), QStringLiteral("UNO"), QString()}});
+    ASSERT_TRUE(Inicia(Linea(QStringLiteral("mal"))));
+    EXPECT_EQ(ventanas, 2);
+    EXPECT_EQ(Textos(), (std::vector<QString>{kPrimerAviso, kIntentoFallido}));
+    EXPECT_EQ(gPassword, "UNO");
+    EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), 1);
+    EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 1);
+}
+
+TEST_F(Inicio, CancelarTerminaEnSilencio)
+{
+    Responde({}, true);
+    EXPECT_FALSE(Inicia(Linea(QStringLiteral("mal"))));
+    EXPECT_EQ(ventanas, 1);
+    EXPECT_EQ(Textos(), (std::vector<QString>{kPrimerAviso}));
+    EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), 0);
+}
+
+TEST_F(Inicio, OtraBaseReconectaYRecarga)
+{
+    // Valid on PRUEBA with "Uno"; the window names OTRA, where ana's password is "Dos".
+    Responde({{QStringLiteral("ana"), QStringLiteral("dos"), QString()},
+              {QStringLiteral("ana"), QStringLiteral("uno"), QStringLiteral("OTRA")},
+              {QStringLiteral("ana"), QStringLiteral("dos"), QString()}});
+    ASSERT_TRUE(Inicia(Linea(QStringLiteral("mal"))));
+    EXPECT_EQ(gConexion.BaseDatos(), "OTRA");
+    EXPECT_EQ(gTituloClientes, "Clientes Otra");
+    EXPECT_EQ(gCadenaDSN, "DSN=OTRA; UID=login_suite; PWD=clave login");
+    // 1: "dos" fails on PRUEBA; 2: "uno" passes there, OTRA is opened and "uno" fails on it; 3: "dos" passes.
+    EXPECT_EQ(ventanas, 3);
+    EXPECT_EQ(Textos(), (std::vector<QString>{kPrimerAviso, kIntentoFallido, kPrimerAviso}));
+    EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 1);
+}
+
+TEST_F(Inicio, CambiarDeBaseNoDaMasIntentos)
+{
+    // Each attempt passes on the open database and fails on the one named: three windows, then the end.
+    Responde({{QStringLiteral("ana"), QStringLiteral("uno"), QStringLiteral("OTRA")},
+              {QStringLiteral("ana"), QStringLiteral("dos"), QStringLiteral("PRUEBA")},
+              {QStringLiteral("ana"), QStringLiteral("uno"), QStringLiteral("OTRA")},
+              {QStringLiteral("ana"), QStringLiteral("dos"), QStringLiteral("PRUEBA")}});
+    EXPECT_FALSE(Inicia(Linea(QStringLiteral("mal"))));
+    EXPECT_EQ(ventanas, 3);
+    EXPECT_EQ(Textos(), (std::vector<QString>{kPrimerAviso, kPrimerAviso, kPrimerAviso, kDemasiados}));
+}
+
+TEST_F(Inicio, ConexionFallidaTerminaElPrograma)
+{
+    EXPECT_FALSE(Inicia(Linea(QStringLiteral("Uno"), QStringLiteral("NO_EXISTE"))));
+    EXPECT_FALSE(gConexion.Conectado());
+    EXPECT_EQ(ventanas, 0);
+}
+
+TEST_F(Inicio, ServidorOracle)
+{
+    QString cadena;
+    IniciarAplicacion(false, QStringLiteral("@Server=#ORA1; @DbName=DB1; @Usuario=ana; @Password=p{x}=1;"), cadena, 3);
+    EXPECT_EQ(gConexion.ServidorBase(), "ORA1");
+    EXPECT_EQ(cadena, "DRIVER={Oracle};DBQ=DB1;UID=ana;PWD={p{x}}=1};");
+
+    // A connection text given by the caller is kept; only the "#" goes.
+    gConexion.Desconectar();
+    QString dada = QStringLiteral("DRIVER={Oracle};DBQ=X;");
+    IniciarAplicacion(false, QStringLiteral("@Server=#ORA2; @DbName=DB1; @Usuario=ana;"), dada, 3);
+    EXPECT_EQ(gConexion.ServidorBase(), "ORA2");
+    EXPECT_EQ(dada, "DRIVER={Oracle};DBQ=X;");
+}
+
+TEST_F(Inicio, SinLineaUsaElIniDeLaEstacion)
+{
+    InstallationSettings::setValue(QStringLiteral("CarpetaIni"), programa.path());
+    const QString seccion = gInfoEstacion.NombreEquipo().toUpper() + QLatin1Char('|')
+        + gInfoEstacion.UsuarioSistema().toUpper() + QStringLiteral("BaseDeDatos");
+    QFile ini(programa.filePath(QStringLiteral("TQ512hv.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write((QStringLiteral("[") + seccion + QStringLiteral("]\r\nServidor=") + base.servidor()
+               + QStringLiteral("\r\nDbName=PRUEBA\r\nUsuario=") + gUtilidades.Encripta(QStringLiteral("ana"))
+               + QStringLiteral("\r\nUserPassWord=") + gUtilidades.Encripta(QStringLiteral("Uno")) + QStringLiteral("\r\n"))
+                  .toUtf8());
+    ini.close();
+
+    QString cadena;
+    ASSERT_TRUE(IniciarAplicacion(true, QStringLiteral(" "), cadena, 3));
+    EXPECT_EQ(gUsuario, "ana");
+    EXPECT_EQ(gPassword, "Uno");
+    EXPECT_EQ(gCaja, "1");
+    EXPECT_TRUE(dialogos.shown.empty());
+}
+
+TEST_F(Inicio, LaPreparacionDeConsultasRecibeLaCarpeta)
+{
+    QString recibida;
+    FijarPreparacionConsultas([&](const QString &carpeta) { recibida = carpeta; });
+    ASSERT_TRUE(Inicia(Linea(QStringLiteral("Uno"))));
+    FijarPreparacionConsultas(nullptr);
+    EXPECT_EQ(recibida, CarpetaPrograma());
+    EXPECT_TRUE(recibida.endsWith(QLatin1Char('/')));
+}
+
+} // namespace
