@@ -1,0 +1,231 @@
+#include "ConsultaSentencias.h"
+#include "MascaraConsulta.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::optional<DefinicionConsulta> Definicion(const char *tabla, const char *campos, const char *filtro = "")
+{
+    MascaraConsulta m;
+    m.Tabla = QLatin1String(tabla);
+    m.Campos = QLatin1String(campos);
+    m.Filtro = QLatin1String(filtro);
+    return DecodificaMascara(m);
+}
+
+// Fields of the tables the scan may meet.
+std::optional<QStringList> Campos(const QString &tabla)
+{
+    if (tabla.compare(QLatin1String("MA_CHOFERES"), Qt::CaseInsensitive) == 0)
+        return QStringList{"ID", "CODIGO", "NOMBRE", "DOMICILIO"};
+    if (tabla.compare(QLatin1String("v_mv_mutuales"), Qt::CaseInsensitive) == 0)
+        return QStringList{"CODIGO", "ID", "FECHAHORA_GRABACION", "IMPORTE"};
+    if (tabla == QLatin1String("MA_SINMARCA"))
+        return QStringList{"PATENTE", "MARCA", "FECHAHORA_MODIFICACION"};
+    return std::nullopt; // any other table cannot be read
+}
+
+struct Caso
+{
+    const char *nombre;
+    QString sql;
+    QString campoBusqueda;
+    QString where;
+    QString opcional;
+    QString top;
+    std::optional<DefinicionConsulta> definicion;
+    QString sentencia;
+    QString campoBusquedaFinal;
+    QString whereFinal;
+};
+
+class ArmaConsultaTest : public ::testing::TestWithParam<Caso>
+{
+};
+
+TEST_P(ArmaConsultaTest, Sentencia)
+{
+    const Caso &c = GetParam();
+    QString campo = c.campoBusqueda;
+    QString where = c.where;
+    const ArmadoConsulta r = ArmaConsulta(c.sql, campo, where, c.opcional, c.top, c.definicion, Campos);
+    EXPECT_FALSE(r.FaltaCampoBusqueda);
+    EXPECT_EQ(r.Sentencia.toStdString(), c.sentencia.toStdString());
+    EXPECT_EQ(campo.toStdString(), c.campoBusquedaFinal.toStdString());
+    EXPECT_EQ(where.toStdString(), c.whereFinal.toStdString());
+}
+
+const auto clientes = Definicion("VT_CLIENTES", "|RAZON_SOCIAL|CODIGO|CONTACTO|");
+const auto articulos = Definicion("V_MA_ARTICULOS", "|DESCRIPCION|IDARTICULO|");
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArmaConsultaTest,
+    ::testing::Values(
+        Caso{"clientes_default", "VT_CLIENTES", "", "", "", "", clientes,
+             "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 "
+             "ORDER BY RAZON_SOCIAL",
+             "RAZON_SOCIAL", ""},
+        // The definition's own filter wins; the customer filter is not added.
+        Caso{"clientes_filtro_propio", "VT_CLIENTES", "", "x = 1", "", "",
+             Definicion("VT_CLIENTES", "|RAZON_SOCIAL|CODIGO|", "ZONA = 3"),
+             "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE ZONA = 3 ORDER BY "
+             "RAZON_SOCIAL",
+             "RAZON_SOCIAL", " (x = 1) "},
+        // Without a filter of its own the definition takes the caller's condition.
+        Caso{"proveedores_where", "VT_PROVEEDORES", "", "CODIGO > 5", "", "",
+             Definicion("VT_PROVEEDORES", "|RAZON_SOCIAL|CODIGO|"),
+             "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock)  WHERE  (CODIGO > 5)  ORDER "
+             "BY RAZON_SOCIAL",
+             "RAZON_SOCIAL", " (CODIGO > 5) "},
+        Caso{"articulos_vista", "V_MA_ARTICULOS", "", "", "", "", articulos,
+             "SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 "
+             "ORDER BY DESCRIPCION",
+             "DESCRIPCION", ""},
+        Caso{"top_250", "V_MA_ARTICULOS", "", "", "", "250", articulos,
+             "SELECT TOP 250 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 "
+             "ORDER BY DESCRIPCION",
+             "DESCRIPCION", ""},
+        // One column and the caller's search column: no message, ORDER BY that column.
+        Caso{"una_columna_con_busqueda", "MA_UNA", "CODIGO", "", "", "", Definicion("MA_UNA", "|CODIGO|"),
+             "SELECT TOP 1000 CODIGO FROM MA_UNA  with(nolock)  ORDER BY CODIGO", "CODIGO", ""},
+        // A definition wins over SentenciaOpcional.
+        Caso{"definicion_gana_opcional", "VT_CLIENTES", "", "", "SELECT 1", "", clientes,
+             "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 "
+             "ORDER BY RAZON_SOCIAL",
+             "RAZON_SOCIAL", ""},
+        Caso{"opcional", "MA_OTRA", "", "a = 1", "select x from y", "", std::nullopt, "select x from y", "",
+             " (a = 1) "},
+        Caso{"status_fijo", "V_TA_STATUS", "IGNORADO", "", "", "", std::nullopt,
+             "SELECT TOP 1000 Descripcion,Tipo,CodigoEstado FROM V_TA_STATUS  ORDER BY CodigoEstado", "CodigoEstado",
+             ""},
+        Caso{"deposito_fijo", "v_ta_deposito", "", "Unidad = 2", "", "abc", std::nullopt,
+             "SELECT TOP 1000 Descripcion,Unidad,IdDeposito FROM v_ta_deposito WHERE   (Unidad = 2)  ORDER BY "
+             "IdDeposito",
+             "IdDeposito", " (Unidad = 2) "},
+        // Field scan: columns in reverse order, the last marked field is the search column.
+        Caso{"escaneo", "MA_CHOFERES", "", "", "", "0", std::nullopt,
+             "SELECT TOP 1000 DOMICILIO,NOMBRE,CODIGO FROM MA_CHOFERES  ORDER BY NOMBRE", "NOMBRE", ""},
+        Caso{"escaneo_mutuales", "v_mv_mutuales", "", "", "", "", std::nullopt,
+             "SELECT TOP 1000 IMPORTE,FECHAHORA_GRABACION,ID,CODIGO FROM v_mv_mutuales  ORDER BY "
+             "FECHAHORA_GRABACION",
+             "FECHAHORA_GRABACION", ""},
+        // No marked field: the first field taken is the search column.
+        Caso{"escaneo_sin_marcas", "MA_SINMARCA", "", "", "", "", std::nullopt,
+             "SELECT TOP 1000 MARCA,PATENTE FROM MA_SINMARCA  ORDER BY PATENTE", "PATENTE", ""},
+        // A table that cannot be read and no search column: no ORDER BY left hanging.
+        Caso{"escaneo_fallido", "MA_NOEXISTE", "", "", "", "", std::nullopt,
+             "SELECT TOP 1000  *  FROM MA_NOEXISTE ", "", ""},
+        Caso{"escaneo_fallido_con_busqueda", "MA_NOEXISTE", "COD", "", "", "", std::nullopt,
+             "SELECT TOP 1000  *  FROM MA_NOEXISTE  ORDER BY COD", "COD", ""},
+        // The caller's statement: no TOP, no ORDER BY, Where appended with WHERE.
+        Caso{"llamador_where", "SELECT A FROM T", "", "x = 1", "", "", std::nullopt,
+             "SELECT A FROM T WHERE  (x = 1) ", "", " WHERE  (x = 1) "},
+        Caso{"llamador_where_propio", "select a from t", "", "WHERE b = 2", "", "", std::nullopt,
+             "select a from t (WHERE b = 2) ", "", " (WHERE b = 2) "},
+        Caso{"llamador_articulos", "SELECT * FROM V_MA_ARTICULOS ORDER BY 1", "", "", "", "", articulos,
+             "SELECT * FROM VT_MA_ARTICULOS ORDER BY 1", "", ""},
+        Caso{"llamador_en_minusculas", "MiTabla_select", "", "", "", "", std::nullopt, "MiTabla_select", "",
+             ""},
+        Caso{"trip_report_tipos", "SELECT DESCRIPCION,CODIGO FROM VT_TA_CPTE ORDER BY DESCRIPCION", "", "", "",
+             "", std::nullopt, "SELECT DESCRIPCION,CODIGO FROM VT_TA_CPTE ORDER BY DESCRIPCION", "", ""}),
+    [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
+
+TEST(ArmaConsulta, DefinicionDeUnaColumnaSinBusquedaPideConfigurar)
+{
+    for (const char *campos : {"|CODIGO|", "", "CODIGO"}) {
+        QString campo, where;
+        const ArmadoConsulta r = ArmaConsulta("MA_UNA", campo, where, "", "", Definicion("MA_UNA", campos), Campos);
+        EXPECT_TRUE(r.FaltaCampoBusqueda) << campos;
+        EXPECT_TRUE(campo.isEmpty());
+    }
+}
+
+TEST(NormalizaWhere, Casos)
+{
+    const struct
+    {
+        QString entrada, salida;
+    } casos[] = {
+        {"a = 1", " (a = 1) "},
+        {"x", "x"},          // one character: not wrapped
+        {"  x  ", "  x  "},  // one character once trimmed
+        {"(a = 1)", "(a = 1)"},
+        {" (a = 1)", " ( (a = 1)) "}, // the first character is the blank, not the parenthesis
+        {"", ""},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(NormalizaWhere(c.entrada).toStdString(), c.salida.toStdString()) << c.entrada.toStdString();
+}
+
+TEST(LimiteFilas, Casos)
+{
+    const struct
+    {
+        QString texto;
+        long limite;
+    } casos[] = {{"250", 250}, {"0", 1000}, {"", 1000}, {" ", 1000}, {"abc", 1000}, {"  300abc", 300},
+                 {"2.5", 2},   {"3.5", 4},  {"12.7", 13}};
+    for (const auto &c : casos)
+        EXPECT_EQ(LimiteFilas(c.texto), c.limite) << c.texto.toStdString();
+}
+
+TEST(TablaDeConsulta, Casos)
+{
+    EXPECT_EQ(TablaDeConsulta("SELECT A FROM VT_CLIENTES  with(nolock) ").toStdString(), "VT_CLIENTES");
+    EXPECT_EQ(TablaDeConsulta("select a from T ").toStdString(), "T");
+    EXPECT_EQ(TablaDeConsulta("SELECT idfrom, x FROM T ").toStdString(), ",");
+    EXPECT_EQ(TablaDeConsulta("nada").toStdString(), "");
+}
+
+TEST(ArmaFiltroLista, Casos)
+{
+    const struct
+    {
+        const char *nombre;
+        QString base, campo, texto;
+        bool like;
+        QString sentencia, caja;
+    } casos[] = {
+        {"like", "SELECT A FROM T ", "DESCRIPCION", "mesa roja", true,
+         "SELECT A FROM T  where DESCRIPCION like '%mesa%roja%' ", "mesa roja"},
+        {"asterisco", "SELECT A FROM T ", "A", "AB*C", false, "SELECT A FROM T  where A like 'AB%C%' ", "AB%C"},
+        {"apostrofe", "SELECT A FROM T ", "A", "O'Brien", false, "SELECT A FROM T  where A like 'O''Brien%' ",
+         "O'Brien"},
+        {"antes_de_order", "SELECT A FROM T ORDER BY A ", "A", "x", false,
+         "SELECT A FROM T  where A like 'x%' ORDER BY A ", "x"},
+        {"antes_de_group", "SELECT A, count(*) FROM T GROUP BY A ORDER BY A ", "A", "x", false,
+         "SELECT A, count(*) FROM T  where A like 'x%' GROUP BY A ORDER BY A ", "x"},
+        {"segundo_filtro", "SELECT A FROM T  where A like 'x%'  ", "B", "y", false,
+         "SELECT A FROM T  where A like 'x%'   and B like 'y%' ", "y"},
+        {"prefijo_articulos", "SELECT v_ma_articulos.A FROM v_ma_articulos ", "A", "z", false,
+         "SELECT v_ma_articulos.A FROM v_ma_articulos  where v_ma_articulos.A like 'z%' ", "z"},
+    };
+    for (const auto &c : casos) {
+        const FiltroLista f = ArmaFiltroLista(c.base, c.campo, c.texto, c.like);
+        EXPECT_EQ(f.Sentencia.toStdString(), c.sentencia.toStdString()) << c.nombre;
+        EXPECT_EQ(f.TextoCaja.toStdString(), c.caja.toStdString()) << c.nombre;
+    }
+}
+
+TEST(ArmaFiltroArbol, Casos)
+{
+    EXPECT_EQ(ArmaFiltroArbol("SELECT C, D FROM T ORDER BY C", "ma'x").toStdString(),
+              "SELECT C, D FROM T  WHERE Descripcion LIKE '%ma''x%' ORDER BY C");
+    EXPECT_EQ(ArmaFiltroArbol("SELECT C, D FROM T  WHERE Descripcion LIKE '%a%' ORDER BY C", "b").toStdString(),
+              "SELECT C, D FROM T  WHERE Descripcion LIKE '%a%'  AND Descripcion LIKE '%b%' ORDER BY C");
+    EXPECT_EQ(ArmaFiltroArbol("SELECT C, D FROM T", "b").toStdString(),
+              "SELECT C, D FROM T WHERE Descripcion LIKE '%b%' ");
+}
+
+TEST(NivelStock, Casos)
+{
+    EXPECT_EQ(NivelStock(10, 10), 4);
+    EXPECT_EQ(NivelStock(10, 11), 2);
+    EXPECT_EQ(NivelStock(10, 9), 3);
+    EXPECT_EQ(NivelStock(0, 5), 1);
+    EXPECT_EQ(NivelStock(0, 0), 4);
+    EXPECT_EQ(NivelStock(-1, 5), 4);
+}
+
+} // namespace

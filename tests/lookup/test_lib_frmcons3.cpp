@@ -1,0 +1,429 @@
+#include "AnchosColumnas.h"
+#include "ConexionDatos.h"
+#include "Dialogos.h"
+#include "Globales.h"
+#include "Lib_ClsCons3.h"
+#include "Lib_FrmCons3.h"
+#include "ModeloConsulta.h"
+#include "TestDatabase.h"
+#include "VentanaModal.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class ListaConsulta : public ConBaseDePrueba
+{
+protected:
+    void SetUp() override
+    {
+        ConBaseDePrueba::SetUp();
+        ASSERT_TRUE(carpeta.isValid());
+        qputenv("SUITE_PROGRAM_DIR", carpeta.path().toUtf8());
+        setCarpetaProgramaConsultas(carpeta.path());
+        gConsulta.gUsarMascarasConsultas = false;
+        gConsulta.Checks = false;
+        gConsulta.CampoDevuelto.clear();
+        base.ejecutar("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO) VALUES ('1', 'PEREZ JUAN', '20')");
+        base.ejecutar("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO) VALUES ('2', 'GOMEZ ANA', '30')");
+        base.ejecutar("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO) VALUES ('3', 'O''BRIEN LUIS', '40')");
+        base.ejecutar("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO) VALUES ('4', 'OBRA NORA', '50')");
+        base.ejecutar("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO) VALUES ('5', 'PAZ OSCAR', '60')");
+    }
+
+    static QStringList Columna(Lib_FrmCons3 *w, const QString &cabecera)
+    {
+        QStringList r;
+        const int c = w->IndiceColumna(cabecera) - 1;
+        for (int i = 0; i < w->Modelo()->rowCount(); ++i)
+            r << w->Modelo()->Celda(i, c);
+        return r;
+    }
+
+    QTemporaryDir carpeta;
+};
+
+const char *const kChoferes = "SELECT CODIGO, NOMBRE, DOCUMENTO FROM MA_CHOFERES ORDER BY NOMBRE";
+
+TEST_F(ListaConsulta, EnterDevuelveElCampoPedido)
+{
+    gConsulta.CampoDevuelto = "CODIGO";
+    QString campoBusqueda;
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) {
+        // The field scan shows the fields in reverse order; NOMBRE is the search column.
+        const int nombre = w->IndiceColumna("NOMBRE") - 1;
+        ASSERT_GE(nombre, 0);
+        QTest::keyClicks(w->CmbSearch(nombre), "go");
+        EXPECT_EQ(w->Modelo()->Celda(w->FilaSeleccionada(), nombre).toStdString(), "GOMEZ ANA");
+        QTest::keyClick(w->ListView1, Qt::Key_Return);
+    });
+    gConsulta.ConsultaSearch("MA_choferes", nullptr, QString(), &campoBusqueda);
+    // Codes after the first column are shown, and returned, in the suite's fixed-width form.
+    EXPECT_EQ(gConsulta.ValorDevuelto.toStdString(), "   2");
+    EXPECT_EQ(campoBusqueda.toStdString(), "NOMBRE");
+    EXPECT_TRUE(gConsulta.CampoDevuelto.isEmpty());
+    EXPECT_FALSE(gConsulta.Checks);
+}
+
+TEST_F(ListaConsulta, BusquedaIncrementalYCajaVacia)
+{
+    Lib_FrmCons3 w;
+    w.SQL = kChoferes;
+    w.Cargar();
+    ASSERT_EQ(w.Modelo()->rowCount(), 5);
+    QTest::keyClicks(w.CmbSearch(1), "  o'b");
+    EXPECT_EQ(w.Modelo()->Celda(w.FilaSeleccionada(), 1).toStdString(), "O'BRIEN LUIS");
+    w.CmbSearch(1)->clear();
+    EXPECT_EQ(w.FilaSeleccionada(), 0); // an empty box selects the first row
+    QTest::keyClicks(w.CmbSearch(1), "zz");
+    EXPECT_EQ(w.FilaSeleccionada(), 0); // no match: the selection stays
+}
+
+TEST_F(ListaConsulta, F5ConApostrofeYAsteriscoLuegoSegundoFiltroYNuevaBusqueda)
+{
+    Lib_FrmCons3 w;
+    w.SQL = kChoferes;
+    w.Cargar();
+    QTest::keyClicks(w.CmbSearch(1), "O'B*S");
+    QTest::keyClick(w.CmbSearch(1), Qt::Key_F5);
+    EXPECT_TRUE(w.SQL.contains("NOMBRE like 'O''B%S%'")) << w.SQL.toStdString();
+    EXPECT_TRUE(w.SQL.indexOf(" where ") < w.SQL.indexOf("ORDER BY")) << w.SQL.toStdString();
+    EXPECT_EQ(Columna(&w, "NOMBRE"), QStringList{"O'BRIEN LUIS"});
+    EXPECT_TRUE(w.CmbSearch(1)->text().isEmpty());
+
+    w.SQL = w.SQLInicial();
+    w.Cargar();
+    QTest::keyClicks(w.CmbSearch(1), "*A");
+    QTest::keyClick(w.CmbSearch(1), Qt::Key_F5);
+    EXPECT_EQ(Columna(&w, "NOMBRE"), (QStringList{"GOMEZ ANA", "OBRA NORA", "PAZ OSCAR", "PEREZ JUAN"}));
+    QTest::keyClicks(w.CmbSearch(2), "5");
+    QTest::keyClick(w.CmbSearch(2), Qt::Key_F5);
+    EXPECT_TRUE(w.SQL.contains(" and DOCUMENTO like '5%'")) << w.SQL.toStdString();
+    EXPECT_EQ(Columna(&w, "NOMBRE"), QStringList{"OBRA NORA"});
+
+    QTest::mouseClick(w.CmdNueva, Qt::LeftButton);
+    EXPECT_EQ(w.Modelo()->rowCount(), 5);
+}
+
+TEST_F(ListaConsulta, FiltroConLikeBuscaPalabrasEnCualquierParte)
+{
+    Lib_FrmCons3 w;
+    w.SQL = kChoferes;
+    w.CfgUsaConsultaLIKE = true;
+    w.Cargar();
+    QTest::keyClicks(w.CmbSearch(1), "o u");
+    QTest::keyClick(w.CmbSearch(1), Qt::Key_F5);
+    EXPECT_EQ(Columna(&w, "NOMBRE"), QStringList{"O'BRIEN LUIS"});
+}
+
+TEST_F(ListaConsulta, F5DespuesDeOrdenarPorFechaVaAntesDelOrden)
+{
+    base.ejecutar("UPDATE MA_CHOFERES SET CARNET_VENCE = '2025-0' || CODIGO || '-01'");
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT CODIGO, NOMBRE, CARNET_VENCE AS FECHA_VENCE FROM MA_CHOFERES";
+    w.OrdenarPorLwv = true;
+    w.Cargar();
+    w.ListView1->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(Columna(&w, "CODIGO"), (QStringList{"1", "2", "3", "4", "5"}));
+    QTest::keyClicks(w.CmbSearch(1), "P");
+    QTest::keyClick(w.CmbSearch(1), Qt::Key_F5);
+    // The filter is valid SQL and keeps the date order.
+    EXPECT_EQ(Columna(&w, "NOMBRE"), (QStringList{"PEREZ JUAN", "PAZ OSCAR"}));
+}
+
+TEST_F(ListaConsulta, ClickEnColumnaOrdenaDescendenteLuegoAscendente)
+{
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT CODIGO, NOMBRE FROM MA_CHOFERES";
+    w.OrdenarPorLwv = true;
+    w.Cargar();
+    EXPECT_EQ(Columna(&w, "CODIGO"), (QStringList{"1", "2", "3", "4", "5"}));
+    w.ListView1->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(Columna(&w, "NOMBRE").first().toStdString(), "PEREZ JUAN");
+    w.ListView1->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(Columna(&w, "NOMBRE").first().toStdString(), "GOMEZ ANA");
+}
+
+TEST_F(ListaConsulta, MarcasConEspacioYMarcarDevuelvenValores)
+{
+    gConsulta.CampoDevuelto = "CODIGO";
+    gConsulta.Checks = true;
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) {
+        w->ListView1->setFocus();
+        w->ListView1->selectRow(0); // GOMEZ ANA
+        QTest::keyClick(w->ListView1, Qt::Key_Space);
+        w->ListView1->selectRow(2); // OBRA NORA
+        QTest::keyClick(w->ListView1, Qt::Key_Space);
+        QTest::keyClick(w->ListView1, Qt::Key_Space); // and off again
+        QTest::mouseClick(w->CmdTodos, Qt::LeftButton);
+        QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
+    });
+    gConsulta.ConsultaSearch(kChoferes);
+    ASSERT_TRUE(gConsulta.Valores);
+    EXPECT_EQ(*gConsulta.Valores, (QStringList{"3", "4", "5", "1"}));
+    EXPECT_FALSE(gConsulta.Checks);
+}
+
+TEST_F(ListaConsulta, CancelarNoDejaValores)
+{
+    QStringList extras{"NOMBRE"};
+    gConsulta.CampoDevuelto = "CODIGO";
+    gConsulta.ValorDevuelto = "anterior";
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) {
+        w->ListView1->selectRow(1);
+        QTest::keyClick(w->ListView1, Qt::Key_Escape);
+    });
+    gConsulta.ConsultaSearch(kChoferes, &extras);
+    EXPECT_FALSE(gConsulta.Valores);
+    EXPECT_TRUE(gConsulta.ValorDevuelto.isEmpty());
+    EXPECT_TRUE(extras.isEmpty());
+}
+
+TEST_F(ListaConsulta, ColumnasExtraDelRenglonElegido)
+{
+    QStringList extras{"NOMBRE", "NO_EXISTE", "DOCUMENTO"};
+    gConsulta.CampoDevuelto = "CODIGO";
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) {
+        w->ListView1->selectRow(1);
+        QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
+    });
+    gConsulta.ConsultaSearch(kChoferes, &extras);
+    ASSERT_TRUE(gConsulta.Valores);
+    // A name that is no column repeats the value before it.
+    EXPECT_EQ(*gConsulta.Valores, (QStringList{"O'BRIEN LUIS", "O'BRIEN LUIS", "  40"}));
+    EXPECT_EQ(gConsulta.ValorDevuelto.toStdString(), "3"); // the first column is shown as it is
+    EXPECT_TRUE(extras.isEmpty());
+}
+
+TEST_F(ListaConsulta, TeclasEnLaListaEscribenSuPropioTexto)
+{
+    Lib_FrmCons3 w;
+    w.SQL = kChoferes;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.CmbSearch(1)->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(w.ListView1, Qt::Key_P);
+    QTest::keyClick(w.ListView1, Qt::Key_1, Qt::KeypadModifier);
+    QTest::keyClick(w.ListView1, Qt::Key_F12); // no article list: nothing typed
+    EXPECT_EQ(w.CmbSearch(1)->text().toStdString(), "p1");
+    QTest::keyClick(w.ListView1, Qt::Key_Backspace);
+    EXPECT_EQ(w.CmbSearch(1)->text().toStdString(), "p");
+    EXPECT_EQ(w.IndiceBusqueda(), 1);
+    w.Descargar();
+}
+
+TEST_F(ListaConsulta, AnchosGuardadosYRestaurados)
+{
+    {
+        Lib_FrmCons3 w;
+        w.SQL = kChoferes;
+        w.GrabarCfg = true;
+        w.Cargar();
+        w.ListView1->setColumnWidth(0, 40);
+        w.ListView1->setColumnWidth(1, 200);
+        w.ListView1->setColumnWidth(2, 90);
+        w.Descargar();
+    }
+    const auto lineas = AnchosColumnas::Lee(Lib_FrmCons3::RutaAnchos());
+    ASSERT_EQ(lineas.size(), 1);
+    EXPECT_EQ(lineas[0].Tabla.toStdString(), "MA_CHOFERES");
+    Lib_FrmCons3 w;
+    w.SQL = kChoferes;
+    w.Cargar();
+    EXPECT_NEAR(w.ListView1->columnWidth(0), 40, 1);
+    EXPECT_NEAR(w.ListView1->columnWidth(1), 200, 1);
+    EXPECT_NEAR(w.ListView1->columnWidth(2), 90, 1);
+}
+
+TEST_F(ListaConsulta, DefinicionSinColumnaDeBusquedaBorraLaRespuestaAnterior)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(ConfiguraConsultas(dir.path()));
+    ScopedScriptedDialogs dialogos;
+    gConsulta.ValorDevuelto = "anterior";
+    gConsulta.Valores = QStringList{"x"};
+    gConsulta.CampoDevuelto = "CODIGO";
+    // "V_TA_DEPOSITO" has a definition of two columns; a table with one column is made here.
+    {
+        QFile f(gConsulta.gRutaMascaraConsultas);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        QByteArray r = QByteArray(100, ' ') + QByteArray("MA_CHOFERES").leftJustified(100, ' ')
+                       + QByteArray("|NOMBRE|").leftJustified(500, ' ') + QByteArray(500, ' ') + "\r\n";
+        f.write(r);
+    }
+    gConsulta.ConsultaSearch("MA_CHOFERES");
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.lastText().toStdString(), "Debe configurar la consulta para esta tabla");
+    EXPECT_EQ(dialogos.shown[0].title.toStdString(), "Aviso al operador");
+    EXPECT_TRUE(gConsulta.ValorDevuelto.isEmpty());
+    EXPECT_FALSE(gConsulta.Valores);
+    EXPECT_EQ(gConsulta.CampoDevuelto.toStdString(), "CODIGO"); // the call ended before its end steps
+    gConsulta.gUsarMascarasConsultas = false;
+    gConsulta.CampoDevuelto.clear();
+}
+
+TEST_F(ListaConsulta, CantidadesConInsertYSuprimir)
+{
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT CODIGO, NOMBRE, '0.00' AS [**Cantidad**] FROM MA_CHOFERES ORDER BY CODIGO";
+    w.UsaCantidades = true;
+    w.CheckBoxes = true;
+    w.Cargar();
+    const int c = w.IndiceColumna("**Cantidad**") - 1;
+    ASSERT_EQ(c, 2);
+    w.ListView1->selectRow(0);
+    QTest::keyClick(w.ListView1, Qt::Key_Insert);
+    EXPECT_TRUE(w.Modelo()->Marcada(0));
+    EXPECT_TRUE(w.Modelo()->Celda(0, c) == "1.0" || w.Modelo()->Celda(0, c) == "1,0");
+    QTest::keyClick(w.ListView1, Qt::Key_Delete);
+    EXPECT_FALSE(w.Modelo()->Marcada(0));
+    EXPECT_EQ(w.Modelo()->Celda(0, c).toStdString(), "0.00");
+    ScopedScriptedDialogs dialogos;
+    dialogos.inputs.push_back("abc");
+    QTest::keyClick(w.ListView1, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(w.Modelo()->Celda(0, c).toStdString(), "0.00");
+    EXPECT_TRUE(w.Modelo()->Marcada(0));
+}
+
+class ListaArticulos : public ListaConsulta
+{
+protected:
+    void SetUp() override
+    {
+        ListaConsulta::SetUp();
+        base.ejecutar("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, PUNTOPEDIDO, STOCK) VALUES "
+                      "('A1', 'MESA ROBLE', 10, 10)");
+        base.ejecutar("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, PUNTOPEDIDO, STOCK) VALUES "
+                      "('A2', 'SILLA PINO', 10, 11)");
+        base.ejecutar("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, PUNTOPEDIDO, STOCK) VALUES "
+                      "('A3', 'BANCO', 0, 5)");
+    }
+};
+
+TEST_F(ListaArticulos, F12InformaElFaltanteConElOperador)
+{
+    gUsuario = "OPERADOR1";
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT IDARTICULO, DESCRIPCION FROM VT_MA_ARTICULOS ORDER BY IDARTICULO";
+    w.Cargar();
+    ScopedScriptedDialogs dialogos;
+    QTest::keyClick(w.ListView1, Qt::Key_F12); // no row chosen: no question
+    EXPECT_TRUE(dialogos.shown.empty());
+    w.ListView1->selectRow(1);
+    dialogos.answers.push_back(Respuesta::No);
+    QTest::keyClick(w.ListView1, Qt::Key_F12);
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.lastText().toStdString(), "Desea informar el articulo A2 SILLA PINO\r\ncomo un faltante de stock?");
+    dialogos.answers.push_back(Respuesta::Si);
+    QTest::keyClick(w.ListView1, Qt::Key_F12);
+    Recordset rs;
+    gConexion.AbrirRecordset("SELECT FECHAHORA, IDARTICULO, DESCRIPCION, USUARIO FROM V_MV_FALTANTES", rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Valor("IDARTICULO").toString().trimmed().toStdString(), "A2");
+    EXPECT_EQ(rs.Valor("DESCRIPCION").toString().toStdString(), "SILLA PINO");
+    EXPECT_EQ(rs.Valor("USUARIO").toString().toStdString(), "OPERADOR1");
+    EXPECT_EQ(rs.Valor("FECHAHORA").toDateTime().date(), QDate::currentDate());
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+}
+
+TEST_F(ListaArticulos, ColoresDeStock)
+{
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT IDARTICULO, DESCRIPCION, PUNTOPEDIDO, Stock FROM VT_MA_ARTICULOS ORDER BY IDARTICULO";
+    w.MuestraStock = "si";
+    w.StkNivel1 = "255";        // red
+    w.StkNivel2 = "65280";      // green
+    w.StkNivel3 = 16711680;     // blue
+    w.StkNivel4 = "0";
+    w.Cargar();
+    auto color = [&](int fila) { return w.Modelo()->data(w.Modelo()->index(fila, 1), Qt::ForegroundRole).value<QColor>(); };
+    EXPECT_EQ(color(0), QColor(0, 0, 0));       // stock at the reorder point: level 4
+    EXPECT_EQ(color(1), QColor(0, 255, 0));     // above it: level 2
+    EXPECT_EQ(color(2), QColor(255, 0, 0));     // no reorder point, stock: level 1
+    Lib_FrmCons3 s;
+    s.SQL = w.SQLInicial();
+    s.MuestraStock = "S";
+    s.Cargar();
+    EXPECT_FALSE(s.Modelo()->data(s.Modelo()->index(0, 1), Qt::ForegroundRole).isValid());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Option pickers
+
+TEST_F(ListaConsulta, CheckOpcionesDevuelveLasTildadas)
+{
+    QString campo = gConsulta.CampoDevuelto = "SIN CAMBIO";
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) {
+        EXPECT_EQ(w->windowTitle().toStdString(), "Comprobantes");
+        EXPECT_TRUE(w->CmdNueva->isHidden());
+        ASSERT_EQ(w->Modelo()->rowCount(), 3);
+        EXPECT_EQ(w->Modelo()->Celda(0, 0).toStdString(), "Factura");
+        EXPECT_TRUE(w->Modelo()->Marcada(0));
+        EXPECT_FALSE(w->Modelo()->Marcada(1));
+        EXPECT_FALSE(w->Modelo()->Marcada(2));
+        QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
+    });
+    EXPECT_TRUE(gConsulta.CheckOpciones("Comprobantes", nullptr, {"1Factura", "0Recibo", "XRemito"}).isEmpty());
+    ASSERT_TRUE(gConsulta.Valores);
+    EXPECT_EQ(*gConsulta.Valores, QStringList{"Factura"});
+    EXPECT_EQ(gConsulta.CampoDevuelto, campo);
+    gConsulta.CampoDevuelto.clear();
+}
+
+TEST_F(ListaConsulta, UnaSolaOpcionSeMuestra)
+{
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) {
+        EXPECT_EQ(w->Modelo()->rowCount(), 1);
+        w->ListView1->selectRow(0);
+        QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
+    });
+    EXPECT_EQ(gConsulta.MenuOpciones("Elija", {"Unica"}).toStdString(), "Unica");
+}
+
+TEST_F(ListaConsulta, MenuOpcionesEligeOCancela)
+{
+    gConsulta.ValorDevuelto = "sin tocar";
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) {
+        // 120 twips per character of the longest text (30 characters here).
+        EXPECT_NEAR(w->width(), w->Pixeles(3600), 2);
+        w->ListView1->selectRow(1);
+        QTest::keyClick(w->ListView1, Qt::Key_Return);
+    });
+    EXPECT_EQ(gConsulta.MenuOpciones("Diez letra", {"A", QString(30, 'b')}).toStdString(), std::string(30, 'b'));
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) { QTest::mouseClick(w->CmdCancelar, Qt::LeftButton); });
+    EXPECT_TRUE(gConsulta.MenuOpciones("Elija", {"A", "B"}).isEmpty());
+    EXPECT_EQ(gConsulta.ValorDevuelto.toStdString(), "sin tocar");
+}
+
+TEST_F(ListaConsulta, ConsultaDesdeArchivo)
+{
+    const QString ruta = carpeta.filePath("opciones.txt");
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("primera\r\n\r\ntercera l\xednea\r\n");
+    }
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) {
+        ASSERT_EQ(w->Modelo()->rowCount(), 3);
+        EXPECT_TRUE(w->Modelo()->Celda(1, 0).isEmpty());
+        w->ListView1->selectRow(2);
+        QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
+    });
+    EXPECT_EQ(gConsulta.ConsultaDesdeArchivo("Lineas", ruta), QString::fromUtf8("tercera línea"));
+
+    ScopedScriptedDialogs dialogos;
+    const QString falta = carpeta.filePath("no.txt");
+    EXPECT_TRUE(gConsulta.ConsultaDesdeArchivo("Lineas", falta).isEmpty());
+    EXPECT_EQ(dialogos.lastText(), "No existe el archivo " + falta + " que desea consultar consulta ");
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "AnchosColumnas.h"
+#include "Lib_ClsCons3.h"
+#include "MascaraConsulta.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray LeeBytes(const QString &ruta)
+{
+    QFile f(ruta);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+void GrabaBytes(const QString &ruta, const QByteArray &bytes)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray Campo(const char *texto, int ancho)
+{
+    QByteArray b(texto);
+    b.append(QByteArray(ancho - b.size(), ' '));
+    return b;
+}
+
+TEST(AgregaConsultasPredeterminadas, ArchivoNuevoByteExacto)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(ConfiguraConsultas(dir.path()));
+    const QString ruta = dir.filePath("consultas.slv");
+    EXPECT_EQ(gConsulta.gRutaMascaraConsultas.toStdString(), ruta.toStdString());
+    EXPECT_TRUE(gConsulta.gUsarMascarasConsultas);
+
+    const QByteArray bytes = LeeBytes(ruta);
+    ASSERT_EQ(bytes.size(), 13222);
+    const char *esperados[11][3] = {
+        {"ARTICULOS", "V_MA_ARTICULOS", "|DESCRIPCION|IDARTICULO|"},
+        {"CLIENTES", "VT_CLIENTES", "|RAZON_SOCIAL|CODIGO|CONTACTO|"},
+        {"PROVEEDORES", "VT_PROVEEDORES", "|RAZON_SOCIAL|CODIGO|"},
+        {"CONTACTOS", "MA_CONTACTOS", "|Nombre_y_Apellido|Domicilio|Localidad|Telefono|"},
+        {"VENDEDORES", "V_TA_VENDEDORES", "|NOMBRE|IDVENDEDOR|"},
+        {"TECNICOS", "V_TA_TECNICOS", "|NOMBRE|IDTECNICO|"},
+        {"MANTENIMIENTOS", "V_MA_MANTENIMIENTOS", "|DESCRIPCION|CODIGO|"},
+        {"CUENTAS", "MA_CUENTAS", "|DESCRIPCION|CODIGO|"},
+        {"TAREAS", "V_TA_Tareas", "|Descripcion|IdTarea|"},
+        {"UnidadNegocio", "V_TA_UnidadNegocio", "|Descripcion|Codigo|"},
+        {"DEPOSITO", "V_TA_DEPOSITO", "|Descripcion|IdDeposito|"},
+    };
+    for (int i = 0; i < 11; ++i) {
+        const QByteArray registro = Campo(esperados[i][0], 100) + Campo(esperados[i][1], 100)
+                                    + Campo(esperados[i][2], 500) + Campo("", 500) + "\r\n";
+        EXPECT_EQ(bytes.mid(i * 1202, 1202), registro) << "registro " << i + 1;
+    }
+
+    // A second set-up finds the file and leaves it alone.
+    ASSERT_TRUE(ConfiguraConsultas(dir.path()));
+    EXPECT_EQ(LeeBytes(ruta).size(), 13222);
+}
+
+TEST(AgregaConsultasPredeterminadas, AgregaDespuesDeLoExistente)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("consultas.slv");
+    MascaraConsulta propia;
+    propia.Tabla = "VT_CLIENTES";
+    propia.Campos = "|CODIGO|RAZON_SOCIAL|";
+    ASSERT_TRUE(AgregaMascaras(ruta, {propia}));
+    gConsulta.gRutaMascaraConsultas = ruta;
+    ASSERT_TRUE(AgregaConsultasPredeterminadas());
+    EXPECT_EQ(QFile(ruta).size(), 12 * 1202);
+    // The earlier record still wins.
+    const auto d = BuscaDefinicionConsulta(ruta, "vt_clientes");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Campos.toStdString(), "CODIGO,RAZON_SOCIAL");
+    EXPECT_EQ(d->CampoBusqueda.toStdString(), "CODIGO");
+}
+
+TEST(BuscaDefinicionConsulta, Lectura)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("consultas.slv");
+    QByteArray bytes;
+    auto registro = [](const QByteArray &tabla, const char *campos, const QByteArray &filtro) {
+        return Campo("T", 100) + tabla + QByteArray(100 - tabla.size(), ' ') + Campo(campos, 500) + filtro
+               + QByteArray(500 - filtro.size(), ' ') + "\r\n";
+    };
+    // Padded with the characters 0 and 255 around the name, in another case.
+    bytes += registro(QByteArray("\0\xffma_uno\xff", 9), "|A|B|", QByteArray("\0X = 1\xff", 7));
+    bytes += registro("MA_UNO", "|C|D|", "");
+    bytes += registro("MA_DOS", "|SOLA|", "");
+    bytes += registro("MA_TRES", "", "");
+    bytes += registro("MA_CUATRO", "E|F", "");
+    GrabaBytes(ruta, bytes);
+
+    const auto uno = BuscaDefinicionConsulta(ruta, "  MA_UNO ");
+    ASSERT_TRUE(uno);
+    EXPECT_EQ(uno->Tabla.toStdString(), "ma_uno");
+    EXPECT_EQ(uno->Campos.toStdString(), "A,B");
+    EXPECT_EQ(uno->Filtro.toStdString(), "X = 1");
+    const auto dos = BuscaDefinicionConsulta(ruta, "MA_DOS");
+    ASSERT_TRUE(dos);
+    EXPECT_EQ(dos->Campos.toStdString(), "SOLA");
+    EXPECT_TRUE(dos->CampoBusqueda.isEmpty());
+    const auto tres = BuscaDefinicionConsulta(ruta, "MA_TRES");
+    ASSERT_TRUE(tres);
+    EXPECT_EQ(tres->Campos.toStdString(), "*");
+    const auto cuatro = BuscaDefinicionConsulta(ruta, "MA_CUATRO");
+    ASSERT_TRUE(cuatro);
+    EXPECT_EQ(cuatro->Campos.toStdString(), "E,F");
+    EXPECT_EQ(cuatro->CampoBusqueda.toStdString(), "E");
+    EXPECT_FALSE(BuscaDefinicionConsulta(ruta, "MA_CINCO"));
+    EXPECT_FALSE(BuscaDefinicionConsulta(dir.filePath("no_existe.slv"), "MA_UNO"));
+}
+
+TEST(AnchosColumnas, GrabaReemplazaYMueveAlFinal)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("CONSULTASLEN.SLV");
+    ASSERT_TRUE(AnchosColumnas::Graba(ruta, "MA_A", "100|200|"));
+    EXPECT_EQ(LeeBytes(ruta), QByteArray("\"MA_A\",\"100|200|\"\r\n"));
+    ASSERT_TRUE(AnchosColumnas::Graba(ruta, "MA_B", "5|"));
+    ASSERT_TRUE(AnchosColumnas::Graba(ruta, "ma_a", "300|"));
+    EXPECT_EQ(LeeBytes(ruta), QByteArray("\"MA_B\",\"5|\"\r\n\"ma_a\",\"300|\"\r\n"));
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+
+    const auto lineas = AnchosColumnas::Lee(ruta);
+    EXPECT_EQ(AnchosColumnas::AnchosDe(lineas, "MA_A"), QStringList{"300|"});
+    EXPECT_EQ(AnchosColumnas::Separa("100|2x|300|"), (QVector<double>{100}));
+    EXPECT_EQ(AnchosColumnas::Separa("100|200"), (QVector<double>{100}));
+}
+
+} // namespace
