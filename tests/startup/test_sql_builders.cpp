@@ -4,6 +4,7 @@
 #include "Dialogos.h"
 #include "EntornoServicios.h"
 #include "Globales.h"
+#include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,154 @@ TEST(AdaptaSQLMotor, SoloEnOracle)
     EXPECT_EQ(AdaptaSQLMotor(QStringLiteral("substring"), oracle), QStringLiteral("substring"));
     EXPECT_EQ(AdaptaSQLMotor(QStringLiteral("select a from b"), oracle), QStringLiteral("select a from b"));
     EXPECT_THROW(AdaptaSQLMotor(QStringLiteral("select top 5 a from b"), oracle), ErrorSistema);
+}
+
+} // namespace
+
+namespace {
+
+class Script : public ConBaseDePrueba
+{
+protected:
+    long contar(const QString &sql)
+    {
+        Recordset rs;
+        gConexion.AbrirRecordset(sql, rs);
+        return rs.Eof() ? -1 : rs.Valor(0).toLongLong();
+    }
+    ScopedScriptedDialogs dialogos;
+};
+
+const QString kInsertA = QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION) VALUES ('A1', 'O''Brien')");
+const QString kInsertB = QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION) VALUES ('B1', 'Otro')");
+
+TEST_F(Script, UnScriptBuenoSeConfirma)
+{
+    bool error = true;
+    long nativo = -1;
+    QString script, mensaje = QStringLiteral("previo");
+    GActualizarDatoScript({QString(), kInsertA, QStringLiteral("   "), kInsertB}, error, nativo, false, false, script,
+                          mensaje, true);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(nativo, 0);
+    EXPECT_EQ(script, QStringLiteral("BEGIN TRANSACTION \r\r\r") + kInsertA + QLatin1Char('\r') + kInsertB
+                          + QLatin1Char('\r'));
+    EXPECT_EQ(mensaje, QStringLiteral("previo"));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE CODIGO IN ('A1','B1')")), 2);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE DESCRIPCION = 'O''Brien'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), 0);
+    EXPECT_TRUE(dialogos.shown.empty());
+    // The work is committed: a later rollback cannot take it back.
+    gConexion.Ejecutar(QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE CODIGO IN ('A1','B1')")), 2);
+}
+
+TEST_F(Script, UnaSegundaSentenciaQueFallaNoDejaNada)
+{
+    bool error = false;
+    long nativo = -1;
+    QString script, mensaje;
+    // The second statement repeats the key of the first.
+    GActualizarDatoScript({QString(), kInsertA, kInsertB, kInsertA}, error, nativo, false, false, script, mensaje,
+                          true);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(nativo, 2627);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE CODIGO IN ('A1','B1')")), 0);
+    // The server's closing notice is the last entry and is left out of the message.
+    EXPECT_TRUE(mensaje.startsWith(QStringLiteral("2627 : "))) << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.endsWith(QStringLiteral("\r\n")));
+    EXPECT_EQ(mensaje.count(QStringLiteral("\r\n")), 1);
+
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].text, mensaje);
+    EXPECT_EQ(dialogos.shown[0].title, QStringLiteral("Aviso al Operador!"));
+    EXPECT_EQ(dialogos.shown[0].buttons, Botones::OK + Botones::IconoCritico);
+
+    Recordset rs;
+    gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM AUX_ERR"), rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Valor(QStringLiteral("ERROR")).toLongLong(), 2627);
+    EXPECT_EQ(rs.Valor(QStringLiteral("SQL")).toString(), script);
+    EXPECT_EQ(rs.Valor(QStringLiteral("DESCRIPCION")).toString().trimmed(), mensaje.trimmed());
+    EXPECT_FALSE(rs.Valor(QStringLiteral("PROCESO")).toString().isEmpty());
+    EXPECT_TRUE(rs.Valor(QStringLiteral("FECHA")).toDateTime().isValid());
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+
+    // The connection is left usable and outside any transaction.
+    bool otra = true;
+    GActualizarDatoScript({kInsertB}, otra, nativo, false, false, script, mensaje, true);
+    EXPECT_FALSE(otra);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE CODIGO = 'B1'")), 1);
+}
+
+TEST_F(Script, AvisoDeClaveDuplicadaDejaSoloLaDescripcion)
+{
+    bool error = false;
+    long nativo = 0;
+    QString script, mensaje;
+    GActualizarDatoScript({kInsertA, kInsertA}, error, nativo, true, false, script, mensaje, true);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(nativo, 2627);
+    EXPECT_FALSE(mensaje.startsWith(QStringLiteral("2627")));
+    EXPECT_FALSE(mensaje.isEmpty());
+    // The caller words the notice: no box here.
+    EXPECT_TRUE(dialogos.shown.empty());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), 1);
+}
+
+TEST_F(Script, UnaSentenciaInvalidaTambienSeInforma)
+{
+    EXPECT_FALSE(GActualizarDatoScript({kInsertA, QStringLiteral("INSERT INTO NO_EXISTE VALUES (1)")}, false));
+    EXPECT_TRUE(dialogos.shown.empty());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE CODIGO = 'A1'")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), 1);
+}
+
+TEST_F(Script, SoloBlancosNoEjecutaNada)
+{
+    bool error = true;
+    long nativo = 77;
+    QString script = QStringLiteral("s"), mensaje = QStringLiteral("m");
+    GActualizarDatoScript({QString(), QStringLiteral("  "), QStringLiteral("\t")}, error, nativo, false, false, script,
+                          mensaje, true);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(nativo, 77);
+    EXPECT_EQ(script, QStringLiteral("s"));
+    EXPECT_EQ(mensaje, QStringLiteral("m"));
+}
+
+TEST_F(Script, SinConexionFallaYSeInforma)
+{
+    gConexion.Desconectar();
+    bool error = false;
+    long nativo = 0;
+    QString script, mensaje;
+    GActualizarDatoScript({kInsertA}, error, nativo, false, false, script, mensaje, true);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(dialogos.shown.size(), 1u);
+}
+
+TEST_F(Script, AgregaCampoValorYArmaSentenciaGuardanNombresConApostrofe)
+{
+    QStringList sentencias{QString()};
+    AgregaCampoValor(QStringLiteral("CODIGO"), QStringLiteral("C9"), QStringLiteral("'"), true);
+    AgregaCampoValor(QStringLiteral("DESCRIPCION"), QStringLiteral("O'Brien"), QStringLiteral("'"), false);
+    ArmaSentenciaSQL(gCamposValores, sentencias, QStringLiteral("MA_CUENTAS"), false, QString());
+    ASSERT_TRUE(GActualizarDatoScript(sentencias));
+    Recordset rs;
+    gConexion.AbrirRecordset(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = 'C9'"), rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Valor(0).toString(), QStringLiteral("O'Brien"));
+}
+
+TEST_F(Script, FechaServidor)
+{
+    const QDateTime servidor = FechaServidor();
+    EXPECT_LE(qAbs(servidor.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(servidor.time().msec(), 0);
+    gConexion.Desconectar();
+    EXPECT_LE(qAbs(FechaServidor().secsTo(QDateTime::currentDateTime())), 2);
 }
 
 } // namespace
