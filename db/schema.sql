@@ -609,3 +609,8 @@ CREATE TABLE AUX_VIAJES_CHOFER (
     DEUDA MONEY
 );
 CREATE INDEX IX_AUX_VIAJES_CHOFER_USUARIO ON AUX_VIAJES_CHOFER (USUARIO);
+
+-- ---------------------------------------------------------------------------------------------
+-- Lookup dialogs: the tree lookup of positions finds a position by its IDPOSICION.
+ALTER TABLE MA_POSICIONES ADD COLUMN IDPOSICION VARCHAR(10) COLLATE NOCASE;
+CREATE INDEX IX_MA_POSICIONES_IDPOSICION ON MA_POSICIONES (IDPOSICION);
