@@ -6,6 +6,8 @@
 #include "EntornoServicios.h"
 #include "Globales.h"
 #include "InstallationSettings.h"
+#include "SqlBuilders.h"
+#include "TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +138,106 @@ TEST(ErrorReporter, ContieneApostrofeYNombres)
     EXPECT_FALSE(ContieneApostrofe(QStringLiteral("OBrien")));
     EXPECT_EQ(NombreRespuesta(Respuesta::Si), QStringLiteral("Sí"));
     EXPECT_EQ(NombreRespuesta(Respuesta::OK), QString());
+}
+
+} // namespace
+
+namespace {
+
+class Registros : public ConBaseDePrueba
+{
+protected:
+    void SetUp() override
+    {
+        ConBaseDePrueba::SetUp();
+        m_usuario = gUsuario;
+        gUsuario = QStringLiteral("D'Angelo");
+    }
+    void TearDown() override { gUsuario = m_usuario; }
+    QString m_usuario;
+};
+
+TEST_F(Registros, RegistrarAccionEscribeUnaFila)
+{
+    gCamposValores = {CampoValor{QStringLiteral("x"), QStringLiteral("1")}};
+    const QString larga = QStringLiteral("O'Brien ") + QString(300, QLatin1Char('z'));
+    RegistrarAccion(QStringLiteral(" FC "), QStringLiteral("0001000001A"), QString(), false, false, false, larga,
+                    QStringLiteral(" C001 "), false);
+    EXPECT_TRUE(gCamposValores.isEmpty());
+
+    Recordset rs;
+    gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEACCIONES"), rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Valor(QStringLiteral("TC")).toString(), QStringLiteral("FC"));
+    EXPECT_EQ(rs.Valor(QStringLiteral("IDCOMPROBANTE")).toString(), QStringLiteral("0001000001A"));
+    EXPECT_EQ(rs.Valor(QStringLiteral("IDCOMPLEMENTO")).toLongLong(), 0);
+    EXPECT_EQ(rs.Valor(QStringLiteral("TIPO_ACCION")).toString(), QStringLiteral("B"));
+    EXPECT_EQ(rs.Valor(QStringLiteral("USUARIO")).toString(), QStringLiteral("D'Angelo"));
+    EXPECT_EQ(rs.Valor(QStringLiteral("SYSTEMUSER")).toString(), larga.left(255));
+    EXPECT_EQ(rs.Valor(QStringLiteral("PROCESO")).toString().size(), 255);
+    EXPECT_EQ(rs.Valor(QStringLiteral("CUENTA")).toString(), QStringLiteral("C001"));
+    EXPECT_EQ(rs.Valor(QStringLiteral("PROCESOLOTE")).toString(), QString());
+    const QDateTime fecha = rs.Valor(QStringLiteral("FECHAHORA")).toDateTime();
+    EXPECT_LE(qAbs(fecha.secsTo(QDateTime::currentDateTime())), 120) << fecha.toString().toStdString();
+}
+
+TEST_F(Registros, TipoDeAccion)
+{
+    struct Caso
+    {
+        bool alta, modificacion, baja, error;
+        const char *tipo;
+    } casos[] = {
+        {true, true, false, false, "A"}, {false, true, false, false, "M"}, {false, false, true, false, "B"},
+        {false, false, false, false, "B"}, {true, true, true, true, "ER"},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        RegistrarAccion(QString(), QString(), QString::number(++n), c.alta, c.modificacion, c.baja,
+                        QStringLiteral("Intento de inicio de sesion fallido"), QString(), c.error);
+        Recordset rs;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT TIPO_ACCION FROM V_MV_CPTEACCIONES WHERE IDCOMPLEMENTO = ?"), rs,
+                                 Cursor::SoloAdelante, Bloqueo::SoloLectura, {n});
+        ASSERT_FALSE(rs.Eof()) << n;
+        EXPECT_EQ(rs.Valor(0).toString().toStdString(), c.tipo);
+    }
+}
+
+TEST_F(Registros, UnComplementoQueNoEsNumeroNoEntraEnElTexto)
+{
+    RegistrarAccion(QStringLiteral("FC"), QString(), QStringLiteral("0); DELETE FROM TA_CPTE; --"), true, false, false,
+                    QString(), QString(), false);
+    Recordset rs;
+    gConexion.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES"), rs);
+    EXPECT_EQ(rs.Valor(0).toLongLong(), 0);
+}
+
+TEST_F(Registros, GrabaErrorSQL)
+{
+    GrabaErrorSQL(QStringLiteral("UPDATE x SET a = 'b'"), QString(), 547,
+                  QStringLiteral("Conflicto con 'FK_X' ") + QString(300, QLatin1Char('d')));
+    Recordset rs;
+    gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM AUX_ERR"), rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Valor(QStringLiteral("ERROR")).toLongLong(), 547);
+    EXPECT_EQ(rs.Valor(QStringLiteral("DESCRIPCION")).toString().size(), 250);
+    EXPECT_TRUE(rs.Valor(QStringLiteral("DESCRIPCION")).toString().startsWith(QStringLiteral("Conflicto con 'FK_X' d")));
+    EXPECT_EQ(rs.Valor(QStringLiteral("SQL")).toString(), QStringLiteral("UPDATE x SET a = 'b'"));
+    EXPECT_EQ(rs.Valor(QStringLiteral("USUARIO")).toString(), QStringLiteral("D'Angelo"));
+    EXPECT_FALSE(rs.Valor(QStringLiteral("PROCESO")).toString().isEmpty());
+    EXPECT_FALSE(rs.Valor(QStringLiteral("PC")).toString().isEmpty());
+    EXPECT_TRUE(rs.Valor(QStringLiteral("FECHA")).toDateTime().isValid());
+}
+
+TEST_F(Registros, SinTablaNoFallaNiMuestraNada)
+{
+    ScopedScriptedDialogs dialogos;
+    base.ejecutar(QStringLiteral("DROP TABLE AUX_ERR"));
+    base.ejecutar(QStringLiteral("DROP TABLE V_MV_CPTEACCIONES"));
+    GrabaErrorSQL(QStringLiteral("x"), QStringLiteral("p"), 1, QStringLiteral("d"));
+    RegistrarAccion(QStringLiteral("FC"), QString(), QString(), true, false, false, QString(), QString(), false);
+    EXPECT_TRUE(dialogos.shown.empty());
+    EXPECT_EQ(gConexion.Conexion().Errors.Count(), 0);
 }
 
 } // namespace
