@@ -128,7 +128,8 @@ void MotorReportes::setMostrarErrores(bool mostrar) { d->mostrarErrores = mostra
 
 QString MotorReportes::RutaLayout(const QString &reporte) const
 {
-    const QString r = reporte.trimmed();
+    // Report files stored by the suite carry Windows paths.
+    const QString r = QString(reporte.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (r.isEmpty())
         return QString();
     const QFileInfo info(r);
