@@ -139,6 +139,10 @@ void frmAcceso::ConstruyeControles()
     setWindowTitle(QStringLiteral("Control de Acceso"));
     setModal(true);
     setFixedSize(px(8685), px(4695));
+    // The layout is sized for the suite's small dialog font.
+    QFont letra = font();
+    letra.setPointSize(8);
+    setFont(letra);
 
     auto titulo = [&](int indice, const QString &texto, const QRect &r, const QString &fondo) {
         QLabel *l = Etiqueta(this, texto, r);
