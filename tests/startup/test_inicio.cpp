@@ -171,18 +171,37 @@ TEST_F(Inicio, LineaValidaConectaYRegistraElIngreso)
 
 TEST_F(Inicio, TimeOutDeEstadisticas)
 {
-    {
+    const std::pair<const char *, int> casos[] = {
+        {"45", 45},
+        {"0", 90},
+        {"40000", 90}, // too large for the time-out
+        {"abc", 90},
+    };
+    for (const auto &[valor, esperado] : casos) {
         ConexionDatos cx(QStringLiteral("prueba_estadisticas"));
         cx.setServidorBase(base.servidor());
         cx.setBaseDatos(QStringLiteral("SV_ESTADISTICAS"));
         ASSERT_TRUE(cx.ConectarBase(false, 3, QString(), true, false));
+        ASSERT_TRUE(cx.Ejecutar(QStringLiteral("DELETE FROM TA_CONFIGURACION")));
         ASSERT_TRUE(cx.Ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) "
-                                               "VALUES ('BaseDeDatos', 'TimeOut', '45')")));
+                                               "VALUES ('BaseDeDatos', 'TimeOut', ?)"),
+                                nullptr, {QString::fromLatin1(valor)}));
         cx.Desconectar();
+
+        gConexion.Desconectar();
+        ASSERT_TRUE(Inicia(Linea(QStringLiteral("Uno")))) << valor;
+        EXPECT_EQ(gTimeOut, esperado) << valor;
+        EXPECT_EQ(gConexion.Conexion().CommandTimeout, esperado) << valor;
     }
-    ASSERT_TRUE(Inicia(Linea(QStringLiteral("Uno"))));
-    EXPECT_EQ(gTimeOut, 45);
-    EXPECT_EQ(gConexion.Conexion().CommandTimeout, 45);
+}
+
+TEST_F(Inicio, UnErrorEnLaVerificacionNoEsUnPase)
+{
+    Ejecuta(QStringLiteral("PRUEBA"), QStringLiteral("DROP TABLE TA_USUARIOS"));
+    Responde({{QStringLiteral("ana"), QStringLiteral("Uno"), QString()}});
+    EXPECT_FALSE(Inicia(Linea(QStringLiteral("Uno"))));
+    EXPECT_EQ(ventanas, 0);
+    EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
 }
 
 TEST_F(Inicio, TresClavesErroneasTerminanElPrograma)
