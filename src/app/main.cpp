@@ -1,3 +1,5 @@
+#include "lookup/Lib_ClsCons3.h"
+#include "startup/Inicio.h"
 #include "trip_report/Rutabels.h"
 
 #include <QApplication>
@@ -6,6 +8,9 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reporte de Viajes"));
+
+    // The start-up sets up the lookup service once the database is known.
+    FijarPreparacionConsultas([](const QString &carpeta) { ConfiguraConsultas(carpeta); });
 
     // The trip report window is the program: its load runs the start-up, closing it ends the run.
     Rutabels ventana;
