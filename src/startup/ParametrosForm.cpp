@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
@@ -209,6 +210,21 @@ void RestauraPosicion(QWidget *ventana, const QVector<ParametroForm> &registros)
         ventana->resize(tam);
 }
 
+// Writes the whole file under a temporary name and renames it over the old one. A short write (disk
+// full, size limit) cancels it: QSaveFile alone would still commit the cut file.
+void GrabaArchivoCompleto(const QString &ruta, const QByteArray &datos)
+{
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw ErrorSistema(75, f.errorString());
+    if (f.write(datos) != datos.size()) {
+        f.cancelWriting();
+        throw ErrorSistema(61, QStringLiteral("Disco lleno"));
+    }
+    if (!f.commit())
+        throw ErrorSistema(75, f.errorString());
+}
+
 QString NombreVentana(const QWidget *formulario)
 {
     const QString nombre = formulario->objectName();
@@ -251,7 +267,7 @@ void GrabaParametros(QWidget *formulario, const QString &sufijo)
     if (!formulario)
         return;
     StepRunner::intenta([&] {
-        QVector<QByteArray> registros;
+        QByteArray registros;
         const QList<QWidget *> controles = formulario->findChildren<QWidget *>();
         for (const QWidget *w : controles) {
             const Clase clase = ClaseControl(w);
@@ -270,10 +286,8 @@ void GrabaParametros(QWidget *formulario, const QString &sufijo)
                 registros.append(CodificaParametro(
                     {QString::fromLatin1(nombre), QString::number(pixeles * TwipsPorPixel)}));
         }
-        // Written whole under a temporary name and renamed: a failed save keeps the last filters.
-        QString error;
-        if (!RegistrosFijos::Graba(RutaParametros(formulario, sufijo), registros, &error))
-            throw ErrorSistema(75, error);
+        // A failed save keeps the last filters.
+        GrabaArchivoCompleto(RutaParametros(formulario, sufijo), registros);
     });
 }
 

@@ -14,8 +14,10 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -272,19 +274,24 @@ TEST_F(ParametrosFormTest, FailedSaveKeepsThePreviousFile)
     v.TxtNombre->setText(QStringLiteral("guardado"));
     GrabaParametros(v.w.get(), QStringLiteral("R"));
     const QByteArray antes = Archivo(QStringLiteral("FrmFiltrosR.PRM"));
-    ASSERT_FALSE(antes.isEmpty());
+    ASSERT_EQ(antes.size(), 8 * 281);
 
-    // A folder that cannot take the temporary file makes the save fail.
-    QFile::setPermissions(trabajo.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QFile prueba(trabajo.filePath(QStringLiteral("escribible")));
-    if (prueba.open(QIODevice::WriteOnly)) {
-        QFile::setPermissions(trabajo.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        GTEST_SKIP() << "permissions are not enforced for this user";
-    }
+    // A file-size limit below one save makes the write fail half-way (also for a privileged user).
     v.TxtNombre->setText(QStringLiteral("nuevo"));
+    rlimit anterior{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &anterior), 0);
+    auto *senal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = anterior;
+    limite.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
     GrabaParametros(v.w.get(), QStringLiteral("R"));
-    QFile::setPermissions(trabajo.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setrlimit(RLIMIT_FSIZE, &anterior);
+    std::signal(SIGXFSZ, senal);
+
     EXPECT_EQ(Archivo(QStringLiteral("FrmFiltrosR.PRM")), antes);
+    Ventana otra;
+    CargaParametros(otra.w.get(), QStringLiteral("R"));
+    EXPECT_EQ(otra.TxtNombre->text(), QStringLiteral("guardado"));
 }
 
 } // namespace
