@@ -11,7 +11,8 @@
 QString gRutaBases;
 QString gPuertoBase;
 
-namespace {
+namespace
+{
 
 bool FinDeLinea(QChar c)
 {
@@ -144,10 +145,9 @@ QByteArray LineaParaAgregar(const QByteArray &actual, const QString &nombre, con
                             const QString &usuario, const QString &passwordCodificado,
                             const QString &servidorCompleto)
 {
-    const QString linea = CampoEscrito(nombre) + QLatin1Char(',') + CampoEscrito(dbname)
-        + QLatin1Char(',') + CampoEscrito(usuario) + QLatin1Char(',')
-        + CampoEscrito(passwordCodificado) + QLatin1Char(',') + CampoEscrito(servidorCompleto)
-        + QStringLiteral("\r\n");
+    const QString linea = CampoEscrito(nombre) + QLatin1Char(',') + CampoEscrito(dbname) + QLatin1Char(',') +
+                          CampoEscrito(usuario) + QLatin1Char(',') + CampoEscrito(passwordCodificado) +
+                          QLatin1Char(',') + CampoEscrito(servidorCompleto) + QStringLiteral("\r\n");
 
     QByteArray bytes;
     // The piece after the last CR LF: when it holds anything but blanks the file does not end with a
@@ -179,8 +179,8 @@ void RegistraBaseEnArchivo(const QString &Nombre, const QString &Dbname, const Q
     QFile existente(ruta);
     if (existente.exists()) {
         if (!existente.open(QIODevice::ReadOnly))
-            throw ErrorSistema(75, QStringLiteral("No se puede leer %1: %2").arg(ruta, existente.errorString()),
-                               origen);
+            throw ErrorSistema(
+                75, QStringLiteral("No se puede leer %1: %2").arg(ruta, existente.errorString()), origen);
         actual = existente.readAll();
         existente.close();
     }
@@ -194,8 +194,8 @@ void RegistraBaseEnArchivo(const QString &Nombre, const QString &Dbname, const Q
         throw ErrorSistema(75, QStringLiteral("No se puede grabar %1: %2").arg(ruta, archivo.errorString()),
                            origen);
     archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (archivo.write(actual) != actual.size() || archivo.write(agregado) != agregado.size()
-        || !archivo.commit())
+    if (archivo.write(actual) != actual.size() || archivo.write(agregado) != agregado.size() ||
+        !archivo.commit())
         throw ErrorSistema(75, QStringLiteral("No se puede grabar %1: %2").arg(ruta, archivo.errorString()),
                            origen);
     QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

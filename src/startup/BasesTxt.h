@@ -10,8 +10,7 @@
 // A field that begins with a double quote runs to the next double quote; blanks around an unquoted
 // field are dropped; a CR, a CR LF (or a LF) ends a line. The file only grows.
 
-struct ConexionRegistrada
-{
+struct ConexionRegistrada {
     QString Nombre;   // "VENTAS / SRV01\SQL2019": database and server key, upper-cased
     QString Dbname;   // database as typed
     QString Usuario;  // the installation's database login

@@ -1,15 +1,15 @@
 #include "Inicio.h"
 
 #include "ArchivoIni.h"
-#include "Configuracion.h"
 #include "ConexionDatos.h"
+#include "Configuracion.h"
 #include "Dialogos.h"
 #include "Dll_Display.h"
-#include "Lbf_CtrlDisplay.h"
 #include "ErrorReporter.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
 #include "InstallationSettings.h"
+#include "Lbf_CtrlDisplay.h"
 #include "MotorReportes.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
@@ -19,15 +19,16 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QDir>
+#include <QLineEdit>
 #include <cmath>
 #include <memory>
 
 double gFlatToolbars = 1;
 QString gArchivoAyuda;
 
-namespace {
+namespace
+{
 
 std::function<void(const QString &)> &PreparacionConsultas()
 {
@@ -36,8 +37,7 @@ std::function<void(const QString &)> &PreparacionConsultas()
 }
 
 // The start-up leaves: the program must end (the notice window is already closed).
-struct FinPrograma
-{
+struct FinPrograma {
 };
 
 // The numeric value of a setting text ("45" -> 45, " " -> 0); nullopt when it is not a whole number
@@ -77,9 +77,9 @@ QString CadenaOracle(const QString &base, const QString &usuario, const QString 
 {
     const QString driver =
         InstallationSettings::text(QStringLiteral("DriverOdbcOracle"), QStringLiteral("Oracle")).trimmed();
-    return QStringLiteral("DRIVER={") + driver + QStringLiteral("};DBQ=") + ValorConexion(base)
-        + QStringLiteral(";UID=") + ValorConexion(usuario) + QStringLiteral(";PWD=") + ValorConexion(password)
-        + QLatin1Char(';');
+    return QStringLiteral("DRIVER={") + driver + QStringLiteral("};DBQ=") + ValorConexion(base) +
+           QStringLiteral(";UID=") + ValorConexion(usuario) + QStringLiteral(";PWD=") +
+           ValorConexion(password) + QLatin1Char(';');
 }
 
 // Runs one step of the start-up: an invalid-call failure (5) lets it go on, any other ends it.
@@ -95,8 +95,8 @@ void Paso(const std::function<void()> &paso)
 // The command line built from the station's database section of the INI file.
 QString LineaDesdeIni()
 {
-    const QString seccion = gInfoEstacion.NombreEquipo().toUpper() + QLatin1Char('|')
-        + gInfoEstacion.UsuarioSistema().toUpper() + QStringLiteral("BaseDeDatos");
+    const QString seccion = gInfoEstacion.NombreEquipo().toUpper() + QLatin1Char('|') +
+                            gInfoEstacion.UsuarioSistema().toUpper() + QStringLiteral("BaseDeDatos");
     const QString ini = QStringLiteral("TQ512hv.INI");
     auto lee = [&](const char *clave) {
         return gArchivoIni.LeeIni(ini, seccion, QLatin1String(clave), QString());
@@ -110,9 +110,9 @@ QString LineaDesdeIni()
                                                                 : gUtilidades.Desencripta(usuarioGuardado));
     const QString clave =
         sinBarras(claveGuardada.isEmpty() ? ClaveIniDefecto() : gUtilidades.Desencripta(claveGuardada));
-    return QStringLiteral("@server=") + servidor + QStringLiteral("; @dbname= ") + base
-        + QStringLiteral("; @usuario= ") + usuario + QStringLiteral("; @Password= ") + clave
-        + QStringLiteral("; @ParametroAdicional=; @Caja=1;orvo@");
+    return QStringLiteral("@server=") + servidor + QStringLiteral("; @dbname= ") + base +
+           QStringLiteral("; @usuario= ") + usuario + QStringLiteral("; @Password= ") + clave +
+           QStringLiteral("; @ParametroAdicional=; @Caja=1;orvo@");
 }
 
 // Steps 9 to 12: the main connection on a database and server, then the statistics connection,
@@ -145,8 +145,8 @@ void PreparaBaseDatos(const QString &carpeta)
     if (gConexion.BaseDatos().isEmpty())
         return;
     Paso([] {
-        gCadenaDSN = QStringLiteral("DSN=") + gConexion.BaseDatos() + QStringLiteral("; UID=")
-            + gConexion.UsuarioBase() + QStringLiteral("; PWD=") + gConexion.ClaveBase();
+        gCadenaDSN = QStringLiteral("DSN=") + gConexion.BaseDatos() + QStringLiteral("; UID=") +
+                     gConexion.UsuarioBase() + QStringLiteral("; PWD=") + gConexion.ClaveBase();
     });
     Paso([&] {
         gMotorReportes.setCarpetaReportes(carpeta);
@@ -206,8 +206,8 @@ bool IntentosDeIngreso(int modo, const QString &cadenaConexion, const QString &u
         if (UsuarioValido()) {
             const QString base = ventana->TxtDbName->text();
             const QString servidor = ventana->TxtServidor->text();
-            if (base.compare(gConexion.BaseDatos(), Qt::CaseInsensitive) == 0
-                && servidor.compare(gConexion.ServidorBase(), Qt::CaseInsensitive) == 0)
+            if (base.compare(gConexion.BaseDatos(), Qt::CaseInsensitive) == 0 &&
+                servidor.compare(gConexion.ServidorBase(), Qt::CaseInsensitive) == 0)
                 return true;
             // Another database: reconnect there, load its settings and check the user again.
             const bool pedirDatos = usuarioLinea.trimmed().isEmpty() || servidor.trimmed().isEmpty();
@@ -222,13 +222,15 @@ bool IntentosDeIngreso(int modo, const QString &cadenaConexion, const QString &u
                 AvisoUsuarioIncorrecto();
             continue;
         }
-        MsgBox(QStringLiteral("Usuario o Clave incorrecta"), Botones::IconoInformacion, QStringLiteral("Atencion"));
+        MsgBox(QStringLiteral("Usuario o Clave incorrecta"), Botones::IconoInformacion,
+               QStringLiteral("Atencion"));
         Paso([] {
             RegistrarAccion(QString(), QString(), QStringLiteral("0"), true, false, false,
                             QStringLiteral("Intento de inicio de sesion fallido"), QString(), false);
         });
     }
-    MsgBox(QStringLiteral("Demasiados intentos para iniciar sesión!\r\nComuniquese con el administrador de sistemas"),
+    MsgBox(QStringLiteral(
+               "Demasiados intentos para iniciar sesión!\r\nComuniquese con el administrador de sistemas"),
            Botones::IconoCritico, QStringLiteral("Atencion!"));
     gCartel.CartelCerrar();
     return false;
@@ -322,8 +324,7 @@ void ConectarEstadisticas()
         gTimeOut = 90;
 }
 
-bool IniciarAplicacion(bool usarIniSinComando, const QString &lineaComando, QString &cadenaConexion,
-                       int modo)
+bool IniciarAplicacion(bool usarIniSinComando, const QString &lineaComando, QString &cadenaConexion, int modo)
 {
     try {
         Paso([] {
@@ -373,8 +374,8 @@ bool IniciarAplicacion(bool usarIniSinComando, const QString &lineaComando, QStr
                 if (!servidor.trimmed().isEmpty() && servidor.startsWith(QLatin1Char('#'))) {
                     servidor.remove(0, 1);
                     if (cadenaConexion.isEmpty())
-                        cadenaConexion = CadenaOracle(items.baseDatos, items.usuario,
-                                                      items.password.value_or(QString()));
+                        cadenaConexion =
+                            CadenaOracle(items.baseDatos, items.usuario, items.password.value_or(QString()));
                 }
             });
             const bool pedirDatos = usuarioLinea.trimmed().isEmpty() || servidor.trimmed().isEmpty();

@@ -2,12 +2,13 @@
 
 #include <QCoreApplication>
 
-namespace {
+namespace
+{
 
 bool EsBlanco(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
-        || c == QLatin1Char('\n');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+           c == QLatin1Char('\n');
 }
 
 // The item name of one ";"-delimited piece: the last blank-separated word before its first "=", so
@@ -79,11 +80,10 @@ QString ArmaLineaComandoSuite(const QString &servidor, const QString &baseDatos,
                               const QString &password, const QString &parametroAdicional,
                               const QString &usuarioLogeado, const QString &caja)
 {
-    return QStringLiteral(" ; @server=") + SinSeparadores(servidor)
-        + QStringLiteral("; @dbname=") + SinSeparadores(baseDatos)
-        + QStringLiteral("; @usuario=") + SinSeparadores(usuario)
-        + QStringLiteral("; @Password=") + SinSeparadores(password)
-        + QStringLiteral("; @ParametroAdicional=") + SinSeparadores(parametroAdicional)
-        + QStringLiteral("; orvo@ ; @UsuarioLogeado = ") + SinSeparadores(usuarioLogeado)
-        + QStringLiteral("; @Caja=") + SinSeparadores(caja) + QStringLiteral(";");
+    return QStringLiteral(" ; @server=") + SinSeparadores(servidor) + QStringLiteral("; @dbname=") +
+           SinSeparadores(baseDatos) + QStringLiteral("; @usuario=") + SinSeparadores(usuario) +
+           QStringLiteral("; @Password=") + SinSeparadores(password) +
+           QStringLiteral("; @ParametroAdicional=") + SinSeparadores(parametroAdicional) +
+           QStringLiteral("; orvo@ ; @UsuarioLogeado = ") + SinSeparadores(usuarioLogeado) +
+           QStringLiteral("; @Caja=") + SinSeparadores(caja) + QStringLiteral(";");
 }

@@ -15,14 +15,13 @@ std::optional<QString> LeeItemLineaComando(const QString &linea, const QString &
 
 // Every item the start-up reads, with the defaults of an absent item already applied where the
 // start-up applies them (caja "1").
-struct ItemsLineaComando
-{
+struct ItemsLineaComando {
     QString parametroAdicional;
     QString menu;
     QString servidor;
     QString baseDatos;
-    QString usuario;            // "@Usuario", as given
-    QString usuarioLogeado;     // "@UsuarioLogeado", else "@Usuario" trimmed
+    QString usuario;                 // "@Usuario", as given
+    QString usuarioLogeado;          // "@UsuarioLogeado", else "@Usuario" trimmed
     std::optional<QString> password; // absent: the current password stays
     QString caja = QStringLiteral("1");
 };

@@ -43,8 +43,9 @@ void MenuExes(const QString &Exe, QString &ParametroAdicional, qint64 &Pid)
             if (!QProcess::startDetached(programa, {linea}, CarpetaPrograma(), &pid) || pid <= 0) {
                 const bool existe = QFileInfo(programa).isFile();
                 throw ErrorSistema(existe ? 75 : 53,
-                                   existe ? QStringLiteral("No se puede ejecutar el programa: %1").arg(programa)
-                                          : QStringLiteral("No se encontró el archivo: %1").arg(programa),
+                                   existe
+                                       ? QStringLiteral("No se puede ejecutar el programa: %1").arg(programa)
+                                       : QStringLiteral("No se encontró el archivo: %1").arg(programa),
                                    QStringLiteral("MenuExes"));
             }
             Pid = pid;

@@ -39,8 +39,8 @@ QString CarpetaSkins()
 
 QString SeccionSkin()
 {
-    return gInfoEstacion.UsuarioSistema().toUpper() + QLatin1Char('_') + gConexion.BaseDatos().toUpper()
-        + QStringLiteral("Styles");
+    return gInfoEstacion.UsuarioSistema().toUpper() + QLatin1Char('_') + gConexion.BaseDatos().toUpper() +
+           QStringLiteral("Styles");
 }
 
 bool AplicaHojaEstilo(QWidget *formulario, const QString &ruta)
@@ -58,9 +58,10 @@ void CargarSkin(QWidget *Formulario)
 {
     // A whole number ("2.6" rounds to 3); a value that is not a number gives 0 (the Office2007 skin).
     try {
-        const QString valor =
-            gArchivoIni.LeeIni(QStringLiteral("tq512hv.ini"), SeccionSkin(), QStringLiteral("Styles"),
-                               QStringLiteral("4")).trimmed();
+        const QString valor = gArchivoIni
+                                  .LeeIni(QStringLiteral("tq512hv.ini"), SeccionSkin(),
+                                          QStringLiteral("Styles"), QStringLiteral("4"))
+                                  .trimmed();
         bool ok = false;
         const double numero = valor.toDouble(&ok);
         gEstiloSkin = ok && std::isfinite(numero) && std::fabs(numero) < 1e9 ? int(std::lround(numero)) : 0;

@@ -10,8 +10,7 @@ class QWidget;
 // Style number of the last CargarSkin (0 before the first).
 extern int gEstiloSkin;
 
-struct ArchivoSkin
-{
+struct ArchivoSkin {
     QString hojaEstilo; // style sheet file name in the skins folder
     QString ajustes;    // companion settings of the style (kept for style 4)
 };

@@ -21,8 +21,8 @@ bool ValidaUsuario(const QString &Usuario, const QString &Password)
         condiciones << QStringLiteral("SISTEMA = ?");
         parametros << s;
     }
-    const QString sql = QStringLiteral("SELECT NOMBRE, Password FROM TA_USUARIOS WHERE NOMBRE = ? AND (")
-        + condiciones.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    const QString sql = QStringLiteral("SELECT NOMBRE, Password FROM TA_USUARIOS WHERE NOMBRE = ? AND (") +
+                        condiciones.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 
     Recordset rs;
     gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, parametros);

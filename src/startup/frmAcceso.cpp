@@ -30,7 +30,8 @@
 #include <QSet>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 
 // The window is laid out in twips, 15 to a pixel at the usual 96 dots per inch.
 int px(int twips)
@@ -115,8 +116,7 @@ std::function<void(frmAcceso &)> &frmAcceso::Presentador()
     return presentador;
 }
 
-frmAcceso::frmAcceso(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
+frmAcceso::frmAcceso(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     ConstruyeControles();
 
@@ -150,7 +150,8 @@ void frmAcceso::ConstruyeControles()
         l->setProperty("Index", indice);
         l->setAlignment(indice == 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
         l->setAutoFillBackground(true);
-        l->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; font-weight: bold; }").arg(fondo));
+        l->setStyleSheet(
+            QStringLiteral("QLabel { color: white; background: %1; font-weight: bold; }").arg(fondo));
         Label1[indice] = l;
     };
     titulo(2, QStringLiteral("Control de Acceso"), Rect(0, 0, 8775, 375), QStringLiteral("black"));
@@ -188,13 +189,14 @@ void frmAcceso::ConstruyeControles()
     TxtUserId = Caja(framAcceso, QStringLiteral("TxtUserId"), QStringLiteral("Ingrese el nombre de usuario"),
                      Rect(1440, 240, 3135, 285));
     TxtUserId->setText(QStringLiteral(" "));
-    TxtUserPassword = Caja(framAcceso, QStringLiteral("TxtUserPassword"), QStringLiteral("Ingrese la contraseña"),
-                           Rect(1440, 600, 3135, 285));
+    TxtUserPassword = Caja(framAcceso, QStringLiteral("TxtUserPassword"),
+                           QStringLiteral("Ingrese la contraseña"), Rect(1440, 600, 3135, 285));
     TxtUserPassword->setEchoMode(QLineEdit::Password);
-    TxtDbName = Caja(framAcceso, QStringLiteral("TxtDbName"), QStringLiteral("ingrese el nombre de la base de datos"),
-                     Rect(1440, 960, 3135, 285));
-    TxtServidor = Caja(framAcceso, QStringLiteral("TxtServidor"),
-                       QStringLiteral("ingrese el nombre del servidor e instancia"), Rect(1440, 1320, 3135, 285));
+    TxtDbName = Caja(framAcceso, QStringLiteral("TxtDbName"),
+                     QStringLiteral("ingrese el nombre de la base de datos"), Rect(1440, 960, 3135, 285));
+    TxtServidor =
+        Caja(framAcceso, QStringLiteral("TxtServidor"),
+             QStringLiteral("ingrese el nombre del servidor e instancia"), Rect(1440, 1320, 3135, 285));
 
     CboPlataformaDB = new QComboBox(framAcceso);
     CboPlataformaDB->setObjectName(QStringLiteral("CboPlataformaDB"));
@@ -210,7 +212,8 @@ void frmAcceso::ConstruyeControles()
     lstBases->setGeometry(Rect(5040, 1440, 3375, 1980));
     lstBases->installEventFilter(this);
 
-    CmdRegistrar = Boton(this, QStringLiteral("CmdRegistrar"), QStringLiteral("Registrar"), Rect(5040, 3480, 1095, 255));
+    CmdRegistrar =
+        Boton(this, QStringLiteral("CmdRegistrar"), QStringLiteral("Registrar"), Rect(5040, 3480, 1095, 255));
     CmdLineaComando = Boton(this, QStringLiteral("CmdLineaComando"), QStringLiteral("Crear Acceso Directo"),
                             Rect(6360, 3480, 1950, 255));
 
@@ -220,8 +223,10 @@ void frmAcceso::ConstruyeControles()
     Line1->setFrameShadow(QFrame::Sunken);
     Line1->setGeometry(Rect(240, 3945, 8160, 30));
 
-    bcAceptar = Boton(this, QStringLiteral("bcAceptar"), QStringLiteral("Conectar"), Rect(2527, 4200, 1590, 375), true);
-    bcCancelar = Boton(this, QStringLiteral("bcCancelar"), QStringLiteral("Cancelar"), Rect(4567, 4200, 1590, 372), true);
+    bcAceptar = Boton(this, QStringLiteral("bcAceptar"), QStringLiteral("Conectar"),
+                      Rect(2527, 4200, 1590, 375), true);
+    bcCancelar = Boton(this, QStringLiteral("bcCancelar"), QStringLiteral("Cancelar"),
+                       Rect(4567, 4200, 1590, 372), true);
 
     for (QLineEdit *box : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor})
         box->installEventFilter(this);
@@ -448,8 +453,8 @@ void frmAcceso::CmdRegistrar_Click()
             return true;
         const QString numero = error->Numero < 0 ? QString::number(error->Numero)
                                                  : QLatin1Char(' ') + QString::number(error->Numero);
-        MsgBox(QStringLiteral("SQL Server start failed.  \rSQL-DMO error:  ") + numero + QLatin1Char(' ')
-                   + error->Descripcion,
+        MsgBox(QStringLiteral("SQL Server start failed.  \rSQL-DMO error:  ") + numero + QLatin1Char(' ') +
+                   error->Descripcion,
                Botones::OK, QLatin1String(kTituloPrograma));
         aRegistro = true;
         return false;
@@ -461,9 +466,7 @@ void frmAcceso::CmdRegistrar_Click()
     bool registrado = false;
     std::unique_ptr<ConexionDatos> conexion;
 
-    paso([&] {
-        nombre = NombreConexion(TxtDbName->text(), TxtServidor->text());
-    });
+    paso([&] { nombre = NombreConexion(TxtDbName->text(), TxtServidor->text()); });
     paso([&] {
         if (DatosBase(nombre) && !m_servidor.trimmed().isEmpty()) {
             MsgBox(QStringLiteral("La conexion que intenta registrar ya existe "), Botones::IconoInformacion,
@@ -507,8 +510,8 @@ void frmAcceso::CmdRegistrar_Click()
                 RegistraBaseEnArchivo(nombre, TxtDbName->text(), UsuarioLoginBase(), ClaveLoginBase(),
                                       TxtServidor->text(), QString(), false);
             } else {
-                MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text()
-                           + QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
+                MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text() +
+                           QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
                        Botones::IconoInformacion, QStringLiteral("AVISO AL OPERADOR"));
                 detener = true;
             }
@@ -523,8 +526,8 @@ void frmAcceso::CmdRegistrar_Click()
         const QString programa = ProgramaRegistroConexion();
         if (programa.isEmpty() || !QFileInfo(programa).isFile())
             return;
-        const QString argumento = QStringLiteral("Server=") + servidor + QStringLiteral(";DB=")
-            + TxtDbName->text().trimmed() + QLatin1Char(';');
+        const QString argumento = QStringLiteral("Server=") + servidor + QStringLiteral(";DB=") +
+                                  TxtDbName->text().trimmed() + QLatin1Char(';');
         QProcess::startDetached(programa, {argumento}, CarpetaPrograma());
     });
     Q_UNUSED(errorRegistro);
@@ -585,12 +588,13 @@ void frmAcceso::CmdLineaComando_Click()
         if (f.write(contenido) != contenido.size() || !f.commit())
             throw ErrorSistema(75, f.errorString());
         // Desktops start only launchers that are marked executable.
-        QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                           | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                           QFileDevice::ReadOther);
     });
     if (grabado)
-        MsgBox(QStringLiteral("Acceso directo creado correctamente en el escritorio."), Botones::IconoInformacion,
-               QStringLiteral("Acceso Directo"));
+        MsgBox(QStringLiteral("Acceso directo creado correctamente en el escritorio."),
+               Botones::IconoInformacion, QStringLiteral("Acceso Directo"));
 }
 
 void frmAcceso::Label8_Click()

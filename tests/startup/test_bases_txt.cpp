@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QByteArray LeeBytes(const QString &ruta)
 {
@@ -40,12 +41,13 @@ protected:
 
 TEST(LeeBases, CamposComillasYFinesDeLinea)
 {
-    const QString texto = QStringLiteral(
-        "VENTAS / SRV01,Ventas,sa,XYZ,srv01\r\n"
-        "  \"A, B / SRV\" , \"a, b\"x ,u,p, srv2 \r\n"      // quoted fields keep commas; text after a quote is dropped
-        "\r\n"                                              // an empty line gives a blank name
-        "OCULTA / SRV3,oc,u,p,#srv3\r"                      // a lone CR ends a line
-        "ULTIMA / SRV4,ul,u,p,srv4:1500");
+    const QString texto =
+        QStringLiteral("VENTAS / SRV01,Ventas,sa,XYZ,srv01\r\n"
+                       "  \"A, B / SRV\" , \"a, b\"x ,u,p, srv2 \r\n" // quoted fields keep commas; text after
+                                                                      // a quote is dropped
+                       "\r\n"                                         // an empty line gives a blank name
+                       "OCULTA / SRV3,oc,u,p,#srv3\r"                 // a lone CR ends a line
+                       "ULTIMA / SRV4,ul,u,p,srv4:1500");
     const QVector<ConexionRegistrada> r = LeeConexionesRegistradas(texto);
     ASSERT_EQ(r.size(), 5);
     EXPECT_EQ(r[0].Nombre, "VENTAS / SRV01");
@@ -67,7 +69,8 @@ TEST(LeeBases, CamposComillasYFinesDeLinea)
 TEST(LeeBases, NombresYPuertos)
 {
     EXPECT_EQ(NombreConexion(QStringLiteral(" ventas "), QStringLiteral(" srv01:1500 ")), "VENTAS / SRV01");
-    EXPECT_EQ(NombreConexion(QStringLiteral("ventas"), QStringLiteral("srv01\\sql2019")), "VENTAS / SRV01\\SQL2019");
+    EXPECT_EQ(NombreConexion(QStringLiteral("ventas"), QStringLiteral("srv01\\sql2019")),
+              "VENTAS / SRV01\\SQL2019");
     const auto p = SeparaPuerto(QStringLiteral("srv01:1500"));
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->first, "SRV01");
@@ -117,8 +120,8 @@ TEST_F(BasesTxt, RegistroIdaYVuelta)
 
     // Readable and writable by its owner only.
     const QFileDevice::Permissions p = QFile::permissions(gRutaBases);
-    EXPECT_FALSE(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                      | QFileDevice::WriteOther));
+    EXPECT_FALSE(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                      QFileDevice::WriteOther));
 }
 
 TEST_F(BasesTxt, PuertoDelModulo)

@@ -17,7 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QByteArray LeeBytes(const QString &ruta)
 {
@@ -125,8 +126,9 @@ TEST_F(FrmAcceso, UnaPruebaFallidaNoCierraLaConexionPrincipal)
     f.CmdRegistrar->click();
 
     ASSERT_FALSE(dialogos.shown.empty());
-    EXPECT_EQ(dialogos.lastText(), QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + servidor()
-                                       + QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"));
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + servidor() +
+                  QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"));
     EXPECT_EQ(dialogos.shown.back().title, "AVISO AL OPERADOR");
     EXPECT_FALSE(QFile::exists(bases()));
     EXPECT_TRUE(gConexion.Conectado());
@@ -220,8 +222,9 @@ TEST_F(FrmAcceso, AccesoDirectoSinClave)
     const QByteArray contenido = LeeBytes(archivo);
     EXPECT_EQ(dialogos.lastText(), "Acceso directo creado correctamente en el escritorio.");
     EXPECT_TRUE(contenido.contains("\nExec=\"")) << contenido.constData();
-    EXPECT_TRUE(contenido.contains("\" \" ; @server=SRV01\\\\\\\\SQL; @dbname=VENTAS; @usuario=ana; @Password=; "
-                                   "@ParametroAdicional=; orvo@ ; @UsuarioLogeado = ; @Caja=;\"\n"))
+    EXPECT_TRUE(
+        contenido.contains("\" \" ; @server=SRV01\\\\\\\\SQL; @dbname=VENTAS; @usuario=ana; @Password=; "
+                           "@ParametroAdicional=; orvo@ ; @UsuarioLogeado = ; @Caja=;\"\n"))
         << contenido.constData();
     EXPECT_FALSE(contenido.contains("secreto"));
     EXPECT_TRUE(QFile::permissions(archivo) & QFileDevice::ExeOwner);

@@ -23,12 +23,14 @@ inline void PrintTo(const QString &s, std::ostream *os)
     *os << '"' << s.toStdString() << '"';
 }
 
-namespace {
+namespace
+{
 
 const QString kIntentoFallido = QStringLiteral("Usuario o Clave incorrecta");
-const QString kPrimerAviso = QStringLiteral("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente");
-const QString kDemasiados =
-    QStringLiteral("Demasiados intentos para iniciar sesión!\r\nComuniquese con el administrador de sistemas");
+const QString kPrimerAviso =
+    QStringLiteral("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente");
+const QString kDemasiados = QStringLiteral(
+    "Demasiados intentos para iniciar sesión!\r\nComuniquese con el administrador de sistemas");
 
 // Two company databases (PRUEBA and OTRA) and the statistics database in one folder, nothing
 // connected, and the user "ana" of this suite in both, with passwords "Uno" and "Dos".
@@ -45,18 +47,23 @@ protected:
         InstallationSettings::setValue(QStringLiteral("BaseDatos/Clave"), QStringLiteral("clave login"));
         gConexion.Desconectar();
         gConexionEstadisticas.Desconectar();
-        ASSERT_TRUE(QFile::copy(base.archivoPrincipal(), QDir(base.carpeta()).filePath(QStringLiteral("OTRA.sqlite"))));
+        ASSERT_TRUE(QFile::copy(base.archivoPrincipal(),
+                                QDir(base.carpeta()).filePath(QStringLiteral("OTRA.sqlite"))));
 
+        Ejecuta(
+            QStringLiteral("PRUEBA"),
+            QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, PASSWORD, SISTEMA) VALUES ('ana', ?, 'ORVO')"),
+            {gUtilidades.Encripta(QStringLiteral("Uno"))});
         Ejecuta(QStringLiteral("PRUEBA"),
-                QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, PASSWORD, SISTEMA) VALUES ('ana', ?, 'ORVO')"),
-                {gUtilidades.Encripta(QStringLiteral("Uno"))});
-        Ejecuta(QStringLiteral("PRUEBA"), QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) "
-                                                         "VALUES ('DATOS', 'TituloClientes', 'Clientes Prueba')"));
+                QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) "
+                               "VALUES ('DATOS', 'TituloClientes', 'Clientes Prueba')"));
         Ejecuta(QStringLiteral("OTRA"),
-                QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, PASSWORD, SISTEMA) VALUES ('ana', ?, 'tq512hv')"),
+                QStringLiteral(
+                    "INSERT INTO TA_USUARIOS (NOMBRE, PASSWORD, SISTEMA) VALUES ('ana', ?, 'tq512hv')"),
                 {gUtilidades.Encripta(QStringLiteral("Dos"))});
-        Ejecuta(QStringLiteral("OTRA"), QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) "
-                                                       "VALUES ('DATOS', 'TituloClientes', 'Clientes Otra')"));
+        Ejecuta(QStringLiteral("OTRA"),
+                QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) "
+                               "VALUES ('DATOS', 'TituloClientes', 'Clientes Otra')"));
 
         gUsuario.clear();
         gPassword.clear();
@@ -109,7 +116,7 @@ protected:
     void Responde(std::vector<std::tuple<QString, QString, QString>> respuestas, bool cancelar = false)
     {
         auto cola = std::make_shared<std::deque<std::tuple<QString, QString, QString>>>(respuestas.begin(),
-                                                                                         respuestas.end());
+                                                                                        respuestas.end());
         frmAcceso::Presentador() = [this, cola, cancelar](frmAcceso &f) {
             ++ventanas;
             if (cancelar || cola->empty()) {
@@ -161,7 +168,7 @@ TEST_F(Inicio, LineaValidaConectaYRegistraElIngreso)
     EXPECT_EQ(gTimeOut, 90);
     EXPECT_EQ(gConexion.Conexion().CommandTimeout, 90);
     EXPECT_EQ(Cuenta(gConexionEstadisticas, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE "
-                                                             "CLAVE = 'TimeOut' AND VALOR = '0'")),
+                                                           "CLAVE = 'TimeOut' AND VALOR = '0'")),
               1);
 
     EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 1);
@@ -287,7 +294,8 @@ TEST_F(Inicio, ConexionFallidaTerminaElPrograma)
 TEST_F(Inicio, ServidorOracle)
 {
     QString cadena;
-    IniciarAplicacion(false, QStringLiteral("@Server=#ORA1; @DbName=DB1; @Usuario=ana; @Password=p{x}=1;"), cadena, 3);
+    IniciarAplicacion(false, QStringLiteral("@Server=#ORA1; @DbName=DB1; @Usuario=ana; @Password=p{x}=1;"),
+                      cadena, 3);
     EXPECT_EQ(gConexion.ServidorBase(), "ORA1");
     EXPECT_EQ(cadena, "DRIVER={Oracle};DBQ=DB1;UID=ana;PWD={p{x}}=1};");
 
@@ -302,13 +310,14 @@ TEST_F(Inicio, ServidorOracle)
 TEST_F(Inicio, SinLineaUsaElIniDeLaEstacion)
 {
     InstallationSettings::setValue(QStringLiteral("CarpetaIni"), programa.path());
-    const QString seccion = gInfoEstacion.NombreEquipo().toUpper() + QLatin1Char('|')
-        + gInfoEstacion.UsuarioSistema().toUpper() + QStringLiteral("BaseDeDatos");
+    const QString seccion = gInfoEstacion.NombreEquipo().toUpper() + QLatin1Char('|') +
+                            gInfoEstacion.UsuarioSistema().toUpper() + QStringLiteral("BaseDeDatos");
     QFile ini(programa.filePath(QStringLiteral("TQ512hv.INI")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write((QStringLiteral("[") + seccion + QStringLiteral("]\r\nServidor=") + base.servidor()
-               + QStringLiteral("\r\nDbName=PRUEBA\r\nUsuario=") + gUtilidades.Encripta(QStringLiteral("ana"))
-               + QStringLiteral("\r\nUserPassWord=") + gUtilidades.Encripta(QStringLiteral("Uno")) + QStringLiteral("\r\n"))
+    ini.write((QStringLiteral("[") + seccion + QStringLiteral("]\r\nServidor=") + base.servidor() +
+               QStringLiteral("\r\nDbName=PRUEBA\r\nUsuario=") + gUtilidades.Encripta(QStringLiteral("ana")) +
+               QStringLiteral("\r\nUserPassWord=") + gUtilidades.Encripta(QStringLiteral("Uno")) +
+               QStringLiteral("\r\n"))
                   .toUtf8());
     ini.close();
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct CasoItem
+namespace
 {
+
+struct CasoItem {
     const char *linea;
     const char *item;
     std::optional<QString> esperado;
@@ -26,29 +26,29 @@ TEST_P(LeeItem, ValorDelItem)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, LeeItem,
-    ::testing::Values(
-        CasoItem{"@Server=SRV; @DbName=DB1; @Usuario=ana; @Caja=3;", "@Server", QStringLiteral("SRV")},
-        CasoItem{"@Server=SRV; @DbName=DB1;", "@dbname", QStringLiteral("DB1")},
-        // Blanks around "=" and the value are dropped.
-        CasoItem{"@UsuarioLogeado = juan ;", "@UsuarioLogeado", QStringLiteral("juan")},
-        // A name is never found inside a longer one.
-        CasoItem{"@UsuarioLogeado = juan ;", "@Usuario", std::nullopt},
-        CasoItem{"@UsuarioLogeado=juan; @Usuario=ana;", "@Usuario", QStringLiteral("ana")},
-        // The value is split at its first "=": a password may carry "=".
-        CasoItem{"@Password=a=b==; @Caja=1;", "@Password", QStringLiteral("a=b==")},
-        CasoItem{"@Caja=;", "@Caja", QString()},
-        CasoItem{"@Caja;", "@Caja", QString()},
-        CasoItem{"@Server=SRV;", "@Caja", std::nullopt},
-        // Without a closing ";" the value runs to the end of the line.
-        CasoItem{"@Server=SRV; @Caja=7", "@Caja", QStringLiteral("7")},
-        // The marker in front of an item does not hide it.
-        CasoItem{"@ParametroAdicional=; orvo@ @Caja=2;", "@Caja", QStringLiteral("2")},
-        CasoItem{"@ParametroAdicional=x @Caja=9;", "@Caja", std::nullopt},
-        CasoItem{"@SERVER=srv;", "@Server", QStringLiteral("srv")}));
+    ::testing::Values(CasoItem{"@Server=SRV; @DbName=DB1; @Usuario=ana; @Caja=3;", "@Server",
+                               QStringLiteral("SRV")},
+                      CasoItem{"@Server=SRV; @DbName=DB1;", "@dbname", QStringLiteral("DB1")},
+                      // Blanks around "=" and the value are dropped.
+                      CasoItem{"@UsuarioLogeado = juan ;", "@UsuarioLogeado", QStringLiteral("juan")},
+                      // A name is never found inside a longer one.
+                      CasoItem{"@UsuarioLogeado = juan ;", "@Usuario", std::nullopt},
+                      CasoItem{"@UsuarioLogeado=juan; @Usuario=ana;", "@Usuario", QStringLiteral("ana")},
+                      // The value is split at its first "=": a password may carry "=".
+                      CasoItem{"@Password=a=b==; @Caja=1;", "@Password", QStringLiteral("a=b==")},
+                      CasoItem{"@Caja=;", "@Caja", QString()}, CasoItem{"@Caja;", "@Caja", QString()},
+                      CasoItem{"@Server=SRV;", "@Caja", std::nullopt},
+                      // Without a closing ";" the value runs to the end of the line.
+                      CasoItem{"@Server=SRV; @Caja=7", "@Caja", QStringLiteral("7")},
+                      // The marker in front of an item does not hide it.
+                      CasoItem{"@ParametroAdicional=; orvo@ @Caja=2;", "@Caja", QStringLiteral("2")},
+                      CasoItem{"@ParametroAdicional=x @Caja=9;", "@Caja", std::nullopt},
+                      CasoItem{"@SERVER=srv;", "@Server", QStringLiteral("srv")}));
 
 TEST(LineaComandos, ItemsConSusDefectos)
 {
-    const ItemsLineaComando r = LeeLineaComando(QStringLiteral("@Server=SRV; @DbName=DB1; @Usuario=ana; @Caja=3;"));
+    const ItemsLineaComando r =
+        LeeLineaComando(QStringLiteral("@Server=SRV; @DbName=DB1; @Usuario=ana; @Caja=3;"));
     EXPECT_EQ(r.servidor, "SRV");
     EXPECT_EQ(r.baseDatos, "DB1");
     EXPECT_EQ(r.usuario, "ana");
@@ -58,7 +58,8 @@ TEST(LineaComandos, ItemsConSusDefectos)
     EXPECT_TRUE(r.menu.isEmpty());
     EXPECT_FALSE(r.password.has_value());
 
-    const ItemsLineaComando s = LeeLineaComando(QStringLiteral("@Usuario=ana; @UsuarioLogeado = ; @Password=;"));
+    const ItemsLineaComando s =
+        LeeLineaComando(QStringLiteral("@Usuario=ana; @UsuarioLogeado = ; @Password=;"));
     EXPECT_EQ(s.usuarioLogeado, "ana"); // a blank logged-in user falls back to @Usuario
     EXPECT_EQ(s.caja, "1");
     ASSERT_TRUE(s.password.has_value());
@@ -67,10 +68,9 @@ TEST(LineaComandos, ItemsConSusDefectos)
 
 TEST(LineaComandos, LaLineaArmadaSeLeeDeVuelta)
 {
-    const QString linea = ArmaLineaComandoSuite(QStringLiteral("SRV01\\SQL"), QStringLiteral("VENTAS"),
-                                                QStringLiteral("ana"), QStringLiteral("p=1"),
-                                                QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("ana"),
-                                                QStringLiteral("2"));
+    const QString linea = ArmaLineaComandoSuite(
+        QStringLiteral("SRV01\\SQL"), QStringLiteral("VENTAS"), QStringLiteral("ana"), QStringLiteral("p=1"),
+        QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("ana"), QStringLiteral("2"));
     EXPECT_EQ(linea, " ; @server=SRV01\\SQL; @dbname=VENTAS; @usuario=ana; @Password=p=1; "
                      "@ParametroAdicional=V_MA_ARTICULOS; orvo@ ; @UsuarioLogeado = ana; @Caja=2;");
     const ItemsLineaComando r = LeeLineaComando(linea);
@@ -83,9 +83,9 @@ TEST(LineaComandos, LaLineaArmadaSeLeeDeVuelta)
 TEST(LineaComandos, UnValorNoAgregaItems)
 {
     // A typed database name cannot smuggle a password item into the line.
-    const QString linea = ArmaLineaComandoSuite(QStringLiteral("srv"), QStringLiteral("DB; @Password=x"),
-                                                QStringLiteral("ana"), QString(), QString(), QString(),
-                                                QString());
+    const QString linea =
+        ArmaLineaComandoSuite(QStringLiteral("srv"), QStringLiteral("DB; @Password=x"), QStringLiteral("ana"),
+                              QString(), QString(), QString(), QString());
     EXPECT_EQ(LeeLineaComando(linea).password.value_or(QStringLiteral("?")), QString());
     EXPECT_EQ(LeeLineaComando(linea).baseDatos, "DB @Password=x");
 }
@@ -107,8 +107,8 @@ TEST(AccesoDirecto, LineaExecEscapada)
     EXPECT_EQ(ArgumentoExec(QStringLiteral("x\"$`\\%y")), "\"x\\\"\\$\\`\\\\%%y\"");
     EXPECT_EQ(ValorExec(QStringLiteral("/opt/r v/prog"), {QStringLiteral("@server=SRV\\SQL;")}),
               "\"/opt/r v/prog\" \"@server=SRV\\\\\\\\SQL;\"");
-    const QByteArray contenido =
-        ContenidoAccesoDirecto(QStringLiteral("Reporte de Viajes"), QStringLiteral("/opt/prog"), {QStringLiteral("a")});
+    const QByteArray contenido = ContenidoAccesoDirecto(QStringLiteral("Reporte de Viajes"),
+                                                        QStringLiteral("/opt/prog"), {QStringLiteral("a")});
     EXPECT_TRUE(contenido.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(contenido.contains("\nName=Reporte de Viajes\n"));
     EXPECT_TRUE(contenido.contains("\nExec=\"/opt/prog\" \"a\"\n"));

@@ -18,7 +18,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Users of TA_USUARIOS on a fresh database.
 class ValidaUsuarioTest : public ConBaseDePrueba
@@ -35,15 +36,15 @@ protected:
     }
     void Agrega(const QString &nombre, const QString &clave, const QString &sistema)
     {
-        ASSERT_TRUE(gConexion.Ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, PASSWORD, SISTEMA) VALUES (?, ?, ?)"),
-                                       nullptr, {nombre, gUtilidades.Encripta(clave), sistema}));
+        ASSERT_TRUE(gConexion.Ejecutar(
+            QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, PASSWORD, SISTEMA) VALUES (?, ?, ?)"), nullptr,
+            {nombre, gUtilidades.Encripta(clave), sistema}));
     }
 
     ConfiguracionPrueba config;
 };
 
-struct CasoUsuario
-{
+struct CasoUsuario {
     const char *usuario;
     const char *clave;
     bool valido;
@@ -58,14 +59,15 @@ TEST_F(ValidaUsuarioTest, Casos)
         {" ana ", "clave", true, " ana "}, // the name is looked up trimmed, kept as passed
         {"ana", "otra", false, "ana"},     // known user, wrong password: the name is kept
         {"beto", "b1", true, "beto"},
-        {"carla", "c1", false, "previo"},  // a row of another program never decides
+        {"carla", "c1", false, "previo"}, // a row of another program never decides
         {"nadie", "x", false, "previo"},
-        {"o'neil", "x", true, "o'neil"},   // an apostrophe is looked up as typed
+        {"o'neil", "x", true, "o'neil"}, // an apostrophe is looked up as typed
         {"ana' OR '1'='1", "Clave", false, "previo"},
     };
     for (const CasoUsuario &c : casos) {
         gUsuario = QStringLiteral("previo");
-        EXPECT_EQ(ValidaUsuario(QString::fromUtf8(c.usuario), QString::fromUtf8(c.clave)), c.valido) << c.usuario;
+        EXPECT_EQ(ValidaUsuario(QString::fromUtf8(c.usuario), QString::fromUtf8(c.clave)), c.valido)
+            << c.usuario;
         EXPECT_EQ(gUsuario, QString::fromUtf8(c.gUsuarioDespues)) << c.usuario;
     }
 }
@@ -98,8 +100,9 @@ protected:
     {
         QFile f(ini.filePath(QStringLiteral("tq512hv.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((QStringLiteral("[") + gInfoEstacion.UsuarioSistema().toUpper() + QStringLiteral("_Styles]\r\n")
-                 + (valor.isNull() ? QString() : QStringLiteral("Styles=") + valor + QStringLiteral("\r\n")))
+        f.write((QStringLiteral("[") + gInfoEstacion.UsuarioSistema().toUpper() +
+                 QStringLiteral("_Styles]\r\n") +
+                 (valor.isNull() ? QString() : QStringLiteral("Styles=") + valor + QStringLiteral("\r\n")))
                     .toUtf8());
     }
     QString Hoja(const QString &nombre) const
@@ -115,8 +118,7 @@ protected:
 
 TEST_F(SkinTest, EstiloElegidoPorElIni)
 {
-    struct Caso
-    {
+    struct Caso {
         QString valor;
         int estilo;
         const char *hoja;
@@ -202,8 +204,9 @@ TEST_F(MenuExesTest, ArrancaAlHermanoConLaLineaDeLaSuite)
     MenuExes(QStringLiteral("SHELL:PROGRAMA"), parametro, pid);
     EXPECT_GT(pid, 0);
     EXPECT_EQ(parametro, "V_MA_ARTICULOS");
-    EXPECT_EQ(Espera(), QByteArray("1\n ; @server=SRV01; @dbname=VENTAS; @usuario=ana; @Password=p$(touch x) 'q'; "
-                                   "@ParametroAdicional=V_MA_ARTICULOS; orvo@ ; @UsuarioLogeado = ana; @Caja=2;\n"));
+    EXPECT_EQ(Espera(),
+              QByteArray("1\n ; @server=SRV01; @dbname=VENTAS; @usuario=ana; @Password=p$(touch x) 'q'; "
+                         "@ParametroAdicional=V_MA_ARTICULOS; orvo@ ; @UsuarioLogeado = ana; @Caja=2;\n"));
     EXPECT_FALSE(QFile::exists(programa.filePath(QStringLiteral("x")))); // nothing was run by a shell
     EXPECT_TRUE(dialogos.shown.empty());
 }
