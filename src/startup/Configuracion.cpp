@@ -6,7 +6,8 @@
 #include "StepRunner.h"
 #include "Utilidades.h"
 
-namespace {
+namespace
+{
 
 const QString kGrupoDatos = QStringLiteral("DATOS");
 const QString kTablaEstadisticas = QStringLiteral("TA_CONFIGURACION");
@@ -20,12 +21,11 @@ bool EsGrupoDatos(const QString &grupo)
 // servers; their whole query goes upper-cased.
 bool EsClaveFecha(const QString &claveRecortada)
 {
-    return claveRecortada.compare(QLatin1String("[FECHA DESDE]"), Qt::CaseInsensitive) == 0
-           || claveRecortada.compare(QLatin1String("[FECHA HASTA]"), Qt::CaseInsensitive) == 0;
+    return claveRecortada.compare(QLatin1String("[FECHA DESDE]"), Qt::CaseInsensitive) == 0 ||
+           claveRecortada.compare(QLatin1String("[FECHA HASTA]"), Qt::CaseInsensitive) == 0;
 }
 
-struct Consulta
-{
+struct Consulta {
     QString sql;
     QVariantList parametros;
 };
@@ -35,8 +35,8 @@ Consulta ConsultaLectura(const QString &tabla, const QString &clave, const QStri
 {
     Consulta c;
     const QString claveRecortada = clave.trimmed();
-    c.sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla
-            + QStringLiteral(" with(nolock)  WHERE CLAVE = ?");
+    c.sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla +
+            QStringLiteral(" with(nolock)  WHERE CLAVE = ?");
     c.parametros << claveRecortada;
     if (grupo && !EsGrupoDatos(*grupo)) {
         c.sql += QStringLiteral(" AND GRUPO = ?");
@@ -61,26 +61,24 @@ void CierraSinFallar(ConexionDatos &conexion, Recordset &rs)
 
 // Shared read of Cfg, CfgAux and CfgSV: Valor and ValorAux of the first row, or " " and "" when there
 // is none. False when the operator's answer to a failure ended the read.
-bool LeeConfiguracion(ConexionDatos &conexion, const Consulta &consulta, StepRunner &pasos,
-                      QString &valor, QString &valorAux, bool *hayFila = nullptr)
+bool LeeConfiguracion(ConexionDatos &conexion, const Consulta &consulta, StepRunner &pasos, QString &valor,
+                      QString &valorAux, bool *hayFila = nullptr)
 {
     Recordset rs;
     bool sinFila = true;
-    const bool siguio =
-        pasos.paso([&] {
-            conexion.AbrirRecordset(consulta.sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
-                                    consulta.parametros);
-        })
-        && pasos.paso([&] { sinFila = rs.Eof(); })
-        && pasos.paso([&] {
-               if (sinFila) {
-                   valor = QStringLiteral(" ");
-                   valorAux.clear();
-               } else {
-                   valor = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("VALOR")));
-                   valorAux = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("valoraux")));
-               }
-           });
+    const bool siguio = pasos.paso([&] {
+        conexion.AbrirRecordset(consulta.sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+                                consulta.parametros);
+    }) && pasos.paso([&] { sinFila = rs.Eof(); }) &&
+                        pasos.paso([&] {
+                            if (sinFila) {
+                                valor = QStringLiteral(" ");
+                                valorAux.clear();
+                            } else {
+                                valor = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("VALOR")));
+                                valorAux = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("valoraux")));
+                            }
+                        });
     CierraSinFallar(conexion, rs);
     if (hayFila)
         *hayFila = !sinFila;
@@ -111,31 +109,28 @@ bool EscribeConfiguracion(ConexionDatos &conexion, const QString &procedimiento,
     Recordset rs;
     StepRunner pasos = StepRunner::reportando(procedimiento, Botones::OK + Botones::IconoCritico);
     bool sinFila = true;
-    const bool hecho =
-        pasos.paso([&] {
-            conexion.AbrirRecordset(consulta.sql, rs, Cursor::Dinamico, Bloqueo::Optimista,
-                                    consulta.parametros);
-        })
-        && pasos.paso([&] {
-               sinFila = rs.Eof();
-               if (sinFila) {
-                   // Deleting a key that is not there leaves the table as it is.
-                   if (!borrar)
-                       rs.AddNew();
-               } else if (borrar) {
-                   rs.Delete();
-               }
-           })
-        && (borrar || pasos.paso([&] {
-               QString texto = TextoValor(valor);
-               rs.AsignarValor(QStringLiteral("Grupo"), grupo);
-               rs.AsignarValor(QStringLiteral("Clave"), clave.trimmed().toUpper());
-               rs.AsignarValor(QStringLiteral("Valor"), recortar ? texto.trimmed() : texto);
-               rs.AsignarValor(QStringLiteral("PoliticaNegocio"), politicaNegocio);
-               if (!valorAux.isEmpty())
-                   rs.AsignarValor(QStringLiteral("ValorAux"), recortarAux ? valorAux.trimmed() : valorAux);
-               rs.Update();
-           }));
+    const bool hecho = pasos.paso([&] {
+        conexion.AbrirRecordset(consulta.sql, rs, Cursor::Dinamico, Bloqueo::Optimista, consulta.parametros);
+    }) && pasos.paso([&] {
+        sinFila = rs.Eof();
+        if (sinFila) {
+            // Deleting a key that is not there leaves the table as it is.
+            if (!borrar)
+                rs.AddNew();
+        } else if (borrar) {
+            rs.Delete();
+        }
+    }) && (borrar || pasos.paso([&] {
+                           QString texto = TextoValor(valor);
+                           rs.AsignarValor(QStringLiteral("Grupo"), grupo);
+                           rs.AsignarValor(QStringLiteral("Clave"), clave.trimmed().toUpper());
+                           rs.AsignarValor(QStringLiteral("Valor"), recortar ? texto.trimmed() : texto);
+                           rs.AsignarValor(QStringLiteral("PoliticaNegocio"), politicaNegocio);
+                           if (!valorAux.isEmpty())
+                               rs.AsignarValor(QStringLiteral("ValorAux"),
+                                               recortarAux ? valorAux.trimmed() : valorAux);
+                           rs.Update();
+                       }));
     CierraSinFallar(conexion, rs);
     return hecho;
 }

@@ -9,17 +9,21 @@
 #include <QStyle>
 #include <QTimer>
 
-namespace {
+namespace
+{
 // Designed in twips (1/1440 inch); the screens are 96 dots per inch.
-constexpr int px(int twips) { return twips / 15; }
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
 } // namespace
 
 FrmMsgBox::FrmMsgBox(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmMsgBox"));
     setWindowTitle(QStringLiteral("Aviso al operador"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::CustomizeWindowHint);
     setFixedSize(px(6720), px(2010));
     const QIcon icono = style()->standardIcon(QStyle::SP_MessageBoxInformation);
     setWindowIcon(icono);

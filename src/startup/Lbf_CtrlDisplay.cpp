@@ -9,10 +9,14 @@
 #include <QTimer>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Designed in twips (1/1440 inch); the screens are 96 dots per inch.
-constexpr int px(int twips) { return twips / 15; }
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
 
 constexpr int CantidadCuadros = 12;
 
@@ -38,8 +42,7 @@ QPixmap Cuadro(int numero, const QSize &tam)
 
 } // namespace
 
-Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Lbf_CtrlDisplay"));
     setWindowTitle(QStringLiteral("Procesando Datos"));

@@ -17,10 +17,10 @@ public:
     explicit Lbf_CtrlDisplay(QWidget *parent = nullptr);
     ~Lbf_CtrlDisplay() override;
 
-    QVector<QLabel *> LblCtrol;   // lines 0, 1, 2 (top to bottom)
-    QLabel *Image1 = nullptr;     // animation frame
+    QVector<QLabel *> LblCtrol; // lines 0, 1, 2 (top to bottom)
+    QLabel *Image1 = nullptr;   // animation frame
     QPushButton *CmdDisplayCancelar = nullptr;
-    QTimer *Timer1 = nullptr;     // 100 ms animation tick
+    QTimer *Timer1 = nullptr; // 100 ms animation tick
 
     int cuadro() const { return m_cuadro; }
 

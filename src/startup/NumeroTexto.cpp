@@ -10,8 +10,8 @@ double NumeroInicial(const QString &texto)
     bool punto = false;
     bool hayDigito = false;
     for (const QChar c : texto) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')
-            || c == QLatin1Char('\r'))
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+            c == QLatin1Char('\r'))
             continue;
         if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && digitos.empty()) {
             digitos.push_back(char(c.unicode()));

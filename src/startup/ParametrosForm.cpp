@@ -22,7 +22,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // One twip is 1/1440 inch; the suite's screens are 96 dots per inch.
 constexpr int TwipsPorPixel = 15;
@@ -37,8 +38,8 @@ Clase ClaseControl(const QWidget *w)
     const QWidget *padre = w->parentWidget();
     if (padre && (qobject_cast<const QComboBox *>(padre) || qobject_cast<const QAbstractSpinBox *>(padre)))
         return Clase::Ninguna;
-    if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w)
-        || qobject_cast<const QPlainTextEdit *>(w))
+    if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w) ||
+        qobject_cast<const QPlainTextEdit *>(w))
         return Clase::Texto;
     if (qobject_cast<const QCheckBox *>(w))
         return Clase::Casilla;
@@ -80,7 +81,7 @@ QString ValorDe(const QWidget *w, Clase clase)
     }
     case Clase::Opcion:
         return static_cast<const QRadioButton *>(w)->isChecked() ? QStringLiteral("True")
-                                                                  : QStringLiteral("False");
+                                                                 : QStringLiteral("False");
     case Clase::Combo:
         return QString::number(static_cast<const QComboBox *>(w)->currentIndex());
     case Clase::Ninguna:
@@ -159,8 +160,8 @@ QVector<ParametroForm> LeeRegistros(const QString &ruta)
     const int cantidad = int(datos.size() / LargoRegistroParametro);
     registros.reserve(cantidad);
     for (int i = 0; i < cantidad; ++i)
-        registros.append(DecodificaParametro(datos.mid(qsizetype(i) * LargoRegistroParametro,
-                                                       LargoRegistroParametro)));
+        registros.append(
+            DecodificaParametro(datos.mid(qsizetype(i) * LargoRegistroParametro, LargoRegistroParametro)));
     return registros;
 }
 
@@ -188,8 +189,8 @@ void RestauraPosicion(QWidget *ventana, const QVector<ParametroForm> &registros)
     if (const ParametroForm *p = Busca(registros, QStringLiteral("Left")))
         pos.setX(TwipsAPixeles(p->Valor));
     // A fixed dialog keeps its designed size.
-    const bool tamanoFijo = ventana->property("BorderStyle").toInt() == 3
-                            || (ventana->minimumSize() == ventana->maximumSize());
+    const bool tamanoFijo =
+        ventana->property("BorderStyle").toInt() == 3 || (ventana->minimumSize() == ventana->maximumSize());
     if (!tamanoFijo) {
         if (const ParametroForm *p = Busca(registros, QStringLiteral("Width")))
             tam.setWidth(TwipsAPixeles(p->Valor));
@@ -241,14 +242,14 @@ QString RutaParametros(const QWidget *formulario, const QString &sufijo)
     for (QChar &c : seguro)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0)
             c = QLatin1Char('_');
-    return gUtilidades.AgregaBarra(gInfoEstacion.CarpetaTrabajo()) + NombreVentana(formulario) + seguro
-           + QStringLiteral(".PRM");
+    return gUtilidades.AgregaBarra(gInfoEstacion.CarpetaTrabajo()) + NombreVentana(formulario) + seguro +
+           QStringLiteral(".PRM");
 }
 
 QByteArray CodificaParametro(const ParametroForm &p)
 {
-    return TextoAnsi::CampoFijo(p.Nombre, LargoNombreParametro)
-           + TextoAnsi::CampoFijo(p.Valor, LargoValorParametro) + QByteArrayLiteral("\r\n");
+    return TextoAnsi::CampoFijo(p.Nombre, LargoNombreParametro) +
+           TextoAnsi::CampoFijo(p.Valor, LargoValorParametro) + QByteArrayLiteral("\r\n");
 }
 
 ParametroForm DecodificaParametro(const QByteArray &registro)
@@ -278,10 +279,8 @@ void GrabaParametros(QWidget *formulario, const QString &sufijo)
         if (sufijo.isEmpty()) {
             const QPoint pos = formulario->pos();
             const QSize tam = formulario->size();
-            const std::pair<const char *, int> posicion[] = {{"Top", pos.y()},
-                                                             {"Left", pos.x()},
-                                                             {"Width", tam.width()},
-                                                             {"Height", tam.height()}};
+            const std::pair<const char *, int> posicion[] = {
+                {"Top", pos.y()}, {"Left", pos.x()}, {"Width", tam.width()}, {"Height", tam.height()}};
             for (const auto &[nombre, pixeles] : posicion)
                 registros.append(CodificaParametro(
                     {QString::fromLatin1(nombre), QString::number(pixeles * TwipsPorPixel)}));

@@ -12,8 +12,7 @@ class QWidget;
 // are kept; members of a control array are keyed by name and index ("TxtFields3"). With an empty
 // suffix the window position follows as "Top", "Left", "Width", "Height" (twips).
 
-struct ParametroForm
-{
+struct ParametroForm {
     QString Nombre; // at most 25 characters once written
     QString Valor;  // at most 254 characters once written
 };

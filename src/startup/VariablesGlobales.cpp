@@ -18,7 +18,8 @@
 #include <cstdlib>
 #include <limits>
 
-namespace {
+namespace
+{
 
 QString gNombreEjecutableOtro;
 
@@ -29,10 +30,22 @@ bool Igual(const QString &a, const QString &b)
 
 // Conversion rules of the settings (see GlobalesConfiguracion.h); each raises ErrorSistema when the
 // text cannot be converted, so that the step is skipped and the value kept.
-bool ReglaS(const QString &t) { return Igual(t, QStringLiteral("SI")); }
-bool ReglaST(const QString &t) { return Igual(t.trimmed(), QStringLiteral("SI")); }
-bool ReglaN(const QString &t) { return !Igual(t.trimmed(), QStringLiteral("NO")); }
-bool ReglaNB(const QString &t) { return !(t.trimmed().isEmpty() || Igual(t, QStringLiteral("NO"))); }
+bool ReglaS(const QString &t)
+{
+    return Igual(t, QStringLiteral("SI"));
+}
+bool ReglaST(const QString &t)
+{
+    return Igual(t.trimmed(), QStringLiteral("SI"));
+}
+bool ReglaN(const QString &t)
+{
+    return !Igual(t.trimmed(), QStringLiteral("NO"));
+}
+bool ReglaNB(const QString &t)
+{
+    return !(t.trimmed().isEmpty() || Igual(t, QStringLiteral("NO")));
+}
 
 qint16 Entero16(long long n)
 {
@@ -41,9 +54,15 @@ qint16 Entero16(long long n)
     return qint16(n);
 }
 
-qint16 ReglaI(const QString &t) { return Entero16(RedondeoPar(NumeroInicial(t))); }
+qint16 ReglaI(const QString &t)
+{
+    return Entero16(RedondeoPar(NumeroInicial(t)));
+}
 
-Moneda ReglaC(const QString &t) { return gUtilidades.ValorMoneda(t.trimmed()); }
+Moneda ReglaC(const QString &t)
+{
+    return gUtilidades.ValorMoneda(t.trimmed());
+}
 
 // Whole number of an amount, halves to even on the exact four decimals.
 long long EnteroPar(const Moneda &m)
@@ -57,7 +76,10 @@ long long EnteroPar(const Moneda &m)
     return entero;
 }
 
-long long ReglaL(const QString &t) { return EnteroPar(gUtilidades.ValorMoneda(t)); }
+long long ReglaL(const QString &t)
+{
+    return EnteroPar(gUtilidades.ValorMoneda(t));
+}
 
 // A text that the suite takes as a number (blank is not one).
 std::optional<Moneda> ComoNumero(const QString &t)
@@ -67,7 +89,10 @@ std::optional<Moneda> ComoNumero(const QString &t)
     return Moneda::Parse(t.trimmed(), LocaleSuite());
 }
 
-qint16 EnteroDeMoneda(const Moneda &m) { return Entero16(EnteroPar(m)); }
+qint16 EnteroDeMoneda(const Moneda &m)
+{
+    return Entero16(EnteroPar(m));
+}
 
 // Truth value of a database column: numbers and bits by value, texts as the suite writes them.
 bool BooleanoDeCampo(const QVariant &v)
@@ -87,7 +112,8 @@ bool BooleanoDeCampo(const QVariant &v)
 // The sales and invoicing programs that take their decimals from "CantidadDecimalesVentas".
 QStringList ProgramasVentas()
 {
-    return InstallationSettings::text(QStringLiteral("ProgramasVentas")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return InstallationSettings::text(QStringLiteral("ProgramasVentas"))
+        .split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
 bool EnLista(const QString &nombre, const QStringList &lista)
@@ -104,8 +130,8 @@ bool EnLista(const QString &nombre, const QStringList &lista)
 //  "ProgramaRespaldo":      the backup program, which logs nothing.
 std::optional<QString> ProgramaEquivalente(const QString &nombre)
 {
-    const QStringList pares =
-        InstallationSettings::text(QStringLiteral("ProgramasEquivalentes")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList pares = InstallationSettings::text(QStringLiteral("ProgramasEquivalentes"))
+                                  .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &par : pares) {
         const qsizetype igual = par.indexOf(QLatin1Char('='));
         if (igual > 0 && Igual(par.left(igual).trimmed(), nombre.trimmed()))
@@ -168,8 +194,9 @@ void CargarVariablesGlobales(const QString &rutaPrograma)
         Recordset rs;
         bool hayFila = false;
         paso([&] {
-            gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM ta_usuarios with(nolock) WHERE Nombre = ?"), rs,
-                                     Cursor::SoloAdelante, Bloqueo::SoloLectura, {gUsuario});
+            gConexion.AbrirRecordset(
+                QStringLiteral("SELECT * FROM ta_usuarios with(nolock) WHERE Nombre = ?"), rs,
+                Cursor::SoloAdelante, Bloqueo::SoloLectura, {gUsuario});
             hayFila = !rs.Eof();
         });
         if (hayFila) {
@@ -183,7 +210,8 @@ void CargarVariablesGlobales(const QString &rutaPrograma)
             });
             paso([&] {
                 gClasePUsa = gUtilidades.QuitaCaracter(
-                    gUtilidades.ValorTexto(rs.Valor(QStringLiteral("clasepusa"))).trimmed(), QStringLiteral(","));
+                    gUtilidades.ValorTexto(rs.Valor(QStringLiteral("clasepusa"))).trimmed(),
+                    QStringLiteral(","));
             });
         }
         paso([&] { gConexion.CerrarRecordset(rs); });
@@ -254,14 +282,15 @@ void CargarVariablesGlobales(const QString &rutaPrograma)
     });
 }
 
-void DatosEmpresa(const QString &unidadNegocio, QString &razonSocial, QString &cuit, QString &inicioActividades,
-                  QString &ingresosBrutos, QString &condicionIva, QString &puntoDeVenta, QString &domicilio)
+void DatosEmpresa(const QString &unidadNegocio, QString &razonSocial, QString &cuit,
+                  QString &inicioActividades, QString &ingresosBrutos, QString &condicionIva,
+                  QString &puntoDeVenta, QString &domicilio)
 {
     if (!unidadNegocio.isEmpty()) {
         Recordset rs;
-        gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM v_ta_unidadNegocio with(nolock) WHERE codigo = ?"),
-                                 rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
-                                 {gUtilidades.FormatoCodigo(unidadNegocio, 4)});
+        gConexion.AbrirRecordset(
+            QStringLiteral("SELECT * FROM v_ta_unidadNegocio with(nolock) WHERE codigo = ?"), rs,
+            Cursor::SoloAdelante, Bloqueo::SoloLectura, {gUtilidades.FormatoCodigo(unidadNegocio, 4)});
         if (!rs.Eof()) {
             razonSocial = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Razon_Social")));
             cuit = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Cuit")));
@@ -295,9 +324,9 @@ void DatosEmpresa(const QString &unidadNegocio, QString &razonSocial, QString &c
     if (ingresosBrutos.isEmpty())
         ingresosBrutos = Cfg(QStringLiteral("NROINGRESOSBRUTOS")).trimmed();
     if (domicilio.isEmpty())
-        domicilio = Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') + Cfg(QStringLiteral("NUMERO"))
-                    + QStringLiteral("  ") + Cfg(QStringLiteral("PISO")) + QLatin1Char(' ')
-                    + Cfg(QStringLiteral("Departamento"));
+        domicilio = Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') + Cfg(QStringLiteral("NUMERO")) +
+                    QStringLiteral("  ") + Cfg(QStringLiteral("PISO")) + QLatin1Char(' ') +
+                    Cfg(QStringLiteral("Departamento"));
 
     gCondicionIva = condicionIva;
     const auto numero = ComoNumero(condicionIva);
@@ -335,9 +364,10 @@ void RegistrarIngreso(const QString &programa)
         bool hayFila = false;
         paso([&] {
             gConexion.AbrirRecordset(
-                QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre "
-                               "FROM TA_TAREAS with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave "
-                               "WHERE TA_TAREAS.USUARIO = ? AND TA_MENU.Proceso LIKE ?"),
+                QStringLiteral(
+                    "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre "
+                    "FROM TA_TAREAS with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave "
+                    "WHERE TA_TAREAS.USUARIO = ? AND TA_MENU.Proceso LIKE ?"),
                 rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
                 {gUsuario, QStringLiteral("%") + nombre + QStringLiteral("%")});
             hayFila = !rs.Eof();
@@ -365,12 +395,13 @@ void RegistrarIngreso(const QString &programa)
         AgregaCampoValor(QStringLiteral("Maquina"), gInfoEstacion.NombreEquipo().trimmed().toUpper(),
                          QStringLiteral("'"), true);
         AgregaCampoValor(QStringLiteral("Usuario"), gUsuario.trimmed().toUpper(), QStringLiteral("'"), false);
-        AgregaCampoValor(QStringLiteral("Formulario"), nombre.trimmed().toUpper(), QStringLiteral("'"), false);
+        AgregaCampoValor(QStringLiteral("Formulario"), nombre.trimmed().toUpper(), QStringLiteral("'"),
+                         false);
         AgregaCampoValor(QStringLiteral("Tarea"), tarea.trimmed().toUpper(), QStringLiteral("'"), false);
         // The engine's own date-time literal: a "dd/mm/yy" text would depend on the server's date order.
         gCamposValores.append({QStringLiteral("Ingreso"),
-                               gConexion.LiteralFechaHora(QDateTime(ahora.date(), QTime(ahora.time().hour(),
-                                                                                          ahora.time().minute())))});
+                               gConexion.LiteralFechaHora(QDateTime(
+                                   ahora.date(), QTime(ahora.time().hour(), ahora.time().minute())))});
         AgregaCampoValor(QStringLiteral("NombreUsuario"), gUsuario, QStringLiteral("'"), false);
         ArmaSentenciaSQL(gCamposValores, sentencias, QStringLiteral("Control_Acceso"), false);
         insertado = GActualizarDatoScript(sentencias, true);

@@ -8,7 +8,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class CartelTest : public ::testing::Test
 {
@@ -58,7 +59,7 @@ TEST_F(CartelTest, LinesGivenNullOrNumberAndLinesLeftOut)
     EXPECT_FALSE(gCartel.ventana()->CmdDisplayCancelar->isVisible());
     gCartel.CartelMostrar(cancelado, QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres"));
     gCartel.CartelMostrar(cancelado, QVariant(), std::nullopt, 42);
-    EXPECT_EQ(gCartel.ventana()->LblCtrol[0]->text(), QString());          // Null clears
+    EXPECT_EQ(gCartel.ventana()->LblCtrol[0]->text(), QString());             // Null clears
     EXPECT_EQ(gCartel.ventana()->LblCtrol[1]->text(), QStringLiteral("dos")); // not given: kept
     EXPECT_EQ(gCartel.ventana()->LblCtrol[2]->text(), QStringLiteral("42"));
     gCartel.CartelMostrar(cancelado);

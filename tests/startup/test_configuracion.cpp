@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class ConfiguracionTest : public ConBaseDePrueba
 {
@@ -52,7 +53,8 @@ TEST_F(ConfiguracionTest, MissingKeyReadsAsOneBlank)
 
 TEST_F(ConfiguracionTest, RoundTripKeepsValueAuxAndApostrophes)
 {
-    ASSERT_TRUE(GrabaDfg(QStringLiteral("Nombre"), QStringLiteral("  O'Higgins S.A.  "), QStringLiteral(" aux ")));
+    ASSERT_TRUE(
+        GrabaDfg(QStringLiteral("Nombre"), QStringLiteral("  O'Higgins S.A.  "), QStringLiteral(" aux ")));
     QString aux;
     EXPECT_EQ(Cfg(QStringLiteral(" nombre "), aux), QStringLiteral("O'Higgins S.A."));
     EXPECT_EQ(aux, QStringLiteral("aux"));
@@ -78,7 +80,7 @@ TEST_F(ConfiguracionTest, GroupRules)
     base.ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) "
                                  "VALUES ('IMPRESION', 'COPIAS', '3', 'x')"));
     QString aux;
-    EXPECT_EQ(Cfg(QStringLiteral("COPIAS")), QStringLiteral("3"));                  // "DATOS": any group
+    EXPECT_EQ(Cfg(QStringLiteral("COPIAS")), QStringLiteral("3")); // "DATOS": any group
     EXPECT_EQ(Cfg(QStringLiteral("COPIAS"), aux, QStringLiteral("datos")), QStringLiteral("3"));
     EXPECT_EQ(Cfg(QStringLiteral("COPIAS"), aux, QStringLiteral("IMPRESION")), QStringLiteral("3"));
     EXPECT_EQ(Cfg(QStringLiteral("COPIAS"), aux, QStringLiteral("OTRO")), QStringLiteral(" "));
@@ -88,7 +90,8 @@ TEST_F(ConfiguracionTest, GroupRules)
     EXPECT_EQ(Filas(QStringLiteral("COPIAS")), QStringList{"DATOS|COPIAS|4|x"});
 
     // With a group, only that group's row is looked up: a row is added there.
-    ASSERT_TRUE(GrabaDfg(QStringLiteral("copias"), QStringLiteral("5"), QString(), false, QStringLiteral("REMITOS")));
+    ASSERT_TRUE(
+        GrabaDfg(QStringLiteral("copias"), QStringLiteral("5"), QString(), false, QStringLiteral("REMITOS")));
     EXPECT_EQ(Filas(QStringLiteral("COPIAS")), (QStringList{"DATOS|COPIAS|4|x", "REMITOS|COPIAS|5|<null>"}));
 }
 
@@ -104,16 +107,19 @@ TEST_F(ConfiguracionTest, ThemeDefaultsToOne)
 
 TEST_F(ConfiguracionTest, DateRangeKeysAreReadUpperCased)
 {
-    base.ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('[FECHA DESDE]', 'primero de mes')"));
+    base.ejecutar(QStringLiteral(
+        "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('[FECHA DESDE]', 'primero de mes')"));
     EXPECT_EQ(Cfg(QStringLiteral(" [fecha desde] ")), QStringLiteral("primero de mes"));
 }
 
 TEST_F(ConfiguracionTest, DeleteRemovesTheRowAndNeverAddsOne)
 {
     ASSERT_TRUE(GrabaDfg(QStringLiteral("BORRAR"), QStringLiteral("1")));
-    ASSERT_TRUE(GrabaDfg(QStringLiteral("BORRAR"), QString(), QString(), false, QStringLiteral("DATOS"), true, true));
+    ASSERT_TRUE(
+        GrabaDfg(QStringLiteral("BORRAR"), QString(), QString(), false, QStringLiteral("DATOS"), true, true));
     EXPECT_TRUE(Filas(QStringLiteral("BORRAR")).isEmpty());
-    ASSERT_TRUE(GrabaDfg(QStringLiteral("NUNCA"), QStringLiteral("1"), QString(), false, QStringLiteral("DATOS"), true, true));
+    ASSERT_TRUE(GrabaDfg(QStringLiteral("NUNCA"), QStringLiteral("1"), QString(), false,
+                         QStringLiteral("DATOS"), true, true));
     EXPECT_TRUE(Filas(QStringLiteral("NUNCA")).isEmpty());
 }
 
@@ -168,12 +174,14 @@ TEST_F(ConfiguracionTest, FailedWriteIsReported)
 
 TEST_F(ConfiguracionTest, StatisticsDatabaseWriteAndRead)
 {
-    ASSERT_TRUE(GrabaCfgSV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true));
+    ASSERT_TRUE(
+        GrabaCfgSV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true));
     QString aux;
     EXPECT_EQ(CfgSV(QStringLiteral("timeout"), aux), QStringLiteral("0"));
-    ASSERT_TRUE(GrabaCfgSV(QStringLiteral(" TIMEOUT "), QStringLiteral("120"), QStringLiteral(" nota "), false,
-                           QStringLiteral("BaseDeDatos"), false));
-    EXPECT_EQ(Filas(QStringLiteral("TIMEOUT"), gConexionEstadisticas), QStringList{"BaseDeDatos|TIMEOUT|120|nota"});
+    ASSERT_TRUE(GrabaCfgSV(QStringLiteral(" TIMEOUT "), QStringLiteral("120"), QStringLiteral(" nota "),
+                           false, QStringLiteral("BaseDeDatos"), false));
+    EXPECT_EQ(Filas(QStringLiteral("TIMEOUT"), gConexionEstadisticas),
+              QStringList{"BaseDeDatos|TIMEOUT|120|nota"});
     EXPECT_EQ(CfgSV(QStringLiteral("TimeOut"), aux), QStringLiteral("120"));
     EXPECT_EQ(aux, QStringLiteral("nota"));
     // The main database is another table.

@@ -6,7 +6,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(FrmMsgBoxTest, TimedNoticeClosesByItselfWhileEventsRun)
 {

@@ -19,12 +19,12 @@
 #include <memory>
 #include <sys/resource.h>
 
-namespace {
+namespace
+{
 
 // A filter window with every kind of saved control, a control array and two controls that are not
 // saved.
-struct Ventana
-{
+struct Ventana {
     std::unique_ptr<QWidget> w = std::make_unique<QWidget>();
     QLineEdit *TxtNombre;
     QList<QLineEdit *> TxtFields;
@@ -54,7 +54,8 @@ struct Ventana
         OptA->setChecked(true);
         CboTipo = new QComboBox(w.get());
         CboTipo->setObjectName(QStringLiteral("CboTipo"));
-        CboTipo->addItems({QStringLiteral("Resumido"), QStringLiteral("Detallado"), QStringLiteral("Consolidado")});
+        CboTipo->addItems(
+            {QStringLiteral("Resumido"), QStringLiteral("Detallado"), QStringLiteral("Consolidado")});
         (new QLabel(QStringLiteral("Etiqueta"), w.get()))->setObjectName(QStringLiteral("LblTitulo"));
         (new QPushButton(QStringLiteral("Boton"), w.get()))->setObjectName(QStringLiteral("CmdBoton"));
         w->resize(400, 300);
@@ -136,7 +137,8 @@ TEST_F(ParametrosFormTest, RoundTripEveryControlKindWithExactRecords)
     EXPECT_TRUE(otra.OptB->isChecked());
     EXPECT_EQ(otra.CboTipo->currentIndex(), 2);
     // The restore fired each control's change handling, in the window's control order.
-    EXPECT_EQ(otra.eventos, (QStringList{"TxtNombre", "TxtFields0", "TxtFields2", "ChkActivo", "OptB", "CboTipo"}));
+    EXPECT_EQ(otra.eventos,
+              (QStringList{"TxtNombre", "TxtFields0", "TxtFields2", "ChkActivo", "OptB", "CboTipo"}));
 }
 
 TEST_F(ParametrosFormTest, LongTextComesBackCutAt254)
@@ -169,11 +171,10 @@ TEST_F(ParametrosFormTest, SearchRulesFirstMatchCaseAndCutKeys)
     Ventana v;
     auto *larga = new QLineEdit(v.w.get());
     larga->setObjectName(QStringLiteral("TxtUnNombreMuyLargoDeControl")); // 28 characters
-    EscribeArchivo(QStringLiteral("FrmFiltrosX.PRM"),
-                   {{"txtnombre", "primero"},
-                    {"TxtNombre", "segundo"},
-                    {"TxtUnNombreMuyLargoDeControl", "largo"},
-                    {"CboTipo", "-1"}});
+    EscribeArchivo(QStringLiteral("FrmFiltrosX.PRM"), {{"txtnombre", "primero"},
+                                                       {"TxtNombre", "segundo"},
+                                                       {"TxtUnNombreMuyLargoDeControl", "largo"},
+                                                       {"CboTipo", "-1"}});
     v.CboTipo->setCurrentIndex(1);
     CargaParametros(v.w.get(), QStringLiteral("X"));
     EXPECT_EQ(v.TxtNombre->text(), QStringLiteral("primero"));
@@ -228,7 +229,8 @@ TEST_F(ParametrosFormTest, PositionRecordsOnlyWithoutSuffix)
     EXPECT_EQ(otra.w->size(), QSize(320, 200));
 
     // A suffix neither reads nor writes them.
-    QFile::copy(trabajo.filePath(QStringLiteral("FrmFiltros.PRM")), trabajo.filePath(QStringLiteral("FrmFiltrosS.PRM")));
+    QFile::copy(trabajo.filePath(QStringLiteral("FrmFiltros.PRM")),
+                trabajo.filePath(QStringLiteral("FrmFiltrosS.PRM")));
     Ventana tercera;
     tercera.w->resize(100, 100);
     CargaParametros(tercera.w.get(), QStringLiteral("S"));
@@ -237,10 +239,8 @@ TEST_F(ParametrosFormTest, PositionRecordsOnlyWithoutSuffix)
 
 TEST_F(ParametrosFormTest, PositionIsKeptOnScreenAndFixedDialogKeepsItsSize)
 {
-    EscribeArchivo(QStringLiteral("FrmFiltros.PRM"), {{"Top", "-300"},
-                                                      {"Left", "9999999"},
-                                                      {"Width", "9999999"},
-                                                      {"Height", "1500"}});
+    EscribeArchivo(QStringLiteral("FrmFiltros.PRM"),
+                   {{"Top", "-300"}, {"Left", "9999999"}, {"Width", "9999999"}, {"Height", "1500"}});
     Ventana v;
     CargaParametros(v.w.get(), QString());
     const QSize pantalla = v.w->screen()->geometry().size();

@@ -1,6 +1,6 @@
 #include "ConexionDatos.h"
-#include "ConfiguracionPrueba.h"
 #include "Configuracion.h"
+#include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
@@ -11,7 +11,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Stores a setting exactly as given (blanks kept).
 void Pon(const QString &clave, const QString &valor)
@@ -64,7 +65,7 @@ TEST_F(VariablesGlobalesTest, ClosedConnectionGivesTheDefaults)
     EXPECT_FALSE(gRazonSocialPorUneg);      // ST
     EXPECT_FALSE(gMaderera);                // NB
     EXPECT_FALSE(gPideClaveStockNeg);
-    EXPECT_TRUE(gModuloOrdenDeTrabajo);     // N
+    EXPECT_TRUE(gModuloOrdenDeTrabajo); // N
     EXPECT_EQ(gTituloClientes, QString());
     EXPECT_EQ(gCantidadDecimales, QString());
     EXPECT_EQ(gPeriodo, 0);
@@ -79,8 +80,7 @@ TEST_F(VariablesGlobalesTest, ClosedConnectionGivesTheDefaults)
     EXPECT_TRUE(dialogos.shown.empty());
 }
 
-struct CasoRegla
-{
+struct CasoRegla {
     const char *clave;
     const char *valor; // nullptr: no row
     std::function<QString()> leido;
@@ -96,9 +96,18 @@ class ReglasTest : public VariablesGlobalesTest, public ::testing::WithParamInte
 {
 };
 
-auto texto(const QString &v) { return [&v] { return v; }; }
-auto booleano(const bool &v) { return [&v] { return v ? QStringLiteral("V") : QStringLiteral("F"); }; }
-template <typename T> auto numero(const T &v) { return [&v] { return QString::number(v); }; }
+auto texto(const QString &v)
+{
+    return [&v] { return v; };
+}
+auto booleano(const bool &v)
+{
+    return [&v] { return v ? QStringLiteral("V") : QStringLiteral("F"); };
+}
+template <typename T> auto numero(const T &v)
+{
+    return [&v] { return QString::number(v); };
+}
 
 TEST_P(ReglasTest, SettingTextBecomesItsValue)
 {
@@ -142,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VariablesGlobalesTest, SalesProgramsTakeTheirOwnDecimals)
 {
-    ASSERT_TRUE(InstallationSettings::setValue(QStringLiteral("ProgramasVentas"), QStringLiteral("FACTURADOR,POS")));
+    ASSERT_TRUE(
+        InstallationSettings::setValue(QStringLiteral("ProgramasVentas"), QStringLiteral("FACTURADOR,POS")));
     Pon(QStringLiteral("CantidadDecimales"), QStringLiteral("2"));
     Pon(QStringLiteral("CantidadDecimalesVentas"), QStringLiteral("3"));
     CargarVariablesGlobales(QStringLiteral("/p/"));
@@ -168,7 +178,8 @@ TEST_F(VariablesGlobalesTest, UserRow)
 
     base.ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, UNEGOCIO, VERPROFORMA, CLASEPUSA) "
                                  "VALUES ('ana', '   2', 0, ' A,B,C ')"));
-    base.ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, UNEGOCIO, VERPROFORMA) VALUES ('luis', '', NULL)"));
+    base.ejecutar(
+        QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, UNEGOCIO, VERPROFORMA) VALUES ('luis', '', NULL)"));
     CargarVariablesGlobales(QStringLiteral("/p/"));
     EXPECT_EQ(gUNegocio, QStringLiteral("   2"));
     EXPECT_EQ(gClasePUsa, QStringLiteral("ABC"));
@@ -203,15 +214,15 @@ TEST_F(VariablesGlobalesTest, CompanyVatConditionNumber)
     EXPECT_EQ(gCondIvaEmpresa, 4);
 }
 
-struct Empresa
-{
+struct Empresa {
     QString razonSocial, cuit, inicio, ingresos, condicion, puntoDeVenta, domicilio;
 };
 
 Empresa Datos(const QString &unidad)
 {
     Empresa e;
-    DatosEmpresa(unidad, e.razonSocial, e.cuit, e.inicio, e.ingresos, e.condicion, e.puntoDeVenta, e.domicilio);
+    DatosEmpresa(unidad, e.razonSocial, e.cuit, e.inicio, e.ingresos, e.condicion, e.puntoDeVenta,
+                 e.domicilio);
     return e;
 }
 
@@ -228,8 +239,9 @@ protected:
         Pon(QStringLiteral("NROINGRESOSBRUTOS"), QStringLiteral("901-1"));
         Pon(QStringLiteral("CALLE"), QStringLiteral("San Martin"));
         Pon(QStringLiteral("NUMERO"), QStringLiteral("123"));
-        base.ejecutar(QStringLiteral("INSERT INTO TA_UNIDADNEGOCIO (CODIGO, RAZON_SOCIAL, CUIT, PDV) VALUES "
-                                     "('   1', 'Unidad Uno', '', ' 0002 '), ('   2', 'Sucursal Sur', '30-222', '0003')"));
+        base.ejecutar(QStringLiteral(
+            "INSERT INTO TA_UNIDADNEGOCIO (CODIGO, RAZON_SOCIAL, CUIT, PDV) VALUES "
+            "('   1', 'Unidad Uno', '', ' 0002 '), ('   2', 'Sucursal Sur', '30-222', '0003')"));
     }
 };
 
@@ -279,12 +291,13 @@ TEST_F(DatosEmpresaTest, UnitWithTaxIdAndWithAndWithoutItsOwnKeys)
 
 TEST_F(DatosEmpresaTest, MissingNameIsOneBlankAndLettersFailTheConversion)
 {
-    ASSERT_TRUE(GrabaDfg(QStringLiteral("NOMBRE"), QString(), QString(), false, QStringLiteral("DATOS"), true, true));
+    ASSERT_TRUE(
+        GrabaDfg(QStringLiteral("NOMBRE"), QString(), QString(), false, QStringLiteral("DATOS"), true, true));
     Pon(QStringLiteral("CONDIVAEMPRESA"), QStringLiteral("RI"));
     gCondIvaEmpresa = 5;
     Empresa e;
-    EXPECT_THROW(DatosEmpresa(QString(), e.razonSocial, e.cuit, e.inicio, e.ingresos, e.condicion, e.puntoDeVenta,
-                              e.domicilio),
+    EXPECT_THROW(DatosEmpresa(QString(), e.razonSocial, e.cuit, e.inicio, e.ingresos, e.condicion,
+                              e.puntoDeVenta, e.domicilio),
                  ErrorSistema);
     EXPECT_EQ(e.razonSocial, QStringLiteral(" "));
     EXPECT_EQ(gCondicionIva, QStringLiteral("RI"));
@@ -299,15 +312,17 @@ protected:
         VariablesGlobalesTest::SetUp();
         gIdControlAcceso = 0;
         // Earlier starts, so that the first row of the log is not this run's.
-        base.ejecutar(QStringLiteral("INSERT INTO CONTROL_ACCESO (MAQUINA, USUARIO) VALUES ('OTRA', 'X'), ('OTRA', 'Y')"));
+        base.ejecutar(QStringLiteral(
+            "INSERT INTO CONTROL_ACCESO (MAQUINA, USUARIO) VALUES ('OTRA', 'X'), ('OTRA', 'Y')"));
     }
 
     QStringList Filas()
     {
         Recordset rs;
-        gConexion.AbrirRecordset(QStringLiteral("SELECT ID, MAQUINA, USUARIO, FORMULARIO, TAREA, NOMBREUSUARIO, INGRESO "
-                                                "FROM CONTROL_ACCESO WHERE MAQUINA <> 'OTRA' ORDER BY ID"),
-                                 rs, 0, 1);
+        gConexion.AbrirRecordset(
+            QStringLiteral("SELECT ID, MAQUINA, USUARIO, FORMULARIO, TAREA, NOMBREUSUARIO, INGRESO "
+                           "FROM CONTROL_ACCESO WHERE MAQUINA <> 'OTRA' ORDER BY ID"),
+            rs, 0, 1);
         QStringList filas;
         for (; !rs.Eof(); rs.MoveNext()) {
             QStringList f;
@@ -328,7 +343,8 @@ TEST_F(RegistrarIngresoTest, OneRowPerStartWithItsOwnId)
     const QStringList filas = Filas();
     ASSERT_EQ(filas.size(), 1);
     // The user name keeps its apostrophe, in the row and in gUsuario.
-    EXPECT_EQ(filas[0], QStringLiteral("3|%1|O'HARA|RUVORUZEZOR||%2").arg(Maquina(), QStringLiteral(" O'Hara ")));
+    EXPECT_EQ(filas[0],
+              QStringLiteral("3|%1|O'HARA|RUVORUZEZOR||%2").arg(Maquina(), QStringLiteral(" O'Hara ")));
     EXPECT_EQ(gUsuario, QStringLiteral(" O'Hara "));
     EXPECT_EQ(gIdControlAcceso, 3);
 
@@ -342,7 +358,8 @@ TEST_F(RegistrarIngresoTest, TaskOfTheUsersMenuAndFoldedProgramNames)
 {
     ASSERT_TRUE(InstallationSettings::setValue(QStringLiteral("ProgramasEquivalentes"),
                                                QStringLiteral("facturadorB=Facturador;otro=X")));
-    base.ejecutar(QStringLiteral("INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('0101', 'FACTURADOR.EXE', 'Facturacion')"));
+    base.ejecutar(QStringLiteral(
+        "INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('0101', 'FACTURADOR.EXE', 'Facturacion')"));
     base.ejecutar(QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('ana', '0101')"));
     RegistrarIngreso(QStringLiteral("FACTURADORb"));
     EXPECT_EQ(Filas(), QStringList{QStringLiteral("3|%1|ANA|FACTURADOR|FACTURACION|ana").arg(Maquina())});
@@ -356,14 +373,18 @@ TEST_F(RegistrarIngresoTest, EmptyUserAndMaintenanceLogin)
     gConexion.setUsuarioBase(QStringLiteral("prueba"));
     RegistrarIngreso();
     EXPECT_EQ(gUsuario, QStringLiteral("prueba"));
-    EXPECT_EQ(Filas(), QStringList{QStringLiteral("3|%1|PRUEBA|RUVORUZEZOR|RUVORUZEZOR|prueba").arg(Maquina())});
+    EXPECT_EQ(Filas(),
+              QStringList{QStringLiteral("3|%1|PRUEBA|RUVORUZEZOR|RUVORUZEZOR|prueba").arg(Maquina())});
 }
 
 TEST_F(RegistrarIngresoTest, ProgramsThatWriteNoRowOrNoTask)
 {
-    ASSERT_TRUE(InstallationSettings::setValue(QStringLiteral("ProgramaRespaldo"), QStringLiteral("Respaldo")));
-    ASSERT_TRUE(InstallationSettings::setValue(QStringLiteral("ProgramasSinTarea"), QStringLiteral("Caja,Stock")));
-    base.ejecutar(QStringLiteral("INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('0201', 'STOCK', 'Inventario')"));
+    ASSERT_TRUE(
+        InstallationSettings::setValue(QStringLiteral("ProgramaRespaldo"), QStringLiteral("Respaldo")));
+    ASSERT_TRUE(
+        InstallationSettings::setValue(QStringLiteral("ProgramasSinTarea"), QStringLiteral("Caja,Stock")));
+    base.ejecutar(QStringLiteral(
+        "INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('0201', 'STOCK', 'Inventario')"));
     base.ejecutar(QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('ana', '0201')"));
     RegistrarIngreso(QStringLiteral("respaldo"));
     EXPECT_TRUE(Filas().isEmpty());
