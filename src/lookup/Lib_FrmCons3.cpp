@@ -11,6 +11,7 @@
 #include "Inicio.h"
 #include "InstallationSettings.h"
 #include "Lib_ClsCons3.h"
+#include "MenuExes.h"
 #include "ModeloConsulta.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
@@ -29,6 +30,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
@@ -60,12 +62,24 @@ double NumeroInicial(const QString &texto)
     return t.left(i).toDouble();
 }
 
+// Text of a field value as the helper library gives it. Whole numbers, the most common numbers of
+// these lists, are written directly: the same text without the cost of the general number format.
+QString TextoValor(const QVariant &valor)
+{
+    if (valor.typeId() == QMetaType::Double) {
+        const double x = valor.toDouble();
+        if (x == std::trunc(x) && std::abs(x) < 1e15 && !(x == 0 && std::signbit(x)))
+            return QString::number(qint64(x));
+    }
+    return gUtilidades.ValorTexto(valor);
+}
+
 // Starts the maintenance program of a role; the window does not wait for it.
 void LanzaMantenimiento(const QString &programa, const QString &parametro)
 {
     QString extra = parametro;
-    Q_UNUSED(programa);
-    Q_UNUSED(extra);
+    qint64 pid = 0;
+    StepRunner::saltando().paso([&] { MenuExes(QStringLiteral("SHELL:") + programa, extra, pid); });
 }
 
 QString FormatoCantidad(double valor, int decimales)
@@ -335,21 +349,20 @@ void Lib_FrmCons3::Leer(Recordset &rs)
         for (int i = 0; i < 4; ++i)
             niveles[i] = ColorSuite(*stk[i]);
     }
-    QVector<QStringList> filas;
+    QVector<QVector<QString>> columnas(nCampos);
+    for (QVector<QString> &c : columnas)
+        c.reserve(datos.size());
     QVector<QColor> colores;
     QVector<char> marcas;
-    filas.reserve(datos.size());
     colores.reserve(datos.size());
     marcas.reserve(datos.size());
     for (const QVector<QVariant> &d : datos) {
-        QStringList celdas;
-        celdas.reserve(nCampos);
-        celdas << gUtilidades.ValorTexto(d.value(0)).trimmed();
+        if (nCampos > 0)
+            columnas[0].append(TextoValor(d.value(0)).trimmed());
         for (int i = 1; i < nCampos; ++i)
-            celdas << gUtilidades.FormatoCodigo(gUtilidades.ValorTexto(d.value(i)));
+            columnas[i].append(gUtilidades.FormatoCodigo(TextoValor(d.value(i))));
         char marca = 0;
-        if (CheckBoxes && iDevuelto >= 0
-            && ValoresDefault.contains(gUtilidades.ValorTexto(d.value(iDevuelto)).trimmed()))
+        if (CheckBoxes && iDevuelto >= 0 && ValoresDefault.contains(TextoValor(d.value(iDevuelto)).trimmed()))
             marca = 1;
         QColor color;
         // A single field is never coloured.
@@ -359,11 +372,11 @@ void Lib_FrmCons3::Leer(Recordset &rs)
             if (p && s)
                 color = niveles[NivelStock(p->ToDouble(), s->ToDouble()) - 1];
         }
-        filas.append(std::move(celdas));
         colores.append(color);
         marcas.append(marca);
     }
-    m_modelo->PonFilas(std::move(filas), std::move(colores), std::move(marcas));
+    datos.clear();
+    m_modelo->PonFilas(std::move(columnas), std::move(colores), std::move(marcas));
 }
 
 void Lib_FrmCons3::CargarAnchosColumnas()

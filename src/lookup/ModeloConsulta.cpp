@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <numeric>
 
-ModeloConsulta::ModeloConsulta(QObject *parent) : QAbstractTableModel(parent)
-{
-    m_negrita.setBold(true);
-}
+ModeloConsulta::ModeloConsulta(QObject *parent) : QAbstractTableModel(parent) {}
 
 int ModeloConsulta::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_filas.size());
+    return parent.isValid() ? 0 : m_cantidadFilas;
 }
 
 int ModeloConsulta::columnCount(const QModelIndex &parent) const
@@ -20,13 +17,13 @@ int ModeloConsulta::columnCount(const QModelIndex &parent) const
 
 QVariant ModeloConsulta::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_filas.size())
+    if (!index.isValid() || index.row() >= m_cantidadFilas)
         return QVariant();
     const int fila = index.row();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return m_filas[fila].value(index.column());
+        return Celda(fila, index.column());
     case Qt::CheckStateRole:
         if (m_casillas && index.column() == 0)
             return m_marcas[fila] ? Qt::Checked : Qt::Unchecked;
@@ -78,29 +75,39 @@ void ModeloConsulta::sort(int column, Qt::SortOrder order)
 
 void ModeloConsulta::Ordena()
 {
-    if (!m_ordenActivo || m_filas.isEmpty())
+    if (!m_ordenActivo || m_cantidadFilas == 0 || m_columnaOrden >= m_columnas.size())
         return;
-    const int c = m_columnaOrden;
-    QVector<int> orden(m_filas.size());
-    std::iota(orden.begin(), orden.end(), 0);
+    const QVector<QString> &columna = m_columnas[m_columnaOrden];
+    // Case-folded once per row, so that the comparisons are plain.
+    QVector<QString> claves(m_cantidadFilas);
+    for (int i = 0; i < m_cantidadFilas; ++i)
+        claves[i] = columna[i].toCaseFolded();
+    const bool asc = m_direccion == Qt::AscendingOrder;
     auto menor = [&](int a, int b) {
-        const int r = QString::compare(m_filas[a].value(c), m_filas[b].value(c), Qt::CaseInsensitive);
-        return m_direccion == Qt::AscendingOrder ? r < 0 : r > 0;
+        const int r = QString::compare(claves[a], claves[b], Qt::CaseSensitive);
+        return asc ? r < 0 : r > 0;
     };
+    QVector<int> orden(m_cantidadFilas);
+    std::iota(orden.begin(), orden.end(), 0);
+    if (std::is_sorted(orden.begin(), orden.end(), menor))
+        return; // rows often come in key order already
     std::stable_sort(orden.begin(), orden.end(), menor);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QVector<QStringList> filas(m_filas.size());
-    QVector<QColor> colores(m_filas.size());
-    QVector<char> marcas(m_filas.size());
-    for (int i = 0; i < orden.size(); ++i) {
-        filas[i] = std::move(m_filas[orden[i]]);
+    for (QVector<QString> &c : m_columnas) {
+        QVector<QString> nueva(m_cantidadFilas);
+        for (int i = 0; i < m_cantidadFilas; ++i)
+            nueva[i] = std::move(c[orden[i]]);
+        c = std::move(nueva);
+    }
+    QVector<QColor> colores(m_cantidadFilas);
+    QVector<char> marcas(m_cantidadFilas);
+    for (int i = 0; i < m_cantidadFilas; ++i) {
         colores[i] = m_colores[orden[i]];
         marcas[i] = m_marcas[orden[i]];
     }
-    m_filas = std::move(filas);
     m_colores = std::move(colores);
     m_marcas = std::move(marcas);
-    // No persistent indexes are kept by the list beyond the current row, which the window resets.
+    // The window resets its current row after a sort; no other persistent index is kept.
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -108,7 +115,8 @@ void ModeloConsulta::Limpia()
 {
     beginResetModel();
     m_encabezados.clear();
-    m_filas.clear();
+    m_columnas.clear();
+    m_cantidadFilas = 0;
     m_colores.clear();
     m_marcas.clear();
     endResetModel();
@@ -117,7 +125,8 @@ void ModeloConsulta::Limpia()
 void ModeloConsulta::LimpiaFilas()
 {
     beginResetModel();
-    m_filas.clear();
+    m_columnas.clear();
+    m_cantidadFilas = 0;
     m_colores.clear();
     m_marcas.clear();
     endResetModel();
@@ -130,22 +139,27 @@ void ModeloConsulta::PonEncabezados(const QStringList &encabezados)
     endResetModel();
 }
 
-void ModeloConsulta::PonFilas(QVector<QStringList> filas, QVector<QColor> colores, QVector<char> marcas)
+void ModeloConsulta::PonFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores, QVector<char> marcas)
 {
     beginResetModel();
-    m_filas = std::move(filas);
+    m_columnas = std::move(columnas);
+    m_cantidadFilas = m_columnas.isEmpty() ? 0 : int(m_columnas.first().size());
     m_colores = std::move(colores);
     m_marcas = std::move(marcas);
-    m_colores.resize(m_filas.size());
-    m_marcas.resize(m_filas.size());
+    m_colores.resize(m_cantidadFilas);
+    m_marcas.resize(m_cantidadFilas);
     endResetModel();
 }
 
 void ModeloConsulta::AgregaFila(const QStringList &celdas, bool marcada)
 {
-    const int n = int(m_filas.size());
+    const int n = m_cantidadFilas;
     beginInsertRows(QModelIndex(), n, n);
-    m_filas.append(celdas);
+    if (m_columnas.size() < celdas.size())
+        m_columnas.resize(celdas.size(), QVector<QString>(n));
+    for (int c = 0; c < m_columnas.size(); ++c)
+        m_columnas[c].append(celdas.value(c));
+    ++m_cantidadFilas;
     m_colores.append(QColor());
     m_marcas.append(marcada ? 1 : 0);
     endInsertRows();
@@ -162,7 +176,7 @@ void ModeloConsulta::setCasillas(bool casillas)
 
 void ModeloConsulta::Marca(int fila, bool marcada)
 {
-    if (fila < 0 || fila >= m_marcas.size())
+    if (fila < 0 || fila >= m_cantidadFilas)
         return;
     m_marcas[fila] = marcada ? 1 : 0;
     const QModelIndex i = index(fila, 0);
@@ -173,25 +187,24 @@ void ModeloConsulta::InvierteMarcas()
 {
     for (char &m : m_marcas)
         m = m ? 0 : 1;
-    if (!m_filas.isEmpty())
-        emit dataChanged(index(0, 0), index(int(m_filas.size()) - 1, 0), {Qt::CheckStateRole});
+    if (m_cantidadFilas > 0)
+        emit dataChanged(index(0, 0), index(m_cantidadFilas - 1, 0), {Qt::CheckStateRole});
 }
 
 QString ModeloConsulta::Celda(int fila, int columna) const
 {
-    if (fila < 0 || fila >= m_filas.size())
+    if (fila < 0 || fila >= m_cantidadFilas || columna < 0 || columna >= m_columnas.size())
         return QString();
-    return m_filas[fila].value(columna);
+    return m_columnas[columna][fila];
 }
 
 void ModeloConsulta::PonCelda(int fila, int columna, const QString &texto)
 {
-    if (fila < 0 || fila >= m_filas.size() || columna < 0)
+    if (fila < 0 || fila >= m_cantidadFilas || columna < 0)
         return;
-    QStringList &celdas = m_filas[fila];
-    while (celdas.size() <= columna)
-        celdas.append(QString());
-    celdas[columna] = texto;
+    if (m_columnas.size() <= columna)
+        m_columnas.resize(columna + 1, QVector<QString>(m_cantidadFilas));
+    m_columnas[columna][fila] = texto;
     const QModelIndex i = index(fila, columna);
     emit dataChanged(i, i);
 }
@@ -200,11 +213,11 @@ int ModeloConsulta::Busqueda(int columna, const QString &valor) const
 {
     const QString buscado = valor.trimmed();
     const int c = columna <= 0 ? 0 : columna;
-    for (int i = 0; i < m_filas.size(); ++i) {
-        const QStringList &celdas = m_filas[i];
-        const QStringView celda = c < celdas.size() ? QStringView(celdas[c]).trimmed() : QStringView();
-        if (celda.startsWith(buscado, Qt::CaseInsensitive))
+    if (c >= m_columnas.size())
+        return buscado.isEmpty() && m_cantidadFilas > 0 ? 1 : 0;
+    const QVector<QString> &celdas = m_columnas[c];
+    for (int i = 0; i < m_cantidadFilas; ++i)
+        if (QStringView(celdas[i]).trimmed().startsWith(buscado, Qt::CaseInsensitive))
             return i + 1;
-    }
     return 0;
 }

@@ -2,12 +2,12 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
-#include <QFont>
 #include <QStringList>
 #include <QVector>
 
 // The rows of a lookup list as plain texts, with a check mark and an optional colour per row. The
-// list sorts itself here (texts compared without regard to case) when its own sorting is on.
+// list sorts itself here (texts compared without regard to case) when its own sorting is on. Cells
+// are kept column by column, so that a large list costs few allocations.
 class ModeloConsulta : public QAbstractTableModel
 {
     Q_OBJECT
@@ -26,8 +26,8 @@ public:
     void LimpiaFilas();
     void PonEncabezados(const QStringList &encabezados);
     const QStringList &Encabezados() const { return m_encabezados; }
-    // Replaces every row at once (the fast path of a load).
-    void PonFilas(QVector<QStringList> filas, QVector<QColor> colores, QVector<char> marcas);
+    // Replaces every row at once (the fast path of a load): one vector of cells per column.
+    void PonFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores, QVector<char> marcas);
     void AgregaFila(const QStringList &celdas, bool marcada = false);
 
     void setCasillas(bool casillas);
@@ -56,12 +56,12 @@ public:
 
 private:
     QStringList m_encabezados;
-    QVector<QStringList> m_filas;
+    QVector<QVector<QString>> m_columnas;
+    int m_cantidadFilas = 0;
     QVector<QColor> m_colores;
     QVector<char> m_marcas;
     bool m_casillas = false;
     bool m_ordenActivo = false;
     int m_columnaOrden = 0;
     Qt::SortOrder m_direccion = Qt::AscendingOrder;
-    QFont m_negrita;
 };
