@@ -263,9 +263,17 @@ bool ConfiguraConsultas(const QString &carpetaPrograma, QString *error)
     gConsulta.gConnString = gConexion.CadenaConexion();
     gConsulta.gUsarMascarasConsultas = true;
     gConsulta.gRutaMascaraConsultas = gUtilidades.AgregaBarra(carpeta) + QStringLiteral("consultas.slv");
-    if (!QFile::exists(gConsulta.gRutaMascaraConsultas))
-        return AgregaConsultasPredeterminadas(error);
-    return true;
+    if (QFile::exists(gConsulta.gRutaMascaraConsultas))
+        return true;
+    QString motivo;
+    if (AgregaConsultasPredeterminadas(&motivo))
+        return true;
+    if (!error)
+        throw ErrorSistema(75, QStringLiteral("No se pudo crear el archivo de consultas ")
+                                   + gConsulta.gRutaMascaraConsultas + QStringLiteral(": ") + motivo,
+                           QStringLiteral("ConfiguraConsultas"));
+    *error = motivo;
+    return false;
 }
 
 QString CarpetaProgramaConsultas()

@@ -77,7 +77,8 @@ extern Lib_ClsCons3 gConsulta;
 
 // Start-up's set-up of the lookup service: connection text, definition file in `carpetaPrograma`
 // (default: the program's folder), written with its default records when missing. Returns false when
-// the definition file could not be written (the error text in `error`).
+// the definition file could not be written, with the reason in `error`; without `error` that failure
+// raises ErrorSistema instead, for the start-up's own error handling.
 bool ConfiguraConsultas(const QString &carpetaPrograma = QString(), QString *error = nullptr);
 
 // Appends the eleven default definitions to gConsulta.gRutaMascaraConsultas.

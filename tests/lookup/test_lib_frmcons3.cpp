@@ -111,6 +111,18 @@ TEST_F(ListaConsulta, F5ConApostrofeYAsteriscoLuegoSegundoFiltroYNuevaBusqueda)
     EXPECT_EQ(w.Modelo()->rowCount(), 5);
 }
 
+TEST_F(ListaConsulta, ConsultaInvalidaVaAlInformeDeErrores)
+{
+    ScopedScriptedDialogs dialogos;
+    dialogos.answers.push_back(Respuesta::Abortar);
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT X FROM NO_EXISTE";
+    w.Cargar();
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_TRUE(dialogos.shown[0].title.contains("FORM_LOAD")) << dialogos.shown[0].title.toStdString();
+    EXPECT_EQ(w.Modelo()->rowCount(), 0);
+}
+
 TEST_F(ListaConsulta, FiltroConLikeBuscaPalabrasEnCualquierParte)
 {
     Lib_FrmCons3 w;

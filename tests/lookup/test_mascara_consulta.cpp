@@ -1,4 +1,5 @@
 #include "AnchosColumnas.h"
+#include "ErrorSistema.h"
 #include "Lib_ClsCons3.h"
 #include "MascaraConsulta.h"
 
@@ -62,6 +63,17 @@ TEST(AgregaConsultasPredeterminadas, ArchivoNuevoByteExacto)
     // A second set-up finds the file and leaves it alone.
     ASSERT_TRUE(ConfiguraConsultas(dir.path()));
     EXPECT_EQ(LeeBytes(ruta).size(), 13222);
+}
+
+TEST(AgregaConsultasPredeterminadas, CarpetaInexistente)
+{
+    QTemporaryDir dir;
+    const QString carpeta = dir.filePath("no/existe");
+    QString error;
+    EXPECT_FALSE(ConfiguraConsultas(carpeta, &error));
+    EXPECT_FALSE(error.isEmpty());
+    // Without a place for the reason, the start-up's error handling gets it.
+    EXPECT_THROW(ConfiguraConsultas(carpeta), ErrorSistema);
 }
 
 TEST(AgregaConsultasPredeterminadas, AgregaDespuesDeLoExistente)
