@@ -1,22 +1,22 @@
 #pragma once
 
+#include "ConfiguracionPrueba.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
 
-// Points the installation settings and the TEMP/TMP variables at private temporary folders for one
-// test, and puts them back afterwards.
+// A private installation (ConfiguracionPrueba) plus TEMP and TMP pointed at a private temporary folder
+// for one test; the variables are put back afterwards.
 class EntornoServicios
 {
 public:
     EntornoServicios()
     {
-        guarda("SUITE_CONFIG_DIR");
         guarda("TEMP");
         guarda("TMP");
-        qputenv("SUITE_CONFIG_DIR", QFile::encodeName(config.path()));
         qputenv("TEMP", QFile::encodeName(temp.path()));
         qputenv("TMP", QFile::encodeName(temp.path()));
     }
@@ -32,7 +32,7 @@ public:
 
     QString carpetaTemp() const { return temp.path() + QLatin1Char('/'); }
 
-    QTemporaryDir config;
+    ConfiguracionPrueba config{false};
     QTemporaryDir temp;
 
 private:
