@@ -64,7 +64,7 @@ public:
     QString titulo;
     bool horizontal = false;
     double letra = 8;         // points
-    QString fuente = QStringLiteral("DejaVu Sans Condensed");
+    QString fuente = QStringLiteral("Helvetica");   // screen and printer; PDF files use the standard Helvetica
     double margenMm = 10;
     bool mostrarDetalle = true;
     QString textoTotal = QStringLiteral("Total general");

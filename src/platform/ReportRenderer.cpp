@@ -1,5 +1,7 @@
 #include "ReportRenderer.h"
 
+#include "ReportPdf.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -23,7 +25,7 @@ double mmAU(double mm)
 }
 
 // Text widths from a per-character table: measuring every cell through the shaper costs more than
-// the whole rest of a long report.
+// the rest of a long report.
 class Medidor
 {
 public:
@@ -31,7 +33,6 @@ public:
     {
         for (int i = 0; i < 256; ++i)
             m_anchos[i] = m_fm.horizontalAdvance(QChar(i));
-        m_elipsis = m_fm.horizontalAdvance(QChar(0x2026));
     }
 
     double ancho(const QString &s) const
@@ -51,31 +52,78 @@ public:
         return w;
     }
 
-    // The text cut with an ellipsis to fit `maximo`.
-    QString recortar(const QString &s, double maximo) const
-    {
-        if (ancho(s) <= maximo)
-            return s;
-        QString r = s;
-        while (!r.isEmpty() && ancho(r) + m_elipsis > maximo)
-            r.chop(1);
-        return r.isEmpty() ? QString() : r + QChar(0x2026);
-    }
-
     double ascent() const { return m_fm.ascent(); }
     double altura() const { return m_fm.height(); }
 
 private:
     QFontMetricsF m_fm;
     double m_anchos[256];
-    double m_elipsis = 0;
     mutable QHash<char16_t, double> m_otros;
 };
 
-struct Fuente
+// The screen and printers: Qt's painter with the layout's font.
+class LienzoQt : public Lienzo
 {
-    QFont font;
-    std::unique_ptr<Medidor> medidor;
+public:
+    LienzoQt(QPainter &p, const QString &familia) : m_p(p), m_familia(familia)
+    {
+        m_p.setPen(Qt::black);
+    }
+
+    double ancho(const QString &texto, const EstiloTexto &e) override { return fuente(e).medidor->ancho(texto); }
+    double ascenso(const EstiloTexto &e) override { return fuente(e).medidor->ascent(); }
+    double altura(const EstiloTexto &e) override { return fuente(e).medidor->altura(); }
+
+    void texto(double x, double base, const QString &texto, const EstiloTexto &e) override
+    {
+        const Fuente &f = fuente(e);
+        if (&f != m_actual) {
+            m_p.setFont(f.font);
+            m_actual = &f;
+        }
+        m_p.drawText(QPointF(x, base), texto);
+    }
+
+    void linea(double x1, double y1, double x2, double y2, double grosor) override
+    {
+        m_p.setPen(QPen(Qt::black, grosor));
+        m_p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        m_p.setPen(Qt::black);
+    }
+
+    void imagen(const QRectF &destino, const QImage &imagen) override { m_p.drawImage(destino, imagen); }
+
+private:
+    struct Fuente
+    {
+        QFont font;
+        std::unique_ptr<Medidor> medidor;
+    };
+
+    const Fuente &fuente(const EstiloTexto &e)
+    {
+        const int clave = int(e.tamano * 10) * 4 + (e.negrita ? 2 : 0) + (e.cursiva ? 1 : 0);
+        auto it = m_fuentes.find(clave);
+        if (it == m_fuentes.end()) {
+            Fuente f;
+            f.font = QFont(m_familia);
+            f.font.setPixelSize(qMax(1, int(std::lround(e.tamano * kU))));
+            f.font.setBold(e.negrita);
+            f.font.setItalic(e.cursiva);
+            f.font.setHintingPreference(QFont::PreferNoHinting);
+            f.font.setKerning(false);
+            // No ligatures: "fi" must stay two letters for whoever reads the text back from a PDF.
+            f.font.setStyleStrategy(QFont::PreferNoShaping);
+            f.medidor = std::make_unique<Medidor>(f.font);
+            it = m_fuentes.emplace(clave, std::move(f)).first;
+        }
+        return it->second;
+    }
+
+    QPainter &m_p;
+    QString m_familia;
+    std::map<int, Fuente> m_fuentes;
+    const Fuente *m_actual = nullptr;
 };
 
 struct Foto
@@ -183,30 +231,6 @@ struct ReportRenderer::Datos
     QSizeF pagina;
     double margen = 0;
     double altoEncPag = 0, altoEncRep = 0, altoPiePag = 0, altoTitulos = 0;
-
-    mutable std::map<int, Fuente> fuentes;
-
-    Datos(const ReportLayout &l, const ReportData &dt) : layout(l), data(dt) {}
-
-    const Fuente &fuente(double tamano, bool negrita, bool cursiva) const
-    {
-        const int clave = int(tamano * 10) * 4 + (negrita ? 2 : 0) + (cursiva ? 1 : 0);
-        auto it = fuentes.find(clave);
-        if (it == fuentes.end()) {
-            Fuente f;
-            f.font = QFont(layout.fuente);
-            f.font.setPixelSize(qMax(1, int(std::lround(tamano * kU))));
-            f.font.setBold(negrita);
-            f.font.setItalic(cursiva);
-            f.font.setHintingPreference(QFont::PreferNoHinting);
-            f.font.setKerning(false);
-            // No ligatures: "fi" must stay two letters for whoever reads the text back from the PDF.
-            f.font.setStyleStrategy(QFont::PreferNoShaping);
-            f.medidor = std::make_unique<Medidor>(f.font);
-            it = fuentes.emplace(clave, std::move(f)).first;
-        }
-        return it->second;
-    }
 
     double tamanoDe(const LayoutLine &l) const { return l.tamano > 0 ? l.tamano : layout.letra; }
     double altoFila() const { return layout.letra * kU * kInterlineado; }
@@ -466,36 +490,45 @@ struct ReportRenderer::Datos
 
     // --- Second pass ------------------------------------------------------------------------------
 
-    void texto(QPainter &p, const Fuente &f, const QString &s, double x, double ancho, double y, double alto,
+    EstiloTexto estilo(double tamano, bool negrita = false, bool cursiva = false) const
+    {
+        EstiloTexto e;
+        e.tamano = tamano;
+        e.negrita = negrita;
+        e.cursiva = cursiva;
+        return e;
+    }
+
+    void texto(Lienzo &l, const EstiloTexto &e, const QString &s, double x, double ancho, double y, double alto,
                Qt::Alignment al) const
     {
-        if (s.isEmpty())
+        if (s.isEmpty() || ancho <= 0)
             return;
-        const QString r = f.medidor->recortar(s, ancho);
-        const double w = f.medidor->ancho(r);
+        const QString r = l.recortar(s, ancho, e);
+        if (r.isEmpty())
+            return;
         double xx = x;
-        if (al & Qt::AlignRight)
-            xx = x + ancho - w;
-        else if (al & Qt::AlignHCenter)
-            xx = x + (ancho - w) / 2;
-        const double base = y + (alto - f.medidor->altura()) / 2 + f.medidor->ascent();
-        p.drawText(QPointF(xx, base), r);
+        if (al & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double w = l.ancho(r, e);
+            xx = (al & Qt::AlignRight) ? x + ancho - w : x + (ancho - w) / 2;
+        }
+        const double base = y + (alto - l.altura(e)) / 2 + l.ascenso(e);
+        l.texto(xx, base, r, e);
     }
 
-    void raya(QPainter &p, double x1, double x2, double y, double grosor = 0.5) const
+    void raya(Lienzo &l, double x1, double x2, double y, double grosor = 0.5) const
     {
-        p.setPen(QPen(Qt::black, grosor * kU));
-        p.drawLine(QPointF(x1, y), QPointF(x2, y));
+        l.linea(x1, y, x2, y, grosor * kU);
     }
 
-    void pintarLinea(QPainter &p, const LayoutLine &l, double y, int fila, int foto, int pagina, int total) const
+    void pintarLinea(Lienzo &lz, const LayoutLine &l, double y, int fila, int foto, int pagina, int total) const
     {
         const double x = margen;
         const double ancho = pagina_ancho() - 2 * margen;
         const double alto = altoLinea(l);
         switch (l.tipo) {
         case LayoutLine::Espacio: return;
-        case LayoutLine::Raya: raya(p, x, x + ancho, y + alto / 2); return;
+        case LayoutLine::Raya: raya(lz, x, x + ancho, y + alto / 2); return;
         case LayoutLine::Imagen: {
             const int i = indice(l.campoImagen);
             if (fila < 0 || i < 0)
@@ -505,135 +538,112 @@ struct ReportRenderer::Datos
                 return;
             const double h = mmAU(l.altoMm);
             const double w = h * img.width() / qMax(1, img.height());
-            p.drawImage(QRectF(x, y + kU, qMin(w, ancho), h), img);
+            lz.imagen(QRectF(x, y + kU, qMin(w, ancho), h), img);
             return;
         }
         case LayoutLine::Texto: break;
         }
-        const Fuente &f = fuente(tamanoDe(l), l.negrita, l.cursiva);
-        p.setFont(f.font);
-        p.setPen(Qt::black);
-        texto(p, f, evaluar(l.izquierda, fila, foto, pagina, total), x, ancho, y, alto, Qt::AlignLeft);
-        texto(p, f, evaluar(l.centro, fila, foto, pagina, total), x, ancho, y, alto, Qt::AlignHCenter);
-        texto(p, f, evaluar(l.derecha, fila, foto, pagina, total), x, ancho, y, alto, Qt::AlignRight);
+        const EstiloTexto e = estilo(tamanoDe(l), l.negrita, l.cursiva);
+        texto(lz, e, evaluar(l.izquierda, fila, foto, pagina, total), x, ancho, y, alto, Qt::AlignLeft);
+        texto(lz, e, evaluar(l.centro, fila, foto, pagina, total), x, ancho, y, alto, Qt::AlignHCenter);
+        texto(lz, e, evaluar(l.derecha, fila, foto, pagina, total), x, ancho, y, alto, Qt::AlignRight);
     }
 
     double pagina_ancho() const { return pagina.width(); }
 
-    void pintarSumas(QPainter &p, const Elemento &e, int pagina, int total) const
+    void pintarSumas(Lienzo &lz, const Elemento &e, int pagina, int total) const
     {
         const bool esTotal = e.tipo == Elemento::SumasTotal;
         const LayoutLine *l = e.linea;
-        const double tam = l ? tamanoDe(*l) : layout.letra;
-        const Fuente &f = fuente(tam, esTotal || !l || l->negrita, l && l->cursiva);
+        const EstiloTexto est = estilo(l ? tamanoDe(*l) : layout.letra, esTotal || !l || l->negrita, l && l->cursiva);
         const double alto = esTotal ? altoSumas() + 2 * kU : qMax(altoSumas(), l ? altoLinea(*l) : 0.0);
         const double y = e.y + (esTotal ? 2 * kU : 0);
         // A thin rule over the summed columns; a full one over the grand total.
-        if (esTotal)
-            raya(p, margen, pagina_ancho() - margen, y + kU, 0.8);
-        else {
+        if (esTotal) {
+            raya(lz, margen, pagina_ancho() - margen, y + kU, 0.8);
+        } else {
             for (int c = 0; c < layout.columnas.size(); ++c) {
                 if (colSuma.at(c) >= 0)
-                    raya(p, colX.at(c) + kRelleno, colX.at(c) + colAncho.at(c) - kRelleno, y + kU, 0.3);
+                    raya(lz, colX.at(c) + kRelleno, colX.at(c) + colAncho.at(c) - kRelleno, y + kU, 0.3);
             }
         }
-        p.setFont(f.font);
-        p.setPen(Qt::black);
         const double altoTexto = alto - (esTotal ? 2 * kU : 0) - 2 * kU;
         const double yTexto = y + 2 * kU;
-        const QString etiqueta = esTotal ? layout.textoTotal : (l ? evaluar(l->izquierda, e.fila, e.foto, pagina, total) : QString());
-        texto(p, f, etiqueta, margen + kRelleno, primeraSumaX - margen - 2 * kRelleno, yTexto, altoTexto, Qt::AlignLeft);
+        const QString etiqueta = esTotal ? layout.textoTotal
+                                         : (l ? evaluar(l->izquierda, e.fila, e.foto, pagina, total) : QString());
+        texto(lz, est, etiqueta, margen + kRelleno, primeraSumaX - margen - 2 * kRelleno, yTexto, altoTexto,
+              Qt::AlignLeft);
         const Foto &foto = fotos.at(e.foto);
         for (int c = 0; c < layout.columnas.size(); ++c) {
             const int s = colSuma.at(c);
             if (s < 0)
                 continue;
             const LayoutColumn &col = layout.columnas.at(c);
-            texto(p, f, FormatoValor(foto.sumas.at(s), formatoSuma(s, col.formato)), colX.at(c) + kRelleno,
+            texto(lz, est, FormatoValor(foto.sumas.at(s), formatoSuma(s, col.formato)), colX.at(c) + kRelleno,
                   colAncho.at(c) - 2 * kRelleno, yTexto, altoTexto, col.alineacion);
         }
         if (l && !esTotal) {
-            texto(p, f, evaluar(l->centro, e.fila, e.foto, pagina, total), margen, pagina_ancho() - 2 * margen,
+            texto(lz, est, evaluar(l->centro, e.fila, e.foto, pagina, total), margen, pagina_ancho() - 2 * margen,
                   yTexto, altoTexto, Qt::AlignHCenter);
-            texto(p, f, evaluar(l->derecha, e.fila, e.foto, pagina, total), margen, pagina_ancho() - 2 * margen,
+            texto(lz, est, evaluar(l->derecha, e.fila, e.foto, pagina, total), margen, pagina_ancho() - 2 * margen,
                   yTexto, altoTexto, Qt::AlignRight);
         }
     }
 
-    void pintarDetalle(QPainter &p, int fila, double y) const
+    void pintarDetalle(Lienzo &lz, int fila, double y) const
     {
-        const Fuente &f = fuente(layout.letra, false, false);
+        const EstiloTexto e = estilo(layout.letra);
         const auto &valores = data.filas.at(fila);
         for (int c = 0; c < layout.columnas.size(); ++c) {
             const LayoutColumn &col = layout.columnas.at(c);
-            texto(p, f, FormatoValor(valores.at(colIndice.at(c)), col.formato), colX.at(c) + kRelleno,
+            texto(lz, e, FormatoValor(valores.at(colIndice.at(c)), col.formato), colX.at(c) + kRelleno,
                   colAncho.at(c) - 2 * kRelleno, y, altoFila(), col.alineacion);
         }
     }
 
-    void pintarTitulos(QPainter &p, double y) const
+    void pintarTitulos(Lienzo &lz, double y) const
     {
-        const Fuente &f = fuente(layout.letra, true, false);
-        p.setFont(f.font);
-        p.setPen(Qt::black);
+        const EstiloTexto e = estilo(layout.letra, true);
         for (int c = 0; c < layout.columnas.size(); ++c) {
             const LayoutColumn &col = layout.columnas.at(c);
-            texto(p, f, col.titulo, colX.at(c) + kRelleno, colAncho.at(c) - 2 * kRelleno, y, altoFila(),
+            texto(lz, e, col.titulo, colX.at(c) + kRelleno, colAncho.at(c) - 2 * kRelleno, y, altoFila(),
                   col.alineacion);
         }
-        raya(p, margen, pagina_ancho() - margen, y + altoFila() + kU);
+        raya(lz, margen, pagina_ancho() - margen, y + altoFila() + kU);
     }
 
-    void pintar(QPainter &p, int pag) const
+    void pintar(Lienzo &lz, int pag) const
     {
         const int total = int(inicioPagina.size());
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setRenderHint(QPainter::TextAntialiasing, true);
+        const int primera = data.filas.isEmpty() ? -1 : 0;
         double y = margen;
         for (const auto &l : layout.encabezadoPagina) {
-            pintarLinea(p, l, y, data.filas.isEmpty() ? -1 : 0, fotoTotal, pag, total);
+            pintarLinea(lz, l, y, primera, fotoTotal, pag, total);
             y += altoLinea(l);
         }
         if (pag == 0) {
             for (const auto &l : layout.encabezadoReporte) {
-                pintarLinea(p, l, y, data.filas.isEmpty() ? -1 : 0, fotoTotal, pag, total);
+                pintarLinea(lz, l, y, primera, fotoTotal, pag, total);
                 y += altoLinea(l);
             }
         }
-        pintarTitulos(p, y);
+        pintarTitulos(lz, y);
         const int desde = inicioPagina.value(pag, int(elementos.size()));
         const int hasta = pag + 1 < inicioPagina.size() ? inicioPagina.at(pag + 1) : int(elementos.size());
-        const Fuente &normal = fuente(layout.letra, false, false);
-        bool fuenteNormal = false;
         for (int i = desde; i < hasta; ++i) {
             const Elemento &e = elementos.at(i);
             switch (e.tipo) {
-            case Elemento::Detalle:
-                if (!fuenteNormal) {
-                    p.setFont(normal.font);
-                    p.setPen(Qt::black);
-                    fuenteNormal = true;
-                }
-                pintarDetalle(p, e.fila, e.y);
-                break;
-            case Elemento::LineaBanda:
-                pintarLinea(p, *e.linea, e.y, e.fila, e.foto, pag, total);
-                fuenteNormal = false;
-                break;
+            case Elemento::Detalle: pintarDetalle(lz, e.fila, e.y); break;
+            case Elemento::LineaBanda: pintarLinea(lz, *e.linea, e.y, e.fila, e.foto, pag, total); break;
             case Elemento::SumasGrupo:
-            case Elemento::SumasTotal:
-                pintarSumas(p, e, pag, total);
-                fuenteNormal = false;
-                break;
+            case Elemento::SumasTotal: pintarSumas(lz, e, pag, total); break;
             }
         }
         y = abajo();
         for (const auto &l : layout.piePagina) {
-            pintarLinea(p, l, y, data.filas.isEmpty() ? -1 : 0, fotoTotal, pag, total);
+            pintarLinea(lz, l, y, primera, fotoTotal, pag, total);
             y += altoLinea(l);
         }
-        p.restore();
     }
 };
 
@@ -741,7 +751,12 @@ void ReportRenderer::pintarPagina(QPainter &painter, int pagina) const
 {
     if (pagina < 0 || pagina >= paginas())
         return;
-    d->pintar(painter, pagina);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    LienzoQt lienzo(painter, d->layout.fuente);
+    d->pintar(lienzo, pagina);
+    painter.restore();
 }
 
 void ReportRenderer::pintarPaginaEnDispositivo(QPainter &painter, int pagina, double dpi) const
@@ -755,36 +770,14 @@ void ReportRenderer::pintarPaginaEnDispositivo(QPainter &painter, int pagina, do
 
 bool ReportRenderer::escribirPdf(const QString &ruta, QString *error) const
 {
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("No se pudo crear el archivo %1: %2").arg(ruta, archivo.errorString());
+    ReportPdf pdf;
+    if (!pdf.abrir(ruta, d->pagina / kU, d->layout.titulo.isEmpty() ? d->layout.nombre : d->layout.titulo, error))
         return false;
+    for (int i = 0; i < paginas(); ++i) {
+        pdf.nuevaPagina();
+        d->pintar(pdf, i);
     }
-    {
-        QPdfWriter pdf(&archivo);
-        pdf.setPageLayout(pageLayout());
-        const int dpi = 600;
-        pdf.setResolution(dpi);
-        pdf.setCreator(QStringLiteral("Reporte de Viajes"));
-        pdf.setTitle(d->layout.titulo.isEmpty() ? d->layout.nombre : d->layout.titulo);
-        QPainter p;
-        if (!p.begin(&pdf)) {
-            *error = QStringLiteral("No se pudo escribir el archivo %1.").arg(ruta);
-            archivo.cancelWriting();
-            return false;
-        }
-        for (int i = 0; i < paginas(); ++i) {
-            if (i > 0)
-                pdf.newPage();
-            pintarPaginaEnDispositivo(p, i, dpi);
-        }
-        p.end();
-    }
-    if (!archivo.commit()) {
-        *error = QStringLiteral("No se pudo guardar el archivo %1: %2").arg(ruta, archivo.errorString());
-        return false;
-    }
-    return true;
+    return pdf.cerrar(error);
 }
 
 bool ReportRenderer::imprimir(QPrinter &printer, QString *error) const

@@ -1,0 +1,376 @@
+#include "ReportPdf.h"
+
+#include "TextoAnsi.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// Advance widths (1/1000 em) of the PDF standard fonts Helvetica, Helvetica-Bold,
+// Helvetica-Oblique and Helvetica-BoldOblique for the WinAnsiEncoding codes 32 to 255, from Adobe's
+// core font metrics ("may be used, copied, and distributed for any purpose and without charge").
+const unsigned short kAnchosHelvetica[4][224] = {
+    {
+        278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,
+        556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,
+        1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,
+        667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,
+        333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,
+        556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584, 0,
+        556, 0, 222, 556, 333, 1000, 556, 556, 333, 1000, 667, 333, 1000, 0, 611, 0,
+        0, 222, 222, 333, 333, 350, 556, 1000, 333, 1000, 500, 333, 944, 0, 500, 667,
+        278, 333, 556, 556, 556, 556, 260, 556, 333, 737, 370, 556, 584, 333, 737, 333,
+        400, 584, 333, 333, 333, 578, 537, 278, 333, 333, 365, 556, 834, 834, 834, 611,
+        667, 667, 667, 667, 667, 667, 1000, 722, 667, 667, 667, 667, 278, 278, 278, 278,
+        722, 722, 778, 778, 778, 778, 778, 584, 778, 722, 722, 722, 722, 667, 667, 611,
+        556, 556, 556, 556, 556, 556, 889, 500, 556, 556, 556, 556, 278, 278, 278, 278,
+        556, 556, 556, 556, 556, 556, 556, 584, 611, 556, 556, 556, 556, 500, 556, 500,
+    },
+    {
+        278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278,
+        556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611,
+        975, 722, 722, 722, 722, 667, 611, 778, 722, 278, 556, 722, 611, 833, 722, 778,
+        667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 333, 278, 333, 584, 556,
+        333, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556, 278, 889, 611, 611,
+        611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584, 0,
+        556, 0, 278, 556, 500, 1000, 556, 556, 333, 1000, 667, 333, 1000, 0, 611, 0,
+        0, 278, 278, 500, 500, 350, 556, 1000, 333, 1000, 556, 333, 944, 0, 500, 667,
+        278, 333, 556, 556, 556, 556, 280, 556, 333, 737, 370, 556, 584, 333, 737, 333,
+        400, 584, 333, 333, 333, 611, 556, 278, 333, 333, 365, 556, 834, 834, 834, 611,
+        722, 722, 722, 722, 722, 722, 1000, 722, 667, 667, 667, 667, 278, 278, 278, 278,
+        722, 722, 778, 778, 778, 778, 778, 584, 778, 722, 722, 722, 722, 667, 667, 611,
+        556, 556, 556, 556, 556, 556, 889, 556, 556, 556, 556, 556, 278, 278, 278, 278,
+        611, 611, 611, 611, 611, 611, 611, 584, 611, 611, 611, 611, 611, 556, 611, 556,
+    },
+    {
+        278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,
+        556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,
+        1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,
+        667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,
+        333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,
+        556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584, 0,
+        556, 0, 222, 556, 333, 1000, 556, 556, 333, 1000, 667, 333, 1000, 0, 611, 0,
+        0, 222, 222, 333, 333, 350, 556, 1000, 333, 1000, 500, 333, 944, 0, 500, 667,
+        278, 333, 556, 556, 556, 556, 260, 556, 333, 737, 370, 556, 584, 333, 737, 333,
+        400, 584, 333, 333, 333, 578, 537, 278, 333, 333, 365, 556, 834, 834, 834, 611,
+        667, 667, 667, 667, 667, 667, 1000, 722, 667, 667, 667, 667, 278, 278, 278, 278,
+        722, 722, 778, 778, 778, 778, 778, 584, 778, 722, 722, 722, 722, 667, 667, 611,
+        556, 556, 556, 556, 556, 556, 889, 500, 556, 556, 556, 556, 278, 278, 278, 278,
+        556, 556, 556, 556, 556, 556, 556, 584, 611, 556, 556, 556, 556, 500, 556, 500,
+    },
+    {
+        278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278,
+        556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611,
+        975, 722, 722, 722, 722, 667, 611, 778, 722, 278, 556, 722, 611, 833, 722, 778,
+        667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 333, 278, 333, 584, 556,
+        333, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556, 278, 889, 611, 611,
+        611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584, 0,
+        556, 0, 278, 556, 500, 1000, 556, 556, 333, 1000, 667, 333, 1000, 0, 611, 0,
+        0, 278, 278, 500, 500, 350, 556, 1000, 333, 1000, 556, 333, 944, 0, 500, 667,
+        278, 333, 556, 556, 556, 556, 280, 556, 333, 737, 370, 556, 584, 333, 737, 333,
+        400, 584, 333, 333, 333, 611, 556, 278, 333, 333, 365, 556, 834, 834, 834, 611,
+        722, 722, 722, 722, 722, 722, 1000, 722, 667, 667, 667, 667, 278, 278, 278, 278,
+        722, 722, 778, 778, 778, 778, 778, 584, 778, 722, 722, 722, 722, 667, 667, 611,
+        556, 556, 556, 556, 556, 556, 889, 556, 556, 556, 556, 556, 278, 278, 278, 278,
+        611, 611, 611, 611, 611, 611, 611, 584, 611, 611, 611, 611, 611, 556, 611, 556,
+    },
+};
+
+// Helvetica's ascender and descender (1/1000 em).
+constexpr double kAscenso = 718;
+constexpr double kDescenso = 207;
+constexpr double kU = 10.0;   // drawing units per point
+
+const char *const kFuentes[4] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"};
+
+int indiceFuente(const EstiloTexto &e)
+{
+    return (e.negrita ? 1 : 0) + (e.cursiva ? 2 : 0);
+}
+
+// The Windows-1252 byte of a character ('?' when it has none).
+int codigoAnsi(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 128 || (u >= 160 && u < 256))
+        return u;
+    return quint8(TextoAnsi::Codifica(QString(c)).at(0));
+}
+
+// Whole numbers are enough: our unit is a tenth of a point.
+void numero(QByteArray &out, double v)
+{
+    out += QByteArray::number(qint64(std::llround(v)));
+}
+
+QByteArray fechaPdf(const QDateTime &t)
+{
+    return "D:" + t.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+}
+
+// A PDF literal string from Windows-1252 bytes.
+void cadena(QByteArray &out, const QByteArray &bytes)
+{
+    out += '(';
+    for (const char c : bytes) {
+        if (c == '(' || c == ')' || c == '\\')
+            out += '\\';
+        if (c == '\r' || c == '\n')
+            out += ' ';
+        else
+            out += c;
+    }
+    out += ')';
+}
+
+} // namespace
+
+QString Lienzo::recortar(const QString &texto, double maximo, const EstiloTexto &estilo)
+{
+    if (ancho(texto, estilo) <= maximo)
+        return texto;
+    const QString puntos = QStringLiteral("...");
+    const double anchoPuntos = ancho(puntos, estilo);
+    QString r = texto;
+    while (!r.isEmpty() && ancho(r, estilo) + anchoPuntos > maximo)
+        r.chop(1);
+    return r.isEmpty() ? QString() : r + puntos;
+}
+
+ReportPdf::ReportPdf() = default;
+
+ReportPdf::~ReportPdf()
+{
+    if (m_archivo.isOpen())
+        m_archivo.cancelWriting();
+}
+
+int ReportPdf::reservar()
+{
+    m_posiciones.append(-1);
+    return int(m_posiciones.size());
+}
+
+void ReportPdf::escribirObjeto(int numero, const QByteArray &cuerpo)
+{
+    m_posiciones[numero - 1] = m_archivo.pos();
+    QByteArray o = QByteArray::number(numero) + " 0 obj\n" + cuerpo + "\nendobj\n";
+    if (m_archivo.write(o) != o.size())
+        m_error = true;
+}
+
+void ReportPdf::escribirStream(int numero, const QByteArray &diccionario, const QByteArray &datos)
+{
+    m_posiciones[numero - 1] = m_archivo.pos();
+    QByteArray o = QByteArray::number(numero) + " 0 obj\n<<" + diccionario + " /Length " +
+                   QByteArray::number(datos.size()) + ">>\nstream\n";
+    if (m_archivo.write(o) != o.size() || m_archivo.write(datos) != datos.size()
+        || m_archivo.write("\nendstream\nendobj\n") < 0)
+        m_error = true;
+}
+
+bool ReportPdf::abrir(const QString &ruta, const QSizeF &paginaPuntos, const QString &titulo, QString *error)
+{
+    m_archivo.setFileName(ruta);
+    if (!m_archivo.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("No se pudo crear el archivo %1: %2").arg(ruta, m_archivo.errorString());
+        return false;
+    }
+    m_pagina = paginaPuntos;
+    m_titulo = titulo;
+    m_archivo.write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+    for (int i = 0; i < 7; ++i)   // catalog, page tree, four fonts, document information
+        reservar();
+    for (int f = 0; f < 4; ++f) {
+        escribirObjeto(3 + f, QByteArray("<</Type /Font /Subtype /Type1 /BaseFont /") + kFuentes[f]
+                                  + " /Encoding /WinAnsiEncoding>>");
+    }
+    return !m_error;
+}
+
+void ReportPdf::nuevaPagina()
+{
+    if (m_paginaAbierta)
+        terminarPagina();
+    m_paginaAbierta = true;
+    m_contenido.clear();
+    m_contenido.reserve(64 * 1024);
+    m_enTexto = false;
+    m_fuenteActual = -1;
+    m_tamanoActual = -1;
+    m_grosorActual = -1;
+    m_imagenesPagina.clear();
+    // Our coordinates: tenths of a point, from the top-left corner.
+    m_contenido += "0.1 0 0 -0.1 0 " + QByteArray::number(m_pagina.height(), 'f', 2);
+    m_contenido += " cm\n";
+}
+
+void ReportPdf::salirDeTexto()
+{
+    if (m_enTexto) {
+        m_contenido += "ET\n";
+        m_enTexto = false;
+    }
+}
+
+void ReportPdf::terminarPagina()
+{
+    salirDeTexto();
+    const int contenido = reservar();
+    // zlib's fastest level: the pages of a long report are mostly repeated text operators.
+    const QByteArray comprimido = qCompress(m_contenido, 1).mid(4);
+    escribirStream(contenido, " /Filter /FlateDecode", comprimido);
+    const int pagina = reservar();
+    QByteArray p = "<</Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(m_pagina.width(), 'f', 2) + ' ' +
+                   QByteArray::number(m_pagina.height(), 'f', 2) + "] /Resources <</Font <</F1 3 0 R /F2 4 0 R /F3 5 0 R /F4 6 0 R>>";
+    if (!m_imagenesPagina.isEmpty()) {
+        p += " /XObject <<";
+        for (int i : std::as_const(m_imagenesPagina))
+            p += "/Im" + QByteArray::number(i) + ' ' + QByteArray::number(i) + " 0 R ";
+        p += ">>";
+    }
+    p += ">> /Contents " + QByteArray::number(contenido) + " 0 R>>";
+    escribirObjeto(pagina, p);
+    m_paginas << pagina;
+    m_paginaAbierta = false;
+    m_contenido.clear();
+}
+
+bool ReportPdf::cerrar(QString *error)
+{
+    if (!m_paginaAbierta && m_paginas.isEmpty())
+        nuevaPagina();
+    if (m_paginaAbierta)
+        terminarPagina();
+    QByteArray hijos;
+    for (int p : std::as_const(m_paginas))
+        hijos += QByteArray::number(p) + " 0 R ";
+    escribirObjeto(2, "<</Type /Pages /Kids [" + hijos + "] /Count " + QByteArray::number(m_paginas.size()) + ">>");
+    escribirObjeto(1, "<</Type /Catalog /Pages 2 0 R>>");
+    QByteArray info = "<</Producer (Reporte de Viajes) /CreationDate (" + fechaPdf(QDateTime::currentDateTime()) + ")";
+    if (!m_titulo.isEmpty()) {
+        info += " /Title ";
+        cadena(info, TextoAnsi::Codifica(m_titulo));
+    }
+    escribirObjeto(7, info + ">>");
+    const qint64 xref = m_archivo.pos();
+    QByteArray x = "xref\n0 " + QByteArray::number(m_posiciones.size() + 1) + "\n0000000000 65535 f \n";
+    for (qint64 pos : std::as_const(m_posiciones))
+        x += QByteArray::number(pos).rightJustified(10, '0') + " 00000 n \n";
+    x += "trailer\n<</Size " + QByteArray::number(m_posiciones.size() + 1) + " /Root 1 0 R /Info 7 0 R>>\nstartxref\n" +
+         QByteArray::number(xref) + "\n%%EOF\n";
+    m_archivo.write(x);
+    if (m_error || !m_archivo.commit()) {
+        *error = QStringLiteral("No se pudo guardar el archivo %1: %2").arg(m_archivo.fileName(), m_archivo.errorString());
+        return false;
+    }
+    return true;
+}
+
+double ReportPdf::ancho(const QString &texto, const EstiloTexto &estilo)
+{
+    const unsigned short *anchos = kAnchosHelvetica[indiceFuente(estilo)];
+    int total = 0;
+    for (const QChar c : texto) {
+        const int codigo = codigoAnsi(c);
+        if (codigo >= 32)
+            total += anchos[codigo - 32];
+    }
+    return total * estilo.tamano * kU / 1000.0;
+}
+
+double ReportPdf::ascenso(const EstiloTexto &estilo)
+{
+    return kAscenso * estilo.tamano * kU / 1000.0;
+}
+
+double ReportPdf::altura(const EstiloTexto &estilo)
+{
+    return (kAscenso + kDescenso) * estilo.tamano * kU / 1000.0;
+}
+
+void ReportPdf::texto(double x, double base, const QString &texto, const EstiloTexto &estilo)
+{
+    if (texto.isEmpty())
+        return;
+    if (!m_enTexto) {
+        m_contenido += "BT\n";
+        m_enTexto = true;
+        m_fuenteActual = -1;
+    }
+    const int fuente = indiceFuente(estilo);
+    const int tamano = int(std::lround(estilo.tamano * kU));
+    if (fuente != m_fuenteActual || tamano != m_tamanoActual) {
+        m_contenido += "/F" + QByteArray::number(fuente + 1) + ' ' + QByteArray::number(tamano) + " Tf\n";
+        m_fuenteActual = fuente;
+        m_tamanoActual = tamano;
+    }
+    m_contenido += "1 0 0 -1 ";
+    numero(m_contenido, x);
+    m_contenido += ' ';
+    numero(m_contenido, base);
+    m_contenido += " Tm ";
+    cadena(m_contenido, TextoAnsi::Codifica(texto));
+    m_contenido += " Tj\n";
+}
+
+void ReportPdf::linea(double x1, double y1, double x2, double y2, double grosor)
+{
+    salirDeTexto();
+    const int g = qMax(1, int(std::lround(grosor)));
+    if (g != m_grosorActual) {
+        m_contenido += QByteArray::number(g) + " w\n";
+        m_grosorActual = g;
+    }
+    numero(m_contenido, x1);
+    m_contenido += ' ';
+    numero(m_contenido, y1);
+    m_contenido += " m ";
+    numero(m_contenido, x2);
+    m_contenido += ' ';
+    numero(m_contenido, y2);
+    m_contenido += " l S\n";
+}
+
+void ReportPdf::imagen(const QRectF &destino, const QImage &imagen)
+{
+    if (imagen.isNull())
+        return;
+    salirDeTexto();
+    int objeto = m_imagenes.value(imagen.cacheKey(), 0);
+    if (!objeto) {
+        // On white, as JPEG: the pictures of a report are logos and photographs.
+        QImage rgb(imagen.size(), QImage::Format_RGB888);
+        rgb.fill(Qt::white);
+        {
+            QPainter p(&rgb);
+            p.drawImage(0, 0, imagen);
+        }
+        QByteArray jpg;
+        QBuffer b(&jpg);
+        b.open(QIODevice::WriteOnly);
+        rgb.save(&b, "JPG", 90);
+        objeto = reservar();
+        escribirStream(objeto,
+                       "/Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) + " /Height " +
+                           QByteArray::number(rgb.height()) +
+                           " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
+                       jpg);
+        m_imagenes.insert(imagen.cacheKey(), objeto);
+    }
+    if (!m_imagenesPagina.contains(objeto))
+        m_imagenesPagina << objeto;
+    m_contenido += "q ";
+    numero(m_contenido, destino.width());
+    m_contenido += " 0 0 ";
+    numero(m_contenido, -destino.height());
+    m_contenido += ' ';
+    numero(m_contenido, destino.x());
+    m_contenido += ' ';
+    numero(m_contenido, destino.y() + destino.height());
+    m_contenido += " cm /Im" + QByteArray::number(objeto) + " Do Q\n";
+}

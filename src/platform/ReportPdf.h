@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSaveFile>
+#include <QSizeF>
+#include <QString>
+
+// Style of a piece of report text: size in points and the two variants reports use.
+struct EstiloTexto
+{
+    double tamano = 8;
+    bool negrita = false;
+    bool cursiva = false;
+};
+
+// What the report renderer draws on: the screen, a printer or a PDF file. Coordinates are tenths of a
+// point from the top-left corner of the page; texts are placed by their baseline.
+class Lienzo
+{
+public:
+    virtual ~Lienzo() = default;
+    virtual double ancho(const QString &texto, const EstiloTexto &estilo) = 0;
+    virtual double ascenso(const EstiloTexto &estilo) = 0;   // baseline below the top of a line
+    virtual double altura(const EstiloTexto &estilo) = 0;    // ascent plus descent
+    virtual void texto(double x, double base, const QString &texto, const EstiloTexto &estilo) = 0;
+    virtual void linea(double x1, double y1, double x2, double y2, double grosor) = 0;
+    virtual void imagen(const QRectF &destino, const QImage &imagen) = 0;
+
+    // The text cut with an ellipsis ("...") so that it fits `maximo`.
+    QString recortar(const QString &texto, double maximo, const EstiloTexto &estilo);
+};
+
+// A PDF file written directly: the standard Helvetica fonts (every PDF reader has them) in the
+// Windows code page, one content stream per page. A long report costs little more than its text.
+class ReportPdf : public Lienzo
+{
+public:
+    ReportPdf();
+    ~ReportPdf() override;
+
+    bool abrir(const QString &ruta, const QSizeF &paginaPuntos, const QString &titulo, QString *error);
+    void nuevaPagina();
+    bool cerrar(QString *error);
+
+    double ancho(const QString &texto, const EstiloTexto &estilo) override;
+    double ascenso(const EstiloTexto &estilo) override;
+    double altura(const EstiloTexto &estilo) override;
+    void texto(double x, double base, const QString &texto, const EstiloTexto &estilo) override;
+    void linea(double x1, double y1, double x2, double y2, double grosor) override;
+    void imagen(const QRectF &destino, const QImage &imagen) override;
+
+private:
+    int reservar();
+    void escribirObjeto(int numero, const QByteArray &cuerpo);
+    void escribirStream(int numero, const QByteArray &diccionario, const QByteArray &datos);
+    void terminarPagina();
+    void salirDeTexto();
+
+    QSaveFile m_archivo;
+    QList<qint64> m_posiciones;     // byte offset of each object, by number - 1
+    QList<int> m_paginas;           // page object numbers
+    QSizeF m_pagina;
+    QString m_titulo;
+    QByteArray m_contenido;         // the current page's content stream
+    bool m_paginaAbierta = false;
+    bool m_enTexto = false;
+    int m_fuenteActual = -1;
+    int m_tamanoActual = -1;
+    int m_grosorActual = -1;
+    QHash<qint64, int> m_imagenes;  // image cache key -> XObject number
+    QList<int> m_imagenesPagina;
+    bool m_error = false;
+};
