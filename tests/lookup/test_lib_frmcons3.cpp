@@ -182,6 +182,20 @@ TEST_F(ListaConsulta, MarcasConEspacioYMarcarDevuelvenValores)
     EXPECT_FALSE(gConsulta.Checks);
 }
 
+TEST_F(ListaConsulta, SinTildesAceptarDejaValoresVacios)
+{
+    Lib_FrmCons3 w;
+    w.SQL = kChoferes;
+    w.CheckBoxes = true;
+    w.ValorDevuelto = "sin tocar";
+    w.Cargar();
+    QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
+    ASSERT_TRUE(w.Valores);
+    EXPECT_TRUE(w.Valores->isEmpty());
+    EXPECT_EQ(w.ValorDevuelto.toStdString(), "sin tocar");
+    EXPECT_EQ(w.CampoDevuelto.toStdString(), "CODIGO"); // the first column's header stands in
+}
+
 TEST_F(ListaConsulta, CancelarNoDejaValores)
 {
     QStringList extras{"NOMBRE"};
