@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSettings>
@@ -63,6 +65,39 @@ struct Celda
         quint32 pos;
     } v{0};
 };
+
+// The two date forms our files hold ('yyyy-MM-dd', 'yyyy-MM-dd hh:mm:ss'), read straight from the
+// stored bytes: every recordset row may carry dates. A day without time reads as a date, as the
+// suite's date values print; anything else gives an invalid QVariant.
+QVariant FechaIso(const char *p, int n, bool soloFecha)
+{
+    if (n != 10 && n != 19)
+        return QVariant();
+    auto dig = [p](int i) { return p[i] >= '0' && p[i] <= '9'; };
+    auto num = [p](int i, int largo) {
+        int v = 0;
+        for (int k = i; k < i + largo; ++k)
+            v = v * 10 + (p[k] - '0');
+        return v;
+    };
+    if (!(dig(0) && dig(1) && dig(2) && dig(3) && p[4] == '-' && dig(5) && dig(6) && p[7] == '-' && dig(8) &&
+          dig(9)))
+        return QVariant();
+    const QDate fecha(num(0, 4), num(5, 2), num(8, 2));
+    if (!fecha.isValid())
+        return QVariant();
+    if (n == 10)
+        return QVariant(fecha);
+    if (!((p[10] == ' ' || p[10] == 'T') && dig(11) && dig(12) && p[13] == ':' && dig(14) && dig(15) &&
+          p[16] == ':' && dig(17) && dig(18)))
+        return QVariant();
+    const QTime hora(num(11, 2), num(14, 2), num(17, 2));
+    if (!hora.isValid())
+        return QVariant();
+    if (soloFecha || hora == QTime(0, 0))
+        return QVariant(fecha);
+    return QVariant(QDateTime(fecha, hora));
+}
 
 struct CampoInterno
 {
@@ -300,6 +335,7 @@ struct ConexionDatos::Datos
     Motor motor = Motor::Ninguno;
     bool odbc = false;
     bool conectado = false;
+    bool registrada = false; // a Qt connection under nombreQt exists
     QString archivo;      // SQLite file
     QString cadenaVisible; // connection text without the password
     sqlite3 *h = nullptr;
@@ -616,11 +652,20 @@ struct Recordset::Datos
                 return QVariant(x.v.d != 0);
             return QVariant(x.v.d);
         case CTexto: {
-            const QString s = QString::fromUtf8(arena.constData() + x.v.pos, x.largo);
+            const char *p = arena.constData() + x.v.pos;
+            if (clase == Clase::Fecha || clase == Clase::FechaHora || clase == Clase::Auto) {
+                const QVariant f = FechaIso(p, int(x.largo), clase == Clase::Fecha);
+                if (f.isValid())
+                    return f;
+                if (clase == Clase::Auto)
+                    return QVariant(QString::fromUtf8(p, x.largo));
+            }
+            const QString s = QString::fromUtf8(p, x.largo);
             if (clase == Clase::Fecha || clase == Clase::FechaHora ||
-                (clase == Clase::Auto && x.largo >= 10 && x.largo <= 23 && s[4] == u'-' && s[7] == u'-')) {
+                (clase == Clase::Auto && s.size() >= 10 && s.size() <= 23 && s[4] == u'-' && s[7] == u'-')) {
                 if (const auto f = SqliteFunctions::LeerFechaHora(s)) {
-                    if (clase == Clase::Fecha || (clase == Clase::Auto && x.largo == 10))
+                    // A day without time reads as a date, as the suite's date values print.
+                    if (clase == Clase::Fecha || f->time() == QTime(0, 0))
                         return QVariant(f->date());
                     return QVariant(*f);
                 }
@@ -1194,9 +1239,31 @@ ConexionDatos::ConexionDatos(const QString &nombreInstancia) : d(std::make_uniqu
     d->nombreQt = QStringLiteral("ConexionDatos_%1_%2").arg(nombreInstancia).arg(++serie);
 }
 
+namespace {
+
+// The live instances, closed when the application object goes away: the process-wide instances
+// outlive Qt's own connection registry, which must not be touched after it is gone.
+QSet<ConexionDatos *> &Vivas()
+{
+    // Never destroyed: the process-wide instances leave it during the exit of the process.
+    static auto *vivas = new QSet<ConexionDatos *>;
+    return *vivas;
+}
+
+void CerrarVivas()
+{
+    const auto vivas = Vivas();
+    for (ConexionDatos *cx : vivas)
+        cx->Desconectar();
+}
+
+} // namespace
+
 ConexionDatos::~ConexionDatos()
 {
-    Desconectar();
+    if (d->registrada)
+        Desconectar();
+    Vivas().remove(this);
 }
 
 bool ConexionDatos::Conectado() const
@@ -1264,8 +1331,9 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
 
     auto fallar = [&](const QString &desc, long nativo = 0) {
         d->agregarError(kErrorConexion, nativo, desc);
-        if (QSqlDatabase::contains(d->nombreQt))
+        if (d->registrada && QSqlDatabase::contains(d->nombreQt))
             QSqlDatabase::removeDatabase(d->nombreQt);
+        d->registrada = false;
         d->conectado = false;
         d->motor = Motor::Ninguno;
         d->h = nullptr;
@@ -1326,6 +1394,7 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
 
     if (!d->odbc) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->nombreQt);
+        d->registrada = true;
         db.setDatabaseName(d->archivo);
         if (!db.open()) {
             const QString msg = db.lastError().text();
@@ -1343,6 +1412,7 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
         sqlite3_busy_timeout(d->h, qMax(1, d->ado.CommandTimeout) * 1000);
     } else {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->nombreQt);
+        d->registrada = true;
         db.setDatabaseName(textoOdbc);
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(qMax(1, d->ado.CommandTimeout)));
         textoOdbc.fill(u' ');
@@ -1357,11 +1427,22 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
     }
     d->conectado = true;
     d->ado.DefaultDatabase = d->base;
+    static const bool enganchado = [] {
+        qAddPostRoutine(CerrarVivas);
+        return true;
+    }();
+    Q_UNUSED(enganchado)
+    Vivas().insert(this);
     return true;
 }
 
 void ConexionDatos::Desconectar()
 {
+    d->conectado = false;
+    d->h = nullptr;
+    if (!d->registrada)
+        return;
+    d->registrada = false;
     if (QSqlDatabase::contains(d->nombreQt)) {
         {
             QSqlDatabase db = QSqlDatabase::database(d->nombreQt, false);

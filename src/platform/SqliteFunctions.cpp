@@ -55,8 +55,45 @@ std::optional<QDateTime> armar(int y, int m, int d, int hh, int mm, int ss, int 
 
 } // namespace
 
+// The two forms our files hold, read without a regular expression: reading dates is on the path of
+// every recordset row.
+static std::optional<QDateTime> leerIsoRapido(const QString &t)
+{
+    const qsizetype n = t.size();
+    if (n != 10 && n != 19)
+        return std::nullopt;
+    auto dig = [&](int i) { return t[i].unicode() >= '0' && t[i].unicode() <= '9'; };
+    auto num = [&](int i, int largo) {
+        int v = 0;
+        for (int k = i; k < i + largo; ++k)
+            v = v * 10 + (t[k].unicode() - '0');
+        return v;
+    };
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!dig(i))
+            return std::nullopt;
+    if (t[4] != u'-' || t[7] != u'-')
+        return std::nullopt;
+    int hh = 0, mm = 0, ss = 0;
+    if (n == 19) {
+        if (t[10] != u' ' && t[10] != u'T')
+            return std::nullopt;
+        if (t[13] != u':' || t[16] != u':')
+            return std::nullopt;
+        for (int i : {11, 12, 14, 15, 17, 18})
+            if (!dig(i))
+                return std::nullopt;
+        hh = num(11, 2);
+        mm = num(14, 2);
+        ss = num(17, 2);
+    }
+    return armar(num(0, 4), num(5, 2), num(8, 2), hh, mm, ss);
+}
+
 std::optional<QDateTime> LeerFechaHora(const QString &texto)
 {
+    if (const auto rapido = leerIsoRapido(texto))
+        return rapido;
     auto m = reIso().match(texto);
     if (m.hasMatch())
         return armar(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
