@@ -8,6 +8,7 @@
 #include "Rutabels.h"
 #include "platform/Dialogos.h"
 #include "platform/Globales.h"
+#include "platform/InstallationSettings.h"
 #include "platform/MotorReportes.h"
 #include "platform/TBarRep.h"
 #include "platform/Utilidades.h"
@@ -41,9 +42,14 @@ void Muestra(Rutabels &w)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 }
 
+// Each test has its own installation, so the form-state files land in its own working folder.
 class VentanaViajes : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), config.carpeta()));
+    }
     ConfiguracionPrueba config;
     ScopedScriptedDialogs dialogos;
 };
