@@ -614,3 +614,9 @@ CREATE INDEX IX_AUX_VIAJES_CHOFER_USUARIO ON AUX_VIAJES_CHOFER (USUARIO);
 -- Lookup dialogs: the tree lookup of positions finds a position by its IDPOSICION.
 ALTER TABLE MA_POSICIONES ADD COLUMN IDPOSICION VARCHAR(10) COLLATE NOCASE;
 CREATE INDEX IX_MA_POSICIONES_IDPOSICION ON MA_POSICIONES (IDPOSICION);
+
+-- ---------------------------------------------------------------------------------------------
+-- Trip report: preset of the trip identifier (Rutabels.CargaCpte2) reads the trip document's
+-- default point of sale and its letters from the document-type configuration.
+ALTER TABLE TA_CPTE ADD COLUMN X_SUC_DEFAULT INT;
+ALTER TABLE TA_CPTE ADD COLUMN LETRAS VARCHAR(10) COLLATE NOCASE;
