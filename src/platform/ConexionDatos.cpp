@@ -1347,11 +1347,15 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
     if (!cadena.trimmed().isEmpty()) {
         textoOdbc = cadena.trimmed();
         const QString baja = textoOdbc.toLower();
-        d->motor = baja.contains(u"sqlite") ? Motor::SQLite
-                                             : (baja.contains(u"oracle") ? Motor::Oracle : Motor::SqlServer);
+        // A server beginning with "#" is Oracle whatever its driver is called.
+        d->motor = servidor.startsWith(u'#') || baja.contains(u"oracle")
+                       ? Motor::Oracle
+                       : (baja.contains(u"sqlite") ? Motor::SQLite : Motor::SqlServer);
         d->odbc = true;
         static const QRegularExpression rePwd(QStringLiteral(R"((?i)\bPWD\s*=\s*(\{([^}]|\}\})*\}|[^;]*);?)"));
         d->cadenaVisible = QString(textoOdbc).remove(rePwd);
+        if (d->motor == Motor::Oracle && !d->cadenaVisible.contains(QLatin1String("oracle"), Qt::CaseInsensitive))
+            d->cadenaVisible.prepend(QStringLiteral("Provider=OraOLEDB.Oracle.1;"));
     } else if (servidor.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {
         d->motor = Motor::SQLite;
         if (d->base.trimmed().isEmpty())

@@ -532,6 +532,7 @@ QStringList DividirLote(const QString &sql)
     bool insertConValores = false;
     bool updateConSet = false;
     int nivel = 0;
+    int bloque = 0; // open CASE ... END and BEGIN ... END (trigger bodies) of the statement
     auto cerrar = [&]() {
         if (!actual.trimmed().isEmpty())
             partes.append(actual);
@@ -546,11 +547,23 @@ QStringList DividirLote(const QString &sql)
             ++nivel;
         else if (esSimbolo(x, ")"))
             nivel = qMax(0, nivel - 1);
-        if (nivel == 0 && esSimbolo(x, ";")) {
+        if (x.tipo == Token::Palabra) {
+            const QString w = x.texto.toUpper();
+            if (w == u"CASE") {
+                ++bloque;
+            } else if (w == u"BEGIN" && !primera.isEmpty()) {
+                const int sig = siguienteSignificativo(t, i + 1);
+                if (sig < 0 || !(esPalabra(t[sig], "TRAN") || esPalabra(t[sig], "TRANSACTION")))
+                    ++bloque;
+            } else if (w == u"END" && bloque > 0) {
+                --bloque;
+            }
+        }
+        if (nivel == 0 && bloque == 0 && esSimbolo(x, ";")) {
             cerrar();
             continue;
         }
-        if (x.tipo == Token::Espacio && nivel == 0 && !primera.isEmpty() &&
+        if (x.tipo == Token::Espacio && nivel == 0 && bloque == 0 && !primera.isEmpty() &&
             (x.texto.contains(u'\n') || x.texto.contains(u'\r'))) {
             const int sig = siguienteSignificativo(t, i + 1);
             if (sig >= 0 && t[sig].tipo == Token::Palabra) {

@@ -51,6 +51,15 @@ TEST_F(Conexion, LaCadenaNoLlevaLaClave)
     cx.setServidorBase(QStringLiteral("#ORCL"));
     EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("oracle"), Qt::CaseInsensitive));
     EXPECT_FALSE(cx.CadenaConexion().contains(QStringLiteral("secreto")));
+
+    // a connection text given whole: its password (braced, with "}}" inside) is never shown
+    EXPECT_FALSE(cx.ConectarBase(false, 3, QStringLiteral("DRIVER={NoExiste};DBQ=x;PWD={se;cr}}eto};UID=u;")));
+    EXPECT_FALSE(cx.CadenaConexion().contains(QStringLiteral("se;cr")));
+    EXPECT_FALSE(cx.CadenaConexion().contains(QStringLiteral("eto")));
+    EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("UID=u")));
+    EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("oracle"), Qt::CaseInsensitive)); // "#" server
+    for (int i = 0; i < cx.Conexion().Errors.Count(); ++i)
+        EXPECT_FALSE(cx.Conexion().Errors.Item(i).Description.contains(QStringLiteral("eto}")));
 }
 
 TEST_F(Conexion, RecordsetDeLecturaRecorreYCuenta)

@@ -123,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLote{"UPDATE t\nSET a = 1\nWHERE b IN (\nSELECT b FROM u)\nDELETE FROM u",
                  {"UPDATE t\nSET a = 1\nWHERE b IN (\nSELECT b FROM u)", "DELETE FROM u"}},
         CasoLote{"DELETE FROM a; DELETE FROM b;", {"DELETE FROM a", "DELETE FROM b"}},
+        // a trigger body keeps its own statements
+        CasoLote{"CREATE TRIGGER x BEFORE INSERT ON t BEGIN SELECT RAISE(ABORT, 'no'); END\r\nDELETE FROM t",
+                 {"CREATE TRIGGER x BEFORE INSERT ON t BEGIN SELECT RAISE(ABORT, 'no'); END", "DELETE FROM t"}},
+        CasoLote{"SELECT CASE WHEN a = 1\r\nTHEN 'x' END FROM t\r\nSELECT 2", {"SELECT CASE WHEN a = 1\r\nTHEN 'x' END FROM t", "SELECT 2"}},
         CasoLote{"  \r\n ", {}}));
 
 } // namespace
