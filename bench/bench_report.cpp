@@ -1,7 +1,8 @@
 // Renders the "Detallado" trip list of 20,000 trips to PDF and compares its cost with the bare data
 // query. Usage: bench_report [--viajes N] [--carpeta DIR --base NAME]
-// Without --carpeta it builds its own database in a temporary folder; with it, it reads an existing
-// one (for instance the demo generator's) and reports on every trip of it.
+// Without --carpeta it makes a database of N trips in a temporary folder with the demo generator
+// (demo_db, built beside it), or fills a simpler one itself when the generator is not there; with
+// --carpeta it reads an existing database and reports on every trip of it.
 
 #include "ConexionDatos.h"
 #include "EsquemaBase.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -112,8 +114,25 @@ int main(int argc, char **argv)
     }
     QTemporaryDir tmp;
     const bool propia = carpeta.isEmpty();
+    bool llenarPropia = false;
     if (propia) {
         carpeta = tmp.path();
+        const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/demo_db");
+        if (QFileInfo(generador).isExecutable()) {
+            QElapsedTimer t;
+            t.start();
+            const int rc = QProcess::execute(generador, {QStringLiteral("--carpeta"), carpeta, QStringLiteral("--base"), base,
+                                                         QStringLiteral("--viajes"), QString::number(viajes)});
+            if (rc != 0) {
+                std::fprintf(stderr, "El generador de la base de demostración falló (%d)\n", rc);
+                return 1;
+            }
+            std::printf("base de demostración: %d viajes en %.1f s\n", viajes, t.elapsed() / 1000.0);
+        } else {
+            llenarPropia = true;
+        }
+    }
+    if (llenarPropia) {
         QString error;
         if (!EsquemaBase::CrearBase(QDir(carpeta).filePath(base + QStringLiteral(".sqlite")),
                                     EsquemaBase::CarpetaEsquemas() + QStringLiteral("/schema.sql"), &error)) {
@@ -127,7 +146,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "No se pudo conectar a %s/%s\n", qPrintable(carpeta), qPrintable(base));
         return 1;
     }
-    if (propia) {
+    if (llenarPropia) {
         QElapsedTimer t;
         t.start();
         if (!llenar(viajes)) {

@@ -26,7 +26,7 @@ const char *kLocalidad = "Localidad = 'Casilda'";
 // the work tables of two stations.
 const char *kDatos = R"(
 INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SIGNO) VALUES ('VJ', 'Viaje', 0), ('RM', 'Remito', 0),
-    ('FC', 'Factura', 1), ('NC', 'Nota de credito', -1);
+    ('FC', 'Factura', 1), ('NC', 'Nota de credito', -1), ('CBCT', 'Recibo contado', -1);
 INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0001', 'PEREZ JUAN'), ('0002', 'GOMEZ ANA'), ('0003', 'O''BRIEN LUIS');
 INSERT INTO MA_VEHICULOS (PATENTE, DESCRIPCION) VALUES ('AB123CD', 'Camión 1'), ('AC456EF', 'Camión 2');
 INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('C001', 'Carnicería La Esquina'), ('C002', 'Almacén O''Higgins'),
@@ -42,28 +42,36 @@ INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, FECHA, CHOFER, VEHICULO, DESTINO, ANUL
     ('VJ', '000100000004X', '2026-02-27', '0001', 'AB123CD', 'Rosario', 0),
     ('VJ', '000100000005X', '2026-03-12', '0002', 'AB123CD', 'Anulado', 1),
     ('VJ', '000100000006X', '2026-03-31 10:30:00', '0003', 'AB123CD', 'Pérez', 0);
+-- Each stop: the delivery note, its invoice (the same goods), sometimes a credit note or a cash receipt.
 INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, LOCALIDAD, IDCOND_CPRA_VTA, CHOFER, TCVIAJE, IDVIAJE,
                      IMPORTE, SALDO, BL, KG, ANULADA) VALUES
+    ('RM', '000100000050R', '2026-03-02', 'C001', 'Carnicería La Esquina', 'Rosario', '0001', '0001', 'VJ', '000100000001X', 1000.5, 0, 10, 250.5, 0),
     ('FC', '000100000101A', '2026-03-02', 'C001', 'Carnicería La Esquina', 'Rosario', '0001', '0001', 'VJ', '000100000001X', 1000.5, 0, 10, 250.5, 0),
+    ('CBCT', '000100000201X', '2026-03-02', 'C001', 'Carnicería La Esquina', 'Rosario', '0001', '0001', 'VJ', '000100000001X', 1000.5, 0, 0, 0, 0),
+    ('RM', '000100000052R', '2026-03-02', 'C002', 'Almacén O''Higgins', 'Rosario', '0003', '0001', 'VJ', '000100000001X', 2000, 0, 5, 100, 0),
     ('FC', '000100000102A', '2026-03-02', 'C002', 'Almacén O''Higgins', 'Rosario', '0003', '0001', 'VJ', '000100000001X', 2000, 500, 5, 100, 0),
-    ('NC', '000100000010A', '2026-03-02', 'C002', 'Almacén O''Higgins', 'Rosario', '0003', '0001', 'VJ', '000100000001X', 200, 200, 1, 10, 0),
-    ('RM', '000100000050R', '2026-03-02', 'C001', 'Carnicería La Esquina', 'Rosario', '0001', '0001', 'VJ', '000100000001X', 0, 0, 10, 250.5, 0),
+    ('NC', '000100000010A', '2026-03-02', 'C002', 'Almacén O''Higgins', 'Rosario', '0003', '0001', 'VJ', '000100000001X', 200, 0, -1, -10, 0),
+    ('RM', '000100000051R', '2026-03-05', 'C003', 'Super Norte', 'Funes', '0003', '0002', 'VJ', '000100000002X', 1500, 0, 8, 200, 0),
     ('FC', '000100000103A', '2026-03-05', 'C003', 'Super Norte', 'Funes', '0003', '0002', 'VJ', '000100000002X', 1500, 1500, 8, 200, 0),
-    ('RM', '000100000051R', '2026-03-05', 'C003', 'Super Norte', 'Funes', '0003', '0002', 'VJ', '000100000002X', 0, 0, 8, 200, 0),
+    ('RM', '000100000053R', '2026-03-10', 'C001', 'Carnicería La Esquina', 'Casilda', '0001', '0001', 'VJ', '000100000003X', 300, 0, 2, 30, 0),
     ('FC', '000100000104A', '2026-03-10', 'C001', 'Carnicería La Esquina', 'Casilda', '0001', '0001', 'VJ', '000100000003X', 300, 0, 2, 30, 0),
     ('FC', '000100000105A', '2026-03-10', 'C001', 'Carnicería La Esquina', 'Casilda', '0001', '0001', 'VJ', '000100000003X', 999, 999, 9, 99, 1),
+    ('RM', '000100000054R', '2026-02-27', 'C001', 'Carnicería La Esquina', 'Rosario', '0001', '0001', 'VJ', '000100000004X', 777, 0, 7, 77, 0),
     ('FC', '000100000099A', '2026-02-27', 'C001', 'Carnicería La Esquina', 'Rosario', '0001', '0001', 'VJ', '000100000004X', 777, 777, 7, 77, 0),
     ('RM', '000100000049R', '2026-02-20', 'C001', 'Carnicería La Esquina', 'Rosario', '0001', '0001', NULL, NULL, 0, 0, 1, 1, 0),
+    ('RM', '000100000055R', '2026-03-31', 'C003', 'Super Norte', 'Pérez', '0003', '0003', 'VJ', '000100000006X', 50, 0, 1, 5, 0),
     ('FC', '000100000106A', '2026-03-31', 'C003', 'Super Norte', 'Pérez', '0003', '0003', 'VJ', '000100000006X', 50, 50, 1, 5, 0);
 INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, RENGLON, IDARTICULO, DESCRIPCION, CANTIDAD, CANT_BL, CANT_KG, IMPORTE) VALUES
+    ('RM', '000100000050R', 1, 'MEDIA', 'Media res', 2, 2, 200, 800),
+    ('RM', '000100000050R', 2, 'PV', 'Panza', 5, 0, 50.5, 200.5),
     ('FC', '000100000101A', 1, 'MEDIA', 'Media res', 2, 2, 200, 800),
     ('FC', '000100000101A', 2, 'PV', 'Panza', 5, 0, 50.5, 200.5),
+    ('RM', '000100000052R', 1, 'MEDIA', 'Media res', 4, 4, 100, 2000),
     ('FC', '000100000102A', 1, 'MEDIA', 'Media res', 4, 4, 100, 2000),
-    ('NC', '000100000010A', 1, 'MEDIA', 'Media res', 1, 1, 10, 200),
-    ('FC', '000100000103A', 1, 'MN', 'Mondongo', 10, 0, 200, 1500),
-    ('FC', '000100000104A', 1, 'MEDIA', 'Media res', 1, 1, 30, 300),
-    ('FC', '000100000105A', 1, 'MEDIA', 'Media res', 9, 9, 99, 999),
-    ('FC', '000100000106A', 1, 'XX', 'Sin artículo', 1, 0, 5, 50);
+    ('RM', '000100000051R', 1, 'MN', 'Mondongo', 10, 0, 200, 1500),
+    ('RM', '000100000053R', 1, 'MEDIA', 'Media res', 1, 1, 30, 300),
+    ('RM', '000100000054R', 1, 'MEDIA', 'Media res', 7, 7, 77, 777),
+    ('RM', '000100000055R', 1, 'XX', 'Sin artículo', 1, 0, 5, 50);
 INSERT INTO MV_VIAJES_TROPA_AUX (USUARIO, NROVIAJE, CHOFER, DESTINO, TC, IDCOMPROBANTE, MEDIAS, KG, COL1, COL2, COL10,
                                  MEDIASOV, KGOV) VALUES
     ('PC1|JUAN', '', '0001', 'Rosario', 'RM', '000100000050R', 4, 400.5, 5, 3, 1, NULL, NULL),
@@ -162,23 +170,28 @@ TEST_F(MotorConDatos, DetalladoShowsEachTripWithItsDocumentsAndTotals)
     EXPECT_FALSE(t.contains(QStringLiteral("000100000105A")));
     EXPECT_TRUE(t.contains(QStringLiteral("000100000006X")));
 
+    // Goods from the delivery notes, amounts invoiced (credit notes subtract), cash collected: each once.
     const auto totales = filas(QStringLiteral(
-        "SELECT v.IDCOMPROBANTE, COUNT(c.ID), SUM(c.BL * CASE WHEN t.SIGNO = -1 THEN -1 ELSE 1 END), "
-        "SUM(c.KG * CASE WHEN t.SIGNO = -1 THEN -1 ELSE 1 END), SUM(c.IMPORTE * CASE WHEN t.SIGNO = -1 THEN -1 ELSE 1 END) "
+        "SELECT v.IDCOMPROBANTE, COUNT(c.ID), TOTAL(CASE WHEN c.TC = 'RM' THEN c.BL END), "
+        "TOTAL(CASE WHEN c.TC = 'RM' THEN c.KG END), "
+        "TOTAL(CASE c.TC WHEN 'FC' THEN c.IMPORTE WHEN 'NC' THEN -c.IMPORTE END), "
+        "TOTAL(CASE WHEN c.TC = 'CBCT' THEN c.IMPORTE END) "
         "FROM MV_VIAJES v JOIN MV_CPTE c ON c.IDVIAJE = v.IDCOMPROBANTE AND c.ANULADA = 0 "
-        "JOIN TA_CPTE t ON t.CODIGO = c.TC "
         "WHERE v.ANULADA = 0 AND substr(v.FECHA, 1, 7) = '2026-03' GROUP BY v.IDCOMPROBANTE"));
     ASSERT_EQ(totales.size(), 4);
-    double bl = 0, kg = 0, imp = 0;
+    double bl = 0, kg = 0, imp = 0, cob = 0;
     for (const auto &f : totales) {
-        const QString linea = QStringLiteral("Total viaje %1 (%2 comprobantes) %3 %4 %5")
-                                  .arg(f[0], f[1], num(f[2].toDouble()), num(f[3].toDouble()), num(f[4].toDouble()));
+        const QString linea = QStringLiteral("Total viaje %1 (%2 comprobantes) %3 %4 %5 %6")
+                                  .arg(f[0], f[1], num(f[2].toDouble(), 0), num(f[3].toDouble()), num(f[4].toDouble()),
+                                       num(f[5].toDouble()));
         EXPECT_TRUE(t.contains(linea)) << linea.toStdString() << "\n" << t.toStdString();
         bl += f[2].toDouble();
         kg += f[3].toDouble();
         imp += f[4].toDouble();
+        cob += f[5].toDouble();
     }
-    EXPECT_TRUE(t.contains(QStringLiteral("Total general %1 %2 %3").arg(num(bl), num(kg), num(imp))));
+    EXPECT_TRUE(t.contains(QStringLiteral("Total general %1 %2 %3 %4").arg(num(bl, 0), num(kg), num(imp), num(cob))))
+        << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Viajes: 4")));
 }
 
@@ -187,24 +200,27 @@ TEST_F(MotorConDatos, ResumidoOneLinePerTrip)
     const QString t = pdf(QStringLiteral("Rutabel_RESUMIDO"),
                           kMarzo + QStringLiteral(" AND  {mv_viajes.chofer} >= '0001' AND  {mv_viajes.chofer} <= '0002'"));
     const auto viajes = filas(QStringLiteral(
-        "SELECT v.IDCOMPROBANTE, (SELECT COUNT(*) FROM MV_CPTE c WHERE c.IDVIAJE = v.IDCOMPROBANTE AND c.ANULADA = 0), "
+        "SELECT v.IDCOMPROBANTE, (SELECT COUNT(*) FROM MV_CPTE c WHERE c.IDVIAJE = v.IDCOMPROBANTE AND c.ANULADA = 0 "
+        " AND c.TC = 'RM'), "
         "(SELECT TOTAL(CASE WHEN c.TC = 'NC' THEN -c.IMPORTE ELSE c.IMPORTE END) FROM MV_CPTE c "
-        " WHERE c.IDVIAJE = v.IDCOMPROBANTE AND c.ANULADA = 0) "
+        " WHERE c.IDVIAJE = v.IDCOMPROBANTE AND c.ANULADA = 0 AND c.TC IN ('FC', 'NC')) "
         "FROM MV_VIAJES v WHERE v.ANULADA = 0 AND v.FECHA >= '2026-03-01' AND v.FECHA < '2026-04-01' "
         "AND v.CHOFER BETWEEN '0001' AND '0002' ORDER BY v.FECHA"));
     ASSERT_EQ(viajes.size(), 3);
     double imp = 0;
-    int cptes = 0;
+    int remitos = 0;
     for (const auto &v : viajes) {
-        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("%1 \\S+ .* %2 .* %3\\n")
+        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("%1 \\S+ .* %2 .* %3 \\S+\\n")
                                                       .arg(v[0], v[1], QRegularExpression::escape(num(v[2].toDouble()))))))
             << v.join(QLatin1Char(' ')).toStdString() << "\n" << t.toStdString();
         imp += v[2].toDouble();
-        cptes += v[1].toInt();
+        remitos += v[1].toInt();
     }
     EXPECT_FALSE(t.contains(QStringLiteral("000100000006X")));   // driver 0003
-    EXPECT_TRUE(t.contains(QStringLiteral("Total general %1").arg(cptes))) << t.toStdString();
-    EXPECT_TRUE(t.contains(num(imp) + QLatin1Char('\n')));
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Total general %1 .* %2 1.000,50\\n")
+                                                  .arg(remitos)
+                                                  .arg(QRegularExpression::escape(num(imp))))))
+        << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Viajes: 3")));
 }
 
@@ -213,10 +229,9 @@ TEST_F(MotorConDatos, ConsolidadoSumsArticlesByType)
     const QString t = pdf(QStringLiteral("Rutabel_CONSOLIDADO"),
                           kMarzo + QStringLiteral(" AND  {mv_viajes.chofer} >= '0001' AND  {mv_viajes.chofer} <= '0001'"));
     const auto arts = filas(QStringLiteral(
-        "SELECT i.IDARTICULO, TOTAL(CASE WHEN c.TC = 'NC' THEN -i.CANTIDAD ELSE i.CANTIDAD END), "
-        "TOTAL(CASE WHEN c.TC = 'NC' THEN -i.CANT_KG ELSE i.CANT_KG END), "
-        "TOTAL(CASE WHEN c.TC = 'NC' THEN -i.IMPORTE ELSE i.IMPORTE END) "
+        "SELECT i.IDARTICULO, TOTAL(i.CANTIDAD), TOTAL(i.CANT_KG), TOTAL(i.IMPORTE) "
         "FROM MV_CPTEINSUMOS i JOIN MV_CPTE c ON c.TC = i.TC AND c.IDCOMPROBANTE = i.IDCOMPROBANTE AND c.ANULADA = 0 "
+        "AND c.TC = 'RM' "
         "JOIN MV_VIAJES v ON v.IDCOMPROBANTE = c.IDVIAJE AND v.ANULADA = 0 "
         "WHERE v.CHOFER = '0001' AND v.FECHA >= '2026-03-01' AND v.FECHA < '2026-04-01' GROUP BY i.IDARTICULO"));
     ASSERT_EQ(arts.size(), 2);
@@ -245,9 +260,9 @@ TEST_F(MotorConDatos, DetalleDeCobranzaUnpaidOnCredit)
     const auto docs = filas(QStringLiteral(
         "SELECT c.IDCOMPROBANTE, c.IMPORTE * t.SIGNO, (c.IMPORTE - c.SALDO) * t.SIGNO, c.SALDO * t.SIGNO "
         "FROM MV_CPTE c JOIN TA_CPTE t ON t.CODIGO = c.TC JOIN MV_VIAJES v ON v.IDCOMPROBANTE = c.IDVIAJE "
-        "WHERE t.SIGNO <> 0 AND c.ANULADA = 0 AND v.ANULADA = 0 AND c.SALDO <> 0 AND c.IDCOND_CPRA_VTA = '0003' "
-        "AND v.CHOFER IN ('0001', '0002')"));
-    ASSERT_EQ(docs.size(), 3);
+        "WHERE c.TC IN ('FC', 'NC') AND c.ANULADA = 0 AND v.ANULADA = 0 AND c.SALDO <> 0 "
+        "AND c.IDCOND_CPRA_VTA = '0003' AND v.CHOFER IN ('0001', '0002')"));
+    ASSERT_EQ(docs.size(), 2);
     double imp = 0, pag = 0, sal = 0;
     for (const auto &d : docs) {
         EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("%1 .* %2 %3 %4\\n")
@@ -262,6 +277,7 @@ TEST_F(MotorConDatos, DetalleDeCobranzaUnpaidOnCredit)
     EXPECT_FALSE(t.contains(QStringLiteral("000100000101A")));   // paid
     EXPECT_FALSE(t.contains(QStringLiteral("000100000106A")));   // driver 0003
     EXPECT_FALSE(t.contains(QStringLiteral("000100000050R")));   // delivery notes move no account
+    EXPECT_FALSE(t.contains(QStringLiteral("000100000010A")));   // the credit note is settled
     EXPECT_TRUE(t.contains(QStringLiteral("Cuenta corriente")));
     EXPECT_TRUE(t.contains(QStringLiteral("Total general %1 %2 %3").arg(num(imp), num(pag), num(sal)))) << t.toStdString();
 }
