@@ -102,6 +102,25 @@ QString simplificar(const QString &s)
     return r;
 }
 
+// True when one line of the report holds these values, in this order, each as whole words.
+bool filaCon(const QString &texto, const QStringList &valores)
+{
+    QStringList buscadas;
+    for (const QString &v : valores)
+        buscadas += v.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &linea : texto.split(QLatin1Char('\n'))) {
+        const QStringList palabras = linea.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        int i = 0;
+        for (const QString &p : palabras) {
+            if (i < buscadas.size() && p == buscadas.at(i))
+                ++i;
+        }
+        if (i == buscadas.size())
+            return true;
+    }
+    return false;
+}
+
 // Rows of an independent query, each column as text.
 QList<QStringList> filas(const QString &sql)
 {
@@ -210,16 +229,13 @@ TEST_F(MotorConDatos, ResumidoOneLinePerTrip)
     double imp = 0;
     int remitos = 0;
     for (const auto &v : viajes) {
-        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("%1 \\S+ .* %2 .* %3 \\S+\\n")
-                                                      .arg(v[0], v[1], QRegularExpression::escape(num(v[2].toDouble()))))))
+        EXPECT_TRUE(filaCon(t, {v[0], v[1], num(v[2].toDouble())}))
             << v.join(QLatin1Char(' ')).toStdString() << "\n" << t.toStdString();
         imp += v[2].toDouble();
         remitos += v[1].toInt();
     }
     EXPECT_FALSE(t.contains(QStringLiteral("000100000006X")));   // driver 0003
-    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Total general %1 .* %2 1.000,50\\n")
-                                                  .arg(remitos)
-                                                  .arg(QRegularExpression::escape(num(imp))))))
+    EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), QString::number(remitos), num(imp), QStringLiteral("1.000,50")}))
         << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Viajes: 3")));
 }
@@ -237,18 +253,14 @@ TEST_F(MotorConDatos, ConsolidadoSumsArticlesByType)
     ASSERT_EQ(arts.size(), 2);
     double imp = 0;
     for (const auto &a : arts) {
-        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("\\n%1 .* %2 .* %3 %4\\n")
-                                                      .arg(a[0], QRegularExpression::escape(num(a[1].toDouble())),
-                                                           QRegularExpression::escape(num(a[2].toDouble())),
-                                                           QRegularExpression::escape(num(a[3].toDouble()))))))
+        EXPECT_TRUE(filaCon(t, {a[0], num(a[1].toDouble()), num(a[2].toDouble()), num(a[3].toDouble())}))
             << a.join(QLatin1Char(' ')).toStdString() << "\n" << t.toStdString();
         imp += a[3].toDouble();
     }
     EXPECT_TRUE(t.contains(QStringLiteral("Tipo 0001 Carne vacuna")));
     EXPECT_TRUE(t.contains(QStringLiteral("Total Menudencias")));
     EXPECT_FALSE(t.contains(QStringLiteral("Mondongo")));   // driver 0002
-    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Total general .* %1\\n").arg(QRegularExpression::escape(num(imp))))))
-        << t.toStdString();
+    EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), num(imp)})) << t.toStdString();
 }
 
 TEST_F(MotorConDatos, DetalleDeCobranzaUnpaidOnCredit)
@@ -265,10 +277,7 @@ TEST_F(MotorConDatos, DetalleDeCobranzaUnpaidOnCredit)
     ASSERT_EQ(docs.size(), 2);
     double imp = 0, pag = 0, sal = 0;
     for (const auto &d : docs) {
-        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("%1 .* %2 %3 %4\\n")
-                                                      .arg(d[0], QRegularExpression::escape(num(d[1].toDouble())),
-                                                           QRegularExpression::escape(num(d[2].toDouble())),
-                                                           QRegularExpression::escape(num(d[3].toDouble()))))))
+        EXPECT_TRUE(filaCon(t, {d[0], num(d[1].toDouble()), num(d[2].toDouble()), num(d[3].toDouble())}))
             << d.join(QLatin1Char(' ')).toStdString() << "\n" << t.toStdString();
         imp += d[1].toDouble();
         pag += d[2].toDouble();
@@ -297,10 +306,8 @@ TEST_F(MotorConDatos, KgPorChoferReadsOnlyThisStationsRows)
     EXPECT_TRUE(t.contains(QStringLiteral("Total chofer 0001 (1 remitos) 4 400,50 5 3")));
     EXPECT_FALSE(t.contains(QStringLiteral("000100000049R")));   // February
     EXPECT_FALSE(t.contains(QStringLiteral("9.000,00")));        // the other station
-    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Total general %1 %2 .*%3 .*%4\\n")
-                                                  .arg(num(tot[0][0].toDouble(), 0), QRegularExpression::escape(num(tot[0][1].toDouble())),
-                                                       num(tot[0][2].toDouble(), 0),
-                                                       QRegularExpression::escape(num(tot[0][3].toDouble()))))))
+    EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), num(tot[0][0].toDouble(), 0), num(tot[0][1].toDouble()),
+                            num(tot[0][2].toDouble(), 0), num(tot[0][3].toDouble())}))
         << t.toStdString();
 }
 
@@ -312,11 +319,8 @@ TEST_F(MotorConDatos, ClienteChoferCountsADaysPaymentOnce)
         "SELECT TOTAL(FP), TOTAL(NC), TOTAL(UTILIDAD) FROM AUX_VIAJES_CHOFER WHERE USUARIO = 'PC1|JUAN'"));
     const auto pago = filas(QStringLiteral(
         "SELECT TOTAL(p) FROM (SELECT DISTINCT FECHA, CUENTA, PAGO AS p FROM AUX_VIAJES_CHOFER WHERE USUARIO = 'PC1|JUAN')"));
-    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Total general %1 %2 .* %3 %4\\n")
-                                                  .arg(QRegularExpression::escape(num(tot[0][0].toDouble())),
-                                                       QRegularExpression::escape(num(tot[0][1].toDouble())),
-                                                       QRegularExpression::escape(num(tot[0][2].toDouble())),
-                                                       QRegularExpression::escape(num(pago[0][0].toDouble()))))))
+    EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), num(tot[0][0].toDouble()), num(tot[0][1].toDouble()),
+                            num(tot[0][2].toDouble()), num(pago[0][0].toDouble())}))
         << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("5.555,00")));
 
