@@ -15,6 +15,18 @@
 // layer runs them on SQL Server or Oracle through ODBC, or on an embedded SQLite file, rewriting the
 // dialect for SQLite. Reads raise ErrorSistema to the caller; Ejecutar leaves failures in the error
 // list of Conexion() and returns false.
+//
+// The error list is emptied when Ejecutar, AbrirRecordset or an Update starts, so it only ever holds
+// the last operation's errors. Constraint failures carry SQL Server's native numbers on every target
+// (2627 duplicate key, 547 reference or check, 515 NULL), followed, as SQL Server does, by an entry
+// 3621 "Se terminó la instrucción.". Other SQLite failures: 208 unknown table, 207 unknown column,
+// 102 syntax error.
+//
+// Values read: texts as QString, whole numbers as int (qlonglong when larger), amounts as double,
+// BIT columns as bool, binary columns as QByteArray, NULL as an invalid QVariant. A date without time
+// reads as QDate, a date with time as QDateTime (also for expressions such as MAX(FECHA) or
+// GETDATE()). On SQLite, dates are stored as 'yyyy-mm-dd' or 'yyyy-mm-dd hh:mm:ss', and a day-first
+// date text in the SQL ('14/12/26', '14/12/2026 10:30') is read as that date, as SQL Server does.
 
 // Field types as the suite's callers test them (ADO numbering).
 namespace TipoCampo {

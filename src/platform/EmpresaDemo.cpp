@@ -1,0 +1,456 @@
+#include "EmpresaDemo.h"
+
+#include "ErrorSistema.h"
+#include "EsquemaBase.h"
+#include "SqliteFunctions.h"
+#include "Utilidades.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <random>
+#include <sqlite3.h>
+
+namespace EmpresaDemo {
+
+namespace {
+
+// A prepared INSERT bound by position, run once per row.
+class Insercion
+{
+public:
+    Insercion(sqlite3 *db, const char *sql) : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
+            throw ErrorSistema(1, QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" en ") + QString::fromUtf8(sql));
+    }
+    ~Insercion() { sqlite3_finalize(m_st); }
+    Insercion(const Insercion &) = delete;
+    Insercion &operator=(const Insercion &) = delete;
+
+    template<typename... T>
+    void operator()(const T &...valores)
+    {
+        int i = 0;
+        (vincular(++i, valores), ...);
+        if (sqlite3_step(m_st) != SQLITE_DONE)
+            throw ErrorSistema(1, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+    }
+
+private:
+    void vincular(int i, const QString &v)
+    {
+        const QByteArray b = v.toUtf8();
+        sqlite3_bind_text(m_st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    void vincular(int i, const char *v) { sqlite3_bind_text(m_st, i, v, -1, SQLITE_TRANSIENT); }
+    void vincular(int i, int v) { sqlite3_bind_int(m_st, i, v); }
+    void vincular(int i, qint64 v) { sqlite3_bind_int64(m_st, i, v); }
+    void vincular(int i, double v) { sqlite3_bind_double(m_st, i, std::round(v * 100.0) / 100.0); }
+    void vincular(int i, const QDate &v)
+    {
+        vincular(i, SqliteFunctions::TextoFecha(v));
+    }
+    void vincular(int i, std::nullptr_t) { sqlite3_bind_null(m_st, i); }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_st = nullptr;
+};
+
+void Exec(sqlite3 *db, const char *sql)
+{
+    char *msg = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+        const QString m = QString::fromUtf8(msg ? msg : "");
+        sqlite3_free(msg);
+        throw ErrorSistema(1, m);
+    }
+}
+
+QString IdComprobante(int sucursal, int numero, QChar letra)
+{
+    return QStringLiteral("%1%2").arg(sucursal, 4, 10, QLatin1Char('0')).arg(numero, 8, 10, QLatin1Char('0')) + letra;
+}
+
+struct Articulo
+{
+    const char *codigo;
+    const char *descripcion;
+    const char *tipo;
+    double precio;  // per kilogram
+    double kgPieza; // average kilograms of one piece
+};
+
+// Types: 0001 carcass (beef), 0002 ovine, 0003 pork, 0004 offal.
+const Articulo kArticulos[] = {
+    {"MRV", "Media res vacuno novillo", "0001", 5900, 115},
+    {"MRVT", "Media res ternera", "0001", 6300, 85},
+    {"MRVQ", "Media res vaquillona", "0001", 6100, 95},
+    {"COR", "Cordero entero", "0002", 7800, 14},
+    {"CAP", "Capón entero", "0002", 6900, 22},
+    {"MRC", "Media res cerdo", "0003", 4300, 42},
+    {"LEC", "Lechón entero", "0003", 6500, 11},
+    {"PV", "Patitas vacunas", "0004", 900, 2},
+    {"MN", "Mondongo", "0004", 2600, 5},
+    {"HG", "Hígado vacuno", "0004", 1900, 6},
+    {"LV", "Lengua vacuna", "0004", 5200, 1.6},
+    {"CH", "Chinchulín", "0004", 4100, 3},
+    {"RV", "Riñón vacuno", "0004", 2200, 0.8},
+    {"SS", "Sesos", "0004", 3500, 0.5},
+    {"QJ", "Quijada", "0004", 1200, 4},
+    {"CV", "Corazón vacuno", "0004", 2100, 2.5},
+    {"MND", "Mondongo desgrasado", "0004", 3100, 4},
+    {"CL", "Cola vacuna", "0004", 4500, 1.8},
+    {"PL", "Pulmón vacuno", "0004", 700, 3},
+    {"LL", "Librillo", "0004", 2900, 3},
+};
+
+const char *kLocalidades[] = {"Santa Rosa", "General Pico", "Realicó", "Eduardo Castex", "Intendente Alvear",
+                              "Toay", "Macachín", "Guatraché", "Trenque Lauquen", "Pehuajó", "Victorica",
+                              "General Acha", "Quemú Quemú", "Winifreda", "Catriló"};
+const char *kApellidos[] = {"Fernández", "González", "Rodríguez", "López", "Martínez", "García", "Pérez",
+                            "Sánchez", "Romero", "Sosa", "Álvarez", "Torres", "Ruiz", "Ramírez", "Flores",
+                            "Benítez", "Acosta", "Medina", "Herrera", "Suárez", "Aguirre", "Giménez",
+                            "Gutiérrez", "Pereyra", "Molina", "Castro", "Ortiz", "Silva", "Núñez", "Rojas",
+                            "D'Angelo", "O'Higgins"};
+const char *kNombres[] = {"Juan", "Carlos", "Jorge", "Luis", "Miguel", "Ricardo", "Daniel", "Sergio", "Marcelo",
+                          "Walter", "Rubén", "Héctor", "Gustavo", "Claudio", "Raúl", "Néstor"};
+const char *kRubros[] = {"Carnicería", "Autoservicio", "Supermercado", "Almacén", "Frigorífico",
+                         "Carnicería y Granja", "Parrilla", "Restaurante"};
+
+template<typename T, size_t N>
+constexpr int Cantidad(const T (&)[N])
+{
+    return int(N);
+}
+
+void Configuracion(sqlite3 *db, const Opciones &op)
+{
+    Insercion cfg(db, "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) VALUES ('DATOS', ?, ?, '')");
+    const char *valores[][2] = {
+        {"NOMBRE", "Distribuidora La Pampeana S.R.L."},
+        {"CALLE", "Av. San Martín"},
+        {"NUMERO", "1450"},
+        {"PISO", ""},
+        {"Departamento", ""},
+        {"LOCALIDAD", "General Pico, La Pampa"},
+        {"cuit", "30-71234567-9"},
+        {"CONDIVAEMPRESA", "1"},
+        {"INICIOACTIVIDADES", "01/03/2004"},
+        {"NROINGRESOSBRUTOS", "30-71234567-9"},
+        {"TipoMatadero", "0001"},
+        {"TipoMataderoOvino", "0002"},
+        {"TipoMataderoPorcino", "0003"},
+        {"TipoMenudencias", "0004"},
+        {"TopConsArt", "1000"},
+        {"UsaConsultaLike", "SI"},
+        {"MostrarStockenConsultas", "SI"},
+        {"CantidadDecimales", "2"},
+        {"CFondo", "12648447"},
+        {"CLetra", "0"},
+        {"FECHAOPERHASTA", ""},
+        {"NOM_PCLASE1", "Lista mayorista"},
+        {"NOM_PCLASE2", "Lista minorista"},
+        {"DATABASE_ID_WEB", "106"},
+    };
+    for (const auto &v : valores)
+        cfg(v[0], v[1]);
+    Q_UNUSED(op)
+
+    Exec(db, "INSERT INTO TA_UNIDADNEGOCIO VALUES ('0001', 'Casa Central', 'Distribuidora La Pampeana S.R.L.', "
+             "'30-71234567-9', '0001')");
+    Exec(db, "INSERT INTO TA_CONDIVA VALUES ('1', 'IVA Responsable Inscripto'), ('4', 'IVA Sujeto Exento'), "
+             "('5', 'Consumidor Final'), ('6', 'Responsable Monotributo')");
+    Exec(db, "INSERT INTO TA_MONEDAS VALUES ('1', 'Pesos', '$'), ('2', 'Dólares', 'U$S')");
+    Exec(db, "INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SISTEMA, SIGNO) VALUES "
+             "('VJ', 'Viaje', 'Ventas', 0), ('RM', 'Remito', 'Ventas', 0), ('FC', 'Factura', 'Ventas', 1), "
+             "('FP', 'Factura Proforma', 'Ventas', 1), ('TK', 'Ticket', 'Ventas', 1), "
+             "('TKFC', 'Ticket Factura', 'Ventas', 1), ('ND', 'Nota de Débito', 'Ventas', 1), "
+             "('NC', 'Nota de Crédito', 'Ventas', -1), ('NCFP', 'Nota de Crédito Proforma', 'Ventas', -1), "
+             "('CB', 'Recibo', 'Ventas', -1), ('CBCT', 'Recibo Contado', 'Ventas', -1), "
+             "('CBFP', 'Recibo Proforma', 'Ventas', -1), ('OPG', 'Orden de Pago', 'Compras', 0), "
+             "('FCC', 'Factura de Compra', 'Compras', 0)");
+    Exec(db, "INSERT INTO TA_COND_CPRA_VTA VALUES ('0001', 'Contado', 0, 1), ('0002', 'Cuenta corriente 15 días', 15, 0), "
+             "('0003', 'Cuenta corriente 30 días', 30, 0)");
+    Exec(db, "INSERT INTO TA_VENDEDORES VALUES ('0001', 'Marcela Quiroga', 2), ('0002', 'Pablo Etchart', 2), "
+             "('0003', 'Oscar Villarreal', 1.5), ('0004', 'Venta directa', 0)");
+    Exec(db, "INSERT INTO TA_TIPOARTICULO VALUES ('0001', 'Media res vacuna'), ('0002', 'Ovinos'), "
+             "('0003', 'Porcinos'), ('0004', 'Menudencias')");
+    Exec(db, "INSERT INTO TA_FAMILIAS VALUES ('1', 'Carnes'), ('11', 'Vacunos'), ('12', 'Ovinos'), "
+             "('13', 'Porcinos'), ('2', 'Subproductos'), ('21', 'Menudencias')");
+    Exec(db, "INSERT INTO TA_STATUS VALUES ('0001', 'Pendiente', 'VENTAS'), ('0002', 'Entregado', 'VENTAS'), "
+             "('0003', 'Anulado', 'VENTAS')");
+    Exec(db, "INSERT INTO TA_UNIDAD VALUES ('KG', 'Kilogramos'), ('UN', 'Unidades')");
+    Exec(db, "INSERT INTO TA_DEPOSITO VALUES ('0001', 'Cámara principal', 'KG'), ('0002', 'Cámara menudencias', 'KG')");
+    Exec(db, "INSERT INTO TA_CLASIFICACIONES VALUES ('A', 'Cliente preferencial', '13434828'), "
+             "('B', 'Cliente habitual', NULL), ('M', 'Moroso', '13421823')");
+    Exec(db, "INSERT INTO TA_MENU VALUES ('VJ01', 'reporte_viajes', 'Reporte de Viajes')");
+}
+
+void Usuarios(sqlite3 *db, const Opciones &op)
+{
+    QString guardada;
+    try {
+        guardada = gUtilidades.Encripta(op.clave);
+    } catch (const ErrorSistema &) {
+        // A fresh installation has no key file yet: the demo creates it.
+        QString error;
+        Utilidades::CreaArchivoClave(Utilidades::RutaArchivoClave(), &error);
+        guardada = gUtilidades.Encripta(op.clave);
+    }
+    Insercion u(db, "INSERT INTO TA_USUARIOS (NOMBRE, PASSWORD, SISTEMA, UNEGOCIO, NOMBRE_COMPLETO, EMAIL_DE) "
+                    "VALUES (?, ?, 'tq512hv', '0001', ?, ?)");
+    u("OPERADOR", guardada, "Operador de la demostración", "ventas@lapampeana.com.ar");
+    Exec(db, "INSERT INTO TA_TAREAS VALUES ('OPERADOR', 'VJ01')");
+}
+
+} // namespace
+
+bool GenerarEstadisticas(const QString &archivo, QString *error)
+{
+    if (QFileInfo::exists(archivo))
+        return true;
+    if (!EsquemaBase::CrearBase(archivo, EsquemaBase::CarpetaEsquemas() + QStringLiteral("/schema_estadisticas.sql"),
+                                error))
+        return false;
+    sqlite3 *db = nullptr;
+    const bool ok = sqlite3_open(archivo.toUtf8().constData(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) "
+                                     "VALUES ('DATOS', 'TimeOut', '90', '')",
+                                 nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    if (!ok && error)
+        *error = QStringLiteral("No se pudo escribir la base %1.").arg(archivo);
+    return ok;
+}
+
+bool Generar(const QString &archivo, const Opciones &op, QString *error)
+{
+    auto fallar = [&](const QString &motivo) {
+        if (error)
+            *error = motivo;
+        return false;
+    };
+    if (op.viajes < 0 || !op.hasta.isValid())
+        return fallar(QStringLiteral("Cantidad de viajes o fecha no válidas."));
+    if (QFileInfo::exists(archivo))
+        return fallar(QStringLiteral("La base %1 ya existe.").arg(archivo));
+    const QString temporal = archivo + QStringLiteral(".nueva");
+    QFile::remove(temporal);
+    QString motivo;
+    if (!EsquemaBase::CrearBase(temporal, EsquemaBase::CarpetaEsquemas() + QStringLiteral("/schema.sql"), &motivo))
+        return fallar(motivo);
+
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(temporal.toUtf8().constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        QFile::remove(temporal);
+        return fallar(QStringLiteral("No se puede abrir %1.").arg(temporal));
+    }
+    SqliteFunctions::Registrar(db);
+    try {
+        Exec(db, "PRAGMA journal_mode = OFF");
+        Exec(db, "PRAGMA synchronous = OFF");
+        Exec(db, "BEGIN");
+        Configuracion(db, op);
+        Usuarios(db, op);
+
+        std::mt19937 azar(op.semilla);
+        auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        auto real = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(azar); };
+
+        Insercion articulo(db, "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDTIPO, IDFAMILIA, UNIDAD, "
+                               "PRECIO1, PRECIO2, COSTO, TASAIVA, PUNTOPEDIDO, STOCK) VALUES (?,?,?,?,?,?,?,?,10.5,?,?)");
+        for (const Articulo &a : kArticulos) {
+            const QString tipo = QString::fromLatin1(a.tipo);
+            const char *familia = tipo == u"0001" ? "11" : tipo == u"0002" ? "12" : tipo == u"0003" ? "13" : "21";
+            articulo(a.codigo, a.descripcion, a.tipo, familia, "KG", a.precio, a.precio * 1.25, a.precio * 0.78,
+                     double(entre(0, 400)), double(entre(-20, 2000)));
+        }
+
+        const int nChoferes = 8;
+        Insercion chofer(db, "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO, TELEFONO, CARNET_VENCE) VALUES (?,?,?,?,?)");
+        Insercion vehiculo(db, "INSERT INTO MA_VEHICULOS (PATENTE, DESCRIPCION, MARCA, MODELO, CAPACIDAD_KG, CHOFER) "
+                               "VALUES (?,?,?,?,?,?)");
+        const char *camiones[][3] = {{"Mercedes-Benz", "Atego 1726", "9000"}, {"Iveco", "Tector 170E28", "8500"},
+                                     {"Ford", "Cargo 1723", "8000"}, {"Volkswagen", "Delivery 11.180", "5500"}};
+        QStringList patentes;
+        for (int i = 1; i <= nChoferes; ++i) {
+            const QString codigo = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+            chofer(codigo, QString::fromUtf8(kNombres[i % Cantidad(kNombres)]) + u' ' +
+                               QString::fromUtf8(kApellidos[(i * 7) % Cantidad(kApellidos)]),
+                   QString::number(20000000 + entre(0, 19999999)), QStringLiteral("02302-4%1").arg(entre(10000, 99999)),
+                   QDate(op.hasta.year() + 1, entre(1, 12), entre(1, 28)));
+            const QString patente = QStringLiteral("A%1%2%3%4")
+                                        .arg(QChar(u'A' + entre(0, 25)))
+                                        .arg(entre(100, 999))
+                                        .arg(QChar(u'A' + entre(0, 25)))
+                                        .arg(QChar(u'A' + entre(0, 25)));
+            patentes << patente;
+            const auto &c = camiones[i % 4];
+            vehiculo(patente, QStringLiteral("Camión térmico ") + QString::fromUtf8(c[0]), c[0], c[1],
+                     QString::fromLatin1(c[2]).toDouble(), codigo);
+        }
+
+        const int nClientes = qBound(40, op.viajes / 100, 600);
+        Insercion cuenta(db, "INSERT INTO MA_CUENTAS (CODIGO, TIPO, DESCRIPCION, RAZON_SOCIAL, CONTACTO, DOMICILIO, "
+                             "LOCALIDAD, PROVINCIA, TELEFONO, CELULAR, EMAIL, CUIT, CONDIVA, IDVENDEDOR, "
+                             "IDCOND_CPRA_VTA, CLASIFICACION) VALUES (?,'C',?,?,?,?,?,'La Pampa',?,?,?,?,?,?,?,?)");
+        struct Cliente
+        {
+            QString codigo, nombre, localidad, condiva, condicion, vendedor;
+        };
+        QVector<Cliente> clientes;
+        for (int i = 1; i <= nClientes; ++i) {
+            Cliente c;
+            c.codigo = QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0'));
+            const QString apellido = QString::fromUtf8(kApellidos[entre(0, Cantidad(kApellidos) - 1)]);
+            c.nombre = QString::fromUtf8(kRubros[entre(0, Cantidad(kRubros) - 1)]) + u' ' + apellido;
+            c.localidad = QString::fromUtf8(kLocalidades[entre(0, Cantidad(kLocalidades) - 1)]);
+            c.condiva = entre(0, 3) == 0 ? QStringLiteral("6") : QStringLiteral("1");
+            c.condicion = QStringLiteral("%1").arg(entre(1, 3), 4, 10, QLatin1Char('0'));
+            c.vendedor = QStringLiteral("%1").arg(entre(1, 4), 4, 10, QLatin1Char('0'));
+            const QString contacto = QString::fromUtf8(kNombres[entre(0, Cantidad(kNombres) - 1)]) + u' ' + apellido;
+            QString mail = apellido.toLower();
+            mail.remove(u'\'');
+            mail = QString::fromLatin1(mail.normalized(QString::NormalizationForm_D).toLatin1()).remove(u'?');
+            cuenta(c.codigo, c.nombre, c.nombre, contacto,
+                   QStringLiteral("Calle %1 N° %2").arg(entre(1, 40)).arg(entre(100, 2500)), c.localidad,
+                   QStringLiteral("02954-4%1").arg(entre(10000, 99999)), QStringLiteral("2954%1").arg(entre(100000, 999999)),
+                   entre(0, 2) ? QStringLiteral("%1%2@correo.com.ar").arg(mail).arg(i) : QString(),
+                   QStringLiteral("%1-%2-%3").arg(entre(0, 1) ? 20 : 30).arg(entre(10000000, 39999999)).arg(entre(0, 9)),
+                   c.condiva, c.vendedor, c.condicion, entre(0, 5) == 0 ? QStringLiteral("M") : QStringLiteral("B"));
+            clientes.append(c);
+        }
+
+        Insercion viaje(db, "INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CHOFER, VEHICULO, "
+                            "DESTINO, KM_SALIDA, KM_REGRESO, ANULADA, USUARIO) VALUES ('VJ',?,?,?,?,?,?,?,?,?,?,?,'OPERADOR')");
+        Insercion cpte(db, "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
+                           "LOCALIDAD, CONDIVA, IDVENDEDOR, IDCOND_CPRA_VTA, CHOFER, VEHICULO, TCVIAJE, IDVIAJE, NETO, "
+                           "IVA, IMPORTE, SALDO, BL, KG, UNEGOCIO, ANULADA, USUARIO) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'0001',?,'OPERADOR')");
+        Insercion linea(db, "INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, RENGLON, IDARTICULO, DESCRIPCION, CANTIDAD, "
+                            "CANT_BL, CANT_KG, PRECIO, IMPORTE, TASAIVA, IVA, COSTO) VALUES (?,?,?,?,?,?,?,?,?,?,10.5,?,?)");
+
+        // Trips: about six a day, Monday to Saturday, going back from the last date.
+        const int porDia = 6;
+        const int dias = (op.viajes + porDia - 1) / porDia;
+        QVector<QDate> fechas;
+        for (QDate f = op.hasta; fechas.size() < dias; f = f.addDays(-1))
+            if (f.dayOfWeek() != Qt::Sunday)
+                fechas.prepend(f);
+        int nroViaje = 0, nroRemito = 0, nroFacturaA = 0, nroFacturaB = 0, nroNc = 0, nroRecibo = 0;
+        struct Linea
+        {
+            const Articulo *a;
+            double cantidad, bl, kg;
+        };
+        for (int v = 0; v < op.viajes; ++v) {
+            const QDate fecha = fechas[v / porDia];
+            const int ch = v % porDia + (fecha.day() % 3);
+            const QString codChofer = QStringLiteral("%1").arg(ch % nChoferes + 1, 4, 10, QLatin1Char('0'));
+            const QString patente = patentes[ch % nChoferes];
+            const QString idViaje = IdComprobante(1, ++nroViaje, u'X');
+            const bool viajeAnulado = entre(0, 199) == 0;
+            const int km = 40000 + v * 37 % 200000;
+            const QString destino = QString::fromUtf8(kLocalidades[entre(0, Cantidad(kLocalidades) - 1)]);
+            viaje(idViaje, "0001", idViaje.mid(4, 8), "X", fecha, codChofer, patente, destino, km, km + entre(60, 480),
+                  viajeAnulado ? 1 : 0);
+            const int paradas = entre(2, 4);
+            for (int s = 0; s < paradas; ++s) {
+                const Cliente &c = clientes[entre(0, clientes.size() - 1)];
+                // The load of this stop: carcass halves, sometimes ovine or pork, and offal.
+                QVector<Linea> lineas;
+                const int nLineas = entre(1, 4);
+                for (int l = 0; l < nLineas; ++l) {
+                    const Articulo &a = kArticulos[l == 0 ? entre(0, 6) : entre(0, Cantidad(kArticulos) - 1)];
+                    const bool entero = QString::fromLatin1(a.tipo) != u"0004";
+                    const double piezas = entero ? entre(1, 8) : entre(2, 30);
+                    const double kg = std::round(piezas * a.kgPieza * real(0.85, 1.15) * 10) / 10;
+                    lineas.append({&a, entero ? piezas : kg, entero ? piezas : 0, kg});
+                }
+                double neto = 0, bl = 0, kg = 0;
+                for (const Linea &l : lineas) {
+                    neto += l.kg * l.a->precio;
+                    bl += l.bl;
+                    kg += l.kg;
+                }
+                const double iva = neto * 0.105;
+                const bool anulado = viajeAnulado || entre(0, 99) == 0;
+                const QString remito = IdComprobante(1, ++nroRemito, u'R');
+                cpte("RM", remito, "0001", remito.mid(4, 8), "R", fecha, c.codigo, c.nombre, c.localidad, c.condiva,
+                     c.vendedor, c.condicion, codChofer, patente, "VJ", idViaje, neto, iva, neto + iva, 0.0, bl, kg,
+                     anulado ? 1 : 0);
+                auto lineasDe = [&](const char *tc, const QString &id, double signo) {
+                    int renglon = 0;
+                    for (const Linea &l : lineas) {
+                        const double importe = l.kg * l.a->precio * signo;
+                        linea(tc, id, ++renglon, l.a->codigo, l.a->descripcion, l.cantidad * signo, l.bl * signo,
+                              l.kg * signo, l.a->precio, importe, importe * 0.105, l.a->precio * 0.78 * l.kg * signo);
+                    }
+                };
+                lineasDe("RM", remito, 1);
+                if (anulado)
+                    continue;
+
+                // The invoice of the delivery, A for registered taxpayers, B for the others.
+                const bool letraA = c.condiva == u"1";
+                const QString factura = IdComprobante(2, letraA ? ++nroFacturaA : ++nroFacturaB, letraA ? u'A' : u'B');
+                const double total = neto + iva;
+                double saldo = total;
+                // Cash customers pay the driver on delivery; the others mostly pay within their term.
+                const bool contado = c.condicion == u"0001";
+                const bool pagada = contado || entre(0, 9) < 7;
+                double credito = 0;
+                if (entre(0, 29) == 0) { // goods returned: a credit note for part of the load
+                    credito = std::round(total * real(0.05, 0.3) * 100) / 100;
+                    const QString nc = IdComprobante(2, ++nroNc, letraA ? u'A' : u'B');
+                    cpte("NC", nc, "0002", nc.mid(4, 8), QString(nc.back()), fecha, c.codigo, c.nombre, c.localidad,
+                         c.condiva, c.vendedor, c.condicion, codChofer, patente, "VJ", idViaje, credito / 1.105,
+                         credito - credito / 1.105, credito, 0.0, -1.0, -kg * credito / total, 0);
+                }
+                saldo -= credito;
+                if (pagada) {
+                    const QDate fechaPago = contado ? fecha : fecha.addDays(entre(1, 25));
+                    if (fechaPago <= op.hasta) {
+                        const QString recibo = IdComprobante(1, ++nroRecibo, u'X');
+                        cpte(contado ? "CBCT" : "CB", recibo, "0001", recibo.mid(4, 8), "X", fechaPago, c.codigo, c.nombre,
+                             c.localidad, c.condiva, c.vendedor, c.condicion, contado ? codChofer : QString(),
+                             contado ? patente : QString(), contado ? "VJ" : "", contado ? idViaje : QString(), saldo,
+                             0.0, saldo, 0.0, 0.0, 0.0, 0);
+                        saldo = 0;
+                    }
+                }
+                cpte("FC", factura, "0002", factura.mid(4, 8), QString(factura.back()), fecha, c.codigo, c.nombre,
+                     c.localidad, c.condiva, c.vendedor, c.condicion, codChofer, patente, "VJ", idViaje, neto, iva,
+                     total, saldo, bl, kg, 0);
+                lineasDe("FC", factura, 1);
+            }
+        }
+        // The next numbers of each document type and letter.
+        Insercion siguiente(db, "UPDATE TA_CPTE SET A_ULTIMO_NRO = ?, B_ULTIMO_NRO = ?, R_ULTIMO_NRO = ?, "
+                                "X_ULTIMO_NRO = ? WHERE CODIGO = ?");
+        siguiente(1, 1, 1, nroViaje + 1, "VJ");
+        siguiente(1, 1, nroRemito + 1, 1, "RM");
+        siguiente(nroFacturaA + 1, nroFacturaB + 1, 1, 1, "FC");
+        siguiente(nroNc + 1, nroNc + 1, 1, 1, "NC");
+        siguiente(1, 1, 1, nroRecibo + 1, "CB");
+        Exec(db, "COMMIT");
+        Exec(db, "ANALYZE");
+    } catch (const ErrorSistema &e) {
+        sqlite3_close(db);
+        QFile::remove(temporal);
+        return fallar(QStringLiteral("No se pudo generar la base de demostración: ") + e.Descripcion);
+    }
+    sqlite3_close(db);
+    if (!QFile::rename(temporal, archivo)) {
+        QFile::remove(temporal);
+        return fallar(QStringLiteral("No se pudo dejar la base en %1.").arg(archivo));
+    }
+    return true;
+}
+
+} // namespace EmpresaDemo
