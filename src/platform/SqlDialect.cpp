@@ -401,6 +401,16 @@ QString ASqlite(const QString &sql)
             const int parte = siguienteSignificativo(t, sig + 1);
             if (parte >= 0 && t[parte].tipo == Token::Palabra)
                 t[parte] = literal(t[parte].texto.toLower());
+        } else if ((up == u"DELETE" || up == u"INSERT") && sig >= 0 &&
+                   (t[sig].tipo == Token::Palabra || t[sig].tipo == Token::Corchete ||
+                    t[sig].tipo == Token::Comillas) &&
+                   !esPalabra(t[sig], up == u"DELETE" ? "FROM" : "INTO")) {
+            // T-SQL lets "DELETE table" and "INSERT table" leave out FROM and INTO.
+            const int ant = anteriorSignificativo(t, i - 1);
+            if (ant < 0 || esSimbolo(t[ant], ";") || t[ant].tipo == Token::Palabra)
+                if (!(ant >= 0 && QStringList{"ON", "OF", "INSTEAD", "AFTER", "BEFORE", "FOR"}.contains(
+                                      t[ant].texto.toUpper())))
+                    x.texto += up == u"DELETE" ? QStringLiteral(" FROM") : QStringLiteral(" INTO");
         } else if (up == u"TRAN") {
             const int ant = anteriorSignificativo(t, i - 1);
             if (ant >= 0 && (esPalabra(t[ant], "BEGIN") || esPalabra(t[ant], "COMMIT") ||
