@@ -565,8 +565,10 @@ void Rutabels::GeneraReporte()
                                            encabezados.value(0), QString(), encabezados.value(1),
                                            encabezados.value(2), QString(), QString(), QString(), QString());
         if (!impreso) {
-            MsgBox(QStringLiteral("No se pudo emitir el reporte.\r\n") + gMotorReportes.UltimoError(),
-                   Botones::IconoExclamacion, QStringLiteral("Aviso al operador..."));
+            // The engine tells the operator itself unless it was asked not to.
+            if (!gMotorReportes.MostrarErrores())
+                MsgBox(QStringLiteral("No se pudo emitir el reporte.\r\n") + gMotorReportes.UltimoError(),
+                       Botones::IconoExclamacion, QStringLiteral("Aviso al operador..."));
         } else if (gMotorReportes.DestinoActual() == gMotorReportes.DestinoArchivo()) {
             if (ExisteArchivo(gArchivoReporte))
                 EntregaAlComposer(gArchivoReporte, windowTitle());

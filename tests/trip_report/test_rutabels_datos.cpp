@@ -1,0 +1,296 @@
+// The trip report window on real databases: checks that read the database, the report call and the
+// hand-over of an exported report, and a whole run started from a suite command line on the demo
+// company.
+
+#include "ConfiguracionPrueba.h"
+#include "EntregaComposer.h"
+#include "GlobalesViajes.h"
+#include "PdfTexto.h"
+#include "Rutabels.h"
+#include "TestDatabase.h"
+#include "platform/ConexionDatos.h"
+#include "platform/Dialogos.h"
+#include "platform/Globales.h"
+#include "platform/InstallationSettings.h"
+#include "platform/MotorReportes.h"
+#include "startup/Inicio.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<Rutabels> VentanaSinInicio()
+{
+    auto w = std::make_unique<Rutabels>();
+    w->iniciarAplicacion = [] { return true; };
+    w->terminarPrograma = [] {};
+    EXPECT_TRUE(w->Cargar());
+    return w;
+}
+
+struct Entrega
+{
+    int veces = 0;
+    QString archivo;
+    QString asunto;
+};
+
+class VentanaConBase : public ConBaseDePrueba
+{
+protected:
+    void SetUp() override
+    {
+        ConBaseDePrueba::SetUp();
+        ASSERT_TRUE(InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), config.carpeta()));
+        qputenv("TEMP", config.carpeta().toUtf8());
+        qputenv("TMP", config.carpeta().toUtf8());
+        base.ejecutar(QStringLiteral(
+            "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0001','Carlos Sanchez'),('  12','Jorge Flores')"));
+        base.ejecutar(QStringLiteral("INSERT INTO MA_VEHICULOS (PATENTE) VALUES ('AB123CD')"));
+        base.ejecutar(QStringLiteral(
+            "INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, A_SUC_DEFAULT, X_ULTIMO_NRO, X_SUC_DEFAULT, LETRAS) "
+            "VALUES ('VJ','Viaje',1,123,1,'XA')"));
+        setEntregaAlComposer([this](const QString &archivo, const QString &asunto) {
+            ++entrega.veces;
+            entrega.archivo = archivo;
+            entrega.asunto = asunto;
+        });
+        gMotorReportes.FinImpresion(0);
+    }
+    void TearDown() override { setEntregaAlComposer({}); }
+
+    ConfiguracionPrueba config;
+    ScopedScriptedDialogs dialogos;
+    Entrega entrega;
+};
+
+TEST_F(VentanaConBase, ChoferesInexistentesSoloReportaElHasta)
+{
+    auto w = VentanaSinInicio();
+    w->Caja(QStringLiteral("Chofer_Desde"))->setText(QStringLiteral("9999"));
+    w->Caja(QStringLiteral("Chofer_Hasta"))->setText(QStringLiteral("8888"));
+    w->BotonPresionado(QStringLiteral("PANTALLA"));
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].text, QStringLiteral("El Chofer Informado no Existe"));
+    EXPECT_TRUE(w->ErrorValidacion());
+    EXPECT_EQ(gMotorReportes.UltimoCodigoFin(), 0);
+}
+
+TEST_F(VentanaConBase, CodigosExistentesConBlancosPasan)
+{
+    auto w = VentanaSinInicio();
+    // Boxes hold four characters: the blanks fit around a shorter code.
+    w->Caja(QStringLiteral("Chofer_Desde"))->setText(QStringLiteral("0001"));
+    w->Caja(QStringLiteral("Chofer_Hasta"))->setText(QStringLiteral(" 12 "));
+    w->Caja(QStringLiteral("Vehiculo_Desde"))->setText(QStringLiteral("ab123cd"));
+    w->Caja(QStringLiteral("Vehiculo_Hasta"))->setText(QStringLiteral("ZZ999"));
+    EXPECT_FALSE(w->Datosvalidos());
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].text, QStringLiteral("La Patente Informada no Existe"));
+}
+
+TEST_F(VentanaConBase, SucursalAntesYDespuesDePantalla)
+{
+    auto w = VentanaSinInicio();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QLineEdit *sucursal = w->Caja(QStringLiteral("SUCURSAL"));
+    QLineEdit *numero = w->Caja(QStringLiteral("NUMERO"));
+    QLineEdit *letra = w->Caja(QStringLiteral("LETRA"));
+    letra->setText(QStringLiteral("X"));
+    sucursal->setText(QStringLiteral("1"));
+    sucursal->setFocus();
+    QTest::keyClick(sucursal, Qt::Key_Return);
+    EXPECT_TRUE(dialogos.shown.empty());
+    EXPECT_EQ(sucursal->text(), QStringLiteral("0001"));
+    EXPECT_EQ(numero->text(), QStringLiteral("00000123"));
+    EXPECT_EQ(QApplication::focusWidget(), numero);
+
+    // A point of sale the trip document does not use.
+    sucursal->setText(QStringLiteral("7"));
+    sucursal->setFocus();
+    QTest::keyClick(sucursal, Qt::Key_Return);
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_TRUE(dialogos.shown[0].text.startsWith(
+        QStringLiteral("El punto de venta informado no corresponde con la configuración del comprobante")));
+    EXPECT_EQ(QApplication::focusWidget(), sucursal);
+
+    // Blank letter before report mode; after "PANTALLA" neither box is checked nor rewritten.
+    letra->clear();
+    letra->setFocus();
+    QTest::keyClick(letra, Qt::Key_Return);
+    ASSERT_EQ(dialogos.shown.size(), 2u);
+    EXPECT_EQ(dialogos.shown[1].text, QStringLiteral("Debe Informar la letra del Comprobante"));
+
+    w->Caja(QStringLiteral("fecha_desde"))->setText(QStringLiteral("xx")); // stops the report
+    w->BotonPresionado(QStringLiteral("PANTALLA"));
+    const size_t mostrados = dialogos.shown.size();
+    sucursal->setText(QStringLiteral("1"));
+    numero->setText(QStringLiteral("25"));
+    sucursal->setFocus();
+    QTest::keyClick(sucursal, Qt::Key_Return);
+    EXPECT_EQ(sucursal->text(), QStringLiteral("1"));
+    EXPECT_EQ(numero->text(), QStringLiteral("25"));
+    numero->setFocus();
+    QTest::keyClick(numero, Qt::Key_Return);
+    EXPECT_EQ(numero->text(), QStringLiteral("00000025"));
+    EXPECT_EQ(dialogos.shown.size(), mostrados);
+}
+
+TEST_F(VentanaConBase, CargaCpte2PresetaElViaje)
+{
+    auto w = VentanaSinInicio();
+    w->CargaCpte2();
+    EXPECT_EQ(w->Caja(QStringLiteral("SUCURSAL"))->text(), QStringLiteral("0001"));
+    EXPECT_EQ(w->Caja(QStringLiteral("NUMERO"))->text(), QStringLiteral("00000122"));
+    EXPECT_EQ(w->Caja(QStringLiteral("LETRA"))->text(), QStringLiteral("X"));
+}
+
+TEST_F(VentanaConBase, FallaDelMotorSeInformaYNoAbreElComposer)
+{
+    auto w = VentanaSinInicio();
+    // No list type chosen: no report name, so the engine cannot find a layout.
+    for (int i = 0; i < 6; ++i) {
+        w->OptTipo(i)->setAutoExclusive(false);
+        w->OptTipo(i)->setChecked(false);
+    }
+    for (bool motorAvisa : {true, false}) {
+        SCOPED_TRACE(motorAvisa);
+        dialogos.shown.clear();
+        gMotorReportes.FinImpresion(0);
+        gMotorReportes.setMostrarErrores(motorAvisa);
+        w->BotonPresionado(QStringLiteral("MENSAJE"));
+        EXPECT_EQ(entrega.veces, 0);
+        // One message, the engine's or ours, never none and never both.
+        ASSERT_EQ(dialogos.shown.size(), 1u);
+        EXPECT_FALSE(dialogos.shown[0].text.trimmed().isEmpty());
+        if (!motorAvisa) {
+            EXPECT_TRUE(dialogos.shown[0].text.startsWith(QStringLiteral("No se pudo emitir el reporte.")));
+        }
+        EXPECT_EQ(gMotorReportes.UltimoCodigoFin(), 20);
+    }
+    gMotorReportes.setMostrarErrores(true);
+}
+
+TEST_F(VentanaConBase, ImpresoraYMensajeNoValidan)
+{
+    auto w = VentanaSinInicio();
+    w->Caja(QStringLiteral("fecha_desde"))->setText(QStringLiteral("31/12/26"));
+    w->Caja(QStringLiteral("fecha_hasta"))->setText(QStringLiteral("01/01/26"));
+    w->BotonPresionado(QStringLiteral("Mensaje"));
+    EXPECT_EQ(gMotorReportes.DestinoActual(), gMotorReportes.DestinoArchivo());
+    EXPECT_EQ(gMotorReportes.UltimoCodigoFin(), 20);
+    ASSERT_EQ(entrega.veces, 1);
+    EXPECT_EQ(entrega.archivo, gArchivoReporte);
+    EXPECT_TRUE(QFileInfo::exists(entrega.archivo));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{6}\\.RPT$"))
+                    .match(QFileInfo(entrega.archivo).fileName())
+                    .hasMatch());
+    EXPECT_EQ(entrega.asunto, QStringLiteral("Reporte de Viajes"));
+    for (const auto &d : dialogos.shown)
+        EXPECT_NE(d.text, QStringLiteral("La fecha desde es mayor que la fecha Hasta"));
+}
+
+// ---- The whole run on the demo company -----------------------------------------------------------
+
+QString ProgramaDemo()
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../src/app/demo_db"));
+}
+
+TEST(ProgramaCompleto, MensajeDesdeLineaDeComandoSobreLaDemo)
+{
+    ConfiguracionPrueba config(true);
+    ASSERT_TRUE(InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), config.carpeta()));
+    qputenv("TEMP", config.carpeta().toUtf8());
+    qputenv("TMP", config.carpeta().toUtf8());
+    qputenv("SUITE_PROGRAM_DIR", config.carpeta().toUtf8());
+    QTemporaryDir demo;
+    ASSERT_TRUE(QFileInfo::exists(ProgramaDemo())) << "falta " << ProgramaDemo().toStdString();
+    QProcess generador;
+    generador.start(ProgramaDemo(), {QStringLiteral("--carpeta"), demo.path(), QStringLiteral("--hasta"),
+                                     QStringLiteral("2026-03-31"), QStringLiteral("--viajes"),
+                                     QStringLiteral("40")});
+    ASSERT_TRUE(generador.waitForFinished(120000));
+    ASSERT_EQ(generador.exitCode(), 0) << generador.readAllStandardError().toStdString();
+
+    ScopedScriptedDialogs dialogos;
+    Entrega entrega;
+    setEntregaAlComposer([&](const QString &archivo, const QString &asunto) {
+        ++entrega.veces;
+        entrega.archivo = archivo;
+        entrega.asunto = asunto;
+    });
+
+    const QString linea = QStringLiteral("@Server=sqlite:%1; @DbName=DEMO; @Usuario=OPERADOR; @Password=%2;")
+                              .arg(demo.path(), qEnvironmentVariable("SUITE_DEMO_CLAVE", QStringLiteral("demo")));
+    {
+        Rutabels w;
+        w.iniciarAplicacion = [&] {
+            QString cadena;
+            return IniciarAplicacion(false, linea, cadena, 3);
+        };
+        w.terminarPrograma = [] {};
+        ASSERT_TRUE(w.Cargar());
+        ASSERT_TRUE(gConexion.Conectado());
+
+        w.OptTipo(0)->click();
+        w.Caja(QStringLiteral("fecha_desde"))->setText(QStringLiteral("30/03/26"));
+        w.Caja(QStringLiteral("fecha_hasta"))->setText(QStringLiteral("31/3/26"));
+        w.Caja(QStringLiteral("Chofer_Desde"))->setText(QStringLiteral("0002"));
+        w.Caja(QStringLiteral("Chofer_Hasta"))->setText(QStringLiteral("0003"));
+        w.BotonPresionado(QStringLiteral("MENSAJE"));
+        w.BotonPresionado(QStringLiteral("CERRAR"));
+    }
+    setEntregaAlComposer({});
+
+    ASSERT_EQ(entrega.veces, 1);
+    EXPECT_EQ(entrega.asunto, QStringLiteral("Reporte de Viajes"));
+    ASSERT_TRUE(QFileInfo::exists(entrega.archivo));
+
+    // The trips the report must hold, straight from the trips table.
+    QStringList esperados, otros;
+    {
+        Recordset rs;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT IDCOMPROBANTE, FECHA, CHOFER FROM MV_VIAJES "
+                                                "WHERE TC = 'VJ' AND ANULADA = 0"),
+                                 rs);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QDate fecha = rs.Valor(1).toDate();
+            const QString chofer = rs.Valor(2).toString();
+            const bool dentro = fecha >= QDate(2026, 3, 30) && fecha <= QDate(2026, 3, 31) &&
+                                chofer >= QLatin1String("0002") && chofer <= QLatin1String("0003");
+            (dentro ? esperados : otros) << rs.Valor(0).toString();
+        }
+        gConexion.CerrarRecordset(rs);
+    }
+    ASSERT_FALSE(esperados.isEmpty());
+
+    // What the composer does with it: a PDF of the saved report.
+    const QString pdf = config.ruta(QStringLiteral("reporte.pdf"));
+    ASSERT_TRUE(gMotorReportes.ExportaReporte(entrega.archivo, pdf, MotorReportes::ArchivoPdf))
+        << gMotorReportes.UltimoError().toStdString();
+    const QString texto = TextoDePdf(pdf);
+    ASSERT_FALSE(texto.isEmpty());
+    for (const QString &v : esperados)
+        EXPECT_TRUE(texto.contains(v)) << v.toStdString();
+    for (const QString &v : otros)
+        EXPECT_FALSE(texto.contains(v)) << v.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Reporte de Viajes")));
+
+    gConexion.Desconectar();
+    gConexionEstadisticas.Desconectar();
+}
+
+} // namespace
