@@ -83,6 +83,10 @@ Rutabels::Rutabels(QWidget *parent)
     setObjectName(QStringLiteral("Rutabels"));
     setWindowTitle(QStringLiteral("Reporte de Viajes"));
     setFixedSize(Px(6735), Px(4800));
+    // The window is designed for an 8.25-point font; a larger default would clip the captions.
+    QFont letra = font();
+    letra.setPointSizeF(8.25);
+    setFont(letra);
     construye();
 
     iniciarAplicacion = [] { return IniciarAplicacion(); };
@@ -128,7 +132,7 @@ void Rutabels::construye()
     etiqueta(m_marcoChofer, "Label2", 1, QStringLiteral("Hasta"), 2400, 240);
     etiqueta(m_marcoVehiculo, "Label1", 2, QStringLiteral("Desde"), 120, 240);
     etiqueta(m_marcoVehiculo, "Label2", 2, QStringLiteral("Hasta"), 2400, 240);
-    etiqueta(m_marcoViaje, "Label1", 3, QStringLiteral("Numero:"), 90, 195);
+    etiqueta(m_marcoViaje, "Label1", 3, QStringLiteral("Numero:"), 60, 195);
     etiqueta(m_marcoCondicion, "Label1", 4, QStringLiteral("Codigos:"), 120, 195);
     etiqueta(m_marcoComprobantes, "Label1", 5, QStringLiteral("Codigos:"), 120, 315);
 
@@ -158,7 +162,7 @@ void Rutabels::construye()
     // leaves the box unticked.
     m_chkimpagos = new QCheckBox(QStringLiteral("Solo Cpte impagos"), m_marcoTipo);
     m_chkimpagos->setObjectName(QStringLiteral("chkimpagos"));
-    m_chkimpagos->setGeometry(Rect(140, 1140, 1755, 255));
+    m_chkimpagos->setGeometry(Rect(140, 1140, 1830, 255));
 
     struct DefinicionOpcion
     {
@@ -173,7 +177,7 @@ void Rutabels::construye()
     for (const DefinicionOpcion &o : opciones) {
         auto *r = new QRadioButton(QString::fromUtf8(o.titulo), m_marcoTipo);
         ControlCampos::Asigna(r, kOptTipo, o.indice);
-        r->setGeometry(Rect(140, o.top, 1755, 255));
+        r->setGeometry(Rect(140, o.top, 1830, 255));
         m_optTipo[o.indice] = r;
         connect(r, &QRadioButton::toggled, this, [this](bool marcado) {
             if (marcado)

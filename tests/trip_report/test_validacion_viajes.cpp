@@ -2,6 +2,8 @@
 
 #include "FormulaViajes.h"
 #include "ValidacionViajes.h"
+#include "platform/ConexionDatos.h"
+#include "platform/Globales.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,22 @@ TEST(Validacion, PrimerDiaDelMes)
     EXPECT_EQ(PrimerDiaDelMes(QDate(2026, 3, 17)), QStringLiteral("01/3/26"));
     EXPECT_EQ(PrimerDiaDelMes(QDate(2026, 12, 5)), QStringLiteral("01/12/26"));
     EXPECT_EQ(PrimerDiaDelMes(QDate(2005, 1, 31)), QStringLiteral("01/1/05"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Validacion, ControlQueNoPuedeConsultarLaBaseDaMensajeReal)
+{
+    // No database open: the existence test cannot run.
+    ASSERT_FALSE(gConexion.Conectado());
+    const ResultadoValidacion r =
+        ValidaCampoViaje(QStringLiteral("Chofer_Desde"), QStringLiteral("0001"), ContextoValidacion());
+    EXPECT_FALSE(r.fallo);
+    EXPECT_TRUE(r.errorInterno);
+    EXPECT_TRUE(r.mensaje.startsWith(QStringLiteral("No se pudo verificar el dato ingresado")));
+    EXPECT_GT(r.mensaje.size(), QStringLiteral("No se pudo verificar el dato ingresado:\r\n").size());
 }
 
 } // namespace
