@@ -1,0 +1,546 @@
+#include "CorreoSmtp.h"
+
+#include "ErrorSistema.h"
+#include "InstallationSettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <curl/curl.h>
+#include <cstring>
+
+namespace {
+
+const QString kSettingCA = QStringLiteral("CorreoArchivoCA");
+
+struct Adjunto {
+    QString nombre;
+    QByteArray datos;
+};
+
+struct Lector {
+    const QByteArray *datos = nullptr;
+    qsizetype pos = 0;
+};
+
+size_t leeMensaje(char *buffer, size_t tam, size_t n, void *usuario)
+{
+    auto *l = static_cast<Lector *>(usuario);
+    const qsizetype resto = l->datos->size() - l->pos;
+    const qsizetype cuanto = qMin<qsizetype>(resto, qsizetype(tam * n));
+    if (cuanto <= 0)
+        return 0;
+    std::memcpy(buffer, l->datos->constData() + l->pos, size_t(cuanto));
+    l->pos += cuanto;
+    return size_t(cuanto);
+}
+
+bool tieneControles(const QString &t)
+{
+    for (QChar c : t) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+bool esAsciiImprimible(const QString &t)
+{
+    for (QChar c : t) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+// Base64 body lines of 76 characters.
+QByteArray base64Lineas(const QByteArray &datos)
+{
+    const QByteArray b = datos.toBase64();
+    QByteArray out;
+    out.reserve(b.size() + b.size() / 76 * 2 + 2);
+    for (qsizetype i = 0; i < b.size(); i += 76) {
+        out += b.mid(i, 76);
+        out += "\r\n";
+    }
+    return out;
+}
+
+QByteArray frontera()
+{
+    return QByteArrayLiteral("=_Parte_") + QByteArray::number(QRandomGenerator::global()->generate64(), 16) +
+           QByteArray::number(QDateTime::currentMSecsSinceEpoch(), 16);
+}
+
+QByteArray fechaRfc(const QDateTime &fecha)
+{
+    const QLocale c = QLocale::c();
+    const int offset = fecha.offsetFromUtc() / 60;
+    const QString zona = QStringLiteral("%1%2%3")
+                             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                             .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+                             .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+    return (c.toString(fecha, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")) + zona).toLatin1();
+}
+
+// filename parameter: quoted ASCII, or the RFC 2231 form for other text.
+QByteArray parametroNombre(const char *parametro, const QString &nombre)
+{
+    QString limpio = nombre;
+    for (QChar &c : limpio) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('_');
+    }
+    if (esAsciiImprimible(limpio)) {
+        QByteArray v = limpio.toLatin1();
+        v.replace('\\', "\\\\").replace('"', "\\\"");
+        return QByteArray(parametro) + "=\"" + v + '"';
+    }
+    return QByteArray(parametro) + "*=UTF-8''" + limpio.toUtf8().toPercentEncoding();
+}
+
+QString textoCurl(CURLcode codigo, const char *buffer)
+{
+    const QString detalle = QString::fromLocal8Bit(buffer).trimmed();
+    return detalle.isEmpty() ? QString::fromLatin1(curl_easy_strerror(codigo)) : detalle;
+}
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+} // namespace
+
+struct CorreoSmtp::Datos {
+    QString servidor;
+    QString usuario;
+    QString clave;
+    int puerto = 0;
+    bool conectado = false;
+    int tiempoEspera = 60;
+
+    QString remitente;
+    QString responderA;
+    QStringList destinatarios;
+    QString motivo;
+    QString texto;
+    QString html;
+    QList<Adjunto> adjuntos;
+    QString ultimoError;
+
+    QByteArray url() const
+    {
+        QString host = servidor.trimmed();
+        if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
+            host = QLatin1Char('[') + host + QLatin1Char(']');
+        const int p = puerto > 0 ? puerto : 25;
+        return ((p == 465 ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + host + QLatin1Char(':') +
+                QString::number(p))
+            .toUtf8();
+    }
+
+    // The common options of a connection: TLS required and verified, the login, time-outs.
+    void prepara(CURL *c, char *error) const
+    {
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+        curl_easy_setopt(c, CURLOPT_URL, url().constData());
+        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        const QString ca = InstallationSettings::text(kSettingCA).trimmed();
+        if (!ca.isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(ca).constData());
+        if (!usuario.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_USERNAME, usuario.toUtf8().constData());
+            curl_easy_setopt(c, CURLOPT_PASSWORD, clave.toUtf8().constData());
+        }
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(tiempoEspera));
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, long(tiempoEspera) * 5);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    }
+};
+
+CorreoSmtp::CorreoSmtp() : d(new Datos)
+{
+    static CurlGlobal global;
+}
+
+CorreoSmtp::~CorreoSmtp()
+{
+    d->clave.fill(QLatin1Char(' '));
+    delete d;
+}
+
+namespace {
+
+// Raises the transport faults; returns the code for the caller to judge the others.
+void lanzaSiTransporte(CURLcode r, const QString &texto)
+{
+    switch (r) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        throw ErrorSistema(CorreoSmtp::ErrorConexion,
+                           QStringLiteral("No se pudo conectar con el servidor de correo: ") + texto,
+                           QStringLiteral("CorreoSmtp"));
+    case CURLE_USE_SSL_FAILED:
+        throw ErrorSistema(CorreoSmtp::ErrorSeguridad,
+                           QStringLiteral("El servidor de correo no ofrece una conexión segura (TLS); "
+                                          "no se envían datos sin cifrar."),
+                           QStringLiteral("CorreoSmtp"));
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+        throw ErrorSistema(CorreoSmtp::ErrorSeguridad,
+                           QStringLiteral("No se pudo verificar la conexión segura con el servidor de "
+                                          "correo: ") +
+                               texto,
+                           QStringLiteral("CorreoSmtp"));
+    case CURLE_OPERATION_TIMEDOUT:
+        throw ErrorSistema(long(r), QStringLiteral("El servidor de correo no responde: ") + texto,
+                           QStringLiteral("CorreoSmtp"));
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool CorreoSmtp::Conectar(const QString &servidor, const QString &usuario, const QString &clave, int puerto)
+{
+    d->conectado = false;
+    d->servidor = servidor;
+    d->usuario = usuario;
+    d->clave = clave;
+    d->puerto = puerto;
+    d->ultimoError.clear();
+    if (servidor.trimmed().isEmpty() || tieneControles(servidor)) {
+        d->ultimoError = QStringLiteral("No se indicó el servidor de correo.");
+        throw ErrorSistema(ErrorFaltanDatos, d->ultimoError, QStringLiteral("CorreoSmtp"));
+    }
+
+    CURL *c = curl_easy_init();
+    if (!c)
+        throw ErrorSistema(ErrorConexion, QStringLiteral("No se pudo iniciar la conexión de correo."),
+                           QStringLiteral("CorreoSmtp"));
+    char error[CURL_ERROR_SIZE] = {0};
+    d->prepara(c, error);
+    // The connection phase of SMTP includes the greeting, STARTTLS and the login.
+    curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);
+    const CURLcode r = curl_easy_perform(c);
+    curl_easy_cleanup(c);
+    if (r == CURLE_OK) {
+        d->conectado = true;
+        return true;
+    }
+    d->ultimoError = textoCurl(r, error);
+    if (r == CURLE_LOGIN_DENIED)
+        return false;
+    lanzaSiTransporte(r, d->ultimoError);
+    throw ErrorSistema(1000 + long(r), d->ultimoError, QStringLiteral("CorreoSmtp"));
+}
+
+bool CorreoSmtp::Crear()
+{
+    d->remitente.clear();
+    d->responderA.clear();
+    d->destinatarios.clear();
+    d->motivo.clear();
+    d->texto.clear();
+    d->html.clear();
+    d->adjuntos.clear();
+    return true;
+}
+
+void CorreoSmtp::setRemitente(const QString &direccion)
+{
+    d->remitente = direccion;
+}
+
+QString CorreoSmtp::Remitente() const
+{
+    return d->remitente;
+}
+
+void CorreoSmtp::setResponderA(const QString &direccion)
+{
+    d->responderA = direccion;
+}
+
+QString CorreoSmtp::ResponderA() const
+{
+    return d->responderA;
+}
+
+bool CorreoSmtp::AgregarDestinatario(const QString &direccion)
+{
+    QString direccionSola;
+    if (!SeparaDireccion(direccion, nullptr, &direccionSola))
+        return false;
+    d->destinatarios.append(direccion.trimmed());
+    return true;
+}
+
+QStringList CorreoSmtp::Destinatarios() const
+{
+    return d->destinatarios;
+}
+
+void CorreoSmtp::setMotivo(const QString &asunto)
+{
+    QString t = asunto;
+    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar &c : t) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    }
+    d->motivo = t;
+}
+
+QString CorreoSmtp::Motivo() const
+{
+    return d->motivo;
+}
+
+void CorreoSmtp::setMensajeTexto(const QString &texto)
+{
+    d->texto = texto;
+}
+
+void CorreoSmtp::setMensajeHTML(const QString &html)
+{
+    d->html = html;
+}
+
+bool CorreoSmtp::Adjuntar(const QString &ruta)
+{
+    const QString limpia = QString(ruta).remove(QLatin1Char('"')).trimmed();
+    if (limpia.isEmpty())
+        return false;
+    QFile f(limpia);
+    if (!QFileInfo(limpia).isFile() || !f.open(QIODevice::ReadOnly)) {
+        d->ultimoError = QStringLiteral("No se puede leer el archivo ") + limpia;
+        return false;
+    }
+    Adjunto a;
+    a.nombre = QFileInfo(limpia).fileName();
+    a.datos = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        d->ultimoError = QStringLiteral("No se puede leer el archivo ") + limpia;
+        return false;
+    }
+    d->adjuntos.append(a);
+    return true;
+}
+
+int CorreoSmtp::CantidadAdjuntos() const
+{
+    return int(d->adjuntos.size());
+}
+
+void CorreoSmtp::setTiempoEspera(int segundos)
+{
+    d->tiempoEspera = qMax(1, segundos);
+}
+
+QString CorreoSmtp::UltimoError() const
+{
+    return d->ultimoError;
+}
+
+bool CorreoSmtp::DireccionValida(const QString &direccion)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^[^\\s@<>()\\[\\]\\\\,;:\"]+@[^\\s@<>()\\[\\]\\\\,;:\"]+\\.[^\\s@<>()\\[\\]\\\\,;:\"]+$"));
+    if (direccion.isEmpty() || direccion.size() > 254 || tieneControles(direccion))
+        return false;
+    return re.match(direccion).hasMatch();
+}
+
+bool CorreoSmtp::SeparaDireccion(const QString &texto, QString *nombre, QString *direccion)
+{
+    if (tieneControles(texto))
+        return false;
+    const QString t = texto.trimmed();
+    QString n;
+    QString a = t;
+    const qsizetype abre = t.lastIndexOf(QLatin1Char('<'));
+    if (abre >= 0) {
+        if (!t.endsWith(QLatin1Char('>')))
+            return false;
+        a = t.mid(abre + 1, t.size() - abre - 2).trimmed();
+        n = t.left(abre).trimmed();
+        if (n.size() >= 2 && n.startsWith(QLatin1Char('"')) && n.endsWith(QLatin1Char('"')))
+            n = n.mid(1, n.size() - 2);
+    }
+    if (!DireccionValida(a))
+        return false;
+    if (nombre)
+        *nombre = n;
+    if (direccion)
+        *direccion = a;
+    return true;
+}
+
+QByteArray CorreoSmtp::CodificaEncabezado(const QString &texto)
+{
+    if (esAsciiImprimible(texto))
+        return texto.toLatin1();
+    // Encoded words of at most 75 characters, never splitting a character.
+    QList<QByteArray> palabras;
+    QByteArray trozo;
+    const auto cerrar = [&] {
+        if (!trozo.isEmpty())
+            palabras.append("=?UTF-8?B?" + trozo.toBase64() + "?=");
+        trozo.clear();
+    };
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        QString unidad(texto.at(i));
+        if (texto.at(i).isHighSurrogate() && i + 1 < texto.size())
+            unidad += texto.at(++i);
+        const QByteArray b = unidad.toUtf8();
+        if (trozo.size() + b.size() > 45)
+            cerrar();
+        trozo += b;
+    }
+    cerrar();
+    return palabras.join("\r\n ");
+}
+
+QByteArray CorreoSmtp::EncabezadoDireccion(const QString &texto)
+{
+    QString nombre;
+    QString direccion;
+    if (!SeparaDireccion(texto, &nombre, &direccion))
+        return QByteArray();
+    if (nombre.isEmpty())
+        return direccion.toLatin1();
+    QByteArray n;
+    if (esAsciiImprimible(nombre)) {
+        QByteArray q = nombre.toLatin1();
+        q.replace('\\', "\\\\").replace('"', "\\\"");
+        n = '"' + q + '"';
+    } else {
+        n = CodificaEncabezado(nombre);
+    }
+    return n + " <" + direccion.toLatin1() + '>';
+}
+
+QByteArray CorreoSmtp::ArmaMensaje(const QDateTime &fecha) const
+{
+    QByteArray m;
+    QString dirRemitente;
+    SeparaDireccion(d->remitente, nullptr, &dirRemitente);
+    const QString dominio = dirRemitente.section(QLatin1Char('@'), 1);
+
+    m += "Date: " + fechaRfc(fecha) + "\r\n";
+    m += "From: " + EncabezadoDireccion(d->remitente) + "\r\n";
+    if (!d->responderA.trimmed().isEmpty())
+        m += "Reply-To: " + EncabezadoDireccion(d->responderA) + "\r\n";
+    QList<QByteArray> para;
+    for (const QString &x : d->destinatarios)
+        para.append(EncabezadoDireccion(x));
+    m += "To: " + para.join(",\r\n ") + "\r\n";
+    m += "Subject: " + CodificaEncabezado(d->motivo) + "\r\n";
+    m += "Message-ID: <" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + '.' +
+         QByteArray::number(fecha.toMSecsSinceEpoch(), 36) + '@' +
+         (dominio.isEmpty() ? QByteArrayLiteral("localhost") : dominio.toLatin1()) + ">\r\n";
+    m += "MIME-Version: 1.0\r\n";
+
+    const auto parteTexto = [](const char *tipo, const QString &t) {
+        return QByteArray("Content-Type: ") + tipo + "; charset=UTF-8\r\n" +
+               "Content-Transfer-Encoding: base64\r\n\r\n" + base64Lineas(t.toUtf8());
+    };
+    QByteArray cuerpo;
+    if (!d->html.isEmpty()) {
+        const QByteArray b = frontera();
+        cuerpo += "Content-Type: multipart/alternative; boundary=\"" + b + "\"\r\n\r\n";
+        cuerpo += "--" + b + "\r\n" + parteTexto("text/plain", d->texto);
+        cuerpo += "--" + b + "\r\n" + parteTexto("text/html", d->html);
+        cuerpo += "--" + b + "--\r\n";
+    } else {
+        cuerpo = parteTexto("text/plain", d->texto);
+    }
+
+    if (d->adjuntos.isEmpty()) {
+        m += cuerpo;
+        return m;
+    }
+    const QByteArray b = frontera();
+    m += "Content-Type: multipart/mixed; boundary=\"" + b + "\"\r\n\r\n";
+    m += "This is a multi-part message in MIME format.\r\n";
+    m += "--" + b + "\r\n" + cuerpo;
+    static const QMimeDatabase mimes;
+    for (const Adjunto &a : d->adjuntos) {
+        QByteArray tipo = mimes.mimeTypeForFile(a.nombre, QMimeDatabase::MatchExtension).name().toLatin1();
+        if (tipo.isEmpty())
+            tipo = "application/octet-stream";
+        m += "--" + b + "\r\n";
+        m += "Content-Type: " + tipo + "; " + parametroNombre("name", a.nombre) + "\r\n";
+        m += "Content-Transfer-Encoding: base64\r\n";
+        m += "Content-Disposition: attachment; " + parametroNombre("filename", a.nombre) + "\r\n\r\n";
+        m += base64Lineas(a.datos);
+    }
+    m += "--" + b + "--\r\n";
+    return m;
+}
+
+bool CorreoSmtp::Enviar()
+{
+    d->ultimoError.clear();
+    QString dirRemitente;
+    if (!SeparaDireccion(d->remitente, nullptr, &dirRemitente)) {
+        d->ultimoError = QStringLiteral("La dirección del remitente no es válida.");
+        throw ErrorSistema(ErrorFaltanDatos, d->ultimoError, QStringLiteral("CorreoSmtp"));
+    }
+    if (!d->responderA.trimmed().isEmpty() && !SeparaDireccion(d->responderA, nullptr, nullptr)) {
+        d->ultimoError = QStringLiteral("La dirección de respuesta no es válida: ") + d->responderA.simplified();
+        return false;
+    }
+    if (d->destinatarios.isEmpty()) {
+        d->ultimoError = QStringLiteral("No se indicó ningún destinatario.");
+        throw ErrorSistema(ErrorFaltanDatos, d->ultimoError, QStringLiteral("CorreoSmtp"));
+    }
+    if (!d->conectado) {
+        d->ultimoError = QStringLiteral("No hay conexión con el servidor de correo.");
+        throw ErrorSistema(ErrorConexion, d->ultimoError, QStringLiteral("CorreoSmtp"));
+    }
+
+    const QByteArray mensaje = ArmaMensaje();
+    CURL *c = curl_easy_init();
+    if (!c)
+        throw ErrorSistema(ErrorConexion, QStringLiteral("No se pudo iniciar la conexión de correo."),
+                           QStringLiteral("CorreoSmtp"));
+    char error[CURL_ERROR_SIZE] = {0};
+    d->prepara(c, error);
+    const QByteArray from = '<' + dirRemitente.toLatin1() + '>';
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+    curl_slist *rcpt = nullptr;
+    for (const QString &x : d->destinatarios) {
+        QString a;
+        SeparaDireccion(x, nullptr, &a);
+        rcpt = curl_slist_append(rcpt, ('<' + a.toLatin1() + '>').constData());
+    }
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+    Lector lector{&mensaje, 0};
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, leeMensaje);
+    curl_easy_setopt(c, CURLOPT_READDATA, &lector);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mensaje.size()));
+    const CURLcode r = curl_easy_perform(c);
+    curl_slist_free_all(rcpt);
+    curl_easy_cleanup(c);
+    if (r == CURLE_OK)
+        return true;
+    d->ultimoError = textoCurl(r, error);
+    if (r == CURLE_LOGIN_DENIED)
+        throw ErrorSistema(ErrorCredenciales, d->ultimoError, QStringLiteral("CorreoSmtp"));
+    lanzaSiTransporte(r, d->ultimoError);
+    return false;
+}

@@ -1,0 +1,224 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class CorreoSmtp;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTextBrowser;
+
+// The sending account the composer logs in with, and the sender it proposes.
+struct CuentaCorreo {
+    QString ServidorCorreo; // "Gmail", "Hotmail" or any other word (the account's own server)
+    QString UsuarioCorreo;  // login, also the sender address
+    QString ClaveCorreo;    // password; never shown or logged
+    QString OtroServidor;   // SMTP host of the account's own server
+    QString DePorDefecto;   // sender text proposed in "De"
+};
+
+// The account of `usuario`: its row of ta_usuarios, completed from the company settings, else the
+// installation's default sending account. Raises ErrorSistema when the database cannot be read.
+CuentaCorreo LeeCuentaCorreo(const QString &usuario);
+
+// SMTP host and port for an account, given the setting "email_puerto" as stored.
+struct ServidorSmtp {
+    QString host;
+    int puerto = 0;
+};
+ServidorSmtp ElijeServidorSmtp(const CuentaCorreo &cuenta, const QString &puertoConfigurado);
+
+// Key of the user's last message in TA_CONFIGURACION: "UM_" + user + program name.
+QString ClaveUltimoMensaje();
+// The running program is the suite's automatic-invoicing program (installation setting
+// "ProgramaFacturacionAutomatica"); the task-timer program (setting "ProgramaTareas").
+bool EsProgramaFacturacionAutomatica();
+bool EsProgramaTareas();
+
+// "Formulario Envio de eMail": the composer through which a document leaves the program, by e-mail
+// or by WhatsApp Web. Callers set the public members, write into its boxes and show it; the first use
+// of a box (or the first showing) runs its load once, which sees the members set before that moment.
+//
+//   FrmEnviar &f = FrmEnviar::Instancia();
+//   f.archAdjunto = archivoRpt;             // before touching any box: the load converts it to PDF
+//   f.setTexto("Asunto", titulo);           // loads the window
+//   f.MostrarAntes = true;
+//   f.exec();                               // returns when the composer is unloaded
+class FrmEnviar : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit FrmEnviar(QWidget *parent = nullptr);
+    ~FrmEnviar() override;
+
+    // The one composer of the process, created on first use and created anew after an unload.
+    static FrmEnviar &Instancia();
+
+    // Members set by callers before the window is used.
+    QString IdEvento;          // not empty: a successful send only hides the window, no notice
+    bool desdeTablero = false; // kept for callers
+    QString NroOT;             // kept for callers
+    bool seEnvio = false;      // kept for callers
+    bool MostrarAntes = false; // the operator sees the composer before the send
+    QString ArchivoWeb;        // HTML file shown in the browser box over the message box
+    QString TC;                // document type of the message (log)
+    QString IdComprobante;     // document id of the message (log)
+    QString Cuenta;            // account code of the message (log)
+    bool EnvioManual = false;  // manual mode: the browser box stays hidden
+    QString archAdjunto;       // attachment paths ";"-separated; a report file becomes a PDF at load
+    QString pTC;               // kept for callers
+    QString pIDCPTE;           // kept for callers
+    bool pSalir = false;       // true once the window closed or a send finished
+    bool pSilencioso = false;  // minimised, and the send shows no message boxes
+    QVariant pAutomatico;      // kept for callers
+
+    // Load (runs once; every later call does nothing) and unload (every close, whoever asks).
+    void Cargar();
+    bool Cargado() const { return m_cargado; }
+    void Descargar();
+    bool Descargado() const { return m_descargado; }
+
+    // The text-box array "txtfields": "De" (0), "Para" (1), "Asunto" (2), "Mensaje" (3),
+    // "RutaImagen" (4). Using it loads the window.
+    QList<QWidget *> txtfields();
+    QWidget *txtfields(int indice);
+    // Text of the box with that DataField (without regard to case); setting it loads the window.
+    QString Texto(const QString &campo);
+    void setTexto(const QString &campo, const QString &texto);
+
+    // The account read at load (for the send and for tests).
+    const CuentaCorreo &CuentaEnvio() const { return m_cuenta; }
+    QString CuerpoHtml() const { return m_cuerpoHtml; }
+    bool ModoWhatsapp() const;
+
+    // Public operations of the composer.
+    QString uploadAdjuntoWeb(const QString &archivoOriginal, const QString &NombreArchivo,
+                             const QString &Ext, bool MantenerNombre = false, bool EsContrato = false,
+                             bool EsPresupuesto = false);
+    QString ObtenerLink(const QString &Suc, const QString &Nro, const QString &Letra, bool CambiarLink,
+                        const QString &Archivo, const QString &ArchivoAdjunto);
+    void crearArchivo(const QString &ruta, const QString &dato, bool NoAgrega);
+    QString ColorARGB(const QString &Color);
+    void EnviarMail_Especial(const QString &Cuenta, const QString &Arch);
+    void AbrirAdjunto(const QString &QueArchivo, const QVariant &MostrarVentana);
+    void AsignarFoto(const QString &Imagen);
+    void GeneraThumb(QString &Tmp, const QString &id);
+    void Escalar_Imagen(const QString &Img1, QLabel *Destino);
+    void GrabarContacto(const QString &EMail, const QString &CuentaContacto, const QString &NombreCuenta);
+    long ObtenerIdContacto(const QString &EMail);
+    void ActualizaContestado(const QString &Usuario, const QString &UIDL, const QString &CuentaEmail);
+    void CargaMensaje();
+    void VerificarContacto();
+    void Rtf_Html_EliminarTemp(const QString &ruta);
+    void RegistrarEnvio(bool HayError, const QString &TextoError, const QString &CodigoActivador,
+                        const QVariant &esWhatsapp);
+    bool VerificaeMail(const QString &CuentaCliente, const QString &TipoCpte, const QString &IdCpte,
+                       bool PorPantalla, bool ForzarEnvio, const QString &eMailFijo);
+    QString GetStringFile(const QString &Value, bool Force);
+    bool EnviarDorvik();
+    std::unique_ptr<CorreoSmtp> getDorvik();
+    bool SubirArchivoHTTPS(const QString &sURL, const QString &sRutaArchivo, const QString &sRutaDestino);
+    QString URLEncode(const QString &str);
+
+    // Status list and progress label of the "Estado" frame.
+    void MuestraProgreso(int porcentaje);
+    void AgregaEstado(const QString &texto);
+
+    // Controls. Touching them directly does not load the window: call Cargar() (or a box accessor).
+    QLineEdit *txtAttach = nullptr;
+    QPushButton *cmdBrowse = nullptr;  // "Agregar"
+    QPushButton *CmdAbrir = nullptr;   // "Abrir"
+    QPushButton *cmdSend = nullptr;    // "[F2] Enviar Email"
+    QPushButton *CmdConsultar = nullptr; // "[F5] Consultar"
+    QPushButton *cmdExit = nullptr;    // "[ESC] Salir"
+    QCheckBox *chkAutomatico = nullptr; // "ENVIO AUTOMATICO"
+    QGroupBox *frameMetodo = nullptr;  // "Método de envío"
+    QRadioButton *optMetodoEnvio[2] = {nullptr, nullptr}; // "Email", "Whatsapp"
+    QLabel *Image1 = nullptr;          // "Whatsapp"
+    QLabel *Image2 = nullptr;          // "Email"
+    QGroupBox *frameEmail = nullptr;   // "Datos de email"
+    QLineEdit *TxtNombre = nullptr;
+    QLineEdit *TxtCargo = nullptr;
+    QLineEdit *TxtTelefono = nullptr;
+    QGroupBox *frameMensaje = nullptr; // "Mensaje"
+    QTextBrowser *WebBrowser = nullptr;
+    QGroupBox *frameEstado = nullptr;  // "Estado"
+    QListWidget *lstEstado = nullptr;
+    QLabel *lblProgreso = nullptr;     // "%"
+    QGroupBox *frameWhatsapp = nullptr; // "Datos de Whatsapp"
+    QLineEdit *txtParaWhatsapp = nullptr;
+    QPlainTextEdit *txtMensajeWhatsapp = nullptr;
+    QPushButton *CmdCopiar = nullptr;
+    QLabel *lblAviso = nullptr;        // "COPIADO"
+    QPushButton *cmdEnviarWhatsapp = nullptr;
+    QPushButton *cmdConsultarContacto = nullptr;
+    QPushButton *cmdSalir = nullptr;
+    QLabel *PicLogo = nullptr;
+    QLabel *imglogo = nullptr;
+    QPushButton *cmdPegar = nullptr;
+    QPushButton *CmdBuscar = nullptr;
+    QPushButton *cmdAbrirImg = nullptr;
+    QGroupBox *frmEspera = nullptr;    // "SUBIENDO ARCHIVO"
+
+public slots:
+    void cmdSend_Click();
+    void cmdExit_Click();
+    void cmdBrowse_Click();
+    void CmdAbrir_Click();
+    void CmdConsultar_Click();
+    void optMetodoEnvio_Click(int Index);
+    void Image1_Click();
+    void Image2_Click();
+    void cmdEnviarWhatsapp_Click();
+    void CmdCopiar_Click();
+    void cmdConsultarContacto_Click();
+    void cmdSalir_Click();
+    void cmdPegar_Click();
+    void CmdBuscar_Click();
+    void imglogo_DblClick();
+    void cmdAbrirImg_Click();
+    void txtfields_LostFocus(int Index);
+    void TxtNombre_GotFocus();
+    void TxtNombre_LostFocus();
+    void TxtCargo_GotFocus();
+    void TxtCargo_LostFocus();
+    void TxtTelefono_GotFocus();
+    void TxtTelefono_LostFocus();
+
+public:
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+
+private:
+    void construye();
+    bool ProcesaTecla(int tecla);
+    void CargaCuentaCorreo();
+    void EnvioCorrecto();
+    void EnvioFallido();
+    void InformaErrorEnvio(const QString &TextoError);
+    void FinEnvio();
+
+    bool m_cargado = false;
+    bool m_descargado = false;
+    CuentaCorreo m_cuenta;
+    QString GeneraLinkPresupuesto;
+    QString m_cuerpoHtml;
+    QString LinkAdjuntoWeb;
+    bool ConservarTemporales = false;
+    QList<QWidget *> m_txtfields;
+};
