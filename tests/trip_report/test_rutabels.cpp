@@ -6,6 +6,7 @@
 #include "FormulaViajes.h"
 #include "GlobalesViajes.h"
 #include "Rutabels.h"
+#include "VentanaPrueba.h"
 #include "platform/Dialogos.h"
 #include "platform/Globales.h"
 #include "platform/InstallationSettings.h"
@@ -24,16 +25,6 @@
 #include <memory>
 
 namespace {
-
-// A window loaded without the suite's start-up, whose close does not end the test program.
-std::unique_ptr<Rutabels> VentanaCargada()
-{
-    auto w = std::make_unique<Rutabels>();
-    w->iniciarAplicacion = [] { return true; };
-    w->terminarPrograma = [] {};
-    EXPECT_TRUE(w->Cargar());
-    return w;
-}
 
 void Muestra(Rutabels &w)
 {
@@ -56,7 +47,7 @@ protected:
 
 TEST_F(VentanaViajes, FechasPredeterminadasSinArchivoDeEstado)
 {
-    auto w = VentanaCargada();
+    auto w = VentanaSinInicio();
     const QDate hoy = QDate::currentDate();
     EXPECT_EQ(w->Caja(QStringLiteral("fecha_desde"))->text(), PrimerDiaDelMes(hoy));
     EXPECT_EQ(w->Caja(QStringLiteral("fecha_hasta"))->text(), TextoFecha(hoy));
@@ -67,7 +58,7 @@ TEST_F(VentanaViajes, FechasPredeterminadasSinArchivoDeEstado)
 
 TEST_F(VentanaViajes, ControlesDelArreglo)
 {
-    auto w = VentanaCargada();
+    auto w = VentanaSinInicio();
     const char *campos[] = {"fecha_desde", "fecha_hasta", "Chofer_Hasta", "Chofer_Desde", "Vehiculo_Desde",
                             "Vehiculo_Hasta", "SUCURSAL", "NUMERO", "LETRA", "CVTA", "CPTES"};
     const int largos[] = {10, 10, 4, 4, 7, 7, 4, 8, 1, 50, 50};
@@ -91,7 +82,7 @@ struct EstadoTipo
 
 TEST_F(VentanaViajes, ReglaDelTipoDeListado)
 {
-    auto w = VentanaCargada();
+    auto w = VentanaSinInicio();
     const EstadoTipo estados[] = {
         {0, true, true, false, false, true},   {1, true, true, false, false, true},
         {2, true, true, false, false, true},   {3, true, true, true, true, false},
@@ -121,7 +112,7 @@ TEST_F(VentanaViajes, ReglaDelTipoDeListado)
 
 TEST_F(VentanaViajes, EnterConFechasInvertidasMuestraMensajeYNoAvanza)
 {
-    auto w = VentanaCargada();
+    auto w = VentanaSinInicio();
     Muestra(*w);
     QLineEdit *desde = w->Caja(QStringLiteral("fecha_desde"));
     QLineEdit *hasta = w->Caja(QStringLiteral("fecha_hasta"));
@@ -148,7 +139,7 @@ TEST_F(VentanaViajes, ColoresDeFocoYConsultaDelToolbar)
 {
     gColorFondo = QColor(255, 255, 0);
     gColorLetra = QColor(0, 0, 128);
-    auto w = VentanaCargada();
+    auto w = VentanaSinInicio();
     Muestra(*w);
     QLineEdit *chofer = w->Caja(QStringLiteral("Chofer_Desde"));
     QLineEdit *sucursal = w->Caja(QStringLiteral("SUCURSAL"));
@@ -169,7 +160,7 @@ TEST_F(VentanaViajes, ColoresDeFocoYConsultaDelToolbar)
 
 TEST_F(VentanaViajes, TeclaDeFuncionEnUnaCajaLlegaAlToolbar)
 {
-    auto w = VentanaCargada();
+    auto w = VentanaSinInicio();
     Muestra(*w);
     gMotorReportes.FinImpresion(0);
     QLineEdit *desde = w->Caja(QStringLiteral("fecha_desde"));
@@ -185,7 +176,7 @@ TEST_F(VentanaViajes, TeclaDeFuncionEnUnaCajaLlegaAlToolbar)
 
 TEST_F(VentanaViajes, PantallaConFechasInvalidasNoEmiteReporte)
 {
-    auto w = VentanaCargada();
+    auto w = VentanaSinInicio();
     gMotorReportes.FinImpresion(0);
     w->Caja(QStringLiteral("fecha_desde"))->setText(QStringLiteral("31/12/26"));
     w->Caja(QStringLiteral("fecha_hasta"))->setText(QStringLiteral("01/01/26"));
@@ -200,7 +191,7 @@ TEST_F(VentanaViajes, PantallaConFechasInvalidasNoEmiteReporte)
 TEST_F(VentanaViajes, RestauraElEstadoConImpagosDesmarcado)
 {
     {
-        auto w = VentanaCargada();
+        auto w = VentanaSinInicio();
         w->OptTipo(3)->click();
         w->chkimpagos()->setChecked(true);
         w->Caja(QStringLiteral("CVTA"))->setText(QStringLiteral("0001, 0003"));
@@ -209,7 +200,7 @@ TEST_F(VentanaViajes, RestauraElEstadoConImpagosDesmarcado)
         w->BotonPresionado(QStringLiteral("CERRAR"));
         EXPECT_TRUE(QFile::exists(RutaParametros(w.get(), QString())));
     }
-    auto w = VentanaCargada();
+    auto w = VentanaSinInicio();
     EXPECT_EQ(w->TipoListadoElegido(), 3);
     EXPECT_FALSE(w->chkimpagos()->isChecked());
     EXPECT_TRUE(w->chkimpagos()->isEnabled());
@@ -223,7 +214,7 @@ TEST_F(VentanaViajes, CerrarLaVentanaGuardaComoCerrar)
 {
     int terminado = 0;
     {
-        auto w = VentanaCargada();
+        auto w = VentanaSinInicio();
         w->terminarPrograma = [&] { ++terminado; };
         Muestra(*w);
         w->OptTipo(4)->click();
@@ -231,7 +222,7 @@ TEST_F(VentanaViajes, CerrarLaVentanaGuardaComoCerrar)
         w->BotonPresionado(QStringLiteral("CERRAR")); // a second unload does nothing more
     }
     EXPECT_EQ(terminado, 1);
-    auto w = VentanaCargada();
+    auto w = VentanaSinInicio();
     EXPECT_EQ(w->TipoListadoElegido(), 4);
     EXPECT_FALSE(w->MarcoVehiculo()->isEnabled());
 }

@@ -8,6 +8,7 @@
 #include "PdfTexto.h"
 #include "Rutabels.h"
 #include "TestDatabase.h"
+#include "VentanaPrueba.h"
 #include "platform/ConexionDatos.h"
 #include "platform/Dialogos.h"
 #include "platform/Globales.h"
@@ -28,15 +29,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<Rutabels> VentanaSinInicio()
-{
-    auto w = std::make_unique<Rutabels>();
-    w->iniciarAplicacion = [] { return true; };
-    w->terminarPrograma = [] {};
-    EXPECT_TRUE(w->Cargar());
-    return w;
-}
 
 struct Entrega
 {
