@@ -1,0 +1,162 @@
+#include "Whatsapp.h"
+
+#include "ConexionDatos.h"
+#include "Dialogos.h"
+#include "Globales.h"
+#include "InfoEstacion.h"
+#include "InstallationSettings.h"
+#include "Lib_ClsCons3.h"
+#include "Utilidades.h"
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+namespace
+{
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+QString NumeroRegistroWhatsapp(const QString &numero)
+{
+    QString n = numero;
+    n.remove(QLatin1Char(' '));
+    n.remove(QLatin1Char('-'));
+    n.remove(QLatin1Char('/'));
+    return gUtilidades.LimpiaTexto(n);
+}
+
+QString NumeroWhatsapp(const QString &numero)
+{
+    QString n = numero;
+    for (const QChar c : {QChar(' '), QChar('-'), QChar('/'), QChar('+')})
+        n.remove(c);
+    n = gUtilidades.LimpiaTexto(n);
+    if (!n.startsWith(QLatin1String("549")))
+        n.prepend(QLatin1String("549"));
+    return QLatin1Char('+') + n;
+}
+
+QString CodificaTextoWhatsapp(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return QString::fromLatin1(QUrl::toPercentEncoding(t));
+}
+
+QString DireccionWhatsapp(const QString &numero, const QString &texto)
+{
+    return QStringLiteral("https://") + InstallationSettings::text(QStringLiteral("ServidorWhatsappWeb")).trimmed()
+           + QStringLiteral("/send?phone=") + QString::fromLatin1(QUrl::toPercentEncoding(NumeroWhatsapp(numero)))
+           + QStringLiteral("&text=") + CodificaTextoWhatsapp(texto);
+}
+
+QString TextoWhatsapp(const QString &mensaje, const QString &asunto, const QString &linkAdjuntoWeb)
+{
+    QString t = mensaje.trimmed().isEmpty() ? QString() : mensaje + kCrLf;
+    if (t.contains(QLatin1String("SALDO CONSOLIDADO DE CAJA "), Qt::CaseInsensitive))
+        t.clear();
+    for (const char *marca : {"<a href='", "'> '", "'>", "' </a>.", "</a>."})
+        t.remove(QString::fromLatin1(marca), Qt::CaseInsensitive);
+    const QString propuesta = QStringLiteral("LINK PARA VISUALIZAR Y FIRMAR NUESTRA PROPUESTA, AQUI");
+    for (int i = t.indexOf(propuesta, 0, Qt::CaseInsensitive); i >= 0;
+         i = t.indexOf(propuesta, i + kCrLf.size() + propuesta.size(), Qt::CaseInsensitive))
+        t.insert(i, kCrLf);
+    if (!t.trimmed().isEmpty())
+        t += QStringLiteral(" ") + kCrLf;
+    t += kCrLf + asunto.trimmed();
+    if (!linkAdjuntoWeb.isEmpty())
+        t += kCrLf + kCrLf + QStringLiteral("Link del documento : ") + linkAdjuntoWeb.trimmed();
+    t += kCrLf;
+    return t;
+}
+
+void SubeAdjuntosWhatsapp(QString &LinkAdjuntoWeb, const QString &adjuntos, const QString &TC,
+                          const QString &IdComprobante, const QDate &hoy, const SubidaUnArchivo &subir)
+{
+    if (adjuntos.trimmed().isEmpty())
+        return;
+    const QStringList partes = adjuntos.split(QLatin1Char(';'));
+    const QString fecha = hoy.toString(QStringLiteral("yyyyMMdd"));
+    if (partes.size() == 1) {
+        const QString &archivo = partes.first();
+        if (!TC.isEmpty())
+            subir(LinkAdjuntoWeb, archivo, TC + IdComprobante, QStringLiteral("PDF"));
+        else
+            subir(LinkAdjuntoWeb, archivo, fecha,
+                  archivo.trimmed().contains(QLatin1String(".pdf"), Qt::CaseInsensitive) ? QStringLiteral("PDF")
+                                                                                          : QStringLiteral("HTML"));
+        return;
+    }
+    QString lista;
+    for (int i = 0; i < partes.size(); ++i) {
+        LinkAdjuntoWeb.clear();
+        subir(LinkAdjuntoWeb, partes.at(i), fecha + QLatin1Char('_') + QString::number(i), QStringLiteral("PDF"));
+        if (!LinkAdjuntoWeb.contains(QLatin1String(".css"), Qt::CaseInsensitive))
+            lista = LinkAdjuntoWeb + kCrLf + lista;
+    }
+    LinkAdjuntoWeb = kCrLf + lista + kCrLf;
+}
+
+QString ValidaEnvioWhatsapp(const QString &numero, const QString &texto)
+{
+    if (numero.trimmed().isEmpty())
+        return QStringLiteral("Debe informar el número de contacto");
+    if (texto.trimmed().isEmpty())
+        return QStringLiteral("Debe informar el mensaje a enviar");
+    return QString();
+}
+
+bool AbrirWhatsapp(const QString &direccion)
+{
+    return gInfoEstacion.AbrirDocumento(direccion);
+}
+
+QString ConsultaNumeroWhatsapp(const QString &cuenta)
+{
+    gConsulta.Checks = false;
+    gConsulta.CampoDevuelto = QStringLiteral("celular");
+    QStringList devueltos{QStringLiteral("celular"), QStringLiteral("telefono")};
+    gConsulta.ConsultaSearch(QStringLiteral("select nombre_y_apellido, celular, telefono from vt_ma_cuentas_contactos "
+                                            "where cuenta = ")
+                                 + gConexion.ValorSQL(cuenta) + QStringLiteral(" order by nombre_y_apellido"),
+                             &devueltos);
+    QString numero = gConsulta.ValorDevuelto;
+    if (gConsulta.Valores && !gConsulta.Valores->isEmpty()) {
+        numero = gConsulta.Valores->at(0);
+        if (numero.trimmed().isEmpty() && gConsulta.Valores->size() > 1)
+            numero = gConsulta.Valores->at(1);
+    }
+    return numero;
+}
+
+void CopiaTextoWhatsapp(const QString &texto, QWidget *aviso)
+{
+    QClipboard *portapapeles = QGuiApplication::clipboard();
+    if (!portapapeles)
+        return;
+    portapapeles->clear();
+    portapapeles->setText(texto);
+    if (!aviso)
+        return;
+    aviso->show();
+    aviso->repaint();
+    QEventLoop espera;
+    QTimer::singleShot(1000, &espera, &QEventLoop::quit);
+    espera.exec();
+    aviso->repaint();
+    aviso->hide();
+}
+
+QString ColorARGB(const QString &Color)
+{
+    bool ok = false;
+    const qlonglong valor = Color.trimmed().toLongLong(&ok);
+    const QString hex = QStringLiteral("%1").arg(quint32(ok ? valor : 0), 6, 16, QLatin1Char('0')).toUpper().right(6);
+    // The colour number is written BBGGRR.
+    return QLatin1Char('#') + hex.mid(4, 2) + hex.mid(2, 2) + hex.mid(0, 2);
+}
