@@ -40,7 +40,12 @@ bool GrabaBytes(const QString &ruta, const QByteArray &bytes, QString *error)
         PonError(error, QStringLiteral("No se puede grabar el archivo %1: %2").arg(ruta, f.errorString()));
         return false;
     }
-    f.write(bytes);
+    // A short write must not be committed: the old file stays as it was.
+    if (f.write(bytes) != bytes.size()) {
+        PonError(error, QStringLiteral("No se puede grabar el archivo %1: %2").arg(ruta, f.errorString()));
+        f.cancelWriting();
+        return false;
+    }
     if (!f.commit()) {
         PonError(error, QStringLiteral("No se puede grabar el archivo %1: %2").arg(ruta, f.errorString()));
         return false;
