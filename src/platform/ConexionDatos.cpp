@@ -1,6 +1,7 @@
 #include "ConexionDatos.h"
 
 #include "Dialogos.h"
+#include "InstallationSettings.h"
 #include "SqlDialect.h"
 #include "SqliteFunctions.h"
 
@@ -22,10 +23,6 @@
 #include <cmath>
 #include <sqlite3.h>
 
-#if __has_include("InstallationSettings.h")
-#include "InstallationSettings.h"
-#define SUITE_HAY_INSTALLATION_SETTINGS 1
-#endif
 
 namespace {
 
@@ -42,13 +39,12 @@ constexpr long kTipoNoCoincide = 13;
 
 const QString kOrigen = QStringLiteral("ConexionDatos");
 
+// Driver names and TDS version are installation settings (DriverOdbcSqlServer, VersionTds,
+// DriverOdbcOracle).
 QString valorInstalacion(const QString &clave, const QString &defecto)
 {
-#ifdef SUITE_HAY_INSTALLATION_SETTINGS
-    return InstallationSettings::value(clave, defecto).toString();
-#else
-    return defecto;
-#endif
+    const QString v = InstallationSettings::text(clave, defecto).trimmed();
+    return v.isEmpty() ? defecto : v;
 }
 
 enum TipoCelda : quint8 { CNulo, CEntero, CReal, CTexto, CBinario, CVariante };

@@ -1,9 +1,11 @@
 #include "ConexionDatos.h"
 #include "Globales.h"
+#include "InstallationSettings.h"
 #include "TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +50,15 @@ TEST_F(Conexion, LaCadenaNoLlevaLaClave)
     cx.setUsuarioBase(QStringLiteral("operador"));
     cx.setClaveBase(QStringLiteral("secreto;}"));
     EXPECT_FALSE(cx.CadenaConexion().contains(QStringLiteral("secreto")));
+    EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("{FreeTDS}")));
+
+    // the ODBC driver is the installation's choice
+    QTemporaryDir config;
+    qputenv("SUITE_CONFIG_DIR", config.path().toUtf8());
+    InstallationSettings::setValue(QStringLiteral("DriverOdbcSqlServer"), QStringLiteral("ODBC Driver 18 for SQL Server"));
+    EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("{ODBC Driver 18 for SQL Server}")));
+    qunsetenv("SUITE_CONFIG_DIR");
+
     cx.setServidorBase(QStringLiteral("#ORCL"));
     EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("oracle"), Qt::CaseInsensitive));
     EXPECT_FALSE(cx.CadenaConexion().contains(QStringLiteral("secreto")));
