@@ -1,6 +1,9 @@
 #include "EntregaComposer.h"
 
-#include "platform/Dialogos.h"
+#include "platform/ControlCampos.h"
+#include "sending/FrmEnviar.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -10,17 +13,20 @@ std::function<void(const QString &, const QString &)> &Entrega()
     return f;
 }
 
-// WIRING POINT: the composer FrmEnviar of the sending subsystem goes here, in this order:
-//     archAdjunto := archivo (before anything else: its load turns a report file into a PDF);
-//     the txtfields box whose DataField is "Asunto" (gControlCampos.IndiceCampo) := asunto;
-//     MostrarAntes := true; shown modally.
-// Until it is linked in, the operator is told where the exported report lies.
+// The composer of the sending subsystem, in the order its load needs: the attachment before anything
+// else (opening it turns a report file into a PDF), then the subject, shown to the user, modally.
 void EntregaPredeterminada(const QString &archivo, const QString &asunto)
 {
-    MsgBox(QStringLiteral("El reporte se exportó en:\r\n%1\r\nEl envío por correo no está disponible en "
-                          "esta instalación.")
-               .arg(archivo),
-           Botones::IconoInformacion, asunto);
+    FrmEnviar &composer = FrmEnviar::Instancia();
+    composer.archAdjunto = archivo;
+    const QList<QWidget *> cajas = composer.txtfields();
+    if (auto *caja = qobject_cast<QLineEdit *>(
+            ControlCampos::Control(cajas, gControlCampos.IndiceCampo(QStringLiteral("Asunto"), cajas))))
+        caja->setText(asunto);
+    else
+        composer.setTexto(QStringLiteral("Asunto"), asunto);
+    composer.MostrarAntes = true;
+    composer.exec();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/Globales.h"
 #include "platform/InstallationSettings.h"
 #include "platform/MotorReportes.h"
+#include "sending/FrmEnviar.h"
 #include "startup/Inicio.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -218,12 +220,26 @@ TEST(ProgramaCompleto, MensajeDesdeLineaDeComandoSobreLaDemo)
     ASSERT_EQ(generador.exitCode(), 0) << generador.readAllStandardError().toStdString();
 
     ScopedScriptedDialogs dialogos;
-    Entrega entrega;
-    setEntregaAlComposer([&](const QString &archivo, const QString &asunto) {
-        ++entrega.veces;
-        entrega.archivo = archivo;
-        entrega.asunto = asunto;
+    // The real composer: while it is open, read what it shows and close it.
+    struct
+    {
+        int veces = 0;
+        QString adjunto, asunto;
+        bool mostrarAntes = false;
+    } composer;
+    QTimer vigia;
+    vigia.setInterval(20);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto *f = qobject_cast<FrmEnviar *>(QApplication::activeModalWidget());
+        if (!f || !f->isVisible())
+            return;
+        ++composer.veces;
+        composer.adjunto = f->archAdjunto;
+        composer.asunto = f->Texto(QStringLiteral("Asunto"));
+        composer.mostrarAntes = f->MostrarAntes;
+        f->Descargar();
     });
+    vigia.start();
 
     const QString linea = QStringLiteral("@Server=sqlite:%1; @DbName=DEMO; @Usuario=OPERADOR; @Password=%2;")
                               .arg(demo.path(), qEnvironmentVariable("SUITE_DEMO_CLAVE", QStringLiteral("demo")));
@@ -245,11 +261,18 @@ TEST(ProgramaCompleto, MensajeDesdeLineaDeComandoSobreLaDemo)
         w.BotonPresionado(QStringLiteral("MENSAJE"));
         w.BotonPresionado(QStringLiteral("CERRAR"));
     }
-    setEntregaAlComposer({});
+    vigia.stop();
 
-    ASSERT_EQ(entrega.veces, 1);
-    EXPECT_EQ(entrega.asunto, QStringLiteral("Reporte de Viajes"));
-    ASSERT_TRUE(QFileInfo::exists(entrega.archivo));
+    // Nothing went wrong on the way: no message to the operator.
+    for (const auto &d : dialogos.shown)
+        ADD_FAILURE() << d.title.toStdString() << ": " << d.text.toStdString();
+    ASSERT_EQ(composer.veces, 1);
+    EXPECT_EQ(composer.asunto, QStringLiteral("Reporte de Viajes"));
+    EXPECT_TRUE(composer.mostrarAntes);
+    // The composer turned the exported report into a PDF at load.
+    ASSERT_TRUE(composer.adjunto.endsWith(QStringLiteral(".PDF"), Qt::CaseInsensitive))
+        << composer.adjunto.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(composer.adjunto));
 
     // The trips the report must hold, straight from the trips table.
     QStringList esperados, otros;
@@ -269,11 +292,7 @@ TEST(ProgramaCompleto, MensajeDesdeLineaDeComandoSobreLaDemo)
     }
     ASSERT_FALSE(esperados.isEmpty());
 
-    // What the composer does with it: a PDF of the saved report.
-    const QString pdf = config.ruta(QStringLiteral("reporte.pdf"));
-    ASSERT_TRUE(gMotorReportes.ExportaReporte(entrega.archivo, pdf, MotorReportes::ArchivoPdf))
-        << gMotorReportes.UltimoError().toStdString();
-    const QString texto = TextoDePdf(pdf);
+    const QString texto = TextoDePdf(composer.adjunto);
     ASSERT_FALSE(texto.isEmpty());
     for (const QString &v : esperados)
         EXPECT_TRUE(texto.contains(v)) << v.toStdString();
