@@ -93,4 +93,26 @@ TEST_F(Odbc, RecordsetActualizable)
     EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0002"), QStringLiteral("CODIGO")));
 }
 
+// SQL Server through FreeTDS: with no server listening the connection fails at once, says which
+// server, and never shows the password.
+TEST(OdbcSqlServer, SinServidorFallaConMensajeYSinClave)
+{
+    ConexionDatos cx(QStringLiteral("sqlserver"));
+    cx.Conexion().CommandTimeout = 5;
+    cx.setServidorBase(QStringLiteral("127.0.0.1,1"));
+    cx.setBaseDatos(QStringLiteral("EMPRESA"));
+    cx.setUsuarioBase(QStringLiteral("sa"));
+    cx.setClaveBase(QStringLiteral("Clave;Secreta}"));
+    EXPECT_FALSE(cx.ConectarBase());
+    EXPECT_FALSE(cx.Conectado());
+    ASSERT_FALSE(cx.Conexion().Errors.isEmpty());
+    const QString desc = cx.Conexion().Errors.Item(0).Description;
+    EXPECT_TRUE(desc.contains(QStringLiteral("127.0.0.1,1"))) << desc.toStdString();
+    EXPECT_FALSE(desc.contains(QStringLiteral("Secreta")));
+    EXPECT_FALSE(cx.CadenaConexion().contains(QStringLiteral("Secreta")));
+    EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("Port=1")));
+    EXPECT_THROW(cx.BuscarValor(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("B")),
+                 ErrorSistema);
+}
+
 } // namespace
