@@ -79,6 +79,7 @@ const Caso kCasos[] = {
      "s:VJ|d:2026-03-01"},
     // "<=" a date takes the whole day, also when the column keeps a time.
     {"{mv_viajes.fecha} <= Date(2026,3,31)", "v.FECHA < ?", "d:2026-04-01"},
+    {" {V_MV_CPTE.fecha} >= Date(2026,03,01)", "c.FECHA >= ?", "d:2026-03-01"},
     {"{mv_viajes.fecha} > Date(2026,12,31)", "v.FECHA >= ?", "d:2027-01-01"},
     {"{mv_viajes.fecha} = Date(2026,2,28)", "(v.FECHA >= ? AND v.FECHA < ?)", "d:2026-02-28|d:2026-03-01"},
     {"{mv_viajes.fecha} <> Date(2026,2,28)", "(v.FECHA < ? OR v.FECHA >= ?)", "d:2026-02-28|d:2026-03-01"},

@@ -2,6 +2,9 @@
 #include "ReportLayout.h"
 #include "ReportRenderer.h"
 
+#include <QBuffer>
+#include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -134,6 +137,48 @@ TEST(ReportLayout, HtmlCarriesTheSameContent)
     EXPECT_TRUE(h.contains(QStringLiteral("Frigorífico O&#39;Higgins")) || h.contains(QStringLiteral("Frigorífico O'Higgins")));
     EXPECT_TRUE(h.contains(QStringLiteral("<td class=\"d\">1.244,50</td>")));
     EXPECT_TRUE(h.contains(QStringLiteral("Total general")));
+}
+
+TEST(ReportLayout, PicturesFromBinaryColumns)
+{
+    const QString texto = QStringLiteral("[Encabezado del reporte]\nImagen 15 = LOGO\nLinea = {NOMBRE}\n"
+                                         "[Consulta]\nSELECT LOGO, NOMBRE FROM t WHERE {Seleccion}\n"
+                                         "[Columnas]\nColumna = Nombre | NOMBRE | 1\n");
+    ReportLayout layout;
+    QString error;
+    ASSERT_TRUE(layout.parse(texto, QStringLiteral("logo"), &error)) << error.toStdString();
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    logo.save(&b, "PNG");
+    ReportData d;
+    d.columnas = {QStringLiteral("LOGO"), QStringLiteral("NOMBRE")};
+    d.filas.append({png, QStringLiteral("Empresa con logo")});
+    ReportRenderer r(layout, d);
+    ASSERT_TRUE(r.preparar(&error)) << error.toStdString();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("logo.pdf"));
+    ASSERT_TRUE(r.escribirPdf(pdf, &error)) << error.toStdString();
+    EXPECT_TRUE(TextoDePdf(pdf).contains(QStringLiteral("Empresa con logo")));
+    QProcess imagenes;
+    imagenes.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    ASSERT_TRUE(imagenes.waitForFinished(30000));
+    const QStringList lineas = QString::fromUtf8(imagenes.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 3);   // two heading lines and the picture
+    EXPECT_TRUE(lineas.at(2).contains(QRegularExpression(QStringLiteral("\\s40\\s+20\\s")))) << lineas.at(2).toStdString();
+    // The same picture on the screen.
+    QImage pantalla(600, 850, QImage::Format_RGB32);
+    pantalla.fill(Qt::white);
+    QPainter p(&pantalla);
+    r.pintarPaginaEnDispositivo(p, 0, 72);
+    p.end();
+    bool rojo = false;
+    for (int y = 0; y < 120 && !rojo; ++y)
+        for (int x = 0; x < 200 && !rojo; ++x)
+            rojo = pantalla.pixelColor(x, y) == QColor(Qt::red);
+    EXPECT_TRUE(rojo);
 }
 
 TEST(ReportLayout, MissingFieldIsAClearError)
