@@ -1,0 +1,258 @@
+#include "ServidorSmtpPrueba.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const char *kScript = R"PY(
+import json, os, ssl, sys, socket
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+
+modo, cert, key, usuario, clave, salida, fijo = sys.argv[1:8]
+
+class Manejador:
+    def __init__(self):
+        self.n = 0
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower().startswith("rechazado@"):
+            return "550 5.1.1 Destinatario rechazado"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+    async def handle_DATA(self, server, session, envelope):
+        self.n += 1
+        base = os.path.join(salida, "%03d" % self.n)
+        login = None
+        try:
+            login = session.auth_data.login.decode()
+        except Exception:
+            pass
+        with open(base + ".json", "w") as f:
+            json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos, "login": login}, f)
+        with open(base + ".tmp", "wb") as f:
+            f.write(envelope.original_content)
+        os.replace(base + ".tmp", base + ".eml")
+        return "250 Mensaje aceptado"
+
+def autentica(server, session, envelope, mechanism, auth_data):
+    ok = (isinstance(auth_data, LoginPassword) and auth_data.login.decode() == usuario
+          and auth_data.password.decode() == clave)
+    return AuthResult(success=ok, handled=False, auth_data=auth_data)
+
+puerto = int(fijo)
+if puerto == 0:
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    puerto = s.getsockname()[1]
+    s.close()
+
+ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+ctx.load_cert_chain(cert, key)
+args = dict(hostname="127.0.0.1", port=puerto, authenticator=autentica, auth_required=True)
+if modo == "starttls":
+    args.update(tls_context=ctx, require_starttls=True, auth_require_tls=True)
+elif modo == "implicito":
+    args.update(ssl_context=ctx, auth_require_tls=False)
+else:
+    args.update(auth_require_tls=False)
+c = Controller(Manejador(), **args)
+c.start()
+print("LISTO %d" % puerto, flush=True)
+sys.stdin.read()
+c.stop()
+)PY";
+
+const char *kDescompone = R"PY(
+import sys, json, email, base64
+from email import policy
+m = email.message_from_bytes(sys.stdin.buffer.read(), policy=policy.default)
+out = {"subject": str(m["subject"] or ""), "from": str(m["from"] or ""), "reply_to": str(m["reply-to"] or ""),
+       "to": str(m["to"] or ""), "headers": list(m.keys()), "text": "", "html": "", "adjuntos": []}
+for part in m.walk():
+    if part.get_content_disposition() == "attachment":
+        out["adjuntos"].append({"nombre": part.get_filename(),
+                                "datos": base64.b64encode(part.get_payload(decode=True)).decode()})
+    elif part.get_content_type() == "text/plain" and not out["text"]:
+        out["text"] = part.get_content()
+    elif part.get_content_type() == "text/html":
+        out["html"] = part.get_content()
+print(json.dumps(out))
+)PY";
+
+} // namespace
+
+QJsonObject ServidorSmtpPrueba::Descompone(const QByteArray &crudo)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kDescompone)});
+    if (!p.waitForStarted(10000))
+        return {};
+    p.write(crudo);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(20000))
+        return {};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+ServidorSmtpPrueba::ServidorSmtpPrueba(Modo modo, QString usuario, QString clave)
+    : m_modo(modo), m_usuario(std::move(usuario)), m_clave(std::move(clave))
+{
+}
+
+ServidorSmtpPrueba::~ServidorSmtpPrueba()
+{
+    detener();
+}
+
+bool ServidorSmtpPrueba::openssl(const QStringList &argumentos)
+{
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    p.start(QStringLiteral("openssl"), argumentos);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        m_error = QStringLiteral("openssl ") + argumentos.join(u' ') + QStringLiteral(": ") +
+                  QString::fromLocal8Bit(p.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+QString ServidorSmtpPrueba::archivoCA() const
+{
+    return m_dir.filePath(QStringLiteral("ca.pem"));
+}
+
+QString ServidorSmtpPrueba::archivoOtraCA()
+{
+    const QString ruta = m_dir.filePath(QStringLiteral("otra-ca.pem"));
+    if (!QFile::exists(ruta))
+        openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                 QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-keyout"),
+                 QStringLiteral("otra-ca.key"), QStringLiteral("-out"), ruta, QStringLiteral("-subj"),
+                 QStringLiteral("/CN=Otra autoridad")});
+    return ruta;
+}
+
+bool ServidorSmtpPrueba::iniciar()
+{
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("sin carpeta temporal");
+        return false;
+    }
+    QDir(m_dir.path()).mkpath(QStringLiteral("recibidos"));
+    QFile ext(m_dir.filePath(QStringLiteral("ext.cnf")));
+    if (!ext.open(QIODevice::WriteOnly))
+        return false;
+    ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
+              "extendedKeyUsage=serverAuth\n");
+    ext.close();
+    if (!openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                  QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-keyout"),
+                  QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.pem"), QStringLiteral("-subj"),
+                  QStringLiteral("/CN=Autoridad de prueba"), QStringLiteral("-addext"),
+                  QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                  QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}) ||
+        !openssl({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                  QStringLiteral("-keyout"), QStringLiteral("srv.key"), QStringLiteral("-out"),
+                  QStringLiteral("srv.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost")}) ||
+        !openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("srv.csr"),
+                  QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                  QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("srv.pem"),
+                  QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("ext.cnf")}))
+        return false;
+
+    QFile script(m_dir.filePath(QStringLiteral("servidor.py")));
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write(kScript);
+    script.close();
+
+    const QString modo = m_modo == Modo::StartTls       ? QStringLiteral("starttls")
+                         : m_modo == Modo::TlsImplicito ? QStringLiteral("implicito")
+                                                        : QStringLiteral("sintls");
+    m_proceso.setProcessChannelMode(QProcess::SeparateChannels);
+    m_proceso.start(QStringLiteral("/usr/bin/python3"),
+                    {script.fileName(), modo, m_dir.filePath(QStringLiteral("srv.pem")),
+                     m_dir.filePath(QStringLiteral("srv.key")), m_usuario, m_clave,
+                     m_dir.filePath(QStringLiteral("recibidos")), QString::number(m_puertoFijo)});
+    if (!m_proceso.waitForStarted(10000)) {
+        m_error = QStringLiteral("no arranca /usr/bin/python3");
+        return false;
+    }
+    QElapsedTimer t;
+    t.start();
+    QByteArray salida;
+    while (t.elapsed() < 20000) {
+        if (!m_proceso.waitForReadyRead(500) && m_proceso.state() != QProcess::Running)
+            break;
+        salida += m_proceso.readAllStandardOutput();
+        const int i = salida.indexOf("LISTO ");
+        if (i >= 0 && salida.indexOf('\n', i) > i) {
+            m_puerto = salida.mid(i + 6, salida.indexOf('\n', i) - i - 6).trimmed().toInt();
+            return m_puerto > 0;
+        }
+    }
+    m_error = QStringLiteral("el servidor no arrancó: ") + QString::fromLocal8Bit(m_proceso.readAllStandardError());
+    detener();
+    return false;
+}
+
+void ServidorSmtpPrueba::detener()
+{
+    if (m_proceso.state() == QProcess::NotRunning)
+        return;
+    m_proceso.closeWriteChannel();
+    if (!m_proceso.waitForFinished(5000)) {
+        m_proceso.terminate();
+        if (!m_proceso.waitForFinished(3000))
+            m_proceso.kill();
+        m_proceso.waitForFinished(3000);
+    }
+}
+
+QList<ServidorSmtpPrueba::Mensaje> ServidorSmtpPrueba::mensajes() const
+{
+    QList<Mensaje> lista;
+    const QDir dir(m_dir.filePath(QStringLiteral("recibidos")));
+    for (const QString &nombre : dir.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
+        Mensaje m;
+        QFile eml(dir.filePath(nombre));
+        if (eml.open(QIODevice::ReadOnly))
+            m.crudo = eml.readAll();
+        QFile js(dir.filePath(nombre.left(nombre.size() - 4) + QStringLiteral(".json")));
+        if (js.open(QIODevice::ReadOnly)) {
+            const QJsonObject o = QJsonDocument::fromJson(js.readAll()).object();
+            m.remitente = o.value(QStringLiteral("from")).toString();
+            for (const auto &v : o.value(QStringLiteral("to")).toArray())
+                m.destinatarios << v.toString();
+            m.login = o.value(QStringLiteral("login")).toString();
+        }
+        lista.append(m);
+    }
+    return lista;
+}
+
+int ServidorSmtpPrueba::puertoLibre()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t largo = sizeof a;
+    int p = 0;
+    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &largo) == 0)
+        p = ntohs(a.sin_port);
+    if (s >= 0)
+        ::close(s);
+    return p;
+}

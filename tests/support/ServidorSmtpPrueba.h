@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A real SMTP server on 127.0.0.1 for one test (Debian's aiosmtpd under /usr/bin/python3), with a
+// certificate signed by a test authority made with openssl at start. It requires a login and, on
+// ports other than the implicit-TLS mode, STARTTLS before it. Addresses beginning "rechazado@" are
+// refused at RCPT. Every accepted message is kept: its raw bytes and its envelope.
+class ServidorSmtpPrueba
+{
+public:
+    enum class Modo { StartTls, TlsImplicito, SinTls };
+
+    struct Mensaje {
+        QByteArray crudo;       // the message as received
+        QString remitente;      // MAIL FROM
+        QStringList destinatarios;
+        QString login;          // the login the client authenticated with
+    };
+
+    explicit ServidorSmtpPrueba(Modo modo = Modo::StartTls, QString usuario = QStringLiteral("envios@prueba.test"),
+                                QString clave = QStringLiteral("Clave-de-prueba-1"));
+    ~ServidorSmtpPrueba();
+
+    // Listens on this port instead of a free one (before iniciar).
+    void setPuerto(int puerto) { m_puertoFijo = puerto; }
+    // Makes the certificates and starts the server; false (and error()) when something is missing.
+    bool iniciar();
+    void detener();
+
+    int puerto() const { return m_puerto; }
+    QString archivoCA() const;          // the authority that signed the server's certificate
+    QString archivoOtraCA();            // an unrelated authority (for verification failures)
+    QString error() const { return m_error; }
+    QList<Mensaje> mensajes() const;
+
+    // The message read back by Python's own e-mail parser: "subject", "from", "reply_to", "to" (decoded
+    // texts), "headers" (names), "text", "html", and "adjuntos" ([{"nombre", "datos" in base64}]).
+    static QJsonObject Descompone(const QByteArray &crudo);
+
+    // A port on 127.0.0.1 where nothing listens.
+    static int puertoLibre();
+
+private:
+    bool openssl(const QStringList &argumentos);
+
+    Modo m_modo;
+    QString m_usuario;
+    QString m_clave;
+    QTemporaryDir m_dir;
+    QProcess m_proceso;
+    int m_puerto = 0;
+    int m_puertoFijo = 0;
+    QString m_error;
+};
