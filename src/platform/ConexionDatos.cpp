@@ -1544,6 +1544,7 @@ void ConexionDatos::AbrirRecordset(const QString &sql, Recordset &rs, int cursor
         d->aplicarAislamiento();
         QSqlQuery q(d->db());
         q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble); // MONEY and DECIMAL as amounts
         bool ok;
         if (params.isEmpty()) {
             ok = q.exec(r.sqlMotor);
@@ -1567,8 +1568,13 @@ void ConexionDatos::AbrirRecordset(const QString &sql, Recordset &rs, int cursor
         }
         while (q.next()) {
             r.agregarFila();
-            for (int c = 0; c < rec.count(); ++c)
-                r.ponerVariante(r.filas - 1, c, q.value(c));
+            for (int c = 0; c < rec.count(); ++c) {
+                QVariant v = q.value(c);
+                // A day without time reads as a date on every target.
+                if (v.metaType().id() == QMetaType::QDateTime && !v.isNull() && v.toDateTime().time() == QTime(0, 0))
+                    v = QVariant(v.toDateTime().date());
+                r.ponerVariante(r.filas - 1, c, v);
+            }
         }
         q.finish();
     }
