@@ -14,6 +14,8 @@
 #include "platform/Globales.h"
 #include "platform/InstallationSettings.h"
 #include "platform/MotorReportes.h"
+#include "lookup/Lib_FrmCons3.h"
+#include "lookup/ModeloConsulta.h"
 #include "sending/FrmEnviar.h"
 #include "startup/Inicio.h"
 
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -194,6 +197,84 @@ TEST_F(VentanaConBase, ImpresoraYMensajeNoValidan)
     EXPECT_EQ(entrega.asunto, QStringLiteral("Reporte de Viajes"));
     for (const auto &d : dialogos.shown)
         EXPECT_NE(d.text, QStringLiteral("La fecha desde es mayor que la fecha Hasta"));
+}
+
+// ---- Lookups of the boxes ---------------------------------------------------------------------------
+
+// Answers the next lookup window: ticks the given rows (all unticked when empty) and accepts, or
+// cancels.
+class RespuestaConsulta
+{
+public:
+    RespuestaConsulta(QList<int> filas, bool aceptar) : m_filas(std::move(filas)), m_aceptar(aceptar)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *f = qobject_cast<Lib_FrmCons3 *>(QApplication::activeModalWidget());
+            if (!f || !f->isVisible())
+                return;
+            m_timer.stop();
+            for (int fila : m_filas)
+                f->Modelo()->setData(f->Modelo()->index(fila, 0), Qt::Checked, Qt::CheckStateRole);
+            (m_aceptar ? f->CmdAceptar : f->CmdCancelar)->click();
+        });
+        m_timer.start();
+    }
+
+private:
+    QList<int> m_filas;
+    bool m_aceptar;
+    QTimer m_timer;
+};
+
+TEST_F(VentanaConBase, ConsultaDeCondicionesUneLosCodigosMarcados)
+{
+    base.ejecutar(QStringLiteral("INSERT INTO TA_COND_CPRA_VTA (IDCOND_CPRA_VTA, DESCRIPCION) VALUES "
+                                 "('A','Contado'),('B','Cuenta corriente'),('C','Documento')"));
+    auto w = VentanaSinInicio();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->OptTipo(3)->click();
+    QLineEdit *cvta = w->Caja(QStringLiteral("CVTA"));
+    cvta->setFocus();
+    ASSERT_EQ(w->CampoActual(), 9);
+    {
+        RespuestaConsulta r({0, 1, 2}, true);
+        w->BotonPresionado(QStringLiteral("CONSULTAR"));
+    }
+    EXPECT_EQ(cvta->text(), QStringLiteral("A, B, C")) << cvta->text().toStdString();
+    {
+        RespuestaConsulta r({}, false); // cancelled: the box keeps its codes
+        w->BotonPresionado(QStringLiteral("CONSULTAR"));
+    }
+    EXPECT_EQ(cvta->text(), QStringLiteral("A, B, C")) << cvta->text().toStdString();
+    {
+        RespuestaConsulta r({}, true); // accepted with nothing ticked: the box is emptied
+        w->BotonPresionado(QStringLiteral("CONSULTAR"));
+    }
+    EXPECT_EQ(cvta->text(), QString());
+}
+
+TEST_F(VentanaConBase, SelectorDeFechaLlenaControlaYAvanza)
+{
+    auto w = VentanaSinInicio();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QLineEdit *desde = w->Caja(QStringLiteral("fecha_desde"));
+    desde->setText(QStringLiteral("05/03/26"));
+    desde->setFocus();
+    dialogos.dates.push_back(std::nullopt); // cancelled: nothing changes
+    w->BotonPresionado(QStringLiteral("CONSULTAR"));
+    EXPECT_EQ(desde->text(), QStringLiteral("05/03/26"));
+    EXPECT_EQ(QApplication::focusWidget(), desde);
+
+    dialogos.dates.push_back(QDate(2026, 3, 17));
+    QTest::mouseClick(desde, Qt::RightButton);
+    EXPECT_EQ(desde->text(), QStringLiteral("17/03/26"));
+    EXPECT_EQ(QApplication::focusWidget(), w->Caja(QStringLiteral("fecha_hasta")));
+    EXPECT_TRUE(dialogos.shown.empty());
 }
 
 // ---- The whole run on the demo company -----------------------------------------------------------
