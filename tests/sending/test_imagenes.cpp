@@ -1,0 +1,204 @@
+#include "Configuracion.h"
+#include "ConfiguracionPrueba.h"
+#include "Dialogos.h"
+#include "FrmImgNew.h"
+#include "Imagenes.h"
+#include "InstallationSettings.h"
+#include "ServidorHttpsPrueba.h"
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct CasoTamanio {
+    QSize origen;
+    QSize esperado;
+};
+
+TEST(AjustaTamanio, FitsIntoTheThumbnailBoxWithoutEnlarging)
+{
+    const CasoTamanio casos[] = {
+        {{3000, 2000}, {1100, 733}},
+        {{600, 2000}, {285, 950}},
+        {{800, 600}, {800, 600}},   // fits: never enlarged
+        {{2000, 3000}, {633, 950}}, // taller than wide: the height is brought down
+        {{1100, 950}, {1100, 950}},
+        {{2200, 951}, {1100, 476}}, // 475.5: a half goes to the even neighbour
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TamanioAjustado(c.origen, 1100, 950), c.esperado) << c.origen.width() << "x" << c.origen.height();
+}
+
+TEST(ReduceProporcional, KeepsTheRatio)
+{
+    float p = 3000, q = 2000;
+    ReduceProporcional(p, q, 1900);
+    EXPECT_FLOAT_EQ(p, 1100);
+    EXPECT_NEAR(q, 733.33, 0.01);
+    float cero = 0, otro = 5;
+    ReduceProporcional(cero, otro, 0);
+    EXPECT_EQ(otro, 0); // no ratio from a zero side
+}
+
+class ConCarpetaDeTrabajo : public ::testing::Test
+{
+protected:
+    void SetUp() override { InstallationSettings::setValue("CarpetaTrabajo", trabajo.path()); }
+    QString base() const { return trabajo.path() + "/"; }
+    ConfiguracionPrueba config{false};
+    QTemporaryDir trabajo;
+};
+
+TEST_F(ConCarpetaDeTrabajo, PicturePathsResolveUnderTheWorkingFolder)
+{
+    EXPECT_EQ(ResolverRutaImagen("ab"), "");
+    EXPECT_EQ(ResolverRutaImagen("IMAGENES\\thumbs5\\1.bmp"), base() + "IMAGENES/thumbs5/1.bmp");
+    EXPECT_EQ(ResolverRutaImagen("C:\\x.bmp"), "C:\\x.bmp");
+    EXPECT_EQ(ResolverRutaImagen("\\\\server\\x.bmp"), "\\\\server\\x.bmp");
+    EXPECT_EQ(ResolverRutaImagen("/srv/fotos/x.bmp"), "/srv/fotos/x.bmp");
+    EXPECT_EQ(ResolverRutaImagen("IMAGENES"), base() + "IMAGENES/");
+    EXPECT_EQ(ResolverRutaImagen("/srv/fotos"), "/srv/fotos/");
+}
+
+TEST_F(ConCarpetaDeTrabajo, PictureIdsCarryTheWholeDateAndNeverRepeat)
+{
+    const QDateTime momento(QDate(2026, 3, 7), QTime(9, 5, 2));
+    EXPECT_EQ(IdImagen(momento), "20260307090502");
+    ASSERT_TRUE(QDir().mkpath(base() + "IMAGENES"));
+    QFile(base() + "IMAGENES/20260307090502.png").open(QIODevice::WriteOnly);
+    EXPECT_EQ(IdImagen(momento), "20260307090502_2");
+    QFile(base() + "IMAGENES/TMP_20260307090502_2.jpg").open(QIODevice::WriteOnly);
+    EXPECT_EQ(IdImagen(momento), "20260307090502_3");
+}
+
+QString GrabaImagen(const QString &ruta, const QSize &tamanio, const char *formato = "PNG")
+{
+    QImage imagen(tamanio, QImage::Format_RGB32);
+    imagen.fill(QColor(200, 30, 40));
+    return imagen.save(ruta, formato) ? ruta : QString();
+}
+
+TEST_F(ConCarpetaDeTrabajo, ThumbnailOfABigPicture)
+{
+    ScopedScriptedDialogs dialogos;
+    QTemporaryDir fuera;
+    const QString origen = GrabaImagen(fuera.filePath("foto.png"), {3000, 2000});
+    ASSERT_FALSE(origen.isEmpty());
+    QString destino;
+    ASSERT_TRUE(GenerarMiniatura("IMAGENES\\", origen, " 42 ", destino, 1100, 950));
+    EXPECT_EQ(destino, "IMAGENES/42.png");
+    EXPECT_TRUE(QFile::exists(base() + destino));
+    QImageReader lector(base() + "IMAGENES/thumbs5/ 42 .bmp"); // the id as given, untrimmed
+    EXPECT_EQ(lector.format(), "bmp");
+    EXPECT_EQ(lector.size(), QSize(1100, 733));
+    EXPECT_TRUE(dialogos.shown.empty());
+}
+
+TEST_F(ConCarpetaDeTrabajo, FailedCopyIsToldAndGivesFalse)
+{
+    ScopedScriptedDialogs dialogos;
+    QString destino;
+    EXPECT_FALSE(GenerarMiniatura("IMAGENES/", "/no/existe/foto.jpg", "1", destino, 1100, 950));
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].text, "No se pudo cargar la imagen /no/existe/foto.jpg\r\nen IMAGENES/1.jpg");
+
+    QString tmp = "/no/existe/TMP_1.jpg";
+    QString link = "x";
+    EXPECT_FALSE(GeneraThumb(tmp, "1", false, link));
+    EXPECT_EQ(dialogos.lastText(), "Error al subir la imagen. Intente nuevamente.");
+    EXPECT_EQ(dialogos.shown.back().title, "Aviso");
+    EXPECT_EQ(link, "x");
+}
+
+TEST(Escalar_Imagen, PaintsCentredAndFitted)
+{
+    QLabel caja;
+    caja.resize(200, 100);
+    QPalette p = caja.palette();
+    p.setColor(QPalette::Window, Qt::white);
+    caja.setPalette(p);
+    QImage imagen(400, 100, QImage::Format_RGB32);
+    imagen.fill(Qt::blue);
+    Escalar_Imagen(imagen, &caja);
+    const QImage pintada = caja.pixmap().toImage();
+    ASSERT_EQ(pintada.size(), QSize(200, 100));
+    EXPECT_EQ(QColor(pintada.pixel(100, 10)), QColor(Qt::white)); // band above the 200x50 picture
+    EXPECT_EQ(QColor(pintada.pixel(100, 50)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(pintada.pixel(100, 90)), QColor(Qt::white));
+}
+
+TEST_F(ConCarpetaDeTrabajo, ViewerShowsARelativePictureFromThePictureFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(base() + "IMAGENES/thumbs5"));
+    ASSERT_FALSE(GrabaImagen(base() + "IMAGENES/thumbs5/1.bmp", {300, 200}, "BMP").isEmpty());
+    FrmImgNew visor;
+    visor.pImagen = "IMAGENES\\thumbs5\\1.bmp";
+    visor.show();
+    EXPECT_EQ(visor.windowTitle(), "IMAGENES\\thumbs5\\1.bmp");
+    EXPECT_EQ(visor.Image1().size(), QSize(300, 200));
+    visor.resize(700, 300);
+    EXPECT_EQ(visor.Picture1->size(), QSize(700, 300));
+    EXPECT_EQ(visor.Picture1->pixmap().size(), QSize(700, 300));
+}
+
+TEST_F(ConCarpetaDeTrabajo, ViewerReportsAMissingPicture)
+{
+    ScopedScriptedDialogs dialogos;
+    dialogos.answers = {Respuesta::Ignorar};
+    FrmImgNew visor;
+    visor.pImagen = "IMAGENES/falta.bmp";
+    visor.show();
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_TRUE(dialogos.shown[0].title.contains("Load")) << dialogos.shown[0].title.toStdString();
+    EXPECT_TRUE(visor.Image1().isNull());
+}
+
+// The whole road of a picture: thumbnail in the working folder, upload, link, TMP file removed.
+class MiniaturaSubidaTest : public ConBaseDePrueba
+{
+protected:
+    ConfiguracionPrueba config{false};
+    QTemporaryDir trabajo;
+    ServidorHttpsPrueba servidor;
+};
+
+TEST_F(MiniaturaSubidaTest, ThumbnailIsUploadedAndLinked)
+{
+    ASSERT_TRUE(servidor.ok()) << servidor.error().toStdString();
+    InstallationSettings::setValue("CarpetaTrabajo", trabajo.path());
+    InstallationSettings::setValue("ServidorSubidas", servidor.host());
+    InstallationSettings::setValue("CertificadosCA", servidor.certificadoCA());
+    InstallationSettings::setValue("SubidaWebHabilitada", "SI");
+    ASSERT_TRUE(GrabaCfgSV("FTP_CODIGOCTA", "C9"));
+    ScopedScriptedDialogs dialogos;
+
+    const QString id = IdImagen(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 2)));
+    ASSERT_TRUE(QDir().mkpath(trabajo.path() + "/IMAGENES"));
+    QString tmp = GrabaImagen(RutaTemporalImagen(id), {3000, 2000}, "JPG");
+    ASSERT_FALSE(tmp.isEmpty());
+    QString link;
+    ASSERT_TRUE(GeneraThumb(tmp, id, false, link)) << dialogos.lastText().toStdString();
+    EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
+    EXPECT_EQ(tmp, trabajo.path() + "/IMAGENES/thumbs5/20260307090502.bmp");
+    EXPECT_FALSE(QFile::exists(RutaTemporalImagen(id)));
+    EXPECT_TRUE(QFile::exists(trabajo.path() + "/IMAGENES/20260307090502.jpg"));
+    EXPECT_TRUE(link.startsWith("https://" + servidor.host() + "/Clientes/C9/")) << link.toStdString();
+    EXPECT_TRUE(link.contains("/DOCUMENTO_IMAGEN_") && link.endsWith(".bmp"));
+
+    const auto pet = servidor.peticiones();
+    ASSERT_EQ(pet.size(), 1);
+    QFile miniatura(tmp);
+    ASSERT_TRUE(miniatura.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pet[0].cuerpo.contains(miniatura.readAll()));
+    EXPECT_TRUE(pet[0].cuerpo.contains("filename=\"20260307090502.bmp\""));
+}
+
+} // namespace
