@@ -199,6 +199,47 @@ TEST_F(VentanaConBase, ImpresoraYMensajeNoValidan)
         EXPECT_NE(d.text, QStringLiteral("La fecha desde es mayor que la fecha Hasta"));
 }
 
+TEST_F(VentanaConBase, PantallaValidaMuestraLaVistaPrevia)
+{
+    auto w = VentanaSinInicio();
+    gMotorReportes.CerrarVistas();
+    w->BotonPresionado(QStringLiteral("PANTALLA"));
+    EXPECT_TRUE(dialogos.shown.empty());
+    EXPECT_EQ(gMotorReportes.VistasAbiertas().size(), 1);
+    EXPECT_EQ(entrega.veces, 0);
+    EXPECT_EQ(gMotorReportes.UltimoCodigoFin(), 20);
+    gMotorReportes.CerrarVistas();
+}
+
+TEST_F(VentanaConBase, FallaDeLaTablaDeTrabajoSeReportaYAbortarNoEmite)
+{
+    gClaveEstacion = QStringLiteral("PC1|ANA");
+    base.ejecutar(QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION) VALUES ('RM','Remito')"));
+    base.ejecutar(QStringLiteral(
+        "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, CHOFER) VALUES "
+        "('RM','000100000001R','2026-03-02','0001'),('RM','000100000002R','2026-03-03','0001')"));
+    // Two notes of one driver cannot both be stored: the fill fails on the second.
+    base.ejecutar(QStringLiteral("CREATE UNIQUE INDEX UX_PRUEBA ON MV_VIAJES_TROPA_AUX (USUARIO, CHOFER)"));
+    auto w = VentanaSinInicio();
+    w->OptTipo(4)->click();
+    w->Caja(QStringLiteral("fecha_desde"))->clear();
+
+    dialogos.answers.push_back(Respuesta::Abortar);
+    w->BotonPresionado(QStringLiteral("MENSAJE"));
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_TRUE(dialogos.shown[0].title.contains(QStringLiteral("GeneraAuxiliarTropa")))
+        << dialogos.shown[0].title.toStdString();
+    EXPECT_EQ(entrega.veces, 0);
+    EXPECT_EQ(gMotorReportes.UltimoCodigoFin(), 20);
+
+    // Ignore goes on with the report of what the table holds.
+    dialogos.shown.clear();
+    dialogos.answers.push_back(Respuesta::Ignorar);
+    w->BotonPresionado(QStringLiteral("MENSAJE"));
+    EXPECT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(entrega.veces, 1);
+}
+
 // ---- Lookups of the boxes ---------------------------------------------------------------------------
 
 // Answers the next lookup window: ticks the given rows (all unticked when empty) and accepts, or
