@@ -197,6 +197,136 @@ void quitarPrefijoAdmin(Token &t)
         t.texto = t.texto.mid(prefijo.size());
 }
 
+// First and last token of the operand that ends at `fin` (a significant token), or {-1, -1}.
+std::pair<int, int> operandoHaciaAtras(const QVector<Token> &t, int fin)
+{
+    if (fin < 0)
+        return {-1, -1};
+    int inicio = fin;
+    if (esSimbolo(t[fin], ")")) {
+        inicio = aperturaDe(t, fin);
+        if (inicio < 0)
+            return {-1, -1};
+        const int f = anteriorSignificativo(t, inicio - 1);
+        if (f >= 0 && t[f].tipo == Token::Palabra && !QStringList{"AND", "OR", "NOT", "IN", "WHERE", "ON", "SELECT",
+                                                                   "WHEN", "THEN", "ELSE", "LIKE", "IS", "BY"}
+                                                           .contains(t[f].texto.toUpper()))
+            inicio = f;
+    } else if (!(t[fin].tipo == Token::Palabra || t[fin].tipo == Token::Corchete || t[fin].tipo == Token::Comillas ||
+                 t[fin].tipo == Token::Texto || t[fin].tipo == Token::Numero || esSimbolo(t[fin], "?"))) {
+        return {-1, -1};
+    }
+    // dotted names: a.b, [x].[y]
+    for (;;) {
+        const int punto = anteriorSignificativo(t, inicio - 1);
+        if (punto < 0 || !esSimbolo(t[punto], "."))
+            break;
+        const int nombre = anteriorSignificativo(t, punto - 1);
+        if (nombre < 0)
+            break;
+        inicio = nombre;
+    }
+    return {inicio, fin};
+}
+
+std::pair<int, int> operandoHaciaAdelante(const QVector<Token> &t, int inicio)
+{
+    if (inicio < 0)
+        return {-1, -1};
+    int fin = inicio;
+    if (esSimbolo(t[inicio], "(")) {
+        fin = cierreDe(t, inicio);
+    } else if (t[inicio].tipo == Token::Palabra) {
+        const int p = siguienteSignificativo(t, inicio + 1);
+        if (p >= 0 && esSimbolo(t[p], "("))
+            fin = cierreDe(t, p);
+    } else if (!(t[inicio].tipo == Token::Corchete || t[inicio].tipo == Token::Comillas ||
+                 t[inicio].tipo == Token::Texto || t[inicio].tipo == Token::Numero || esSimbolo(t[inicio], "?"))) {
+        return {-1, -1};
+    }
+    if (fin < 0)
+        return {-1, -1};
+    for (;;) {
+        const int punto = siguienteSignificativo(t, fin + 1);
+        if (punto < 0 || !esSimbolo(t[punto], "."))
+            break;
+        const int nombre = siguienteSignificativo(t, punto + 1);
+        if (nombre < 0)
+            break;
+        fin = nombre;
+    }
+    return {inicio, fin};
+}
+
+bool esComparacion(const Token &x)
+{
+    return (x.tipo == Token::Simbolo && QStringList{"=", "<>", "!=", "<", ">", "<=", ">="}.contains(x.texto)) ||
+           esPalabra(x, "LIKE");
+}
+
+bool operandoDeTexto(const QVector<Token> &t, std::pair<int, int> o)
+{
+    return o.first >= 0 && (empiezaOperandoTexto(t, o.first) || terminaOperandoTexto(t, o.second));
+}
+
+// The "+" of chains a + b + c that join texts: some operand is a text (a literal, a text function,
+// a cast to characters) or the chain is compared with a text literal, as in
+// SUCURSAL + NUMERO + LETRA = '0001...'. Chains mixed with other arithmetic stay numeric.
+QSet<int> UnionesDeTexto(const QVector<Token> &t)
+{
+    QSet<int> uniones;
+    QSet<int> vistos;
+    for (int i = 0; i < t.size(); ++i) {
+        if (!esSimbolo(t[i], "+") || vistos.contains(i))
+            continue;
+        QVector<int> mas{i};
+        QVector<std::pair<int, int>> operandos;
+        auto primero = operandoHaciaAtras(t, anteriorSignificativo(t, i - 1));
+        if (primero.first < 0)
+            continue;
+        operandos.append(primero);
+        int k = i;
+        bool valido = true;
+        for (;;) {
+            const auto o = operandoHaciaAdelante(t, siguienteSignificativo(t, k + 1));
+            if (o.first < 0) {
+                valido = false;
+                break;
+            }
+            operandos.append(o);
+            const int sig = siguienteSignificativo(t, o.second + 1);
+            if (sig >= 0 && esSimbolo(t[sig], "+")) {
+                mas.append(sig);
+                k = sig;
+                continue;
+            }
+            break;
+        }
+        for (int m : mas)
+            vistos.insert(m);
+        if (!valido)
+            continue;
+        const int antes = anteriorSignificativo(t, operandos.first().first - 1);
+        const int despues = siguienteSignificativo(t, operandos.last().second + 1);
+        auto aritmetica = [&](int x) {
+            return x >= 0 && t[x].tipo == Token::Simbolo && QStringList{"-", "*", "/", "%"}.contains(t[x].texto);
+        };
+        if (aritmetica(antes) || aritmetica(despues))
+            continue;
+        bool texto = false;
+        for (const auto &o : operandos)
+            texto = texto || operandoDeTexto(t, o);
+        if (!texto && despues >= 0 && esComparacion(t[despues]))
+            texto = operandoDeTexto(t, operandoHaciaAdelante(t, siguienteSignificativo(t, despues + 1)));
+        if (!texto && antes >= 0 && esComparacion(t[antes]))
+            texto = operandoDeTexto(t, operandoHaciaAtras(t, anteriorSignificativo(t, antes - 1)));
+        if (texto)
+            for (int m : mas)
+                uniones.insert(m);
+    }
+    return uniones;
+}
+
 } // namespace
 
 QVector<Token> Tokenizar(const QString &sql)
@@ -419,6 +549,8 @@ QString ASqlite(const QString &sql)
         }
     }
 
+    const QSet<int> uniones = UnionesDeTexto(t);
+
     // Pass 2: table hints, TOP and "+" between texts; LIMIT goes at the end of the query that
     // carried the TOP (the statement, or the parenthesis of a subquery).
     QVector<Token> out;
@@ -505,13 +637,9 @@ QString ASqlite(const QString &sql)
                 }
             }
         }
-        if (esSimbolo(x, "+")) {
-            const int ant = anteriorSignificativo(out, out.size() - 1);
-            const int sig = siguienteSignificativo(t, i + 1);
-            if (terminaOperandoTexto(out, ant) || empiezaOperandoTexto(t, sig)) {
-                out.append(Token{Token::Simbolo, QStringLiteral("||")});
-                continue;
-            }
+        if (esSimbolo(x, "+") && uniones.contains(i)) {
+            out.append(Token{Token::Simbolo, QStringLiteral("||")});
+            continue;
         }
         out.append(x);
     }

@@ -54,6 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         // "+" joins texts only next to a text
         Caso{"SELECT NOMBRE + ' ' + APELLIDO, A + B FROM t", "SELECT NOMBRE || ' ' || APELLIDO, A + B FROM t"},
         Caso{"SELECT RTRIM(A) + RTRIM(B) FROM t", "SELECT RTRIM(A) || RTRIM(B) FROM t"},
+        // a chain compared with a text joins texts; mixed with other arithmetic it adds
+        Caso{"SELECT * FROM t WHERE TC='FC' AND SUCURSAL + NUMERO + LETRA = '000100000001A'",
+             "SELECT * FROM t WHERE TC='FC' AND SUCURSAL || NUMERO || LETRA = '000100000001A'"},
+        Caso{"SELECT * FROM t WHERE (TC + IDCOMPROBANTE <> 'FC0001')", "SELECT * FROM t WHERE (TC || IDCOMPROBANTE <> 'FC0001')"},
+        Caso{"SELECT a.X + b.Y + 'z' FROM t", "SELECT a.X || b.Y || 'z' FROM t"},
+        Caso{"SELECT SUM(d.V) + SUM(d.I) - SUM(d.C), A + B * 2 FROM t WHERE A + 1 = 3",
+             "SELECT SUM(d.V) + SUM(d.I) - SUM(d.C), A + B * 2 FROM t WHERE A + 1 = 3"},
         Caso{"SELECT CONVERT(varchar(10), FECHA, 103) FROM t", "SELECT SV_CONVERT('varchar(10)', FECHA, 103) FROM t"},
         Caso{"SELECT CAST(F AS DATETIME), CAST(N AS INT) FROM t",
              "SELECT SV_CONVERT('datetime', F ), CAST(N AS INT) FROM t"},
