@@ -1,0 +1,444 @@
+#include "ConfiguracionPrueba.h"
+#include "ServidorSmtpPrueba.h"
+#include "TestDatabase.h"
+#include "platform/ConexionDatos.h"
+#include "platform/Dialogos.h"
+#include "platform/Globales.h"
+#include "platform/InfoEstacion.h"
+#include "platform/InstallationSettings.h"
+#include "platform/MotorReportes.h"
+#include "sending/FrmEnviar.h"
+#include "sending/eMailAux.h"
+#include "startup/ArchivoTemporal.h"
+#include "startup/Configuracion.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kLogin = QStringLiteral("envios@prueba.test");
+const QString kClave = QStringLiteral("Clave-de-prueba-1");
+
+struct FilaLog {
+    QString de, para, asunto, adjunto, status, cuentaEmail, usuario, tipo;
+};
+
+QList<FilaLog> filasLog()
+{
+    QList<FilaLog> filas;
+    Recordset rs;
+    gConexion.AbrirRecordset(QStringLiteral("select * from v_ma_emailmov order by id"), rs);
+    while (!rs.Eof()) {
+        filas.append({rs.Valor("De").toString(), rs.Valor("Para").toString(), rs.Valor("Asunto").toString(),
+                      rs.Valor("Adjunto").toString(), rs.Valor("status").toString(),
+                      rs.Valor("CuentaEmail").toString(), rs.Valor("Usuario").toString(),
+                      rs.Valor("Tipo").toString()});
+        rs.MoveNext();
+    }
+    return filas;
+}
+
+QByteArray leeArchivo(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Composer : public ConBaseDePrueba
+{
+protected:
+    void SetUp() override
+    {
+        ConBaseDePrueba::SetUp();
+        for (const char *v : {"TEMP", "TMP"}) {
+            m_env.append({v, qEnvironmentVariableIsSet(v), qgetenv(v)});
+            qputenv(v, QFile::encodeName(temp.path()));
+        }
+        gUsuario = QStringLiteral("ANA");
+        GrabaDfg(QStringLiteral("Nombre"), QStringLiteral("Transportes del Sur"));
+        GrabaDfg(QStringLiteral("eMail_De"), QStringLiteral("ventas@empresa.test"));
+        gMotorReportes.setMostrarErrores(false);
+    }
+
+    void TearDown() override
+    {
+        if (m_composer)
+            m_composer->Descargar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        gInfoEstacion.abridorDocumentos = nullptr;
+        for (const auto &e : m_env) {
+            if (e.habia)
+                qputenv(e.nombre, e.valor);
+            else
+                qunsetenv(e.nombre);
+        }
+    }
+
+    FrmEnviar &composer()
+    {
+        FrmEnviar &f = FrmEnviar::Instancia();
+        m_composer = &f;
+        return f;
+    }
+
+    void configuraCuenta(int puerto, const QString &clave = kClave)
+    {
+        GrabaDfg(QStringLiteral("email_server"), QStringLiteral("Otro"));
+        GrabaDfg(QStringLiteral("email_usuario"), kLogin);
+        GrabaDfg(QStringLiteral("email_password"), clave);
+        GrabaDfg(QStringLiteral("eMail_OtroServer"), QStringLiteral("127.0.0.1"));
+        GrabaDfg(QStringLiteral("email_puerto"), QString::number(puerto));
+    }
+
+    bool iniciaServidor()
+    {
+        if (!servidor.iniciar())
+            return false;
+        InstallationSettings::setValue(QStringLiteral("CorreoArchivoCA"), servidor.archivoCA());
+        configuraCuenta(servidor.puerto());
+        return true;
+    }
+
+    // The trip report's saved report of its "MENSAJE" key, named as it names it.
+    QString reporteGuardado()
+    {
+        const QString rpt = ArchivoTemporal(QString(), QStringLiteral(".RPT"));
+        gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
+        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), rpt);
+        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), 7);
+        EXPECT_TRUE(gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_RESUMIDO"), {}, QString(), gCadenaDSN,
+                                                   QStringLiteral("NombreEmpresa = 'Transportes del Sur'")))
+            << gMotorReportes.UltimoError().toStdString();
+        gMotorReportes.FinImpresion(20);
+        return rpt;
+    }
+
+    // Opens the composer the way the trip report does and presses F2 once it is up; returns when the
+    // composer is unloaded (or after a safety time).
+    void enviaComoElReporte(FrmEnviar &f)
+    {
+        QTimer::singleShot(0, &f, [&f] { QTest::keyClick(f.txtfields(1), Qt::Key_F2); });
+        QPointer<FrmEnviar> p(&f);
+        QTimer::singleShot(30000, &f, [p] {
+            if (p)
+                p->Descargar();
+        });
+        f.exec();
+    }
+
+    ConfiguracionPrueba config{false};
+    QTemporaryDir temp;
+    ServidorSmtpPrueba servidor;
+    QPointer<FrmEnviar> m_composer;
+
+private:
+    struct Var {
+        const char *nombre;
+        bool habia;
+        QByteArray valor;
+    };
+    QList<Var> m_env;
+};
+
+// The whole road: the trip report's saved report, converted at load, sent through a real server with
+// STARTTLS and login, logged, remembered, and the composer closed.
+TEST_F(Composer, EnviaElReporteDelViajeYSeCierra)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    const QString rpt = reporteGuardado();
+    ScopedScriptedDialogs dlg;
+
+    FrmEnviar &f = composer();
+    f.archAdjunto = rpt;
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Reporte de Viajes – camión Nº 3"));
+    f.MostrarAntes = true;
+    const QString pdf = f.txtAttach->text();
+    EXPECT_TRUE(pdf.startsWith(temp.path()));
+    EXPECT_TRUE(pdf.endsWith(QStringLiteral(".PDF")));
+    EXPECT_EQ(f.archAdjunto, pdf);
+    EXPECT_TRUE(leeArchivo(pdf).startsWith("%PDF"));
+    EXPECT_FALSE(f.WebBrowser->isVisibleTo(&f));
+    EXPECT_EQ(f.Texto(QStringLiteral("De")), QStringLiteral("ventas@empresa.test"));
+    EXPECT_EQ(f.Texto(QStringLiteral("Mensaje")), QStringLiteral("\r\n\r\nTransportes del Sur"));
+
+    f.setTexto(QStringLiteral("De"), QStringLiteral("Logística Sur <logistica@empresa.test>"));
+    f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
+    f.setTexto(QStringLiteral("Mensaje"), QStringLiteral("Estimado cliente:\r\nAdjunto el reporte <semanal>."));
+    QPointer<FrmEnviar> p(&f);
+    enviaComoElReporte(f);
+
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(p.isNull()); // unloaded
+    EXPECT_EQ(gModoEnvio, 0);
+    EXPECT_EQ(gAsunto, QStringLiteral("Reporte de Viajes – camión Nº 3"));
+
+    const auto recibidos = servidor.mensajes();
+    ASSERT_EQ(recibidos.size(), 1);
+    EXPECT_EQ(recibidos[0].login, kLogin);
+    EXPECT_EQ(recibidos[0].destinatarios, QStringList{QStringLiteral("cliente@destino.test")});
+    const QJsonObject m = ServidorSmtpPrueba::Descompone(recibidos[0].crudo);
+    EXPECT_EQ(m.value("from").toString(), kLogin);
+    EXPECT_EQ(m.value("reply_to").toString(), QStringLiteral("Logística Sur <logistica@empresa.test>"));
+    EXPECT_EQ(m.value("subject").toString(), QStringLiteral("Reporte de Viajes – camión Nº 3"));
+    EXPECT_TRUE(m.value("html").toString().contains(QStringLiteral("Adjunto el reporte &lt;semanal&gt;.")));
+    EXPECT_TRUE(m.value("html").toString().contains(QStringLiteral("Estimado cliente:<BR>")));
+    const QJsonArray adj = m.value("adjuntos").toArray();
+    ASSERT_EQ(adj.size(), 1);
+    EXPECT_EQ(QByteArray::fromBase64(adj[0].toObject().value("datos").toString().toLatin1()), leeArchivo(pdf));
+
+    const auto filas = filasLog();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0].status, QStringLiteral("OK"));
+    EXPECT_EQ(filas[0].para, QStringLiteral("cliente@destino.test"));
+    EXPECT_EQ(filas[0].de, QStringLiteral("Logística Sur <logistica@empresa.test>"));
+    EXPECT_EQ(filas[0].adjunto, pdf);
+    EXPECT_EQ(filas[0].cuentaEmail, kLogin);
+    EXPECT_EQ(filas[0].usuario, QStringLiteral("ANA"));
+    EXPECT_EQ(filas[0].tipo, QStringLiteral("E"));
+
+    QString ultimo;
+    Cfg(ClaveUltimoMensaje(), &ultimo);
+    EXPECT_EQ(ultimo, QStringLiteral("Estimado cliente:\r\nAdjunto el reporte <semanal>."));
+}
+
+TEST_F(Composer, ClaveEquivocadaAvisaYQuedaAbierto)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    configuraCuenta(servidor.puerto(), QStringLiteral("clave-mala"));
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = composer();
+    f.MostrarAntes = true;
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
+    f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
+    f.cmdSend_Click();
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_EQ(dlg.shown[0].text, QStringLiteral("No se ha podido autenticar en el server SMTP con los parametros "
+                                                "indicados\r\nVerifique los puertos habituales son: 587 465 25 "
+                                                "verifique tambien usuario y contraseña\r\ny vuelva a intentarlo"));
+    EXPECT_EQ(dlg.shown[0].title, QStringLiteral("Aviso al operador"));
+    EXPECT_FALSE(dlg.shown[0].text.contains(QStringLiteral("clave-mala")));
+    EXPECT_FALSE(f.Descargado());
+    EXPECT_TRUE(filasLog().isEmpty());
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+}
+
+TEST_F(Composer, ServidorCaidoAvisaSinConexion)
+{
+    configuraCuenta(ServidorSmtpPrueba::puertoLibre());
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = composer();
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
+    f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
+    f.cmdSend_Click();
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_EQ(dlg.shown[0].text, QStringLiteral(" No hay conexión a internet. Proceso cancelado."));
+    EXPECT_EQ(dlg.shown[0].title, QStringLiteral("Error al enviar correo"));
+    EXPECT_FALSE(f.Descargado());
+    EXPECT_TRUE(f.cmdSend->isEnabled());
+    EXPECT_TRUE(filasLog().isEmpty());
+}
+
+// A recipient the server refuses: the failure is told and logged with its reason, never as "OK".
+TEST_F(Composer, DestinatarioRechazadoSeRegistraComoFallido)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = composer();
+    f.MostrarAntes = true;
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
+    f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test; rechazado@destino.test"));
+    f.cmdSend_Click();
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_EQ(dlg.shown[0].text, QStringLiteral("El envío del Email falló por las posibles razones:: \r\n"
+                                                "No se pudo enviar el correo, verifique la configuracion de la "
+                                                "cuenta"));
+    EXPECT_TRUE(f.Descargado());
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    const auto filas = filasLog();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0].status, QStringLiteral("No se pudo enviar el correo, verifique la configuracion de la cuenta"));
+}
+
+TEST_F(Composer, DireccionInvalidaDetieneElEnvio)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = composer();
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
+    f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test;no es una direccion"));
+    f.cmdSend_Click();
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_TRUE(dlg.shown[0].text.startsWith(QStringLiteral("No se ha podido agregar los destinatarios")));
+    EXPECT_TRUE(dlg.shown[0].text.endsWith(QStringLiteral("no es una direccion")));
+    EXPECT_FALSE(f.Descargado());
+    EXPECT_TRUE(f.cmdSend->isEnabled());
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_TRUE(filasLog().isEmpty());
+}
+
+// A report that could not be exported leaves no file: the send stops instead of leaving without it.
+TEST_F(Composer, SinElPdfNoSeEnviaNada)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = composer();
+    const QString falta = temp.filePath(QStringLiteral("101010.RPT"));
+    f.archAdjunto = falta;
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Reporte de Viajes"));
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_EQ(dlg.shown[0].text, QStringLiteral("No se encontró el Reporte: \r\n") + falta);
+    const QString pdf = f.txtAttach->text();
+    EXPECT_TRUE(pdf.endsWith(QStringLiteral(".PDF")));
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
+    f.cmdSend_Click();
+    ASSERT_EQ(dlg.shown.size(), 2u);
+    EXPECT_EQ(dlg.shown[1].text, QStringLiteral("No se ha podido Adjuntar al correo con los parametros indicados, "
+                                                "verifiquelo y vuelva a intentarlo\r\n") +
+                                     pdf);
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_TRUE(filasLog().isEmpty());
+}
+
+TEST_F(Composer, SeleccionMultipleEnviaACadaDireccion)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = composer();
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
+    gDestinatarios = {QString(), QStringLiteral("uno@destino.test"), QStringLiteral("dos@destino.test")};
+    f.setTexto(QStringLiteral("Para"), QStringLiteral("Seleccion Multiple"));
+    f.cmdSend_Click();
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    const auto recibidos = servidor.mensajes();
+    ASSERT_EQ(recibidos.size(), 1);
+    EXPECT_EQ(recibidos[0].destinatarios,
+              (QStringList{QStringLiteral("uno@destino.test"), QStringLiteral("dos@destino.test")}));
+    ASSERT_EQ(filasLog().size(), 1);
+    EXPECT_EQ(filasLog()[0].status, QStringLiteral("OK"));
+}
+
+TEST_F(Composer, AsuntoEnBlancoSeRechaza)
+{
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = composer();
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("   "));
+    f.chkAutomatico->setChecked(true);
+    QTest::keyClick(f.txtfields(0), Qt::Key_F2);
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_EQ(dlg.shown[0].text, QStringLiteral("Debe informar el asunto del mensaje"));
+    EXPECT_EQ(dlg.shown[0].title, QStringLiteral("Aviso al operador!"));
+    EXPECT_EQ(dlg.shown[0].buttons, Botones::IconoInformacion);
+    EXPECT_EQ(gModoEnvio, 1);
+    EXPECT_FALSE(f.Descargado());
+}
+
+TEST_F(Composer, EscapeCierraSoloEnLaVistaDeCorreo)
+{
+    FrmEnviar &f = composer();
+    f.setTexto(QStringLiteral("Para"), QStringLiteral("a@b.test"));
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Asunto x"));
+    f.optMetodoEnvio[1]->click();
+    QTest::keyClick(f.txtfields(2), Qt::Key_Escape);
+    EXPECT_FALSE(f.Descargado());
+    f.optMetodoEnvio[0]->click();
+    QTest::keyClick(f.txtfields(2), Qt::Key_Escape);
+    EXPECT_TRUE(f.Descargado());
+    EXPECT_TRUE(f.pSalir);
+    EXPECT_EQ(gModoEnvio, 2);
+    EXPECT_EQ(gPara, QStringLiteral("a@b.test"));
+    EXPECT_EQ(gAsunto, QStringLiteral("Asunto x"));
+    EXPECT_EQ(gMensaje, QStringLiteral("\r\n\r\nTransportes del Sur"));
+}
+
+TEST_F(Composer, AdjuntoQueNoEsReporteNoSeToca)
+{
+    FrmEnviar &f = composer();
+    f.archAdjunto = temp.filePath(QStringLiteral("factura.pdf"));
+    f.Cargar();
+    EXPECT_TRUE(f.txtAttach->text().isEmpty());
+    EXPECT_EQ(f.archAdjunto, temp.filePath(QStringLiteral("factura.pdf")));
+}
+
+TEST_F(Composer, ReporteConExtensionEnMinusculasSeConvierte)
+{
+    const QString rpt = reporteGuardado();
+    const QString minusculas = temp.filePath(QStringLiteral("viaje.rpt"));
+    ASSERT_TRUE(QFile::rename(rpt, minusculas));
+    FrmEnviar &f = composer();
+    f.archAdjunto = minusculas;
+    f.Cargar();
+    EXPECT_TRUE(f.txtAttach->text().endsWith(QStringLiteral(".PDF")));
+    EXPECT_TRUE(leeArchivo(f.txtAttach->text()).startsWith("%PDF"));
+}
+
+TEST_F(Composer, UltimoMensajeSeProponeSalvoQueTengaEnlaces)
+{
+    GrabaDfg(ClaveUltimoMensaje(), QString(), QStringLiteral("Saludos cordiales"));
+    {
+        FrmEnviar f;
+        f.Cargar();
+        EXPECT_EQ(f.Texto(QStringLiteral("Mensaje")), QStringLiteral("Saludos cordiales"));
+    }
+    GrabaDfg(ClaveUltimoMensaje(), QString(), QStringLiteral("Vea HTTP://portal.test/x"));
+    FrmEnviar f;
+    f.Cargar();
+    EXPECT_EQ(f.Texto(QStringLiteral("Mensaje")), QStringLiteral("\r\n\r\nTransportes del Sur"));
+}
+
+TEST_F(Composer, AgregarSumaLosArchivosElegidos)
+{
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = composer();
+    f.Cargar();
+    f.txtAttach->setText(QStringLiteral("A.pdf"));
+    dlg.files.push_back(QStringLiteral("/doc") + QChar(0) + QStringLiteral("x.pdf") + QChar(0) +
+                        QStringLiteral("y.pdf"));
+    f.cmdBrowse->click();
+    EXPECT_EQ(f.txtAttach->text(), QStringLiteral("A.pdf;/doc/x.pdf;/doc/y.pdf"));
+    dlg.files.push_back(QStringLiteral("/otra/z.pdf"));
+    f.cmdBrowse->click();
+    EXPECT_EQ(f.txtAttach->text(), QStringLiteral("A.pdf;/doc/x.pdf;/doc/y.pdf;/otra/z.pdf"));
+    EXPECT_TRUE(dlg.shown.empty());
+
+    f.cmdBrowse->click(); // cancelled
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_EQ(dlg.shown[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(f.txtAttach->text(), QStringLiteral("A.pdf;/doc/x.pdf;/doc/y.pdf;/otra/z.pdf"));
+    f.pSilencioso = true;
+    f.cmdBrowse->click();
+    EXPECT_EQ(dlg.shown.size(), 1u);
+}
+
+TEST_F(Composer, AbrirEntregaCadaArchivoAlEscritorio)
+{
+    QList<QUrl> abiertos;
+    gInfoEstacion.abridorDocumentos = [&](const QUrl &u) {
+        abiertos.append(u);
+        return true;
+    };
+    FrmEnviar &f = composer();
+    f.Cargar();
+    f.txtAttach->setText(QStringLiteral("/tmp/mi carpeta/viaje 1.pdf;\"/tmp/b.pdf\";"));
+    f.CmdAbrir->click();
+    ASSERT_EQ(abiertos.size(), 2);
+    EXPECT_EQ(abiertos[0].toLocalFile(), QStringLiteral("/tmp/mi carpeta/viaje 1.pdf"));
+    EXPECT_EQ(abiertos[1].toLocalFile(), QStringLiteral("/tmp/b.pdf"));
+}
+
+} // namespace
