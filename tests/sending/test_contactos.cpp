@@ -1,0 +1,202 @@
+#include "ConexionDatos.h"
+#include "Contactos.h"
+#include "Dialogos.h"
+#include "Globales.h"
+#include "TestDatabase.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct FilaContacto {
+    long id;
+    QString nombre, cargo, celular, email;
+};
+
+class ContactosTest : public ConBaseDePrueba
+{
+protected:
+    void SetUp() override
+    {
+        ConBaseDePrueba::SetUp();
+        base.ejecutar("INSERT INTO MA_CUENTAS (CODIGO, RAZON_SOCIAL, CONTACTO, TELEFONO, EMAIL) "
+                      "VALUES ('C1', 'Ferreteria Sur', 'Ana Paz', '4555', 'compras@sur.com')");
+        base.ejecutar("INSERT INTO MA_CUENTAS (CODIGO, RAZON_SOCIAL) VALUES ('C2', 'Kiosco Norte')");
+        base.ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, CARGO, CELULAR, EMAIL) "
+                      "VALUES ('Luis Gil', NULL, '11-5555', 'luis@norte.com')");
+        // A contact kept for the phone only: no address.
+        base.ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, CELULAR, EMAIL) VALUES ('Solo Tel', '11-1', '')");
+    }
+
+    std::vector<FilaContacto> contactos()
+    {
+        std::vector<FilaContacto> filas;
+        Recordset rs;
+        gConexion.AbrirRecordset("select IDCONTACTO, NOMBRE_Y_APELLIDO, CARGO, CELULAR, EMAIL from MA_CONTACTOS "
+                                 "order by IDCONTACTO",
+                                 rs);
+        for (; !rs.Eof(); rs.MoveNext())
+            filas.push_back({long(rs.Valor(0).toLongLong()), rs.Valor(1).toString(), rs.Valor(2).toString(),
+                             rs.Valor(3).toString(), rs.Valor(4).toString()});
+        return filas;
+    }
+
+    QStringList cuentasDe(long id)
+    {
+        QStringList r;
+        Recordset rs;
+        gConexion.AbrirRecordset("select CUENTA from MA_CONTACTOS_CUENTAS where IDCONTACTO = ? order by CUENTA", rs,
+                                 Cursor::SoloAdelante, Bloqueo::SoloLectura, {qlonglong(id)});
+        for (; !rs.Eof(); rs.MoveNext())
+            r << rs.Valor(0).toString();
+        return r;
+    }
+
+    ScopedScriptedDialogs dialogos;
+};
+
+TEST_F(ContactosTest, KnownAddressesComeFromTheView)
+{
+    const auto cuenta = BuscaContacto(" compras@sur.com ");
+    ASSERT_TRUE(cuenta);
+    EXPECT_EQ(cuenta->Nombre_y_Apellido.toString(), "Ana Paz");
+    EXPECT_EQ(cuenta->Telefono.toString(), "4555");
+    const auto contacto = BuscaContacto("LUIS@norte.com");
+    ASSERT_TRUE(contacto);
+    EXPECT_TRUE(contacto->Cargo.isNull());
+    EXPECT_FALSE(BuscaContacto("nadie@x.com"));
+    EXPECT_FALSE(BuscaContacto("x' or '1'='1")); // a bound value, not SQL
+}
+
+TEST_F(ContactosTest, IdOfAContactByEitherAddress)
+{
+    EXPECT_EQ(ObtenerIdContacto("luis@norte.com", ""), 1);
+    EXPECT_EQ(ObtenerIdContacto("otro@x.com", " luis@norte.com "), 1);
+    EXPECT_EQ(ObtenerIdContacto("compras@sur.com", ""), 0); // an account's address, no contact
+    // An empty address does not pick the contact that has none.
+    EXPECT_EQ(ObtenerIdContacto("", ""), 0);
+    EXPECT_EQ(ObtenerIdContacto("  ", "nadie@x.com"), 0);
+}
+
+TEST_F(ContactosTest, UnknownAddressBecomesOneContactLinkedToTheAccount)
+{
+    GrabarContacto(" nuevo@cliente.com ", "Eva Rios", "", "351-1", "", "C2", "");
+    auto filas = contactos();
+    ASSERT_EQ(filas.size(), 3u);
+    EXPECT_EQ(filas[2].nombre, "Eva Rios");
+    EXPECT_EQ(filas[2].cargo, "");
+    EXPECT_EQ(filas[2].celular, "351-1");
+    EXPECT_EQ(filas[2].email, "nuevo@cliente.com");
+    EXPECT_EQ(cuentasDe(filas[2].id), QStringList{"C2"});
+
+    // The next send to that address writes nothing new (it is known now, no account name given).
+    GrabarContacto("nuevo@cliente.com", "Otro Nombre", "", "", "", "C2", "");
+    filas = contactos();
+    ASSERT_EQ(filas.size(), 3u);
+    EXPECT_EQ(filas[2].nombre, "Eva Rios");
+    EXPECT_EQ(cuentasDe(filas[2].id), QStringList{"C2"});
+    EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
+}
+
+TEST_F(ContactosTest, KnownAddressWithoutAccountNameWritesNothing)
+{
+    GrabarContacto("compras@sur.com", "X", "Y", "Z", "", "C1", "");
+    GrabarContacto("luis@norte.com", "X", "Y", "Z", "", "C1", "");
+    EXPECT_EQ(contactos().size(), 2u);
+    EXPECT_TRUE(cuentasDe(1).isEmpty());
+}
+
+TEST_F(ContactosTest, MultipleSelectionAndEmptyAddressWriteNothing)
+{
+    GrabarContacto("seleccion MULTIPLE", "X", "", "", "a@b.com", "C1", "Cuenta");
+    GrabarContacto("  ", "", "", "", "", "C1", "Cuenta");
+    EXPECT_EQ(contactos().size(), 2u);
+}
+
+TEST_F(ContactosTest, ExistingContactIsUpdatedOnceWithTheAccountName)
+{
+    // Known through an account only: the contact is added once, then updated in place.
+    GrabarContacto("compras@sur.com", "", "Compras", "", "", "C1", "Ferreteria Sur");
+    GrabarContacto("compras@sur.com", "Ana Paz", "Jefa", "", "", "C1", "Ferreteria Sur");
+    auto filas = contactos();
+    ASSERT_EQ(filas.size(), 3u);
+    EXPECT_EQ(filas[2].nombre, "Ana Paz");
+    EXPECT_EQ(filas[2].cargo, "Jefa");
+    EXPECT_EQ(cuentasDe(filas[2].id), QStringList{"C1"}); // linked once
+
+    // An existing contact, name taken from the account when the box is empty; quotes kept harmless.
+    GrabarContacto("luis@norte.com", "", "D'Angelo", "", "", "", "Kiosco Norte");
+    filas = contactos();
+    EXPECT_EQ(filas[0].nombre, "Kiosco Norte");
+    EXPECT_EQ(filas[0].cargo, "D'Angelo");
+    EXPECT_EQ(filas[1].nombre, "Solo Tel"); // the contact without an address is untouched
+    EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
+}
+
+TEST_F(ContactosTest, AnsweredMark)
+{
+    base.ejecutar("INSERT INTO V_MA_EMAILMOV (PARA, UIDL, STATUS) VALUES ('a', 'u-1', 'OK')");
+    base.ejecutar("INSERT INTO V_MA_EMAILMOV (PARA, UIDL, STATUS) VALUES ('b', 'u-2', 'OK')");
+    EXPECT_TRUE(ActualizaContestado(" pepe ", "u-1"));
+    EXPECT_TRUE(ActualizaContestado("otro", "  "));
+    Recordset rs;
+    gConexion.AbrirRecordset("select STATUS, CONTESTADOPOR from V_MA_EMAILMOV order by UIDL", rs);
+    EXPECT_EQ(rs.Valor(0).toString(), "HTML");
+    EXPECT_EQ(rs.Valor(1).toString(), "pepe");
+    rs.MoveNext();
+    EXPECT_EQ(rs.Valor(0).toString(), "OK");
+    EXPECT_TRUE(rs.Valor(1).isNull());
+}
+
+TEST(ParaDeLaSeleccion, OneAddressSeveralOrNone)
+{
+    QStringList destinatarios{"", "viejo@x.com"};
+    EXPECT_EQ(ParaDeLaSeleccion(std::nullopt, destinatarios), "");
+    EXPECT_EQ(destinatarios, (QStringList{"", "viejo@x.com"})); // nothing chosen: kept
+    EXPECT_EQ(ParaDeLaSeleccion(QStringList{"a@x.com"}, destinatarios), "a@x.com");
+    EXPECT_EQ(destinatarios, (QStringList{"", "a@x.com"}));
+    EXPECT_EQ(ParaDeLaSeleccion(QStringList{"a@x.com", "b@x.com", "c@x.com"}, destinatarios), "Seleccion Multiple");
+    EXPECT_EQ(destinatarios, (QStringList{"", "a@x.com", "b@x.com", "c@x.com"}));
+    EXPECT_EQ(ParaDeLaSeleccion(QStringList{"", "b@x.com"}, destinatarios), "b@x.com"); // empty first one
+}
+
+TEST(Marcador, PlaceholderIsShownGreyAndNeverCountsAsAValue)
+{
+    QLineEdit caja;
+    Marcador::Muestra(&caja, Marcador::Cargo);
+    EXPECT_EQ(caja.text(), "Ingrese el Cargo");
+    EXPECT_TRUE(Marcador::EnGris(&caja));
+    EXPECT_EQ(Marcador::Valor(&caja, Marcador::Cargo), "");
+    caja.setText("INGRESE EL CARGO");
+    EXPECT_EQ(Marcador::Valor(&caja, Marcador::Cargo), ""); // compared without regard to case
+
+    Marcador::AlEntrar(&caja, Marcador::Cargo);
+    EXPECT_EQ(caja.text(), "");
+    EXPECT_FALSE(Marcador::EnGris(&caja));
+    Marcador::AlSalir(&caja, Marcador::Cargo);
+    EXPECT_EQ(caja.text(), "Ingrese el Cargo");
+    EXPECT_TRUE(Marcador::EnGris(&caja));
+
+    Marcador::MuestraValor(&caja, QVariant("Gerente"), Marcador::Cargo);
+    EXPECT_EQ(Marcador::Valor(&caja, Marcador::Cargo), "Gerente");
+    EXPECT_FALSE(Marcador::EnGris(&caja));
+    Marcador::AlEntrar(&caja, Marcador::Cargo);
+    EXPECT_EQ(caja.text(), "Gerente");
+    Marcador::MuestraValor(&caja, QVariant(), Marcador::Cargo);
+    EXPECT_TRUE(Marcador::EnGris(&caja));
+}
+
+TEST(ModoPruebaEmail, StartParameter)
+{
+    const QString antes = gParametroAdicional;
+    gParametroAdicional = "email_PRUEBA";
+    EXPECT_TRUE(ModoPruebaEmail());
+    gParametroAdicional = "otro";
+    EXPECT_FALSE(ModoPruebaEmail());
+    gParametroAdicional = antes;
+    EXPECT_TRUE(MensajePrueba().endsWith("responder. \r\nMuchas gracias\r\n\r\nProgracion Orvo Net"));
+}
+
+} // namespace
