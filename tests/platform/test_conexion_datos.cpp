@@ -193,6 +193,10 @@ TEST_F(Conexion, ExisteRegistroYBuscarValorConApostrofe)
     // a condition replaces the key test
     EXPECT_TRUE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("nada"),
                                          QStringLiteral("CODIGO"), nullptr, 8, QStringLiteral("NOMBRE LIKE 'Juan%'")));
+    // the driver check of the trip report: a whole WHERE clause on another column than the key
+    EXPECT_TRUE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("3"), QStringLiteral("Apellido"),
+                                         &rs, 8, QStringLiteral(" WHERE LTRIM(RTRIM(CODIGO)) = '0003'")));
+    EXPECT_EQ(rs.Valor(QStringLiteral("NOMBRE")).toString(), QStringLiteral("Zárate"));
 
     bool encontrado = false;
     EXPECT_EQ(gConexion.BuscarValor(QStringLiteral("MA_CHOFERES"), QStringLiteral("O'Connor"), QStringLiteral("CODIGO"),
