@@ -143,9 +143,15 @@ struct CorreoSmtp::Datos {
             .toUtf8();
     }
 
-    // The common options of a connection: TLS required and verified, the login, time-outs.
-    void prepara(CURL *c, char *error) const
+    // A handle with the common options of a connection: TLS required and verified, the login,
+    // time-outs. libcurl copies every text it is given.
+    CURL *abre(char *error) const
     {
+        CURL *c = curl_easy_init();
+        if (!c)
+            throw ErrorSistema(CorreoSmtp::ErrorConexion,
+                               QStringLiteral("No se pudo iniciar la conexión de correo."),
+                               QStringLiteral("CorreoSmtp"));
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
         curl_easy_setopt(c, CURLOPT_URL, url().constData());
         curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
@@ -162,6 +168,7 @@ struct CorreoSmtp::Datos {
         curl_easy_setopt(c, CURLOPT_TIMEOUT, long(tiempoEspera) * 5);
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+        return c;
     }
 };
 
@@ -225,12 +232,8 @@ bool CorreoSmtp::Conectar(const QString &servidor, const QString &usuario, const
         throw ErrorSistema(ErrorFaltanDatos, d->ultimoError, QStringLiteral("CorreoSmtp"));
     }
 
-    CURL *c = curl_easy_init();
-    if (!c)
-        throw ErrorSistema(ErrorConexion, QStringLiteral("No se pudo iniciar la conexión de correo."),
-                           QStringLiteral("CorreoSmtp"));
     char error[CURL_ERROR_SIZE] = {0};
-    d->prepara(c, error);
+    CURL *c = d->abre(error);
     // The connection phase of SMTP includes the greeting, STARTTLS and the login.
     curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);
     const CURLcode r = curl_easy_perform(c);
@@ -513,12 +516,8 @@ bool CorreoSmtp::Enviar()
     }
 
     const QByteArray mensaje = ArmaMensaje();
-    CURL *c = curl_easy_init();
-    if (!c)
-        throw ErrorSistema(ErrorConexion, QStringLiteral("No se pudo iniciar la conexión de correo."),
-                           QStringLiteral("CorreoSmtp"));
     char error[CURL_ERROR_SIZE] = {0};
-    d->prepara(c, error);
+    CURL *c = d->abre(error);
     const QByteArray from = '<' + dirRemitente.toLatin1() + '>';
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     curl_slist *rcpt = nullptr;
