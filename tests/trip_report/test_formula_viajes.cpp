@@ -198,7 +198,7 @@ TEST_P(FiltroSQL, TextoExacto)
     f.fechaHasta = QLatin1String(c.hasta);
     f.choferDesde = QString::fromUtf8(c.choferDesde);
     f.choferHasta = QLatin1String(c.choferHasta);
-    f.vehiculoDesde = QStringLiteral("AB123CD"); // never part of the filter
+    f.vehiculoDesde = QStringLiteral("AB123CD"); // the SQL filter never holds vehicles
     EXPECT_EQ(ArmaFiltroSQL(f, LiteralPrueba).toStdString(), std::string(c.esperado));
 }
 
