@@ -2,6 +2,8 @@
 
 #include "Rutabels.h"
 
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -14,4 +16,12 @@ inline std::unique_ptr<Rutabels> VentanaSinInicio()
     w->terminarPrograma = [] {};
     EXPECT_TRUE(w->Cargar());
     return w;
+}
+
+// Shows the window and waits until it is active, so that focus changes and keys reach its boxes.
+inline void Muestra(QWidget &w)
+{
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 }

@@ -26,12 +26,6 @@
 
 namespace {
 
-void Muestra(Rutabels &w)
-{
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-}
 
 // Each test has its own installation, so the form-state files land in its own working folder.
 class VentanaViajes : public ::testing::Test

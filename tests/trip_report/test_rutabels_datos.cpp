@@ -99,9 +99,7 @@ TEST_F(VentanaConBase, CodigosExistentesConBlancosPasan)
 TEST_F(VentanaConBase, SucursalAntesYDespuesDePantalla)
 {
     auto w = VentanaSinInicio();
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    Muestra(*w);
     QLineEdit *sucursal = w->Caja(QStringLiteral("SUCURSAL"));
     QLineEdit *numero = w->Caja(QStringLiteral("NUMERO"));
     QLineEdit *letra = w->Caja(QStringLiteral("LETRA"));
@@ -273,9 +271,7 @@ TEST_F(VentanaConBase, ConsultaDeCondicionesUneLosCodigosMarcados)
     base.ejecutar(QStringLiteral("INSERT INTO TA_COND_CPRA_VTA (IDCOND_CPRA_VTA, DESCRIPCION) VALUES "
                                  "('A','Contado'),('B','Cuenta corriente'),('C','Documento')"));
     auto w = VentanaSinInicio();
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    Muestra(*w);
     w->OptTipo(3)->click();
     QLineEdit *cvta = w->Caja(QStringLiteral("CVTA"));
     cvta->setFocus();
@@ -300,9 +296,7 @@ TEST_F(VentanaConBase, ConsultaDeCondicionesUneLosCodigosMarcados)
 TEST_F(VentanaConBase, SelectorDeFechaLlenaControlaYAvanza)
 {
     auto w = VentanaSinInicio();
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    Muestra(*w);
     QLineEdit *desde = w->Caja(QStringLiteral("fecha_desde"));
     desde->setText(QStringLiteral("05/03/26"));
     desde->setFocus();
