@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -240,8 +241,8 @@ TEST_F(VentanaConBase, FallaDeLaTablaDeTrabajoSeReportaYAbortarNoEmite)
 
 // ---- Lookups of the boxes ---------------------------------------------------------------------------
 
-// Answers the next lookup window: ticks the given rows (all unticked when empty) and accepts, or
-// cancels.
+// Answers the next lookup window: ticks the given rows (all unticked when empty), or chooses the row
+// in a single-value lookup, and accepts; or cancels.
 class RespuestaConsulta
 {
 public:
@@ -253,8 +254,14 @@ public:
             if (!f || !f->isVisible())
                 return;
             m_timer.stop();
-            for (int fila : m_filas)
-                f->Modelo()->setData(f->Modelo()->index(fila, 0), Qt::Checked, Qt::CheckStateRole);
+            for (int fila : m_filas) {
+                if (f->Modelo()->Casillas())
+                    f->Modelo()->setData(f->Modelo()->index(fila, 0), Qt::Checked, Qt::CheckStateRole);
+                else
+                    f->ListView1->selectionModel()->setCurrentIndex(
+                        f->Modelo()->index(fila, 0),
+                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
             (m_aceptar ? f->CmdAceptar : f->CmdCancelar)->click();
         });
         m_timer.start();
@@ -291,6 +298,26 @@ TEST_F(VentanaConBase, ConsultaDeCondicionesUneLosCodigosMarcados)
         w->BotonPresionado(QStringLiteral("CONSULTAR"));
     }
     EXPECT_EQ(cvta->text(), QString());
+}
+
+TEST_F(VentanaConBase, ConsultaDeChoferDevuelveElCodigo)
+{
+    auto w = VentanaSinInicio();
+    Muestra(*w);
+    QLineEdit *chofer = w->Caja(QStringLiteral("Chofer_Desde"));
+    chofer->setText(QStringLiteral("9"));
+    chofer->setFocus();
+    {
+        RespuestaConsulta r({}, false); // cancelled: the box keeps its text
+        QTest::mouseClick(chofer, Qt::RightButton);
+    }
+    EXPECT_EQ(chofer->text(), QStringLiteral("9"));
+    {
+        RespuestaConsulta r({1}, true);
+        w->BotonPresionado(QStringLiteral("consultar"));
+    }
+    // The second driver of the list, trimmed.
+    EXPECT_EQ(chofer->text(), QStringLiteral("12"));
 }
 
 TEST_F(VentanaConBase, SelectorDeFechaLlenaControlaYAvanza)
