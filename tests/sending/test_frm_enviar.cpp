@@ -441,4 +441,62 @@ TEST_F(Composer, AbrirEntregaCadaArchivoAlEscritorio)
     EXPECT_EQ(abiertos[1].toLocalFile(), QStringLiteral("/tmp/b.pdf"));
 }
 
+// Outcomes without the operator: IdEvento hides without a notice, silent mode shows nothing at all,
+// an automatic failure is only logged.
+TEST_F(Composer, EnviosSinOperador)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    ScopedScriptedDialogs dlg;
+    {
+        FrmEnviar &f = composer();
+        f.IdEvento = QStringLiteral("EV1");
+        f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Con evento"));
+        f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
+        f.cmdSend_Click();
+        EXPECT_TRUE(f.Descargado());
+        EXPECT_FALSE(f.isVisible());
+    }
+    {
+        FrmEnviar &f = composer();
+        f.pSilencioso = true;
+        f.MostrarAntes = true;
+        f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Silencioso"));
+        f.setTexto(QStringLiteral("Para"), QStringLiteral("rechazado@destino.test"));
+        EXPECT_TRUE(f.windowState() & Qt::WindowMinimized);
+        f.cmdSend_Click();
+    }
+    {
+        FrmEnviar &f = composer();
+        f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Automatico"));
+        f.setTexto(QStringLiteral("Para"), QStringLiteral("rechazado@destino.test"));
+        f.cmdSend_Click();
+    }
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    EXPECT_EQ(servidor.mensajes().size(), 1);
+    const auto filas = filasLog();
+    ASSERT_EQ(filas.size(), 3);
+    EXPECT_EQ(filas[0].status, QStringLiteral("OK"));
+    EXPECT_NE(filas[1].status, QStringLiteral("OK"));
+    EXPECT_NE(filas[2].status, QStringLiteral("OK"));
+    EXPECT_EQ(filas[2].asunto, QStringLiteral("Automatico"));
+}
+
+TEST_F(Composer, SinRemitenteSePideElDe)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    GrabaDfg(QStringLiteral("eMail_De"), QString(), QString(), false, QStringLiteral("DATOS"), true, true);
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = composer();
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
+    f.setTexto(QStringLiteral("De"), QStringLiteral("Ventas"));
+    f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
+    f.cmdSend_Click();
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_EQ(dlg.shown[0].text, QStringLiteral("Por favor escriba el Email De, y vuelva a intentar"));
+    EXPECT_FALSE(f.Descargado());
+    EXPECT_TRUE(f.cmdSend->isEnabled());
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_TRUE(filasLog().isEmpty());
+}
+
 } // namespace
