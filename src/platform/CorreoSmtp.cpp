@@ -10,10 +10,11 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimeZone>
-#include <curl/curl.h>
 #include <cstring>
+#include <curl/curl.h>
 
-namespace {
+namespace
+{
 
 const QString kSettingCA = QStringLiteral("CorreoArchivoCA");
 
@@ -138,8 +139,8 @@ struct CorreoSmtp::Datos {
         if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
             host = QLatin1Char('[') + host + QLatin1Char(']');
         const int p = puerto > 0 ? puerto : 25;
-        return ((p == 465 ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + host + QLatin1Char(':') +
-                QString::number(p))
+        return ((p == 465 ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + host +
+                QLatin1Char(':') + QString::number(p))
             .toUtf8();
     }
 
@@ -183,7 +184,8 @@ CorreoSmtp::~CorreoSmtp()
     delete d;
 }
 
-namespace {
+namespace
+{
 
 // Raises the transport faults; returns the code for the caller to judge the others.
 void lanzaSiTransporte(CURLcode r, const QString &texto)
@@ -359,8 +361,8 @@ QString CorreoSmtp::UltimoError() const
 
 bool CorreoSmtp::DireccionValida(const QString &direccion)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^[^\\s@<>()\\[\\]\\\\,;:\"]+@[^\\s@<>()\\[\\]\\\\,;:\"]+\\.[^\\s@<>()\\[\\]\\\\,;:\"]+$"));
+    static const QRegularExpression re(QStringLiteral(
+        "^[^\\s@<>()\\[\\]\\\\,;:\"]+@[^\\s@<>()\\[\\]\\\\,;:\"]+\\.[^\\s@<>()\\[\\]\\\\,;:\"]+$"));
     if (direccion.isEmpty() || direccion.size() > 254 || tieneControles(direccion))
         return false;
     return re.match(direccion).hasMatch();
@@ -503,7 +505,8 @@ bool CorreoSmtp::Enviar()
         throw ErrorSistema(ErrorFaltanDatos, d->ultimoError, QStringLiteral("CorreoSmtp"));
     }
     if (!d->responderA.trimmed().isEmpty() && !SeparaDireccion(d->responderA, nullptr, nullptr)) {
-        d->ultimoError = QStringLiteral("La dirección de respuesta no es válida: ") + d->responderA.simplified();
+        d->ultimoError =
+            QStringLiteral("La dirección de respuesta no es válida: ") + d->responderA.simplified();
         return false;
     }
     if (d->destinatarios.isEmpty()) {

@@ -36,7 +36,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 const QString kTituloAviso = QStringLiteral("Aviso al operador");
 const QString kArreglo = QStringLiteral("txtfields");
@@ -329,7 +330,8 @@ void FrmEnviar::construye()
     lw->addWidget(txtMensajeWhatsapp, 2, 0, 1, 4);
     lw->addWidget(CmdCopiar, 3, 0);
     lw->addWidget(lblAviso, 3, 1);
-    lw->addWidget(new QLabel(QStringLiteral("Si lo desea, puede pegar una imagen."), frameWhatsapp), 4, 0, 1, 4);
+    lw->addWidget(new QLabel(QStringLiteral("Si lo desea, puede pegar una imagen."), frameWhatsapp), 4, 0, 1,
+                  4);
     lw->addWidget(new QLabel(QStringLiteral("Al pegar o buscar una imagen, se adjuntara automáticamente al "
                                             "mensaje."),
                              frameWhatsapp),
@@ -379,8 +381,8 @@ void FrmEnviar::construye()
     connect(cmdPegar, &QPushButton::clicked, this, &FrmEnviar::cmdPegar_Click);
     connect(CmdBuscar, &QPushButton::clicked, this, &FrmEnviar::CmdBuscar_Click);
     connect(cmdAbrirImg, &QPushButton::clicked, this, &FrmEnviar::cmdAbrirImg_Click);
-    for (auto *b : {cmdBrowse, CmdAbrir, cmdEnviarWhatsapp, CmdCopiar, cmdConsultarContacto, cmdSalir, cmdPegar,
-                    CmdBuscar, cmdAbrirImg})
+    for (auto *b : {cmdBrowse, CmdAbrir, cmdEnviarWhatsapp, CmdCopiar, cmdConsultarContacto, cmdSalir,
+                    cmdPegar, CmdBuscar, cmdAbrirImg})
         b->setAutoDefault(false);
 
     // The window sees every key before the focused box does; the boxes report losing and taking focus.
@@ -473,7 +475,8 @@ void FrmEnviar::CargaCuentaCorreo()
         WebBrowser->setVisible(false);
     txtfields(3)->setVisible(true);
     // The message box is short under a visible browser and takes the whole frame otherwise.
-    txtfields(3)->setMaximumHeight(WebBrowser->isVisibleTo(this) && !EsProgramaTareas() ? 80 : QWIDGETSIZE_MAX);
+    txtfields(3)->setMaximumHeight(WebBrowser->isVisibleTo(this) && !EsProgramaTareas() ? 80
+                                                                                        : QWIDGETSIZE_MAX);
 }
 
 void FrmEnviar::CargaMensaje()
@@ -490,7 +493,8 @@ void FrmEnviar::CargaMensaje()
         setTexto(QStringLiteral("Mensaje"), texto);
     }
     if (Texto(QStringLiteral("Mensaje")).trimmed().isEmpty())
-        setTexto(QStringLiteral("Mensaje"), QStringLiteral("\r\n\r\n") + Cfg(QStringLiteral("Nombre")).trimmed());
+        setTexto(QStringLiteral("Mensaje"),
+                 QStringLiteral("\r\n\r\n") + Cfg(QStringLiteral("Nombre")).trimmed());
 }
 
 void FrmEnviar::Descargar()
@@ -745,10 +749,11 @@ bool FrmEnviar::EnviarDorvik()
             return false;
         }
         if (!correo->Conectar(servidor.host, m_cuenta.UsuarioCorreo, m_cuenta.ClaveCorreo, servidor.puerto)) {
-            aviso(QStringLiteral("No se ha podido autenticar en el server SMTP con los parametros indicados\r\n"
-                                 "Verifique los puertos habituales son: 587 465 25 verifique tambien usuario "
-                                 "y contraseña\r\ny vuelva a intentarlo"),
-                  Botones::IconoCritico);
+            aviso(
+                QStringLiteral("No se ha podido autenticar en el server SMTP con los parametros indicados\r\n"
+                               "Verifique los puertos habituales son: 587 465 25 verifique tambien usuario "
+                               "y contraseña\r\ny vuelva a intentarlo"),
+                Botones::IconoCritico);
             return false;
         }
 
@@ -758,9 +763,10 @@ bool FrmEnviar::EnviarDorvik()
         punteroOcupado = true;
 
         if (!correo->Crear()) {
-            aviso(QStringLiteral("No se ha podido crear el correo con los parametros indicados, verifiquelo y "
-                                 "vuelva a intentarlo"),
-                  Botones::IconoCritico);
+            aviso(
+                QStringLiteral("No se ha podido crear el correo con los parametros indicados, verifiquelo y "
+                               "vuelva a intentarlo"),
+                Botones::IconoCritico);
         } else {
             // The account's login is the sender; "De" (or the company's sender) is where replies go.
             const QString de = Texto(QStringLiteral("De"));
@@ -826,10 +832,11 @@ bool FrmEnviar::EnviarDorvik()
                     if (p.trimmed().isEmpty())
                         continue;
                     if (!correo->Adjuntar(p.trimmed())) {
-                        aviso(QStringLiteral("No se ha podido Adjuntar al correo con los parametros indicados, "
-                                             "verifiquelo y vuelva a intentarlo\r\n") +
-                                  p.trimmed(),
-                              Botones::IconoCritico);
+                        aviso(
+                            QStringLiteral("No se ha podido Adjuntar al correo con los parametros indicados, "
+                                           "verifiquelo y vuelva a intentarlo\r\n") +
+                                p.trimmed(),
+                            Botones::IconoCritico);
                         adjuntos = false;
                         break;
                     }
@@ -855,8 +862,9 @@ bool FrmEnviar::EnviarDorvik()
         switch (e.Numero) {
         case 3749:
             titulo = QStringLiteral("Aviso al Operador");
-            texto = QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración "
-                                   "de su Cuenta");
+            texto =
+                QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración "
+                               "de su Cuenta");
             break;
         case CorreoSmtp::ErrorConexion:
             titulo = QStringLiteral("Error al enviar correo");
@@ -931,8 +939,8 @@ void FrmEnviar::EnvioFallido()
 void FrmEnviar::InformaErrorEnvio(const QString &TextoError)
 {
     if (MostrarAntes && !pSilencioso)
-        MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + TextoError, Botones::OK,
-               QString());
+        MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + TextoError,
+               Botones::OK, QString());
     lblProgreso->clear();
     cmdSend->setEnabled(true);
     RegistrarEnvio(true, TextoError, QString(), false);
@@ -945,8 +953,8 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const Q
     StepRunner r = StepRunner::reportando(QStringLiteral("RegistrarEnvio"));
     Recordset rs;
     if (!r([&] {
-            gConexion.AbrirRecordset(QStringLiteral("select top 1 * from v_ma_emailmov"), rs, Cursor::Dinamico,
-                                     Bloqueo::Optimista);
+            gConexion.AbrirRecordset(QStringLiteral("select top 1 * from v_ma_emailmov"), rs,
+                                     Cursor::Dinamico, Bloqueo::Optimista);
         }))
         return;
     if (!r([&] { rs.AddNew(); }))
@@ -961,12 +969,12 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const Q
     const QList<QPair<const char *, std::function<QVariant()>>> columnas = {
         {"De", [&] { return QVariant(whatsapp ? gUsuario : textoCaja(txtfields(0))); }},
         {"Para", [&] { return QVariant(para); }},
-        {"Asunto", [&] {
+        {"Asunto",
+         [&] {
              return QVariant(whatsapp ? QStringLiteral("Enviado Via Whatsapp") : textoCaja(txtfields(2)));
          }},
-        {"Mensaje", [&] {
-             return QVariant(whatsapp ? txtMensajeWhatsapp->toPlainText() : textoCaja(txtfields(3)));
-         }},
+        {"Mensaje",
+         [&] { return QVariant(whatsapp ? txtMensajeWhatsapp->toPlainText() : textoCaja(txtfields(3))); }},
         {"Adjunto", [&] { return QVariant(whatsapp ? QString() : txtAttach->text()); }},
         {"CodigoActivador", [&] { return QVariant(CodigoActivador); }},
         {"fechahora", [&] { return QVariant(FechaServidor()); }},
@@ -975,7 +983,8 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const Q
         {"IdComprobante", [&] { return QVariant(IdComprobante); }},
         {"status", [&] { return QVariant(HayError ? TextoError : QStringLiteral("OK")); }},
         {"Cuenta", [&] { return QVariant(Cuenta); }},
-        {"CuentaEmail", [&] { return QVariant(whatsapp ? QStringLiteral("Whatsapp") : m_cuenta.UsuarioCorreo); }},
+        {"CuentaEmail",
+         [&] { return QVariant(whatsapp ? QStringLiteral("Whatsapp") : m_cuenta.UsuarioCorreo); }},
         {"Tipo", [&] { return QVariant(QStringLiteral("E")); }},
     };
     for (const auto &[columna, valor] : columnas) {

@@ -102,8 +102,8 @@ public:
     bool ModoWhatsapp() const;
 
     // Public operations of the composer.
-    QString uploadAdjuntoWeb(const QString &archivoOriginal, const QString &NombreArchivo,
-                             const QString &Ext, bool MantenerNombre = false, bool EsContrato = false,
+    QString uploadAdjuntoWeb(const QString &archivoOriginal, const QString &NombreArchivo, const QString &Ext,
+                             bool MantenerNombre = false, bool EsContrato = false,
                              bool EsPresupuesto = false);
     QString ObtenerLink(const QString &Suc, const QString &Nro, const QString &Letra, bool CambiarLink,
                         const QString &Archivo, const QString &ArchivoAdjunto);
@@ -136,30 +136,30 @@ public:
 
     // Controls. Touching them directly does not load the window: call Cargar() (or a box accessor).
     QLineEdit *txtAttach = nullptr;
-    QPushButton *cmdBrowse = nullptr;  // "Agregar"
-    QPushButton *CmdAbrir = nullptr;   // "Abrir"
-    QPushButton *cmdSend = nullptr;    // "[F2] Enviar Email"
-    QPushButton *CmdConsultar = nullptr; // "[F5] Consultar"
-    QPushButton *cmdExit = nullptr;    // "[ESC] Salir"
-    QCheckBox *chkAutomatico = nullptr; // "ENVIO AUTOMATICO"
-    QGroupBox *frameMetodo = nullptr;  // "Método de envío"
+    QPushButton *cmdBrowse = nullptr;                     // "Agregar"
+    QPushButton *CmdAbrir = nullptr;                      // "Abrir"
+    QPushButton *cmdSend = nullptr;                       // "[F2] Enviar Email"
+    QPushButton *CmdConsultar = nullptr;                  // "[F5] Consultar"
+    QPushButton *cmdExit = nullptr;                       // "[ESC] Salir"
+    QCheckBox *chkAutomatico = nullptr;                   // "ENVIO AUTOMATICO"
+    QGroupBox *frameMetodo = nullptr;                     // "Método de envío"
     QRadioButton *optMetodoEnvio[2] = {nullptr, nullptr}; // "Email", "Whatsapp"
-    QLabel *Image1 = nullptr;          // "Whatsapp"
-    QLabel *Image2 = nullptr;          // "Email"
-    QGroupBox *frameEmail = nullptr;   // "Datos de email"
+    QLabel *Image1 = nullptr;                             // "Whatsapp"
+    QLabel *Image2 = nullptr;                             // "Email"
+    QGroupBox *frameEmail = nullptr;                      // "Datos de email"
     QLineEdit *TxtNombre = nullptr;
     QLineEdit *TxtCargo = nullptr;
     QLineEdit *TxtTelefono = nullptr;
     QGroupBox *frameMensaje = nullptr; // "Mensaje"
     QTextBrowser *WebBrowser = nullptr;
-    QGroupBox *frameEstado = nullptr;  // "Estado"
+    QGroupBox *frameEstado = nullptr; // "Estado"
     QListWidget *lstEstado = nullptr;
-    QLabel *lblProgreso = nullptr;     // "%"
+    QLabel *lblProgreso = nullptr;      // "%"
     QGroupBox *frameWhatsapp = nullptr; // "Datos de Whatsapp"
     QLineEdit *txtParaWhatsapp = nullptr;
     QPlainTextEdit *txtMensajeWhatsapp = nullptr;
     QPushButton *CmdCopiar = nullptr;
-    QLabel *lblAviso = nullptr;        // "COPIADO"
+    QLabel *lblAviso = nullptr; // "COPIADO"
     QPushButton *cmdEnviarWhatsapp = nullptr;
     QPushButton *cmdConsultarContacto = nullptr;
     QPushButton *cmdSalir = nullptr;
@@ -168,7 +168,7 @@ public:
     QPushButton *cmdPegar = nullptr;
     QPushButton *CmdBuscar = nullptr;
     QPushButton *cmdAbrirImg = nullptr;
-    QGroupBox *frmEspera = nullptr;    // "SUBIENDO ARCHIVO"
+    QGroupBox *frmEspera = nullptr; // "SUBIENDO ARCHIVO"
 
 public slots:
     void cmdSend_Click();

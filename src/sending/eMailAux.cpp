@@ -33,7 +33,8 @@ bool ExportaReporte(const QString &archivoRpt, const QString &archivoDestino, in
                QStringLiteral("Aviso al Operador!!!"));
         return false;
     }
-    return gMotorReportes.ExportaReporte(QString(archivoRpt).remove(QLatin1Char('"')), archivoDestino, formato);
+    return gMotorReportes.ExportaReporte(QString(archivoRpt).remove(QLatin1Char('"')), archivoDestino,
+                                         formato);
 }
 
 QString ColorHtml(const QString &color)
@@ -115,8 +116,8 @@ void GeneraHojaEstilos(const QString &carpeta)
     Recordset rs;
     gConexion.AbrirRecordset(QStringLiteral("select * from ta_clasificaciones"), rs);
     while (!rs.Eof()) {
-        filas.append({gUtilidades.ValorTexto(rs.Valor(QStringLiteral("codigo"))),
-                      rs.Valor(QStringLiteral("Color"))});
+        filas.append(
+            {gUtilidades.ValorTexto(rs.Valor(QStringLiteral("codigo"))), rs.Valor(QStringLiteral("Color"))});
         rs.MoveNext();
     }
     rs.Close();

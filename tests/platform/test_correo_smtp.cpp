@@ -9,7 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const QString kUsuario = QStringLiteral("envios@prueba.test");
 const QString kClave = QStringLiteral("Clave-de-prueba-1");
@@ -191,13 +192,14 @@ TEST(CorreoSmtpEncabezados, DireccionesValidas)
         {"\"Pérez, Juan\" <juan@destino.test>", true},
         {"sin-arroba.test", false},
         {"dos@@destino.test", false},
-        {"a@b.test, c@d.test", false},   // one address at a time
+        {"a@b.test, c@d.test", false}, // one address at a time
         {"a@b.test\nBcc: x@y.test", false},
         {"Nombre <a@b.test> extra", false},
         {"", false},
     };
     for (const auto &k : casos)
-        EXPECT_EQ(CorreoSmtp::SeparaDireccion(QString::fromUtf8(k.texto), nullptr, nullptr), k.valida) << k.texto;
+        EXPECT_EQ(CorreoSmtp::SeparaDireccion(QString::fromUtf8(k.texto), nullptr, nullptr), k.valida)
+            << k.texto;
 }
 
 TEST(CorreoSmtpAdjuntos, ArchivoQueNoSePuedeLeerNoSeAdjunta)

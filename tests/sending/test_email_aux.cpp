@@ -12,7 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QByteArray leeArchivo(const QString &ruta)
 {
@@ -26,13 +27,10 @@ TEST(ColorHtml, ColoresGuardadosEnOrdenAzulVerdeRojo)
         const char *color;
         const char *html;
     } casos[] = {
-        {"255", "#FF0000"},      // red lives in the lowest byte
-        {"65280", "#00FF00"},
-        {"16711680", "#0000FF"}, // FF0000 in the stored order is blue
-        {"0", "#000000"},
-        {"1193046", "#563412"},  // 0x123456
-        {" 4210752 ", "#404040"},
-        {"no es número", "#000000"},
+        {"255", "#FF0000"},                                // red lives in the lowest byte
+        {"65280", "#00FF00"},     {"16711680", "#0000FF"}, // FF0000 in the stored order is blue
+        {"0", "#000000"},         {"1193046", "#563412"},  // 0x123456
+        {" 4210752 ", "#404040"}, {"no es número", "#000000"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(ColorHtml(QString::fromUtf8(c.color)), QString::fromLatin1(c.html)) << c.color;
@@ -65,7 +63,8 @@ TEST_F(HojaEstilos, ArchivoIgualAlDeReferencia)
     GeneraHojaEstilos(dir.path());
     const QString ruta = dir.filePath(QStringLiteral("Style_ReduZURU.css"));
     EXPECT_EQ(gRutaHojaEstilos, ruta);
-    const QByteArray esperado = leeArchivo(QStringLiteral(SUITE_SOURCE_DIR "/tests/sending/data/Style_ReduZURU.css"));
+    const QByteArray esperado =
+        leeArchivo(QStringLiteral(SUITE_SOURCE_DIR "/tests/sending/data/Style_ReduZURU.css"));
     ASSERT_FALSE(esperado.isEmpty());
     EXPECT_EQ(leeArchivo(ruta), esperado);
 }
@@ -103,7 +102,8 @@ TEST(ElijeServidorSmtp, PorTipoDeCuenta)
     ConfiguracionPrueba config(false);
     InstallationSettings::setValue(QStringLiteral("ServidorSmtpHotmail"), QStringLiteral("smtp.hot.test"));
     InstallationSettings::setValue(QStringLiteral("ServidorSmtpGmail"), QStringLiteral("smtp.g.test"));
-    InstallationSettings::setValue(QStringLiteral("CuentaEnvioDefecto"), QStringLiteral("suite@proveedor.test"));
+    InstallationSettings::setValue(QStringLiteral("CuentaEnvioDefecto"),
+                                   QStringLiteral("suite@proveedor.test"));
     const struct {
         const char *tipo;
         const char *usuario;
@@ -137,17 +137,20 @@ protected:
     {
         ConBaseDePrueba::SetUp();
         gUsuario = QStringLiteral("ANA");
-        InstallationSettings::setValue(QStringLiteral("CuentaEnvioDefecto"), QStringLiteral("suite@proveedor.test"));
+        InstallationSettings::setValue(QStringLiteral("CuentaEnvioDefecto"),
+                                       QStringLiteral("suite@proveedor.test"));
         InstallationSettings::setValue(QStringLiteral("ClaveEnvioDefecto"), QStringLiteral("clave-suite"));
-        InstallationSettings::setValue(QStringLiteral("ServidorEnvioDefecto"), QStringLiteral("smtp.proveedor.test"));
+        InstallationSettings::setValue(QStringLiteral("ServidorEnvioDefecto"),
+                                       QStringLiteral("smtp.proveedor.test"));
     }
     ConfiguracionPrueba config{false};
 };
 
 TEST_F(CuentaDeEnvio, FilaDelUsuarioCompletadaConLaConfiguracion)
 {
-    base.ejecutar(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, EMAIL_USUARIO, EMAIL_PASSWORD, EMAIL_DE) VALUES "
-                                 "('ANA', 'ana@empresa.test', 'clave-ana', 'Ana <ana@empresa.test>')"));
+    base.ejecutar(
+        QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, EMAIL_USUARIO, EMAIL_PASSWORD, EMAIL_DE) VALUES "
+                       "('ANA', 'ana@empresa.test', 'clave-ana', 'Ana <ana@empresa.test>')"));
     GrabaDfg(QStringLiteral("email_server"), QStringLiteral(" Gmail "));
     GrabaDfg(QStringLiteral("eMail_OtroServer"), QStringLiteral("mail.empresa.test"));
     const CuentaCorreo c = LeeCuentaCorreo(gUsuario);

@@ -27,7 +27,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const QString kLogin = QStringLiteral("envios@prueba.test");
 const QString kClave = QStringLiteral("Clave-de-prueba-1");
@@ -119,7 +120,8 @@ protected:
         gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
         gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), rpt);
         gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), 7);
-        EXPECT_TRUE(gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_RESUMIDO"), {}, QString(), gCadenaDSN,
+        EXPECT_TRUE(gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_RESUMIDO"), {}, QString(),
+                                                   gCadenaDSN,
                                                    QStringLiteral("NombreEmpresa = 'Transportes del Sur'")))
             << gMotorReportes.UltimoError().toStdString();
         gMotorReportes.FinImpresion(20);
@@ -176,7 +178,8 @@ TEST_F(Composer, EnviaElReporteDelViajeYSeCierra)
 
     f.setTexto(QStringLiteral("De"), QStringLiteral("Logística Sur <logistica@empresa.test>"));
     f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
-    f.setTexto(QStringLiteral("Mensaje"), QStringLiteral("Estimado cliente:\r\nAdjunto el reporte <semanal>."));
+    f.setTexto(QStringLiteral("Mensaje"),
+               QStringLiteral("Estimado cliente:\r\nAdjunto el reporte <semanal>."));
     QPointer<FrmEnviar> p(&f);
     enviaComoElReporte(f);
 
@@ -198,7 +201,8 @@ TEST_F(Composer, EnviaElReporteDelViajeYSeCierra)
     EXPECT_TRUE(m.value("html").toString().contains(QStringLiteral("Estimado cliente:<BR>")));
     const QJsonArray adj = m.value("adjuntos").toArray();
     ASSERT_EQ(adj.size(), 1);
-    EXPECT_EQ(QByteArray::fromBase64(adj[0].toObject().value("datos").toString().toLatin1()), leeArchivo(pdf));
+    EXPECT_EQ(QByteArray::fromBase64(adj[0].toObject().value("datos").toString().toLatin1()),
+              leeArchivo(pdf));
 
     const auto filas = filasLog();
     ASSERT_EQ(filas.size(), 1);
@@ -226,9 +230,10 @@ TEST_F(Composer, ClaveEquivocadaAvisaYQuedaAbierto)
     f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
     f.cmdSend_Click();
     ASSERT_EQ(dlg.shown.size(), 1u);
-    EXPECT_EQ(dlg.shown[0].text, QStringLiteral("No se ha podido autenticar en el server SMTP con los parametros "
-                                                "indicados\r\nVerifique los puertos habituales son: 587 465 25 "
-                                                "verifique tambien usuario y contraseña\r\ny vuelva a intentarlo"));
+    EXPECT_EQ(dlg.shown[0].text,
+              QStringLiteral("No se ha podido autenticar en el server SMTP con los parametros "
+                             "indicados\r\nVerifique los puertos habituales son: 587 465 25 "
+                             "verifique tambien usuario y contraseña\r\ny vuelva a intentarlo"));
     EXPECT_EQ(dlg.shown[0].title, QStringLiteral("Aviso al operador"));
     EXPECT_FALSE(dlg.shown[0].text.contains(QStringLiteral("clave-mala")));
     EXPECT_FALSE(f.Descargado());
@@ -263,14 +268,16 @@ TEST_F(Composer, DestinatarioRechazadoSeRegistraComoFallido)
     f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test; rechazado@destino.test"));
     f.cmdSend_Click();
     ASSERT_EQ(dlg.shown.size(), 1u);
-    EXPECT_EQ(dlg.shown[0].text, QStringLiteral("El envío del Email falló por las posibles razones:: \r\n"
-                                                "No se pudo enviar el correo, verifique la configuracion de la "
-                                                "cuenta"));
+    EXPECT_EQ(dlg.shown[0].text,
+              QStringLiteral("El envío del Email falló por las posibles razones:: \r\n"
+                             "No se pudo enviar el correo, verifique la configuracion de la "
+                             "cuenta"));
     EXPECT_TRUE(f.Descargado());
     EXPECT_TRUE(servidor.mensajes().isEmpty());
     const auto filas = filasLog();
     ASSERT_EQ(filas.size(), 1);
-    EXPECT_EQ(filas[0].status, QStringLiteral("No se pudo enviar el correo, verifique la configuracion de la cuenta"));
+    EXPECT_EQ(filas[0].status,
+              QStringLiteral("No se pudo enviar el correo, verifique la configuracion de la cuenta"));
 }
 
 TEST_F(Composer, DireccionInvalidaDetieneElEnvio)
@@ -308,9 +315,10 @@ TEST_F(Composer, SinElPdfNoSeEnviaNada)
     f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
     f.cmdSend_Click();
     ASSERT_EQ(dlg.shown.size(), 2u);
-    EXPECT_EQ(dlg.shown[1].text, QStringLiteral("No se ha podido Adjuntar al correo con los parametros indicados, "
-                                                "verifiquelo y vuelva a intentarlo\r\n") +
-                                     pdf);
+    EXPECT_EQ(dlg.shown[1].text,
+              QStringLiteral("No se ha podido Adjuntar al correo con los parametros indicados, "
+                             "verifiquelo y vuelva a intentarlo\r\n") +
+                  pdf);
     EXPECT_TRUE(servidor.mensajes().isEmpty());
     EXPECT_TRUE(filasLog().isEmpty());
 }

@@ -10,7 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const char *kScript = R"PY(
 import json, os, ssl, sys, socket
@@ -134,9 +135,10 @@ QString ServidorSmtpPrueba::archivoOtraCA()
 {
     const QString ruta = m_dir.filePath(QStringLiteral("otra-ca.pem"));
     if (!QFile::exists(ruta))
-        openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                 QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-keyout"),
-                 QStringLiteral("otra-ca.key"), QStringLiteral("-out"), ruta, QStringLiteral("-subj"),
+        openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                 QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                 QStringLiteral("2"), QStringLiteral("-keyout"), QStringLiteral("otra-ca.key"),
+                 QStringLiteral("-out"), ruta, QStringLiteral("-subj"),
                  QStringLiteral("/CN=Otra autoridad")});
     return ruta;
 }
@@ -154,19 +156,22 @@ bool ServidorSmtpPrueba::iniciar()
     ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
               "extendedKeyUsage=serverAuth\n");
     ext.close();
-    if (!openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                  QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-keyout"),
-                  QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.pem"), QStringLiteral("-subj"),
+    if (!openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                  QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                  QStringLiteral("2"), QStringLiteral("-keyout"), QStringLiteral("ca.key"),
+                  QStringLiteral("-out"), QStringLiteral("ca.pem"), QStringLiteral("-subj"),
                   QStringLiteral("/CN=Autoridad de prueba"), QStringLiteral("-addext"),
                   QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
                   QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}) ||
-        !openssl({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
-                  QStringLiteral("-keyout"), QStringLiteral("srv.key"), QStringLiteral("-out"),
-                  QStringLiteral("srv.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost")}) ||
-        !openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("srv.csr"),
-                  QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                  QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("srv.pem"),
-                  QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("ext.cnf")}))
+        !openssl({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                  QStringLiteral("-nodes"), QStringLiteral("-keyout"), QStringLiteral("srv.key"),
+                  QStringLiteral("-out"), QStringLiteral("srv.csr"), QStringLiteral("-subj"),
+                  QStringLiteral("/CN=localhost")}) ||
+        !openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                  QStringLiteral("srv.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                  QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                  QStringLiteral("-out"), QStringLiteral("srv.pem"), QStringLiteral("-days"),
+                  QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("ext.cnf")}))
         return false;
 
     QFile script(m_dir.filePath(QStringLiteral("servidor.py")));
@@ -200,7 +205,8 @@ bool ServidorSmtpPrueba::iniciar()
             return m_puerto > 0;
         }
     }
-    m_error = QStringLiteral("el servidor no arrancó: ") + QString::fromLocal8Bit(m_proceso.readAllStandardError());
+    m_error =
+        QStringLiteral("el servidor no arrancó: ") + QString::fromLocal8Bit(m_proceso.readAllStandardError());
     detener();
     return false;
 }

@@ -17,13 +17,14 @@ public:
     enum class Modo { StartTls, TlsImplicito, SinTls };
 
     struct Mensaje {
-        QByteArray crudo;       // the message as received
-        QString remitente;      // MAIL FROM
+        QByteArray crudo;  // the message as received
+        QString remitente; // MAIL FROM
         QStringList destinatarios;
-        QString login;          // the login the client authenticated with
+        QString login; // the login the client authenticated with
     };
 
-    explicit ServidorSmtpPrueba(Modo modo = Modo::StartTls, QString usuario = QStringLiteral("envios@prueba.test"),
+    explicit ServidorSmtpPrueba(Modo modo = Modo::StartTls,
+                                QString usuario = QStringLiteral("envios@prueba.test"),
                                 QString clave = QStringLiteral("Clave-de-prueba-1"));
     ~ServidorSmtpPrueba();
 
@@ -34,8 +35,8 @@ public:
     void detener();
 
     int puerto() const { return m_puerto; }
-    QString archivoCA() const;          // the authority that signed the server's certificate
-    QString archivoOtraCA();            // an unrelated authority (for verification failures)
+    QString archivoCA() const; // the authority that signed the server's certificate
+    QString archivoOtraCA();   // an unrelated authority (for verification failures)
     QString error() const { return m_error; }
     QList<Mensaje> mensajes() const;
 
