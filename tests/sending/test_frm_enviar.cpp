@@ -331,7 +331,10 @@ TEST_F(Composer, SeleccionMultipleEnviaACadaDireccion)
     f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
     gDestinatarios = {QString(), QStringLiteral("uno@destino.test"), QStringLiteral("dos@destino.test")};
     f.setTexto(QStringLiteral("Para"), QStringLiteral("Seleccion Multiple"));
+    f.setTexto(QStringLiteral("Mensaje"), QStringLiteral("Línea uno\r\nÁrbol ñandú"));
     f.cmdSend_Click();
+    // The HTML body: a <BR> before each line feed, the five vowels without accents, ñ kept.
+    EXPECT_EQ(f.CuerpoHtml(), QStringLiteral("<HTML><BODY>Linea uno<BR>\narbol ñandu</BODY></HTML>"));
     EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
     const auto recibidos = servidor.mensajes();
     ASSERT_EQ(recibidos.size(), 1);
