@@ -103,6 +103,8 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportLayout> layout, std::sh
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_scroll->setWidget(m_hoja);
+    // The fitted zooms follow the visible area, which the layout sizes only after the window's own resize.
+    m_scroll->viewport()->installEventFilter(this);
 
     auto *columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);
@@ -278,6 +280,17 @@ void ReportPreview::keyPressEvent(QKeyEvent *event)
     default: break;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_ajuste != Ajuste::Ninguno) {
+        const double antes = m_factor;
+        aplicarAjuste();
+        if (!qFuzzyCompare(antes, m_factor))
+            actualizar();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportPreview::resizeEvent(QResizeEvent *event)
