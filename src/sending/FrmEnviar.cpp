@@ -516,7 +516,12 @@ void FrmEnviar::Descargar()
     QDialog::done(QDialog::Rejected);
     if (instanciaActual() == this) {
         instanciaActual() = nullptr;
-        deleteLater();
+        // Closed from inside a send (the success notice runs an event loop): the send still uses
+        // the window, so it is deleted when the send is over.
+        if (m_enviando)
+            m_borrarPendiente = true;
+        else
+            deleteLater();
     }
 }
 
@@ -720,6 +725,18 @@ std::unique_ptr<CorreoSmtp> FrmEnviar::getDorvik()
 bool FrmEnviar::EnviarDorvik()
 {
     Cargar();
+    if (m_enviando)
+        return false;
+    m_enviando = true;
+    struct FinDeEnvio {
+        FrmEnviar *f;
+        ~FinDeEnvio()
+        {
+            f->m_enviando = false;
+            if (f->m_borrarPendiente)
+                f->deleteLater();
+        }
+    } fin{this};
     QPointer<FrmEnviar> yo(this);
     bool punteroOcupado = false;
     const auto restaura = [&] {

@@ -215,6 +215,8 @@ private:
 
     bool m_cargado = false;
     bool m_descargado = false;
+    bool m_enviando = false; // a send is running: an unload meanwhile deletes the window after it
+    bool m_borrarPendiente = false;
     CuentaCorreo m_cuenta;
     QString GeneraLinkPresupuesto;
     QString m_cuerpoHtml;

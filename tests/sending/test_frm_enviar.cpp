@@ -510,4 +510,24 @@ TEST_F(Composer, SinRemitenteSePideElDe)
     EXPECT_TRUE(filasLog().isEmpty());
 }
 
+// The window closed while the success notice waits: the send finishes on a live window, which goes
+// afterwards.
+TEST_F(Composer, CerrarDuranteElAvisoDeEnvio)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = composer();
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
+    f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
+    QPointer<FrmEnviar> p(&f);
+    QTimer::singleShot(300, &f, [&f] { f.close(); });
+    f.cmdSend_Click();
+    EXPECT_FALSE(p.isNull());
+    EXPECT_TRUE(f.Descargado());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(p.isNull());
+    ASSERT_EQ(filasLog().size(), 1);
+    EXPECT_EQ(filasLog()[0].status, QStringLiteral("OK"));
+}
+
 } // namespace
