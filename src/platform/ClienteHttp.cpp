@@ -27,7 +27,8 @@ QString ClienteHttp::ArchivoCertificadosInstalacion()
     return InstallationSettings::text(QStringLiteral("CertificadosCA")).trimmed();
 }
 
-RespuestaHttp ClienteHttp::Post(const QString &url, const Cabeceras &cabeceras, const QByteArray &cuerpo) const
+RespuestaHttp ClienteHttp::Post(const QString &url, const Cabeceras &cabeceras,
+                                const QByteArray &cuerpo) const
 {
     RespuestaHttp r;
     if (!url.trimmed().startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {

@@ -7,13 +7,12 @@
 
 // Outcome of one HTTPS request. `respondio` is false when no answer came (connection refused, time
 // out, certificate refused...); then `error` says why and `estado` is 0.
-struct RespuestaHttp
-{
+struct RespuestaHttp {
     bool respondio = false;
-    long estado = 0;        // HTTP status of the answer
-    QByteArray cuerpo;      // body of the answer
-    int codigoCurl = 0;     // libcurl's result code (0 when the request went through)
-    QString error;          // description of a failure, empty otherwise
+    long estado = 0;    // HTTP status of the answer
+    QByteArray cuerpo;  // body of the answer
+    int codigoCurl = 0; // libcurl's result code (0 when the request went through)
+    QString error;      // description of a failure, empty otherwise
 };
 
 // Our HTTPS client over libcurl. Only "https" addresses are accepted; the server's certificate and

@@ -64,8 +64,8 @@ long ObtenerIdContacto(const QString &para, const QString &EMail)
     if (direcciones.size() == 2)
         condicion += QStringLiteral(" or email = ?");
     Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("select top 1 IdContacto from MA_CONTACTOS with(nolock) where ") + condicion
-                                 + QStringLiteral(" order by IdContacto"),
+    gConexion.AbrirRecordset(QStringLiteral("select top 1 IdContacto from MA_CONTACTOS with(nolock) where ") +
+                                 condicion + QStringLiteral(" order by IdContacto"),
                              rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, direcciones);
     long id = 0;
     if (!rs.Eof())
@@ -87,9 +87,9 @@ void GrabarContacto(const QString &para, const QString &nombre, const QString &c
     long id = 0;
     if (!pasos([&] {
             Recordset rs;
-            gConexion.AbrirRecordset(QStringLiteral("select top 1 email from vt_e_mail where email = ? or email = ?"),
-                                     rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
-                                     {para.trimmed(), EMail.trimmed()});
+            gConexion.AbrirRecordset(
+                QStringLiteral("select top 1 email from vt_e_mail where email = ? or email = ?"), rs,
+                Cursor::SoloAdelante, Bloqueo::SoloLectura, {para.trimmed(), EMail.trimmed()});
             conocido = !rs.Eof();
             gConexion.CerrarRecordset(rs);
         }))
@@ -128,8 +128,9 @@ void GrabarContacto(const QString &para, const QString &nombre, const QString &c
         return;
     pasos([&] {
         Recordset rs;
-        gConexion.AbrirRecordset(QStringLiteral("select ID from MA_CONTACTOS_CUENTAS where IDCONTACTO = ? and CUENTA = ?"),
-                                 rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {qlonglong(idCuenta), cuenta});
+        gConexion.AbrirRecordset(
+            QStringLiteral("select ID from MA_CONTACTOS_CUENTAS where IDCONTACTO = ? and CUENTA = ?"), rs,
+            Cursor::SoloAdelante, Bloqueo::SoloLectura, {qlonglong(idCuenta), cuenta});
         const bool existe = !rs.Eof();
         gConexion.CerrarRecordset(rs);
         QStringList vinculo;
@@ -137,8 +138,8 @@ void GrabarContacto(const QString &para, const QString &nombre, const QString &c
         AgregaCampoValor(QStringLiteral("CUENTA"), cuenta, QStringLiteral("'"), false);
         if (existe)
             ArmaSentenciaSQL(gCamposValores, vinculo, QStringLiteral("MA_CONTACTOS_CUENTAS"), true,
-                             QStringLiteral("IDCONTACTO = ") + QString::number(idCuenta) + QStringLiteral(" and CUENTA = ")
-                                 + gConexion.ValorSQL(cuenta));
+                             QStringLiteral("IDCONTACTO = ") + QString::number(idCuenta) +
+                                 QStringLiteral(" and CUENTA = ") + gConexion.ValorSQL(cuenta));
         else
             ArmaSentenciaSQL(gCamposValores, vinculo, QStringLiteral("MA_CONTACTOS_CUENTAS"), false);
         GActualizarDatoScript(vinculo, true);
@@ -149,8 +150,9 @@ bool ActualizaContestado(const QString &Usuario, const QString &UIDL)
 {
     if (UIDL.trimmed().isEmpty())
         return true;
-    return gConexion.Ejecutar(QStringLiteral("update V_MA_EMAILMOV set STATUS = 'HTML', contestadopor = ? where uidl = ?"),
-                              nullptr, {Usuario.trimmed(), UIDL});
+    return gConexion.Ejecutar(
+        QStringLiteral("update V_MA_EMAILMOV set STATUS = 'HTML', contestadopor = ? where uidl = ?"), nullptr,
+        {Usuario.trimmed(), UIDL});
 }
 
 QString ParaDeLaSeleccion(const std::optional<QStringList> &valores, QStringList &destinatarios)
@@ -239,6 +241,7 @@ QString AsuntoPrueba()
 
 QString MensajePrueba()
 {
-    return QStringLiteral("Este es un mensaje de prueba para ajustar el envio de e-mail, si lo recibe le agradecira "
-                          "responder. \r\nMuchas gracias\r\n\r\nProgracion Orvo Net");
+    return QStringLiteral(
+        "Este es un mensaje de prueba para ajustar el envio de e-mail, si lo recibe le agradecira "
+        "responder. \r\nMuchas gracias\r\n\r\nProgracion Orvo Net");
 }

@@ -39,7 +39,8 @@ void FrmImgNew::Form_Load()
         QImage imagen = lector.read();
         if (imagen.isNull()) {
             if (!QFileInfo::exists(ruta))
-                throw ErrorSistema(53, QStringLiteral("No se encontró el archivo: ") + ruta, QStringLiteral("FrmImgNew"));
+                throw ErrorSistema(53, QStringLiteral("No se encontró el archivo: ") + ruta,
+                                   QStringLiteral("FrmImgNew"));
             throw ErrorSistema(481, QStringLiteral("Imagen no válida: ") + ruta, QStringLiteral("FrmImgNew"));
         }
         m_imagen = imagen;

@@ -18,7 +18,7 @@ class FrmImgNew : public QDialog
 public:
     explicit FrmImgNew(QWidget *parent = nullptr);
 
-    QString pImagen;           // path of the picture to show
+    QString pImagen;            // path of the picture to show
     QLabel *Picture1 = nullptr; // the painted picture, covering the window
 
     // The picture as loaded (null when it could not be read).

@@ -70,8 +70,8 @@ QString ResolverRutaImagen(const QString &ruta)
 {
     if (ruta.size() < 3)
         return QString();
-    const bool absoluta = ruta.startsWith(QLatin1Char('/')) || ruta.startsWith(QLatin1String("\\\\"))
-                          || ruta.at(1) == QLatin1Char(':');
+    const bool absoluta = ruta.startsWith(QLatin1Char('/')) || ruta.startsWith(QLatin1String("\\\\")) ||
+                          ruta.at(1) == QLatin1Char(':');
     const int punto = ruta.indexOf(QLatin1Char('.'));
     if (punto >= 1) // a file
         return absoluta ? ruta : CarpetaBaseImagenes() + ConBarras(ruta);
@@ -97,10 +97,12 @@ QString IdImagen(const QDateTime &momento)
     const QDir carpeta(CarpetaBaseImagenes() + kCarpeta);
     QString id = base;
     for (int n = 2;; ++n) {
-        const bool usado = !carpeta.entryList({id + QStringLiteral(".*"), QStringLiteral("TMP_") + id + QStringLiteral(".*")},
-                                              QDir::Files)
-                                .isEmpty()
-                           || QFileInfo::exists(RutaMiniatura(id));
+        const bool usado =
+            !carpeta
+                 .entryList({id + QStringLiteral(".*"), QStringLiteral("TMP_") + id + QStringLiteral(".*")},
+                            QDir::Files)
+                 .isEmpty() ||
+            QFileInfo::exists(RutaMiniatura(id));
         if (!usado)
             return id;
         id = base + QLatin1Char('_') + QString::number(n);
@@ -151,7 +153,8 @@ void Escalar_Imagen(const QImage &Img1, QLabel *Destino)
         return;
     const QSize caja = Destino->size();
     float nw = 0, nh = 0;
-    AjustaTamanio(float(Img1.width()), float(Img1.height()), float(caja.width()), float(caja.height()), nw, nh);
+    AjustaTamanio(float(Img1.width()), float(Img1.height()), float(caja.width()), float(caja.height()), nw,
+                  nh);
     QPixmap lienzo(caja);
     lienzo.fill(Destino->palette().color(QPalette::Window));
     {

@@ -116,8 +116,8 @@ QString NombreSubida(const QString &archivoOriginal, const QString &NombreArchiv
 {
     QString nombre = NombreArchivo;
     QString ext = Ext;
-    if (archivoOriginal.contains(QLatin1String(".html"), Qt::CaseInsensitive)
-        || archivoOriginal.contains(QLatin1String(".css"), Qt::CaseInsensitive)) {
+    if (archivoOriginal.contains(QLatin1String(".html"), Qt::CaseInsensitive) ||
+        archivoOriginal.contains(QLatin1String(".css"), Qt::CaseInsensitive)) {
         const PartesRuta partes = gUtilidades.SeparaRuta(archivoOriginal);
         nombre = partes.Nombre;
         ext = partes.Extension;
@@ -135,13 +135,13 @@ QString RutaDestinoSubida(const QString &codigoCliente, const QString &nombreSub
                           bool EsPresupuesto, const QDate &fecha)
 {
     if (EsContrato)
-        return QStringLiteral("/Clientes/") + codigoCliente.trimmed() + QStringLiteral("/CONTRATOS/")
-               + nombreSubida;
+        return QStringLiteral("/Clientes/") + codigoCliente.trimmed() + QStringLiteral("/CONTRATOS/") +
+               nombreSubida;
     if (EsPresupuesto)
-        return QStringLiteral("/Clientes/") + codigoCliente.trimmed() + QStringLiteral("/PRESUPUESTOS/")
-               + nombreSubida;
-    return QStringLiteral("/Clientes/") + codigoCliente + QLatin1Char('/') + fecha.toString(QStringLiteral("yyyyMM"))
-           + QLatin1Char('/') + nombreSubida;
+        return QStringLiteral("/Clientes/") + codigoCliente.trimmed() + QStringLiteral("/PRESUPUESTOS/") +
+               nombreSubida;
+    return QStringLiteral("/Clientes/") + codigoCliente + QLatin1Char('/') +
+           fecha.toString(QStringLiteral("yyyyMM")) + QLatin1Char('/') + nombreSubida;
 }
 
 QString LinkPublico(const QString &rutaDestino)
@@ -172,8 +172,8 @@ QByteArray CuerpoMultipart(const QByteArray &limite, const QString &nombreLocal,
     QByteArray cuerpo;
     cuerpo.reserve(datos.size() + 256);
     cuerpo += "--" + limite + "\r\n";
-    cuerpo += "Content-Disposition: form-data; name=\"archivo\"; filename=\"" + TextoAnsi::Codifica(nombre)
-              + "\"\r\n";
+    cuerpo += "Content-Disposition: form-data; name=\"archivo\"; filename=\"" + TextoAnsi::Codifica(nombre) +
+              "\"\r\n";
     cuerpo += "Content-Type: application/octet-stream\r\n\r\n";
     cuerpo += datos;
     cuerpo += "\r\n--" + limite + "--\r\n";
@@ -202,22 +202,22 @@ bool SubirArchivoHTTPS(const QString &sURL, const QString &sRutaArchivo, const Q
     }
 
     const QByteArray limite = LimiteMultipart(QTime::currentTime());
-    const QString nombreLocal = QFileInfo(QString(sRutaArchivo).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    const QString nombreLocal =
+        QFileInfo(QString(sRutaArchivo).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
     const QByteArray cuerpo = CuerpoMultipart(limite, nombreLocal, datos);
 
     ClienteHttp cliente;
-    const RespuestaHttp r = cliente.Post(sURL.trimmed() + QStringLiteral("?ruta_destino=") + URLEncode(sRutaDestino),
-                                         {{"Content-Type", "multipart/form-data; boundary=" + limite},
-                                          {"Cache-Control", "no-cache"}},
-                                         cuerpo);
+    const RespuestaHttp r = cliente.Post(
+        sURL.trimmed() + QStringLiteral("?ruta_destino=") + URLEncode(sRutaDestino),
+        {{"Content-Type", "multipart/form-data; boundary=" + limite}, {"Cache-Control", "no-cache"}}, cuerpo);
     if (!r.respondio) {
         MsgBox(QStringLiteral("Se produjo un error: ") + r.error, critico, QStringLiteral("Error"));
         return false;
     }
     if (r.estado == 200)
         return true;
-    MsgBox(QStringLiteral("Error en la subida: ") + QString::number(r.estado) + QStringLiteral(" - ")
-               + QString::fromUtf8(r.cuerpo),
+    MsgBox(QStringLiteral("Error en la subida: ") + QString::number(r.estado) + QStringLiteral(" - ") +
+               QString::fromUtf8(r.cuerpo),
            critico, QStringLiteral("Error"));
     return false;
 }
@@ -234,8 +234,8 @@ QString uploadAdjuntoWeb(bool pSilencioso, QString &LinkAdjuntoWeb, const QStrin
         MantenerNombre = true;
     if (codigo.trimmed().isEmpty()) {
         if (!pSilencioso)
-            MsgBox(QStringLiteral("Debe configurar el codigo de cliente!") + kCrLf
-                       + QStringLiteral("Comuniquese con Orvo Net Plus."),
+            MsgBox(QStringLiteral("Debe configurar el codigo de cliente!") + kCrLf +
+                       QStringLiteral("Comuniquese con Orvo Net Plus."),
                    informacion, QStringLiteral("Aviso"));
         return QString();
     }
@@ -251,8 +251,8 @@ QString uploadAdjuntoWeb(bool pSilencioso, QString &LinkAdjuntoWeb, const QStrin
     bool copiaPropia = false;
     QString original = archivoOriginal;
     original.remove(QLatin1Char('"'));
-    if (ExisteArchivoSinComillas(archivoOriginal) && !QFileInfo::exists(copia)
-        && !nombre.contains(QLatin1Char('/')) && !nombre.contains(QLatin1Char('\\')))
+    if (ExisteArchivoSinComillas(archivoOriginal) && !QFileInfo::exists(copia) &&
+        !nombre.contains(QLatin1Char('/')) && !nombre.contains(QLatin1Char('\\')))
         copiaPropia = CopiaArchivo(original, copia);
 
     ProcesaEventos();
@@ -261,7 +261,8 @@ QString uploadAdjuntoWeb(bool pSilencioso, QString &LinkAdjuntoWeb, const QStrin
         QFile::remove(comandos);
         ProcesaEventos();
         crearArchivo(comandos, nombre, false);
-        const QString destino = RutaDestinoSubida(codigo, nombre, EsContrato, EsPresupuesto, QDate::currentDate());
+        const QString destino =
+            RutaDestinoSubida(codigo, nombre, EsContrato, EsPresupuesto, QDate::currentDate());
         LinkAdjuntoWeb = LinkPublico(destino);
         const bool ok = SubirArchivoHTTPS(PaginaSubida(), archivoOriginal, destino);
         ProcesaEventos();
@@ -272,8 +273,9 @@ QString uploadAdjuntoWeb(bool pSilencioso, QString &LinkAdjuntoWeb, const QStrin
             LinkAdjuntoWeb = QStringLiteral("** Error al subir el archivo ") + nombre;
         }
     } else if (!pSilencioso) {
-        MsgBox(QStringLiteral("No se encuentra el cliente FTP VeRAD, comuniquelo a su proveedor de sistemas."),
-               informacion, QStringLiteral("Aviso"));
+        MsgBox(
+            QStringLiteral("No se encuentra el cliente FTP VeRAD, comuniquelo a su proveedor de sistemas."),
+            informacion, QStringLiteral("Aviso"));
     }
     ProcesaEventos();
     if (copiaPropia)
@@ -315,7 +317,7 @@ QString ObtenerLinkPresupuesto(const QString &cuenta, const QString &idContacto,
     if (instalacion.isEmpty())
         instalacion = QStringLiteral("106");
     auto valor = [](const QString &v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
-    return QStringLiteral("https://") + Servidor("ServidorPortal") + QStringLiteral("/ac/budget_file?id=")
-           + valor(CodificarIdLink(cuenta)) + QStringLiteral("&ib=") + valor(instalacion) + QStringLiteral("&idc=")
-           + valor(idContacto.trimmed());
+    return QStringLiteral("https://") + Servidor("ServidorPortal") + QStringLiteral("/ac/budget_file?id=") +
+           valor(CodificarIdLink(cuenta)) + QStringLiteral("&ib=") + valor(instalacion) +
+           QStringLiteral("&idc=") + valor(idContacto.trimmed());
 }

@@ -50,9 +50,11 @@ QString CodificaTextoWhatsapp(const QString &texto)
 
 QString DireccionWhatsapp(const QString &numero, const QString &texto)
 {
-    return QStringLiteral("https://") + InstallationSettings::text(QStringLiteral("ServidorWhatsappWeb")).trimmed()
-           + QStringLiteral("/send?phone=") + QString::fromLatin1(QUrl::toPercentEncoding(NumeroWhatsapp(numero)))
-           + QStringLiteral("&text=") + CodificaTextoWhatsapp(texto);
+    return QStringLiteral("https://") +
+           InstallationSettings::text(QStringLiteral("ServidorWhatsappWeb")).trimmed() +
+           QStringLiteral("/send?phone=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(NumeroWhatsapp(numero))) + QStringLiteral("&text=") +
+           CodificaTextoWhatsapp(texto);
 }
 
 QString TextoWhatsapp(const QString &mensaje, const QString &asunto, const QString &linkAdjuntoWeb)
@@ -88,14 +90,16 @@ void SubeAdjuntosWhatsapp(QString &LinkAdjuntoWeb, const QString &adjuntos, cons
             subir(LinkAdjuntoWeb, archivo, TC + IdComprobante, QStringLiteral("PDF"));
         else
             subir(LinkAdjuntoWeb, archivo, fecha,
-                  archivo.trimmed().contains(QLatin1String(".pdf"), Qt::CaseInsensitive) ? QStringLiteral("PDF")
-                                                                                          : QStringLiteral("HTML"));
+                  archivo.trimmed().contains(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                      ? QStringLiteral("PDF")
+                      : QStringLiteral("HTML"));
         return;
     }
     QString lista;
     for (int i = 0; i < partes.size(); ++i) {
         LinkAdjuntoWeb.clear();
-        subir(LinkAdjuntoWeb, partes.at(i), fecha + QLatin1Char('_') + QString::number(i), QStringLiteral("PDF"));
+        subir(LinkAdjuntoWeb, partes.at(i), fecha + QLatin1Char('_') + QString::number(i),
+              QStringLiteral("PDF"));
         if (!LinkAdjuntoWeb.contains(QLatin1String(".css"), Qt::CaseInsensitive))
             lista = LinkAdjuntoWeb + kCrLf + lista;
     }
@@ -121,10 +125,11 @@ QString ConsultaNumeroWhatsapp(const QString &cuenta)
     gConsulta.Checks = false;
     gConsulta.CampoDevuelto = QStringLiteral("celular");
     QStringList devueltos{QStringLiteral("celular"), QStringLiteral("telefono")};
-    gConsulta.ConsultaSearch(QStringLiteral("select nombre_y_apellido, celular, telefono from vt_ma_cuentas_contactos "
-                                            "where cuenta = ")
-                                 + gConexion.ValorSQL(cuenta) + QStringLiteral(" order by nombre_y_apellido"),
-                             &devueltos);
+    gConsulta.ConsultaSearch(
+        QStringLiteral("select nombre_y_apellido, celular, telefono from vt_ma_cuentas_contactos "
+                       "where cuenta = ") +
+            gConexion.ValorSQL(cuenta) + QStringLiteral(" order by nombre_y_apellido"),
+        &devueltos);
     QString numero = gConsulta.ValorDevuelto;
     if (gConsulta.Valores && !gConsulta.Valores->isEmpty()) {
         numero = gConsulta.Valores->at(0);
@@ -156,7 +161,8 @@ QString ColorARGB(const QString &Color)
 {
     bool ok = false;
     const qlonglong valor = Color.trimmed().toLongLong(&ok);
-    const QString hex = QStringLiteral("%1").arg(quint32(ok ? valor : 0), 6, 16, QLatin1Char('0')).toUpper().right(6);
+    const QString hex =
+        QStringLiteral("%1").arg(quint32(ok ? valor : 0), 6, 16, QLatin1Char('0')).toUpper().right(6);
     // The colour number is written BBGGRR.
     return QLatin1Char('#') + hex.mid(4, 2) + hex.mid(2, 2) + hex.mid(0, 2);
 }

@@ -33,9 +33,9 @@ TEST_F(ClienteHttpTest, PostSendsBodyAndHeadersAndReadsTheAnswer)
     ClienteHttp cliente;
     cliente.ArchivoCA = servidor->certificadoCA();
     QByteArray cuerpo("a\0b\r\nc", 6);
-    const auto r = cliente.Post(url("/pagina?x=1"), {{"Content-Type", "application/octet-stream"},
-                                                     {"Cache-Control", "no-cache"}},
-                                cuerpo);
+    const auto r =
+        cliente.Post(url("/pagina?x=1"),
+                     {{"Content-Type", "application/octet-stream"}, {"Cache-Control", "no-cache"}}, cuerpo);
     ASSERT_TRUE(r.respondio) << r.error.toStdString();
     EXPECT_EQ(r.estado, 200);
     EXPECT_EQ(r.cuerpo, QByteArray("recibido"));

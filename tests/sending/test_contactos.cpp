@@ -27,16 +27,18 @@ protected:
         base.ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, CARGO, CELULAR, EMAIL) "
                       "VALUES ('Luis Gil', NULL, '11-5555', 'luis@norte.com')");
         // A contact kept for the phone only: no address.
-        base.ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, CELULAR, EMAIL) VALUES ('Solo Tel', '11-1', '')");
+        base.ejecutar(
+            "INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, CELULAR, EMAIL) VALUES ('Solo Tel', '11-1', '')");
     }
 
     std::vector<FilaContacto> contactos()
     {
         std::vector<FilaContacto> filas;
         Recordset rs;
-        gConexion.AbrirRecordset("select IDCONTACTO, NOMBRE_Y_APELLIDO, CARGO, CELULAR, EMAIL from MA_CONTACTOS "
-                                 "order by IDCONTACTO",
-                                 rs);
+        gConexion.AbrirRecordset(
+            "select IDCONTACTO, NOMBRE_Y_APELLIDO, CARGO, CELULAR, EMAIL from MA_CONTACTOS "
+            "order by IDCONTACTO",
+            rs);
         for (; !rs.Eof(); rs.MoveNext())
             filas.push_back({long(rs.Valor(0).toLongLong()), rs.Valor(1).toString(), rs.Valor(2).toString(),
                              rs.Valor(3).toString(), rs.Valor(4).toString()});
@@ -47,8 +49,9 @@ protected:
     {
         QStringList r;
         Recordset rs;
-        gConexion.AbrirRecordset("select CUENTA from MA_CONTACTOS_CUENTAS where IDCONTACTO = ? order by CUENTA", rs,
-                                 Cursor::SoloAdelante, Bloqueo::SoloLectura, {qlonglong(id)});
+        gConexion.AbrirRecordset(
+            "select CUENTA from MA_CONTACTOS_CUENTAS where IDCONTACTO = ? order by CUENTA", rs,
+            Cursor::SoloAdelante, Bloqueo::SoloLectura, {qlonglong(id)});
         for (; !rs.Eof(); rs.MoveNext())
             r << rs.Valor(0).toString();
         return r;
@@ -157,7 +160,8 @@ TEST(ParaDeLaSeleccion, OneAddressSeveralOrNone)
     EXPECT_EQ(destinatarios, (QStringList{"", "viejo@x.com"})); // nothing chosen: kept
     EXPECT_EQ(ParaDeLaSeleccion(QStringList{"a@x.com"}, destinatarios), "a@x.com");
     EXPECT_EQ(destinatarios, (QStringList{"", "a@x.com"}));
-    EXPECT_EQ(ParaDeLaSeleccion(QStringList{"a@x.com", "b@x.com", "c@x.com"}, destinatarios), "Seleccion Multiple");
+    EXPECT_EQ(ParaDeLaSeleccion(QStringList{"a@x.com", "b@x.com", "c@x.com"}, destinatarios),
+              "Seleccion Multiple");
     EXPECT_EQ(destinatarios, (QStringList{"", "a@x.com", "b@x.com", "c@x.com"}));
     EXPECT_EQ(ParaDeLaSeleccion(QStringList{"", "b@x.com"}, destinatarios), "b@x.com"); // empty first one
 }

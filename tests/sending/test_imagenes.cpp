@@ -26,15 +26,14 @@ struct CasoTamanio {
 TEST(AjustaTamanio, FitsIntoTheThumbnailBoxWithoutEnlarging)
 {
     const CasoTamanio casos[] = {
-        {{3000, 2000}, {1100, 733}},
-        {{600, 2000}, {285, 950}},
+        {{3000, 2000}, {1100, 733}}, {{600, 2000}, {285, 950}},
         {{800, 600}, {800, 600}},   // fits: never enlarged
         {{2000, 3000}, {633, 950}}, // taller than wide: the height is brought down
-        {{1100, 950}, {1100, 950}},
-        {{2200, 951}, {1100, 476}}, // 475.5: a half goes to the even neighbour
+        {{1100, 950}, {1100, 950}},  {{2200, 951}, {1100, 476}}, // 475.5: a half goes to the even neighbour
     };
     for (const auto &c : casos)
-        EXPECT_EQ(TamanioAjustado(c.origen, 1100, 950), c.esperado) << c.origen.width() << "x" << c.origen.height();
+        EXPECT_EQ(TamanioAjustado(c.origen, 1100, 950), c.esperado)
+            << c.origen.width() << "x" << c.origen.height();
 }
 
 TEST(ReduceProporcional, KeepsTheRatio)

@@ -89,8 +89,8 @@ TEST(Multipart, BoundaryAndBodyByteForByte)
     const QByteArray esperado = QByteArray("--B\r\n"
                                            "Content-Disposition: form-data; name=\"archivo\"; "
                                            "filename=\"informe \xF1.pdf\"\r\n"
-                                           "Content-Type: application/octet-stream\r\n\r\n")
-                                + datos + "\r\n--B--\r\n";
+                                           "Content-Type: application/octet-stream\r\n\r\n") +
+                                datos + "\r\n--B--\r\n";
     EXPECT_EQ(CuerpoMultipart("B", QString::fromUtf8("informe ñ.pdf"), datos), esperado);
     // A quote or a line break in the name cannot break out of the header line.
     const QByteArray raro = CuerpoMultipart("B", "a\"b\r\nc.pdf", "x");
@@ -183,10 +183,10 @@ TEST_F(SubidaTest, UploadSendsTheExactBodyToTheDestinationAndLeavesThePublicLink
     const QByteArray limite = tipo.mid(tipo.indexOf('=') + 1).toLatin1();
     EXPECT_TRUE(QRegularExpression("^-{27}[0-9A-F]+$").match(QString::fromLatin1(limite)).hasMatch());
     EXPECT_EQ(pet.cabeceras.value("cache-control"), "no-cache");
-    const QByteArray esperado = "--" + limite + "\r\n"
-                                + "Content-Disposition: form-data; name=\"archivo\"; filename=\"informe \xF1.pdf\"\r\n"
-                                + "Content-Type: application/octet-stream\r\n\r\n" + datos + "\r\n--" + limite
-                                + "--\r\n";
+    const QByteArray esperado =
+        "--" + limite + "\r\n" +
+        "Content-Disposition: form-data; name=\"archivo\"; filename=\"informe \xF1.pdf\"\r\n" +
+        "Content-Type: application/octet-stream\r\n\r\n" + datos + "\r\n--" + limite + "--\r\n";
     EXPECT_EQ(pet.cuerpo, esperado);
 
     // The command file names the upload; the working copy is gone.
@@ -218,7 +218,8 @@ TEST_F(SubidaTest, UntrustedCertificateFailsWithoutSendingAnything)
     EXPECT_EQ(peticiones(), antes);
     EXPECT_TRUE(link.startsWith("** Error al subir el archivo DOC_"));
     ASSERT_EQ(dialogos.shown.size(), 1u);
-    EXPECT_TRUE(dialogos.shown[0].text.startsWith("Se produjo un error: ")) << dialogos.lastText().toStdString();
+    EXPECT_TRUE(dialogos.shown[0].text.startsWith("Se produjo un error: "))
+        << dialogos.lastText().toStdString();
     EXPECT_EQ(dialogos.shown[0].title, "Error");
 }
 
@@ -241,7 +242,8 @@ TEST_F(SubidaTest, BlankClientCodeStopsBeforeAnything)
     EXPECT_EQ(link, "sin cambio");
     EXPECT_EQ(peticiones(), antes);
     ASSERT_EQ(dialogos.shown.size(), 1u);
-    EXPECT_EQ(dialogos.shown[0].text, "Debe configurar el codigo de cliente!\r\nComuniquese con Orvo Net Plus.");
+    EXPECT_EQ(dialogos.shown[0].text,
+              "Debe configurar el codigo de cliente!\r\nComuniquese con Orvo Net Plus.");
     EXPECT_EQ(dialogos.shown[0].title, "Aviso");
     uploadAdjuntoWeb(true, link, archivo, "DOC", "pdf", false, false, false);
     EXPECT_EQ(dialogos.shown.size(), 1u); // silent: no box
@@ -294,7 +296,8 @@ TEST_F(SubidaTest, BudgetLink)
     ASSERT_TRUE(m.hasMatch()) << link.toStdString();
     const QString id = m.captured(1);
     EXPECT_EQ(QString() + id[0] + id[4] + id[8] + id[9], "CLI1");
-    base.ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'DATABASE_ID_WEB', ' 7 ')");
+    base.ejecutar(
+        "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'DATABASE_ID_WEB', ' 7 ')");
     EXPECT_TRUE(ObtenerLinkPresupuesto("CLI1", "15").contains("&ib=7&idc=15"));
 }
 

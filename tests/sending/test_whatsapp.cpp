@@ -47,7 +47,8 @@ TEST(TextoWhatsapp, MessageSubjectAndLink)
     EXPECT_EQ(TextoWhatsapp("Saldo consolidado de caja al dia", "Caja", "L"),
               "\r\nCaja\r\n\r\nLink del documento : L\r\n");
     // The anchors of an HTML message are taken apart, the proposal line starts on a new line.
-    EXPECT_EQ(TextoWhatsapp("Ver link para visualizar y firmar nuestra propuesta, aqui <a href='http://p'>.", "S", ""),
+    EXPECT_EQ(TextoWhatsapp("Ver link para visualizar y firmar nuestra propuesta, aqui <a href='http://p'>.",
+                            "S", ""),
               "Ver \r\nlink para visualizar y firmar nuestra propuesta, aqui http://p.\r\n \r\n\r\nS\r\n");
 }
 

@@ -73,8 +73,8 @@ bool ServidorHttpsPrueba::ejecuta(const QString &programa, const QStringList &ar
     p.setWorkingDirectory(m_dir.path());
     p.start(programa, argumentos);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        m_error = programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' ')) + QStringLiteral(": ")
-                  + QString::fromLocal8Bit(p.readAllStandardError());
+        m_error = programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' ')) + QStringLiteral(": ") +
+                  QString::fromLocal8Bit(p.readAllStandardError());
         return false;
     }
     return true;
@@ -87,26 +87,39 @@ ServidorHttpsPrueba::ServidorHttpsPrueba()
         return;
     }
     const QString ssl = QStringLiteral("openssl");
-    const QStringList ca = {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                            "-keyout", "ca.key", "-out", "ca.pem", "-subj", "/CN=Autoridad de prueba",
-                            "-addext", "basicConstraints=critical,CA:TRUE",
-                            "-addext", "keyUsage=critical,keyCertSign,cRLSign"};
+    const QStringList ca = {"req",
+                            "-x509",
+                            "-newkey",
+                            "rsa:2048",
+                            "-nodes",
+                            "-days",
+                            "2",
+                            "-keyout",
+                            "ca.key",
+                            "-out",
+                            "ca.pem",
+                            "-subj",
+                            "/CN=Autoridad de prueba",
+                            "-addext",
+                            "basicConstraints=critical,CA:TRUE",
+                            "-addext",
+                            "keyUsage=critical,keyCertSign,cRLSign"};
     QStringList ajena = ca;
     ajena.replaceInStrings(QStringLiteral("ca.key"), QStringLiteral("ajena.key"));
     ajena.replaceInStrings(QStringLiteral("ca.pem"), QStringLiteral("ajena.pem"));
     if (!Graba(m_dir.filePath("ext.cnf"), "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
                                           "basicConstraints=CA:FALSE\n"
                                           "keyUsage=digitalSignature,keyEncipherment\n"
-                                          "extendedKeyUsage=serverAuth\n")
-        || !Graba(m_dir.filePath("servidor.py"), kServidor)) {
+                                          "extendedKeyUsage=serverAuth\n") ||
+        !Graba(m_dir.filePath("servidor.py"), kServidor)) {
         m_error = QStringLiteral("cannot write the server files");
         return;
     }
-    if (!ejecuta(ssl, ca) || !ejecuta(ssl, ajena)
-        || !ejecuta(ssl, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "srv.key", "-out", "srv.csr",
-                          "-subj", "/CN=localhost"})
-        || !ejecuta(ssl, {"x509", "-req", "-in", "srv.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                          "-CAcreateserial", "-days", "2", "-out", "srv.pem", "-extfile", "ext.cnf"}))
+    if (!ejecuta(ssl, ca) || !ejecuta(ssl, ajena) ||
+        !ejecuta(ssl, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "srv.key", "-out", "srv.csr",
+                       "-subj", "/CN=localhost"}) ||
+        !ejecuta(ssl, {"x509", "-req", "-in", "srv.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                       "-CAcreateserial", "-days", "2", "-out", "srv.pem", "-extfile", "ext.cnf"}))
         return;
 
     QDir().mkpath(m_dir.filePath("datos"));
@@ -117,8 +130,7 @@ ServidorHttpsPrueba::ServidorHttpsPrueba()
     QElapsedTimer reloj;
     reloj.start();
     QFile archivoPuerto(m_dir.filePath("datos/puerto"));
-    while (!archivoPuerto.exists() && reloj.elapsed() < 20000
-           && m_proceso.state() != QProcess::NotRunning)
+    while (!archivoPuerto.exists() && reloj.elapsed() < 20000 && m_proceso.state() != QProcess::NotRunning)
         QThread::msleep(20);
     if (!archivoPuerto.open(QIODevice::ReadOnly)) {
         m_error = QStringLiteral("the HTTPS test server did not start");
