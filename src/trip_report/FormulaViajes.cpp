@@ -9,6 +9,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <optional>
 
 DefinicionListado DefinicionDelListado(int tipoListado)
 {
@@ -66,14 +67,15 @@ QString TextoSQL(const QString &v)
 }
 
 // "(campo >= a AND campo <= b)", "campo >= a", "campo <= b" or empty.
-QString Rango(const QString &campo, const QString &desde, const QString &hasta)
+QString Rango(const QString &campo, const QString &desde, const QString &hasta,
+              const QString &hastaOperador = QStringLiteral("<="))
 {
     if (!desde.isEmpty() && !hasta.isEmpty())
-        return QStringLiteral("(%1 >= %2 AND %1 <= %3)").arg(campo, desde, hasta);
+        return QStringLiteral("(%1 >= %2 AND %1 %4 %3)").arg(campo, desde, hasta, hastaOperador);
     if (!desde.isEmpty())
         return QStringLiteral("%1 >= %2").arg(campo, desde);
     if (!hasta.isEmpty())
-        return QStringLiteral("%1 <= %2").arg(campo, hasta);
+        return QStringLiteral("%1 %3 %2").arg(campo, hasta, hastaOperador);
     return QString();
 }
 
@@ -117,12 +119,20 @@ QString ArmaFiltroSQL(const FiltrosViaje &f, const std::function<QString(const Q
             return literalFecha(*d);
         return TextoSQL(texto);
     };
+    // The last day counts whole, also for documents stamped with a time of day: "up to the to-date"
+    // is "before the start of the next day", as the report's own date terms compare.
+    QString hastaOperador = QStringLiteral("<=");
+    QString hasta = fecha(f.fechaHasta);
+    if (const auto d = f.fechaHasta.isEmpty() ? std::nullopt : ParseFecha(f.fechaHasta)) {
+        hastaOperador = QStringLiteral("<");
+        hasta = literalFecha(d->addDays(1));
+    }
     auto chofer = [](const QString &codigo) -> QString {
         return codigo.isEmpty() ? QString() : TextoSQL(gUtilidades.FormatoCodigo(codigo, 4));
     };
 
     const QString parteFecha =
-        Rango(QStringLiteral("FECHA"), fecha(f.fechaDesde), fecha(f.fechaHasta));
+        Rango(QStringLiteral("FECHA"), fecha(f.fechaDesde), hasta, hastaOperador);
     const QString parteChofer =
         Rango(QStringLiteral("CHOFER"), chofer(f.choferDesde), chofer(f.choferHasta));
     if (parteFecha.isEmpty())

@@ -47,8 +47,9 @@ struct DefinicionListado
 DefinicionListado DefinicionDelListado(int tipoListado);
 
 // The date and driver condition the two computed list types hand to their work tables; empty for the
-// other list types. Dates go through `literalFecha` (the data layer's date literal); a date text that
-// cannot be read goes in as the typed text.
+// other list types. Dates go through `literalFecha` (the data layer's date literal); the to-date
+// counts whole ("FECHA < next day"), so documents stamped with a time of day on it are taken; a date
+// text that cannot be read goes in as the typed text.
 QString ArmaFiltroSQL(const FiltrosViaje &f, const std::function<QString(const QDate &)> &literalFecha);
 // The same with the main connection's date literal.
 QString ArmaFiltroSQL(const FiltrosViaje &f);

@@ -6,6 +6,7 @@
 #include "platform/Utilidades.h"
 #include "startup/Configuracion.h"
 
+#include <QDate>
 #include <QStringList>
 #include <QVector>
 
@@ -193,7 +194,7 @@ void GeneraAuxiliarViajesChofer(const QString &filtroSQL)
     const QString sqlGrupos = QStringLiteral(
         "SELECT FECHA, IDVENDEDOR, CUENTA, NOMBRE, SUM(FP) AS FP, SUM(NC) AS NC, SUM(UD) AS UD, "
         "SUM(KG) AS KG, CHOFER, SUM(UTILIDAD) AS UTILIDAD FROM ("
-        "SELECT a.FECHA, a.IdVendedor, a.CUENTA, a.NOMBRE, a.CHOFER, "
+        "SELECT CONVERT(date, a.FECHA) AS FECHA, a.IdVendedor, a.CUENTA, a.NOMBRE, a.CHOFER, "
         "CASE WHEN a.TC IN ('NC','NCFP') THEN 0 ELSE a.IMPORTE END AS FP, "
         "CASE WHEN a.TC IN ('NC','NCFP') THEN a.IMPORTE * -1 ELSE 0 END AS NC, "
         "CASE WHEN a.TC IN ('NC','NCFP') THEN a.BL * -1 ELSE a.BL END AS UD, "
@@ -205,12 +206,15 @@ void GeneraAuxiliarViajesChofer(const QString &filtroSQL)
         "GROUP BY FECHA, IdVendedor, CHOFER, CUENTA, NOMBRE "
         "ORDER BY FECHA, CHOFER, IdVendedor, CUENTA").arg(condicion);
 
+    // A group is one whole day, also for documents stamped with a time of day: the day's collections
+    // are those from its start to the start of the next, and its balance is the last one of that day.
     // Collections exclude annulled receipts, as the documents of the groups do.
     static const QString sqlPago = QStringLiteral(
         "SELECT SUM(IMPORTE) AS importe FROM V_MV_CPTE WHERE TC IN ('CB','CBCT','CBFP') "
-        "AND ANULADA = 0 AND fecha = ? AND CUENTA = ?");
+        "AND ANULADA = 0 AND fecha >= ? AND fecha < ? AND CUENTA = ?");
     static const QString sqlDeuda = QStringLiteral(
-        "SELECT SaldoAcumulado FROM dbo.VE_SaldosCtaFhAcum WHERE CODIGO = ? AND Fecha = ?");
+        "SELECT TOP 1 SaldoAcumulado FROM dbo.VE_SaldosCtaFhAcum WHERE CODIGO = ? AND Fecha >= ? "
+        "AND Fecha < ? ORDER BY Fecha DESC");
 
     auto primerMonto = [](const QString &sql, const QVariantList &parametros) -> Moneda {
         Recordset rs;
@@ -227,12 +231,15 @@ void GeneraAuxiliarViajesChofer(const QString &filtroSQL)
         Recordset rs;
         gConexion.AbrirRecordset(sqlGrupos, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura);
         for (; !rs.Eof(); rs.MoveNext()) {
-            // The date travels as the database gave it, so the queries below and the report read it
-            // as the same day the documents carry.
-            const QVariant fecha = rs.Valor(QStringLiteral("FECHA"));
+            // The day travels as a date, so the queries below and the report read it as the same
+            // day the documents carry.
+            const QVariant valorFecha = rs.Valor(QStringLiteral("FECHA"));
+            const QDate dia = valorFecha.toDate();
+            const QVariant fecha = dia.isValid() ? QVariant(dia) : valorFecha;
+            const QVariant diaSiguiente = dia.isValid() ? QVariant(dia.addDays(1)) : valorFecha;
             const QString cuenta = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("CUENTA")));
-            const Moneda pago = primerMonto(sqlPago, {fecha, cuenta});
-            const Moneda deuda = primerMonto(sqlDeuda, {cuenta, fecha});
+            const Moneda pago = primerMonto(sqlPago, {fecha, diaSiguiente, cuenta});
+            const Moneda deuda = primerMonto(sqlDeuda, {cuenta, fecha, diaSiguiente});
             filas.append({gClaveEstacion, fecha,
                           gUtilidades.ValorTexto(rs.Valor(QStringLiteral("IDVENDEDOR"))), cuenta,
                           gUtilidades.ValorTexto(rs.Valor(QStringLiteral("NOMBRE"))),

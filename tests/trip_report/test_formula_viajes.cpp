@@ -207,10 +207,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoFiltro{"otros_tipos_sin_filtro", TipoListado::Detallado, "01/3/26", "31/3/26", "1", "9", ""},
         CasoFiltro{"completo", TipoListado::KgPorChofer, "01/3/26", "31/03/2026", "1", "9",
-                   "(FECHA >= '2026-03-01' AND FECHA <= '2026-03-31') AND (CHOFER >= '   1' AND "
+                   "(FECHA >= '2026-03-01' AND FECHA < '2026-04-01') AND (CHOFER >= '   1' AND "
                    "CHOFER <= '   9')"},
         CasoFiltro{"solo_hasta", TipoListado::ClienteChofer, "", "5/12/26", "", "",
-                   "FECHA <= '2026-12-05'"},
+                   "FECHA < '2026-12-06'"},
+        // The last day of a year counts whole: the next day is the first of the next year.
+        CasoFiltro{"hasta_fin_de_anio", TipoListado::KgPorChofer, "", "31/12/26", "", "",
+                   "FECHA < '2027-01-01'"},
+        // A to-date that cannot be read goes in as typed, compared as it stands.
+        CasoFiltro{"hasta_ilegible", TipoListado::KgPorChofer, "", "32/1/26", "", "",
+                   "FECHA <= '32/1/26'"},
         CasoFiltro{"solo_choferes", TipoListado::KgPorChofer, "", "", "1", "", "CHOFER >= '   1'"},
         CasoFiltro{"vacio", TipoListado::KgPorChofer, "", "", "", "", ""},
         CasoFiltro{"comilla_en_chofer", TipoListado::ClienteChofer, "01/03/26", "", "O'B", "",

@@ -184,6 +184,25 @@ TEST_F(TablasTrabajo, TropaConFiltroDeFechasYChofer)
     EXPECT_EQ(filas[0]["IDCOMPROBANTE"].toString(), QStringLiteral("000100000001X"));
 }
 
+TEST_F(TablasTrabajo, TropaTomaElUltimoDiaEnteroConHora)
+{
+    // Notes stamped with a time of day: the last day of the range counts whole, the next day not.
+    base.ejecutar(QStringLiteral(
+        "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, LOCALIDAD, CHOFER, ANULADA) VALUES "
+        "('RM','000100000011X','2026-03-31 18:45:00','C001','Almacen Norte','Rafaela','   1',0),"
+        "('RM','000100000012X','2026-04-01 00:00:00','C001','Almacen Norte','Rafaela','   1',0),"
+        "('RM','000100000013X','2026-03-01 07:10:00','C001','Almacen Norte','Rafaela','   1',0)"));
+    FiltrosViaje f;
+    f.tipoListado = TipoListado::KgPorChofer;
+    f.fechaDesde = QStringLiteral("01/03/26");
+    f.fechaHasta = QStringLiteral("31/3/26");
+    GeneraAuxiliarTropa(ArmaFiltroSQL(f));
+    const auto filas = FilasTropa();
+    ASSERT_EQ(filas.size(), 2);
+    EXPECT_EQ(filas[0]["IDCOMPROBANTE"].toString(), QStringLiteral("000100000011X"));
+    EXPECT_EQ(filas[1]["IDCOMPROBANTE"].toString(), QStringLiteral("000100000013X"));
+}
+
 TEST_F(TablasTrabajo, TropaReemplazaSoloLasFilasDeLaEstacion)
 {
     Remitos();
@@ -324,6 +343,34 @@ TEST_F(ClienteChofer, GruposConPagosYSaldos)
         EXPECT_EQ(Monto(g["DEUDA"]), Monto(saldo[0]["SALDOACUMULADO"]));
     }
     EXPECT_EQ(Monto(g1["DEUDA"]), "600");
+}
+
+TEST_F(ClienteChofer, DocumentosConHoraSonDelMismoDia)
+{
+    // Two invoices and a receipt of one account on 10/03 at different times, and a receipt of the next
+    // day: one group for the day, with that day's collections and its last balance.
+    base.ejecutar(QStringLiteral(
+        "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, IDVENDEDOR, CHOFER, IMPORTE, BL, "
+        "KG, ANULADA) VALUES "
+        "('FC','000100000011A','2026-03-10 08:15:00','C001','Almacen Norte','V1','   1',100,1,10,0),"
+        "('FC','000100000012A','2026-03-10 17:40:00','C001','Almacen Norte','V1','   1',250,2,20,0),"
+        "('CB','000100000011X','2026-03-10 19:00:00','C001','Almacen Norte','V1','',80,0,0,0),"
+        "('CB','000100000012X','2026-03-11 07:00:00','C001','Almacen Norte','V1','',1000,0,0,0)"));
+    FiltrosViaje f;
+    f.tipoListado = TipoListado::ClienteChofer;
+    f.fechaDesde = QStringLiteral("10/3/26");
+    f.fechaHasta = QStringLiteral("10/3/26");
+    GeneraAuxiliarViajesChofer(ArmaFiltroSQL(f));
+    const auto filas = FilasChofer();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0]["FECHA"].toDate(), QDate(2026, 3, 10));
+    EXPECT_EQ(Monto(filas[0]["FP"]), "350");
+    EXPECT_EQ(Monto(filas[0]["UD"]), "3");
+    EXPECT_EQ(Monto(filas[0]["PAGO"]), "80");
+    const auto saldo = Filas(QStringLiteral("SELECT SALDOACUMULADO FROM VE_SALDOSCTAFHACUM WHERE CODIGO = 'C001' "
+                                            "AND FECHA = '2026-03-10 19:00:00'"));
+    ASSERT_EQ(saldo.size(), 1);
+    EXPECT_EQ(Monto(filas[0]["DEUDA"]), Monto(saldo[0]["SALDOACUMULADO"]));
 }
 
 TEST_F(ClienteChofer, FiltroYReemplazoPorEstacion)
