@@ -331,6 +331,21 @@ TEST_F(MotorConDatos, ClienteChoferCountsADaysPaymentOnce)
     EXPECT_FALSE(t.contains(QStringLiteral("Super Norte")));
 }
 
+TEST_F(MotorConDatos, ClienteChoferFindsATripSavedWithATimeOfDay)
+{
+    // Trip 000100000006X was saved at 10:30 of 31/03; the day's sales of its driver still carry its
+    // vehicle, so the vehicle filter keeps them.
+    base.ejecutar(QStringLiteral(
+        "INSERT INTO AUX_VIAJES_CHOFER (USUARIO, FECHA, IDVENDEDOR, CUENTA, DESCRIPCION, FP, UD, KG, CHOFER, "
+        "UTILIDAD, NC, PAGO, DEUDA) VALUES ('PC3|LUIS', '2026-03-31', 'V1', 'C003', 'Super Norte', 50, 1, 5, "
+        "'0003', 10, 0, 0, 50)"));
+    const QString t = pdf(QStringLiteral("Rutabel_CLIENTE_CHOFER"),
+                          QStringLiteral(" {AUX_VIAJES_CHOFER.usuario} = 'PC3|LUIS' AND  {mv_viajes.Vehiculo} >= "
+                                         "'AB123CD' AND  {mv_viajes.Vehiculo} <= 'AB123CD'"));
+    EXPECT_TRUE(t.contains(QStringLiteral("Super Norte"))) << t.toStdString();
+    EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), num(50)})) << t.toStdString();
+}
+
 TEST_F(MotorConDatos, BadSelectionIsAnErrorNotAnUnfilteredReport)
 {
     const QString ruta = dir.filePath(QStringLiteral("x.pdf"));
