@@ -82,14 +82,24 @@ QString CadenaOracle(const QString &base, const QString &usuario, const QString 
            ValorConexion(password) + QLatin1Char(';');
 }
 
+// A failure that ends the start-up: the notice window closes and the operator learns why before the
+// program ends (connection texts and passwords masked).
+[[noreturn]] void TerminaPorFalla(const ErrorSistema &error)
+{
+    gCartel.CartelCerrar();
+    MsgBox(QStringLiteral("No se pudo iniciar la aplicacion.\r\n(") + QString::number(error.Numero) +
+               QStringLiteral(") ") + OcultaSecretos(error.Descripcion),
+           Botones::IconoCritico, QStringLiteral("Atencion!"));
+    throw FinPrograma{};
+}
+
 // Runs one step of the start-up: an invalid-call failure (5) lets it go on, any other ends it.
 void Paso(const std::function<void()> &paso)
 {
     const auto error = StepRunner::intenta(paso);
     if (!error || error->Numero == 5)
         return;
-    gCartel.CartelCerrar();
-    throw FinPrograma{};
+    TerminaPorFalla(*error);
 }
 
 // The command line built from the station's database section of the INI file.
@@ -171,8 +181,7 @@ bool UsuarioValido()
         return valido;
     if (error->Numero == 5)
         return false;
-    gCartel.CartelCerrar();
-    throw FinPrograma{};
+    TerminaPorFalla(*error);
 }
 
 void AvisoUsuarioIncorrecto()

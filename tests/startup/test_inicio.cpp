@@ -2,6 +2,7 @@
 #include "ConexionDatos.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "ErrorSistema.h"
 #include "Globales.h"
 #include "GlobalesConfiguracion.h"
 #include "InfoEstacion.h"
@@ -208,6 +209,34 @@ TEST_F(Inicio, UnErrorEnLaVerificacionNoEsUnPase)
     Responde({{QStringLiteral("ana"), QStringLiteral("Uno"), QString()}});
     EXPECT_FALSE(Inicia(Linea(QStringLiteral("Uno"))));
     EXPECT_EQ(ventanas, 0);
+    EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
+    // The operator is told why the program ends.
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_TRUE(dialogos.shown[0].text.startsWith(QStringLiteral("No se pudo iniciar la aplicacion.\r\n(")))
+        << dialogos.shown[0].text.toStdString();
+    EXPECT_EQ(dialogos.shown[0].title, "Atencion!");
+}
+
+TEST_F(Inicio, UnPasoFallidoDiceElMotivoAntesDeTerminar)
+{
+    // The lookup definition file cannot be written: the start-up ends, naming the file, with the
+    // password of a connection text masked.
+    FijarPreparacionConsultas([](const QString &carpeta) {
+        throw ErrorSistema(75, QStringLiteral("No se pudo crear el archivo de consultas ") + carpeta +
+                                   QStringLiteral("consultas.slv (DSN=X;PWD=secreta)"),
+                           QStringLiteral("ConfiguraConsultas"));
+    });
+    const bool iniciado = Inicia(Linea(QStringLiteral("Uno")));
+    FijarPreparacionConsultas(nullptr);
+    EXPECT_FALSE(iniciado);
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    const QString texto = dialogos.shown[0].text;
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("No se pudo iniciar la aplicacion.\r\n(75) "
+                                                "No se pudo crear el archivo de consultas ")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("consultas.slv"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("secreta"))) << texto.toStdString();
+    EXPECT_EQ(dialogos.shown[0].title, "Atencion!");
     EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
 }
 
