@@ -138,7 +138,12 @@ bool AbreConexionPrincipal(const QString &base, const QString &servidor, bool pe
         gConexion.setClaveBase(ClaveLoginBase());
         gConexion.setServidorBase(NombreServidor(servidor));
     });
-    Paso([&] { gConexion.ConectarBase(pedirDatos, modo, cadenaConexion, true, true); });
+    // The data layer shows why a connection cannot be opened; a failure raised on the way (of any
+    // number) is shown here, as the program ends without a connection.
+    const auto error =
+        StepRunner::intenta([&] { gConexion.ConectarBase(pedirDatos, modo, cadenaConexion, true, true); });
+    if (error && (error->Numero != 5 || !gConexion.Conectado()))
+        TerminaPorFalla(*error);
     if (!gConexion.Conectado())
         return false;
     Paso([] { ConectarEstadisticas(); });

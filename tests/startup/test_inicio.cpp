@@ -318,6 +318,9 @@ TEST_F(Inicio, ConexionFallidaTerminaElPrograma)
     EXPECT_FALSE(Inicia(Linea(QStringLiteral("Uno"), QStringLiteral("NO_EXISTE"))));
     EXPECT_FALSE(gConexion.Conectado());
     EXPECT_EQ(ventanas, 0);
+    // The operator learns which database could not be opened.
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_TRUE(dialogos.shown[0].text.contains(QStringLiteral("NO_EXISTE"))) << dialogos.shown[0].text.toStdString();
 }
 
 TEST_F(Inicio, ServidorOracle)
