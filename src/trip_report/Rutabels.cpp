@@ -20,6 +20,7 @@
 #include "startup/Skin.h"
 #include "startup/StepRunner.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -73,6 +74,25 @@ const DefinicionCaja kCajas[] = {
     {9, "CVTA", "V_TA_Cpra_Vta", 50, 960, 195, 2655},
     {10, "CPTES", "VT_TA_Cpte", 50, 960, 315, 5415},
 };
+
+// A caption that does not fit its designed width (fonts here are wider than the ones the window was
+// drawn with) takes the room left up to the frame's edge and, only if still too wide, a slightly
+// smaller font: never a clipped caption.
+void AjustaRotulo(QAbstractButton *boton)
+{
+    QWidget *marco = boton->parentWidget();
+    if (!marco)
+        return;
+    const int disponible = marco->width() - boton->x() - 2;
+    if (boton->sizeHint().width() <= boton->width())
+        return;
+    boton->resize(qMax(boton->width(), disponible), boton->height());
+    QFont letra = boton->font();
+    while (boton->sizeHint().width() > boton->width() && letra.pointSizeF() > 6.5) {
+        letra.setPointSizeF(letra.pointSizeF() - 0.25);
+        boton->setFont(letra);
+    }
+}
 
 } // namespace
 
@@ -177,7 +197,7 @@ void Rutabels::construye()
     for (const DefinicionOpcion &o : opciones) {
         auto *r = new QRadioButton(QString::fromUtf8(o.titulo), m_marcoTipo);
         ControlCampos::Asigna(r, kOptTipo, o.indice);
-        r->setGeometry(Rect(140, o.top, 1830, 255));
+        r->setGeometry(Rect(60, o.top, 1900, 255));
         m_optTipo[o.indice] = r;
         connect(r, &QRadioButton::toggled, this, [this](bool marcado) {
             if (marcado)
@@ -188,6 +208,14 @@ void Rutabels::construye()
     m_optTipo[0]->blockSignals(true);
     m_optTipo[0]->setChecked(true);
     m_optTipo[0]->blockSignals(false);
+    AjustaRotulos();
+}
+
+void Rutabels::AjustaRotulos()
+{
+    AjustaRotulo(m_chkimpagos);
+    for (QRadioButton *r : std::as_const(m_optTipo))
+        AjustaRotulo(r);
 }
 
 QList<QWidget *> Rutabels::TxtFields() const
@@ -234,6 +262,7 @@ bool Rutabels::Cargar()
     }
 
     CargarSkin(this);
+    AjustaRotulos(); // the skin may change the style and with it the room a caption needs
     if (iniciarAplicacion && !iniciarAplicacion())
         return false;
     m_toolbar->setConsultaHabilitada(false);

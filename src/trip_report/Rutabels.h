@@ -75,6 +75,7 @@ protected:
 
 private:
     void construye();
+    void AjustaRotulos();
     void OptTipo_Click();
     void TxtFields_GotFocus(int indice);
     void TxtFields_LostFocus(int indice);

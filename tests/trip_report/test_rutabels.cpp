@@ -15,6 +15,7 @@
 #include "platform/Utilidades.h"
 #include "startup/ParametrosForm.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -66,6 +67,19 @@ TEST_F(VentanaViajes, ControlesDelArreglo)
     }
     EXPECT_EQ(w->Caja(QStringLiteral("chofer_desde"))->parentWidget(), w->MarcoChofer());
     EXPECT_EQ(w->MarcoCondicion()->title(), QStringLiteral("X Condicion  de Ventas"));
+}
+
+TEST_F(VentanaViajes, RotulosDelTipoDeListadoEntranEnSuMarco)
+{
+    auto w = VentanaSinInicio();
+    QList<QAbstractButton *> botones{w->chkimpagos()};
+    for (int i = 0; i < 6; ++i)
+        botones << w->OptTipo(i);
+    for (QAbstractButton *b : botones) {
+        EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
+        EXPECT_LE(b->geometry().right(), b->parentWidget()->width()) << b->text().toStdString();
+    }
+    EXPECT_EQ(w->OptTipo(3)->text(), QStringLiteral("Detalle de cobranza"));
 }
 
 struct EstadoTipo
