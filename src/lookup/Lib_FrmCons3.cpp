@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
@@ -326,8 +327,13 @@ void Lib_FrmCons3::Encolumnar(const Recordset &rs)
         if (b > 0)
             m_cajas[b]->hide();
     m_modelo->PonEncabezados(encabezados);
+    // A column is as wide as its letters plus the cell's own margins, and never narrower than its
+    // caption: short codes and their headers are not cut.
+    const int margen =
+        2 * (ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1);
     for (int i = 0; i < anchos.size(); ++i)
-        ListView1->setColumnWidth(i, anchos[i]);
+        ListView1->setColumnWidth(
+            i, qMax(anchos[i] + margen, ListView1->horizontalHeader()->sectionSizeHint(i)));
 }
 
 void Lib_FrmCons3::Leer(Recordset &rs)

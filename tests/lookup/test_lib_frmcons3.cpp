@@ -269,6 +269,34 @@ TEST_F(ListaConsulta, AnchosGuardadosYRestaurados)
     EXPECT_NEAR(w.ListView1->columnWidth(2), 90, 1);
 }
 
+TEST_F(ListaConsulta, AnchoDeColumnasEnLetrasSinCortarEncabezados)
+{
+    base.ejecutar(
+        "INSERT INTO MA_VEHICULOS (PATENTE, DESCRIPCION, CAPACIDAD_KG) VALUES ('AB123CD', 'CAMION', 12000)");
+    // A 60-letter text column, a money column (12 letters) and a short code; "@10" widens the first two.
+    const struct {
+        QString valoresDefault;
+        int letrasDescripcion, letrasCapacidad;
+    } casos[] = {{"", 60, 12}, {"@10", 70, 22}};
+    for (const auto &c : casos) {
+        Lib_FrmCons3 w;
+        w.SQL = "SELECT DESCRIPCION, CAPACIDAD_KG, BAJA FROM MA_VEHICULOS";
+        w.ValoresDefault = c.valoresDefault;
+        w.Cargar();
+        const QFontMetrics fm(w.ListView1->font());
+        const int x = fm.horizontalAdvance(QString(10, QLatin1Char('X')));
+        EXPECT_NEAR(w.ListView1->columnWidth(0) * 10.0 / c.letrasDescripcion, x, 12)
+            << c.valoresDefault.toStdString();
+        EXPECT_NEAR(w.ListView1->columnWidth(1) * 10.0 / c.letrasCapacidad, x, 12)
+            << c.valoresDefault.toStdString();
+        // The cell's value and the caption fit in every column.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_GE(w.ListView1->columnWidth(i), w.ListView1->horizontalHeader()->sectionSizeHint(i)) << i;
+        EXPECT_GT(w.ListView1->columnWidth(1), fm.horizontalAdvance(w.Modelo()->Celda(0, 1)));
+        w.Descargar();
+    }
+}
+
 TEST_F(ListaConsulta, DefinicionSinColumnaDeBusquedaBorraLaRespuestaAnterior)
 {
     QTemporaryDir dir;
