@@ -1,6 +1,7 @@
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "EntornoComposer.h"
 #include "FrmImgNew.h"
 #include "Imagenes.h"
 #include "InstallationSettings.h"
@@ -173,10 +174,7 @@ TEST_F(MiniaturaSubidaTest, ThumbnailIsUploadedAndLinked)
 {
     ASSERT_TRUE(servidor.ok()) << servidor.error().toStdString();
     InstallationSettings::setValue("CarpetaTrabajo", trabajo.path());
-    InstallationSettings::setValue("ServidorSubidas", servidor.host());
-    InstallationSettings::setValue("CertificadosCA", servidor.certificadoCA());
-    InstallationSettings::setValue("SubidaWebHabilitada", "SI");
-    ASSERT_TRUE(GrabaCfgSV("FTP_CODIGOCTA", "C9"));
+    ASSERT_TRUE(ConfiguraSubidas(servidor, "C9"));
     ScopedScriptedDialogs dialogos;
 
     const QString id = IdImagen(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 2)));

@@ -1,6 +1,7 @@
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "EntornoComposer.h"
 #include "ErrorSistema.h"
 #include "InfoEstacion.h"
 #include "InstallationSettings.h"
@@ -139,11 +140,8 @@ protected:
         ConBaseDePrueba::SetUp();
         ASSERT_TRUE(servidor->ok()) << servidor->error().toStdString();
         servidor->responder(200, "OK");
-        InstallationSettings::setValue("ServidorSubidas", servidor->host());
-        InstallationSettings::setValue("CertificadosCA", servidor->certificadoCA());
-        InstallationSettings::setValue("SubidaWebHabilitada", "SI");
+        ASSERT_TRUE(ConfiguraSubidas(*servidor, "C123"));
         InstallationSettings::setValue("CarpetaTrabajo", trabajo.path());
-        ASSERT_TRUE(GrabaCfgSV("FTP_CODIGOCTA", "C123"));
         archivo = entrada.filePath(QString::fromUtf8("informe ñ.pdf"));
         Graba(archivo, datos);
     }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ServidorHttpsPrueba.h"
+#include "platform/Globales.h"
+#include "platform/InstallationSettings.h"
+#include "sending/FrmEnviar.h"
+#include "startup/Configuracion.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QPointer>
+#include <vector>
+
+// Settings of a station that uploads to the test server: host, its certificate authority, uploads
+// enabled and the client code. Needs a private installation (ConfiguracionPrueba) and a test database.
+inline bool ConfiguraSubidas(const ServidorHttpsPrueba &servidor, const QString &codigoCliente)
+{
+    InstallationSettings::setValue("ServidorSubidas", servidor.host());
+    InstallationSettings::setValue("CertificadosCA", servidor.certificadoCA());
+    InstallationSettings::setValue("SubidaWebHabilitada", "SI");
+    return GrabaCfgSV("FTP_CODIGOCTA", codigoCliente);
+}
+
+// The composer's surroundings for a window test: TEMP, TMP and the working folder in `carpeta`, the
+// user "ANA". On destruction the composer is unloaded and the environment restored.
+class EntornoComposer
+{
+public:
+    explicit EntornoComposer(const QString &carpeta)
+    {
+        for (const char *v : {"TEMP", "TMP"}) {
+            m_env.push_back({v, qEnvironmentVariableIsSet(v), qgetenv(v)});
+            qputenv(v, QFile::encodeName(carpeta));
+        }
+        InstallationSettings::setValue("CarpetaTrabajo", carpeta);
+        gUsuario = "ANA";
+    }
+
+    ~EntornoComposer()
+    {
+        if (m_composer)
+            m_composer->Descargar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const auto &e : m_env) {
+            if (e.habia)
+                qputenv(e.nombre, e.valor);
+            else
+                qunsetenv(e.nombre);
+        }
+    }
+
+    EntornoComposer(const EntornoComposer &) = delete;
+    EntornoComposer &operator=(const EntornoComposer &) = delete;
+
+    FrmEnviar &composer()
+    {
+        FrmEnviar &f = FrmEnviar::Instancia();
+        m_composer = &f;
+        return f;
+    }
+
+private:
+    struct Variable {
+        const char *nombre;
+        bool habia;
+        QByteArray valor;
+    };
+    std::vector<Variable> m_env;
+    QPointer<FrmEnviar> m_composer;
+};
