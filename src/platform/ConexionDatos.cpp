@@ -1374,9 +1374,12 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
         d->odbc = true;
         const QString driver = valorInstalacion(QStringLiteral("DriverOdbcSqlServer"), QStringLiteral("FreeTDS"));
         const QString tds = valorInstalacion(QStringLiteral("VersionTds"), QStringLiteral("7.4"));
+        const bool freeTds = driver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive);
         QString host = servidor, puerto;
         const int coma = host.indexOf(u',');
-        if (coma > 0) {
+        // "host,port": FreeTDS wants the port as its own keyword; other drivers (Microsoft's) read it
+        // in the server value and ignore a Port keyword.
+        if (coma > 0 && freeTds) {
             puerto = host.mid(coma + 1).trimmed();
             host = host.left(coma).trimmed();
         }
@@ -1384,7 +1387,7 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
                         (puerto.isEmpty() ? QString() : QStringLiteral(";Port=") + puerto) +
                         QStringLiteral(";Database=") + ValorOdbc(d->base) + QStringLiteral(";UID=") +
                         ValorOdbc(d->usuario) + u';';
-        if (driver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive))
+        if (freeTds)
             comun += QStringLiteral("TDS_Version=") + tds + u';';
         textoOdbc = comun + QStringLiteral("PWD=") + ValorOdbc(d->clave) + u';';
         d->cadenaVisible = comun;

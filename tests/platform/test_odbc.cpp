@@ -1,8 +1,10 @@
 #include "ConexionDatos.h"
 #include "Globales.h"
+#include "InstallationSettings.h"
 #include "TestDatabase.h"
 
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // The ODBC road of the data-access layer, driven for real through QODBC and the SQLite ODBC driver
@@ -113,6 +115,44 @@ TEST(OdbcSqlServer, SinServidorFallaConMensajeYSinClave)
     EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("Port=1")));
     EXPECT_THROW(cx.BuscarValor(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("B")),
                  ErrorSistema);
+}
+
+// The server value "host,port" reaches each ODBC driver in the form it reads: FreeTDS with its own
+// Port keyword, Microsoft's driver inside the server value (it ignores Port).
+TEST(OdbcSqlServer, PuertoSegunElControlador)
+{
+    struct Caso
+    {
+        const char *driver; // empty: the default
+        const char *servidor;
+        const char *contiene;
+        const char *noContiene;
+    };
+    const Caso casos[] = {
+        {"", "127.0.0.1,1", "{FreeTDS};Server=127.0.0.1;Port=1;Database=EMPRESA;", "127.0.0.1,1"},
+        {"", "127.0.0.1", "Server=127.0.0.1;Database=EMPRESA;UID=sa;TDS_Version=7.4;", "Port="},
+        {"ODBC Driver 18 for SQL Server", "127.0.0.1,1", "{ODBC Driver 18 for SQL Server};Server=127.0.0.1,1;Database=",
+         "Port="},
+        {"ODBC Driver 18 for SQL Server", "127.0.0.1,1", "UID=sa;", "TDS_Version"},
+    };
+    for (const Caso &c : casos) {
+        QTemporaryDir config;
+        qputenv("SUITE_CONFIG_DIR", config.path().toUtf8());
+        if (*c.driver)
+            InstallationSettings::setValue(QStringLiteral("DriverOdbcSqlServer"), QString::fromUtf8(c.driver));
+        ConexionDatos cx(QStringLiteral("sqlserver"));
+        cx.Conexion().CommandTimeout = 5;
+        cx.setServidorBase(QString::fromUtf8(c.servidor));
+        cx.setBaseDatos(QStringLiteral("EMPRESA"));
+        cx.setUsuarioBase(QStringLiteral("sa"));
+        cx.setClaveBase(QStringLiteral("Secreta"));
+        EXPECT_FALSE(cx.ConectarBase()) << c.driver;
+        const QString cadena = cx.CadenaConexion();
+        EXPECT_TRUE(cadena.contains(QString::fromUtf8(c.contiene))) << cadena.toStdString();
+        EXPECT_FALSE(cadena.contains(QString::fromUtf8(c.noContiene))) << cadena.toStdString();
+        EXPECT_FALSE(cadena.contains(QStringLiteral("Secreta")));
+        qunsetenv("SUITE_CONFIG_DIR");
+    }
 }
 
 } // namespace
