@@ -107,7 +107,18 @@ void ModeloConsulta::Ordena()
     }
     m_colores = std::move(colores);
     m_marcas = std::move(marcas);
-    // The window resets its current row after a sort; no other persistent index is kept.
+    // The chosen row stays chosen: the view's indexes follow their rows to the new places.
+    const QModelIndexList viejos = persistentIndexList();
+    if (!viejos.isEmpty()) {
+        QVector<int> nuevaFila(m_cantidadFilas);
+        for (int i = 0; i < m_cantidadFilas; ++i)
+            nuevaFila[orden[i]] = i;
+        QModelIndexList nuevos;
+        nuevos.reserve(viejos.size());
+        for (const QModelIndex &v : viejos)
+            nuevos << index(nuevaFila.value(v.row(), v.row()), v.column());
+        changePersistentIndexList(viejos, nuevos);
+    }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

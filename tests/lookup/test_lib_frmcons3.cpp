@@ -156,10 +156,13 @@ TEST_F(ListaConsulta, ClickEnColumnaOrdenaDescendenteLuegoAscendente)
     w.OrdenarPorLwv = true;
     w.Cargar();
     EXPECT_EQ(Columna(&w, "CODIGO"), (QStringList{"1", "2", "3", "4", "5"}));
+    w.ListView1->selectRow(2);
     w.ListView1->horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(Columna(&w, "NOMBRE").first().toStdString(), "PEREZ JUAN");
     w.ListView1->horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(Columna(&w, "NOMBRE").first().toStdString(), "GOMEZ ANA");
+    // The chosen row moves with the sort.
+    EXPECT_EQ(w.Modelo()->Celda(w.FilaSeleccionada(), w.IndiceColumna("CODIGO") - 1).toStdString(), "3");
 }
 
 TEST_F(ListaConsulta, MarcasConEspacioYMarcarDevuelvenValores)
