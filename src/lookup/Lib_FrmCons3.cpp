@@ -167,6 +167,10 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
     m_frame1->setFixedHeight(Pixeles(375) + 4);
     raiz->addWidget(m_frame1);
 
+    // The window sees the keys before its controls (F12 of article lists), also on the buttons.
+    for (QPushButton *b : {CmdNuevo, CmdTodos, CmdAceptar, CmdCancelar, CmdNueva})
+        b->installEventFilter(this);
+
     connect(CmdAceptar, &QPushButton::clicked, this, &Lib_FrmCons3::CmdAceptar_Click);
     connect(CmdCancelar, &QPushButton::clicked, this, &Lib_FrmCons3::CmdCancelar_Click);
     connect(CmdNueva, &QPushButton::clicked, this, &Lib_FrmCons3::CmdNueva_Click);

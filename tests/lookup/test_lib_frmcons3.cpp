@@ -379,6 +379,10 @@ TEST_F(ListaArticulos, F12InformaElFaltanteConElOperador)
     QTest::keyClick(w.ListView1, Qt::Key_F12);
     ASSERT_EQ(dialogos.shown.size(), 1u);
     EXPECT_EQ(dialogos.lastText().toStdString(), "Desea informar el articulo A2 SILLA PINO\r\ncomo un faltante de stock?");
+    // The window sees the key first, whichever control has the focus.
+    dialogos.answers.push_back(Respuesta::No);
+    QTest::keyClick(w.CmdAceptar, Qt::Key_F12);
+    ASSERT_EQ(dialogos.shown.size(), 2u);
     dialogos.answers.push_back(Respuesta::Si);
     QTest::keyClick(w.ListView1, Qt::Key_F12);
     Recordset rs;
