@@ -131,6 +131,34 @@ TEST(BuscaDefinicionConsulta, Lectura)
     EXPECT_FALSE(BuscaDefinicionConsulta(dir.filePath("no_existe.slv"), "MA_UNO"));
 }
 
+TEST(AgregaConsultasPredeterminadas, SentenciasDeLasDefinicionesNuevas)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("consultas.slv");
+    ASSERT_TRUE(AgregaMascaras(ruta, MascarasPredeterminadas()));
+    const struct {
+        const char *tabla;
+        const char *sentencia;
+    } casos[] = {
+        {"V_TA_DEPOSITO",
+         "SELECT TOP 1000 Descripcion,IdDeposito FROM V_TA_DEPOSITO  with(nolock)  ORDER BY Descripcion"},
+        {"vt_clientes", "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE "
+                        "Dada_De_Baja = 0 ORDER BY RAZON_SOCIAL"},
+        {"MA_CONTACTOS", "SELECT TOP 1000 Nombre_y_Apellido,Domicilio,Localidad,Telefono FROM MA_CONTACTOS  "
+                         "with(nolock)  ORDER BY Nombre_y_Apellido"},
+        // No default definition: the fixed columns.
+        {"V_TA_Unidad", "SELECT TOP 1000 Descripcion,IdUnidad FROM V_TA_Unidad  ORDER BY IdUnidad"},
+        {"V_TA_STATUS",
+         "SELECT TOP 1000 Descripcion,Tipo,CodigoEstado FROM V_TA_STATUS  ORDER BY CodigoEstado"},
+    };
+    for (const auto &c : casos) {
+        QString campo, where;
+        const ArmadoConsulta r = ArmaConsulta(c.tabla, campo, where, QString(), QString(),
+                                              BuscaDefinicionConsulta(ruta, c.tabla), nullptr);
+        EXPECT_EQ(r.Sentencia.toStdString(), c.sentencia) << c.tabla;
+    }
+}
+
 TEST(AnchosColumnas, GrabaReemplazaYMueveAlFinal)
 {
     QTemporaryDir dir;
