@@ -295,6 +295,9 @@ TEST_F(MotorConDatos, KgPorChoferReadsOnlyThisStationsRows)
 {
     const QString f = QStringLiteral("{V_MV_CPTE.tc}= 'RM' AND  {V_MV_CPTE.fecha} >= Date(2026,03,01) AND  "
                                      "{MV_VIAJES_TROPA_AUX.usuario} = 'PC1|JUAN'");
+    // Offal is loaded by weight: its decimals show.
+    base.ejecutar(QStringLiteral("UPDATE MV_VIAJES_TROPA_AUX SET COL2 = 3.5 WHERE USUARIO = 'PC1|JUAN' "
+                                 "AND IDCOMPROBANTE = '000100000050R'"));
     const QString t = pdf(QStringLiteral("V_MV_VIAJE_CHOFER"), f);
     const auto tot = filas(QStringLiteral(
         "SELECT TOTAL(x.MEDIAS), TOTAL(x.KG), TOTAL(x.COL2), TOTAL(x.KGOV), COUNT(*) FROM MV_VIAJES_TROPA_AUX x "
@@ -303,11 +306,11 @@ TEST_F(MotorConDatos, KgPorChoferReadsOnlyThisStationsRows)
     ASSERT_EQ(tot.size(), 1);
     EXPECT_EQ(tot[0][4], QStringLiteral("2"));
     EXPECT_TRUE(t.contains(QStringLiteral("Chofer 0001 PEREZ JUAN")));
-    EXPECT_TRUE(t.contains(QStringLiteral("Total chofer 0001 (1 remitos) 4 400,50 5 3")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Total chofer 0001 (1 remitos) 4 400,50 5,0 3,5"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("000100000049R")));   // February
     EXPECT_FALSE(t.contains(QStringLiteral("9.000,00")));        // the other station
     EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), num(tot[0][0].toDouble(), 0), num(tot[0][1].toDouble()),
-                            num(tot[0][2].toDouble(), 0), num(tot[0][3].toDouble())}))
+                            num(tot[0][2].toDouble(), 1), num(tot[0][3].toDouble())}))
         << t.toStdString();
 }
 
