@@ -372,7 +372,9 @@ void Lib_FrmCons3::Leer(Recordset &rs)
         for (int i = 1; i < nCampos; ++i)
             columnas[i].append(gUtilidades.FormatoCodigo(TextoValor(d.value(i))));
         char marca = 0;
-        if (CheckBoxes && iDevuelto >= 0 && ValoresDefault.contains(TextoValor(d.value(iDevuelto)).trimmed()))
+        // Without default values no row starts ticked, not even one whose value is empty.
+        if (CheckBoxes && iDevuelto >= 0 && !ValoresDefault.isEmpty()
+            && ValoresDefault.contains(TextoValor(d.value(iDevuelto)).trimmed()))
             marca = 1;
         QColor color;
         // A single field is never coloured.

@@ -300,6 +300,36 @@ TEST_F(ListaConsulta, AnchoDeColumnasEnLetrasSinCortarEncabezados)
     }
 }
 
+TEST_F(ListaConsulta, ValoresDefaultTildanSusRenglones)
+{
+    const struct
+    {
+        const char *campoDevuelto;
+        const char *valoresDefault;
+        QVector<bool> marcas;
+    } casos[] = {
+        {"CODIGO", "2,4", {false, true, false, true, false}},
+        // A substring test: the codes 1 and 2 are inside "A10,B20".
+        {"CODIGO", "A10,B20", {true, true, false, false, false}},
+        {"VACIO", "x", {true, true, true, true, true}},
+        {"VACIO", "", {false, false, false, false, false}},
+        {"NOEXISTE", "2", {false, false, false, false, false}},
+    };
+    for (const auto &c : casos) {
+        Lib_FrmCons3 w;
+        w.SQL = "SELECT CODIGO, NOMBRE, '' AS VACIO FROM MA_CHOFERES ORDER BY CODIGO";
+        w.CheckBoxes = true;
+        w.CampoDevuelto = c.campoDevuelto;
+        w.ValoresDefault = c.valoresDefault;
+        w.Cargar();
+        QVector<bool> marcas;
+        for (int i = 0; i < w.Modelo()->rowCount(); ++i)
+            marcas << w.Modelo()->Marcada(i);
+        EXPECT_EQ(marcas, c.marcas) << c.campoDevuelto << " " << c.valoresDefault;
+        w.Descargar();
+    }
+}
+
 TEST_F(ListaConsulta, DefinicionSinColumnaDeBusquedaBorraLaRespuestaAnterior)
 {
     QTemporaryDir dir;
