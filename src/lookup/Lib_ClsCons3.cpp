@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 
@@ -247,7 +249,19 @@ void Lib_FrmCons3::PreparaLista(const QString &titulo, bool casillas, const QStr
     for (int i = 0; i < textos.size(); ++i)
         m->AgregaFila({textos[i]}, marcadas.value(i));
     resize(AnchoPicker(*this, largoMayor), height());
-    ListView1->setColumnWidth(0, qMax(ListView1->columnWidth(0), ListView1->viewport()->width()));
+    // The one column is at least as wide as the list once shown (see showEvent), and wide enough for
+    // its longest entry and its caption: a long option scrolls sideways instead of being cut.
+    const QFontMetrics fm(ListView1->font());
+    int ancho = 0;
+    for (const QString &t : textos)
+        ancho = qMax(ancho, fm.horizontalAdvance(t));
+    QStyle *estilo = ListView1->style();
+    ancho += 2 * (estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1);
+    if (casillas)
+        ancho += estilo->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, ListView1)
+                 + 2 * estilo->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, ListView1);
+    m_anchoOpciones = qMax(ancho, ListView1->horizontalHeader()->sectionSizeHint(0));
+    ListView1->setColumnWidth(0, qMax(m_anchoOpciones, ListView1->viewport()->width()));
 }
 
 bool AgregaConsultasPredeterminadas(QString *error)

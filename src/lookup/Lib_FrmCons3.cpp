@@ -479,6 +479,9 @@ void Lib_FrmCons3::showEvent(QShowEvent *ev)
     if (!m_cargado)
         Cargar();
     QDialog::showEvent(ev);
+    // A fixed list's column fills the list, now that the list has its size.
+    if (m_anchoOpciones > 0 && m_modelo->columnCount() == 1)
+        ListView1->setColumnWidth(0, qMax(m_anchoOpciones, ListView1->viewport()->width()));
     UbicaBotones();
     UbicaCajas();
     if (m_primeraVez) {

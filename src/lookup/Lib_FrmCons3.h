@@ -131,4 +131,5 @@ private:
     QString m_tablaConsulta;
     int m_indiceBusqueda = 0;
     bool m_primeraVez = true;
+    int m_anchoOpciones = 0; // fixed lists: the width their longest entry needs
 };

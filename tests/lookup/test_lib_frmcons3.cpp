@@ -455,6 +455,11 @@ TEST_F(ListaConsulta, CheckOpcionesDevuelveLasTildadas)
     QString campo = gConsulta.CampoDevuelto = "SIN CAMBIO";
     AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) {
         EXPECT_EQ(w->windowTitle().toStdString(), "Comprobantes");
+        // The column fills the list and holds its longest option and its caption uncut.
+        const int ancho = w->ListView1->columnWidth(0);
+        EXPECT_GE(ancho, w->ListView1->viewport()->width());
+        EXPECT_GT(ancho, w->ListView1->fontMetrics().horizontalAdvance("Remito con un texto largo"));
+        EXPECT_GE(ancho, w->ListView1->horizontalHeader()->sectionSizeHint(0));
         EXPECT_TRUE(w->CmdNueva->isHidden());
         ASSERT_EQ(w->Modelo()->rowCount(), 3);
         EXPECT_EQ(w->Modelo()->Celda(0, 0).toStdString(), "Factura");
@@ -463,7 +468,10 @@ TEST_F(ListaConsulta, CheckOpcionesDevuelveLasTildadas)
         EXPECT_FALSE(w->Modelo()->Marcada(2));
         QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
     });
-    EXPECT_TRUE(gConsulta.CheckOpciones("Comprobantes", nullptr, {"1Factura", "0Recibo", "XRemito"}).isEmpty());
+    EXPECT_TRUE(
+        gConsulta
+            .CheckOpciones("Comprobantes", nullptr, {"1Factura", "0Recibo", "XRemito con un texto largo"})
+            .isEmpty());
     ASSERT_TRUE(gConsulta.Valores);
     EXPECT_EQ(*gConsulta.Valores, QStringList{"Factura"});
     EXPECT_EQ(gConsulta.CampoDevuelto, campo);
