@@ -177,14 +177,15 @@ void frmAcceso::ConstruyeControles()
     framAcceso->setFrameShape(QFrame::NoFrame);
     framAcceso->setGeometry(Rect(120, 1440, 4695, 2340));
 
-    auto fila = [&](QLabel *&etiqueta, const QString &texto, int top) {
+    auto fila = [&](QLabel *&etiqueta, const char *nombre, const QString &texto, int top) {
         etiqueta = Etiqueta(framAcceso, texto, Rect(240, top, 1140, 285));
+        etiqueta->setObjectName(QLatin1String(nombre));
     };
-    fila(Label2, QStringLiteral("Usuario"), 240);
-    fila(Label3, QStringLiteral("Contraseña"), 600);
-    fila(Label4, QStringLiteral("Base de datos"), 960);
-    fila(Label5, QStringLiteral("Servidor"), 1320);
-    fila(Label6, QStringLiteral("Plataforma"), 1920);
+    fila(Label2, "Label2", QStringLiteral("Usuario"), 240);
+    fila(Label3, "Label3", QStringLiteral("Contraseña"), 600);
+    fila(Label4, "Label4", QStringLiteral("Base de datos"), 960);
+    fila(Label5, "Label5", QStringLiteral("Servidor"), 1320);
+    fila(Label6, "Label6", QStringLiteral("Plataforma"), 1920);
 
     TxtUserId = Caja(framAcceso, QStringLiteral("TxtUserId"), QStringLiteral("Ingrese el nombre de usuario"),
                      Rect(1440, 240, 3135, 285));
@@ -192,6 +193,8 @@ void frmAcceso::ConstruyeControles()
     TxtUserPassword = Caja(framAcceso, QStringLiteral("TxtUserPassword"),
                            QStringLiteral("Ingrese la contraseña"), Rect(1440, 600, 3135, 285));
     TxtUserPassword->setEchoMode(QLineEdit::Password);
+    // The suite's login shows one "*" for every typed character.
+    TxtUserPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     TxtDbName = Caja(framAcceso, QStringLiteral("TxtDbName"),
                      QStringLiteral("ingrese el nombre de la base de datos"), Rect(1440, 960, 3135, 285));
     TxtServidor =

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLabel>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 namespace
@@ -177,6 +179,61 @@ TEST_F(FrmAcceso, LasAyudasNoSonValores)
     f.TxtUserId->clear();
     f.bcAceptar->click();
     EXPECT_TRUE(gUsuario.isEmpty());
+}
+
+TEST_F(FrmAcceso, TextosDeLaVentana)
+{
+    frmAcceso f;
+    struct Caso {
+        const char *control;
+        const char *texto;
+        const char *ayuda;
+    };
+    const Caso casos[] = {
+        {"Label2", "Usuario", ""},
+        {"Label3", "Contraseña", ""},
+        {"Label4", "Base de datos", ""},
+        {"Label5", "Servidor", ""},
+        {"Label6", "Plataforma", ""},
+        {"TxtUserId", nullptr, "Ingrese el nombre de usuario"},
+        {"TxtUserPassword", nullptr, "Ingrese la contraseña"},
+        {"TxtDbName", nullptr, "ingrese el nombre de la base de datos"},
+        {"TxtServidor", nullptr, "ingrese el nombre del servidor e instancia"},
+        {"TxtPuerto", "1433", "Ingrese el Puerto "},
+        {"CmdRegistrar", "Registrar", ""},
+        {"CmdLineaComando", "Crear Acceso Directo", ""},
+        {"bcAceptar", "Conectar", ""},
+        {"bcCancelar", "Cancelar", ""},
+        {"Label7", "ORVO NET", ""},
+    };
+    for (const Caso &c : casos) {
+        QWidget *w = f.findChild<QWidget *>(QString::fromUtf8(c.control));
+        ASSERT_NE(w, nullptr) << c.control;
+        EXPECT_EQ(w->toolTip(), QString::fromUtf8(c.ayuda)) << c.control;
+        if (!c.texto)
+            continue;
+        QString texto;
+        if (auto *l = qobject_cast<QLabel *>(w))
+            texto = l->text();
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            texto = e->text();
+        else if (auto *b = qobject_cast<QPushButton *>(w))
+            texto = b->text();
+        EXPECT_EQ(texto, QString::fromUtf8(c.texto)) << c.control;
+    }
+    QStringList titulos;
+    for (QLabel *l : f.Label1)
+        titulos << l->text();
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("AUTENTICACION"), QStringLiteral("Conexiones registradas"),
+                                    QStringLiteral("Control de Acceso")}));
+    EXPECT_EQ(f.CboPlataformaDB->count(), 2);
+    EXPECT_EQ(f.CboPlataformaDB->itemText(0), "SQL Server");
+    EXPECT_EQ(f.CboPlataformaDB->itemText(1), "ORACLE");
+    // The password box hides every character behind one "*".
+    EXPECT_EQ(f.TxtUserPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(f.TxtUserPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                    f.TxtUserPassword),
+              int('*'));
 }
 
 TEST_F(FrmAcceso, TeclasEnterYEsc)
