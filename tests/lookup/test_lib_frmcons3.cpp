@@ -71,6 +71,20 @@ TEST_F(ListaConsulta, EnterDevuelveElCampoPedido)
     EXPECT_FALSE(gConsulta.Checks);
 }
 
+TEST_F(ListaConsulta, ClaveEsElTextoInicialDeLaPrimeraCaja)
+{
+    gConsulta.CampoDevuelto = "CODIGO";
+    gConsulta.UsaCantidades = true;
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) {
+        EXPECT_EQ(w->CmbSearch(0)->text().toStdString(), "3");
+        QTest::keyClick(w->ListView1, Qt::Key_Return);
+    });
+    gConsulta.ConsultaSearch(kChoferes, nullptr, "3");
+    EXPECT_EQ(gConsulta.ValorDevuelto.toStdString(), "3");
+    EXPECT_TRUE(gConsulta.UsaCantidades); // the caller's setting stays
+    gConsulta.UsaCantidades = false;
+}
+
 TEST_F(ListaConsulta, BusquedaIncrementalYCajaVacia)
 {
     Lib_FrmCons3 w;
