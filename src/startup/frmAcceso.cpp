@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
@@ -171,6 +172,8 @@ void frmAcceso::ConstruyeControles()
     Label8->setStyleSheet(QStringLiteral("QLabel { color: blue; text-decoration: underline; }"));
     Label8->setCursor(Qt::UpArrowCursor);
     Label8->installEventFilter(this);
+    // The window has no title bar: its black title label moves it.
+    Label1[2]->installEventFilter(this);
 
     framAcceso = new QFrame(this);
     framAcceso->setObjectName(QStringLiteral("framAcceso"));
@@ -261,6 +264,17 @@ void frmAcceso::ConstruyeControles()
 
 bool frmAcceso::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Label1[2]) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *raton = static_cast<QMouseEvent *>(event);
+            if (raton->button() == Qt::LeftButton)
+                m_arrastre = raton->globalPosition().toPoint() - frameGeometry().topLeft();
+        } else if (event->type() == QEvent::MouseMove && !m_arrastre.isNull()) {
+            move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_arrastre);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_arrastre = QPoint();
+        }
+    }
     if (watched == Label8 && event->type() == QEvent::MouseButtonRelease) {
         Label8_Click();
         return true;

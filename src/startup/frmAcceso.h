@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -95,6 +96,7 @@ private:
     QString m_dbName;
     QString m_puerto;
     bool m_llenando = false;
+    QPoint m_arrastre; // where the title label was grabbed, relative to the window; null when not
 };
 
 // Opens a file or web address with the desktop's handler (never through a shell).

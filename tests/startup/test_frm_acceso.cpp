@@ -7,16 +7,18 @@
 #include "Utilidades.h"
 #include "frmAcceso.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QLabel>
-#include <QStyle>
 #include <gtest/gtest.h>
 
 namespace
@@ -234,6 +236,22 @@ TEST_F(FrmAcceso, TextosDeLaVentana)
     EXPECT_EQ(f.TxtUserPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
                                                     f.TxtUserPassword),
               int('*'));
+}
+
+TEST_F(FrmAcceso, LaEtiquetaDeTituloMueveLaVentana)
+{
+    frmAcceso f;
+    f.move(100, 100);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QPoint antes = f.pos();
+    QLabel *titulo = f.Label1[2];
+    QTest::mousePress(titulo, Qt::LeftButton, {}, QPoint(10, 5));
+    QMouseEvent mover(QEvent::MouseMove, QPointF(40, 25), titulo->mapToGlobal(QPointF(40, 25)), Qt::NoButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(titulo, &mover);
+    QTest::mouseRelease(titulo, Qt::LeftButton, {}, QPoint(40, 25));
+    EXPECT_EQ(f.pos(), antes + QPoint(30, 20));
 }
 
 TEST_F(FrmAcceso, TeclasEnterYEsc)
