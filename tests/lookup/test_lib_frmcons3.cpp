@@ -442,18 +442,21 @@ TEST_F(ListaArticulos, F12InformaElFaltanteConElOperador)
 
 TEST_F(ListaArticulos, ColoresDeStock)
 {
+    base.ejecutar("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, PUNTOPEDIDO, STOCK) VALUES "
+                  "('A4', 'TABLA', 10, 9)");
     Lib_FrmCons3 w;
     w.SQL = "SELECT IDARTICULO, DESCRIPCION, PUNTOPEDIDO, Stock FROM VT_MA_ARTICULOS ORDER BY IDARTICULO";
     w.MuestraStock = "si";
     w.StkNivel1 = "255";        // red
     w.StkNivel2 = "65280";      // green
     w.StkNivel3 = 16711680;     // blue
-    w.StkNivel4 = "0";
+    w.StkNivel4 = "&H408080&";  // the suite's hexadecimal colour text, blue-green-red
     w.Cargar();
     auto color = [&](int fila) { return w.Modelo()->data(w.Modelo()->index(fila, 1), Qt::ForegroundRole).value<QColor>(); };
-    EXPECT_EQ(color(0), QColor(0, 0, 0));       // stock at the reorder point: level 4
-    EXPECT_EQ(color(1), QColor(0, 255, 0));     // above it: level 2
-    EXPECT_EQ(color(2), QColor(255, 0, 0));     // no reorder point, stock: level 1
+    EXPECT_EQ(color(0), QColor(0x80, 0x80, 0x40)); // stock at the reorder point: level 4
+    EXPECT_EQ(color(1), QColor(0, 255, 0));        // above it: level 2
+    EXPECT_EQ(color(2), QColor(255, 0, 0));        // no reorder point, stock: level 1
+    EXPECT_EQ(color(3), QColor(0, 0, 255));        // below it: level 3
     Lib_FrmCons3 s;
     s.SQL = w.SQLInicial();
     s.MuestraStock = "S";
