@@ -386,6 +386,10 @@ void Rutabels::TxtFields_GotFocus(int indice)
     p.setColor(QPalette::Base, gColorFondo);
     p.setColor(QPalette::Text, gColorLetra);
     caja->setPalette(p);
+    // A window skin paints boxes from its style sheet, which a palette does not override: the
+    // focused box carries its colours in a sheet of its own as well.
+    caja->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; color: %2; }")
+                            .arg(gColorFondo.name(), gColorLetra.name()));
 }
 
 void Rutabels::TxtFields_LostFocus(int indice)
@@ -397,6 +401,7 @@ void Rutabels::TxtFields_LostFocus(int indice)
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, Qt::black);
     caja->setPalette(p);
+    caja->setStyleSheet(QStringLiteral("QLineEdit { background-color: white; color: black; }"));
 }
 
 void Rutabels::TxtFields_KeyDown(int indice, int codigoTecla)

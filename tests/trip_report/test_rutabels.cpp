@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -164,6 +165,26 @@ TEST_F(VentanaViajes, ColoresDeFocoYConsultaDelToolbar)
     // A right click on a box without lookup does nothing.
     QTest::mouseClick(sucursal, Qt::RightButton);
     EXPECT_TRUE(dialogos.shown.empty());
+}
+
+TEST_F(VentanaViajes, ColoresDeFocoSeVenConUnaPielQuePintaLasCajas)
+{
+    gColorFondo = QColor(255, 255, 192);
+    gColorLetra = QColor(0, 0, 128);
+    auto w = VentanaSinInicio();
+    // A skin that paints every box white, as the suite's skins do.
+    w->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid gray; }"));
+    Muestra(*w);
+    QLineEdit *chofer = w->Caja(QStringLiteral("Chofer_Desde"));
+    chofer->clear();
+    auto fondo = [](QLineEdit *c) {
+        const QImage imagen = c->grab().toImage();
+        return imagen.pixelColor(imagen.width() - 4, imagen.height() / 2);
+    };
+    chofer->setFocus();
+    EXPECT_EQ(fondo(chofer), gColorFondo);
+    w->Caja(QStringLiteral("SUCURSAL"))->setFocus();
+    EXPECT_EQ(fondo(chofer), QColor(Qt::white));
 }
 
 TEST_F(VentanaViajes, TeclaDeFuncionEnUnaCajaLlegaAlToolbar)
