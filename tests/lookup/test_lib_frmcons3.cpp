@@ -1,4 +1,6 @@
 #include "AnchosColumnas.h"
+#include "ConfiguracionPrueba.h"
+#include "InstallationSettings.h"
 #include "ConexionDatos.h"
 #include "Dialogos.h"
 #include "Globales.h"
@@ -340,6 +342,45 @@ TEST_F(ListaConsulta, ValoresDefaultTildanSusRenglones)
         for (int i = 0; i < w.Modelo()->rowCount(); ++i)
             marcas << w.Modelo()->Marcada(i);
         EXPECT_EQ(marcas, c.marcas) << c.campoDevuelto << " " << c.valoresDefault;
+        w.Descargar();
+    }
+}
+
+TEST_F(ListaConsulta, NuevoAbreElMantenimientoDeLaTabla)
+{
+    ConfiguracionPrueba instalacion;
+    // Each maintenance program is a small script that leaves its command line in a file.
+    const QStringList programas{"tablas", "clientes", "tecnicos", "vendedores", "articulos"};
+    const QStringList claves{"ProgramaMantenimientoTablas", "ProgramaClientesProveedores", "ProgramaTecnicos",
+                             "ProgramaVendedores", "ProgramaArticulos"};
+    for (int i = 0; i < programas.size(); ++i) {
+        QFile f(carpeta.filePath(programas[i]));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.txt\"\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        ASSERT_TRUE(InstallationSettings::setValue(claves[i], programas[i]));
+    }
+    const struct {
+        const char *tabla, *programa, *parametro;
+    } casos[] = {
+        {"V_TA_RUBROS", "tablas", "V_TA_RUBROS"}, {"V_TA_Unidad", "tablas", "V_TA_Unidad"},
+        {"VT_CLIENTES", "clientes", "1"},         {"VT_PROVEEDORES", "clientes", "0"},
+        {"v_ta_tecnicos", "tecnicos", ""},        {"V_TA_VENDEDORES", "vendedores", ""},
+        {"V_MA_ARTICULOS", "articulos", ""},      {"VT_MA_ARTICULOS", "articulos", ""},
+        {"MA_CHOFERES", "tablas", "MA_CHOFERES"},
+    };
+    for (const auto &c : casos) {
+        const QString salida = carpeta.filePath(QString(c.programa) + ".txt");
+        QFile::remove(salida);
+        Lib_FrmCons3 w;
+        w.SQL = QString("SELECT * FROM ") + c.tabla;
+        w.Cargar();
+        w.CmdNuevo->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(salida).size() > 0; }, 5000)) << c.tabla;
+        QFile f(salida);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains(QByteArray("@ParametroAdicional=") + c.parametro + ";")) << c.tabla;
         w.Descargar();
     }
 }
