@@ -248,6 +248,8 @@ void Lib_FrmCons3::PreparaLista(const QString &titulo, bool casillas, const QStr
     // Every option is a row, a single one too.
     for (int i = 0; i < textos.size(); ++i)
         m->AgregaFila({textos[i]}, marcadas.value(i));
+    if (!textos.isEmpty())
+        SeleccionaFila(0);
     resize(AnchoPicker(*this, largoMayor), height());
     // The one column is at least as wide as the list once shown (see showEvent), and wide enough for
     // its longest entry and its caption: a long option scrolls sideways instead of being cut.

@@ -270,6 +270,9 @@ void Lib_FrmCons3::Cargar()
             } else {
                 m_modelo->setOrdenPropio(false);
             }
+            // A list with rows always has a chosen row, the first one until the operator moves.
+            if (m_modelo->rowCount() > 0)
+                SeleccionaFila(0);
         }))
         return;
     if (!r.paso([&] {

@@ -122,6 +122,7 @@ TEST_F(ListaConsulta, F5ConApostrofeYAsteriscoLuegoSegundoFiltroYNuevaBusqueda)
     QTest::keyClick(w.CmbSearch(2), Qt::Key_F5);
     EXPECT_TRUE(w.SQL.contains(" and DOCUMENTO like '5%'")) << w.SQL.toStdString();
     EXPECT_EQ(Columna(&w, "NOMBRE"), QStringList{"OBRA NORA"});
+    EXPECT_EQ(w.FilaSeleccionada(), 0); // the filtered list opens on its first row
 
     QTest::mouseClick(w.CmdNueva, Qt::LeftButton);
     EXPECT_EQ(w.Modelo()->rowCount(), 5);
@@ -453,12 +454,18 @@ protected:
 TEST_F(ListaArticulos, F12InformaElFaltanteConElOperador)
 {
     gUsuario = "OPERADOR1";
+    ScopedScriptedDialogs dialogos;
+    {
+        Lib_FrmCons3 vacia;
+        vacia.SQL = "SELECT IDARTICULO, DESCRIPCION FROM VT_MA_ARTICULOS WHERE IDARTICULO = 'NINGUNO'";
+        vacia.Cargar();
+        QTest::keyClick(vacia.ListView1, Qt::Key_F12); // no row chosen: no question
+        EXPECT_TRUE(dialogos.shown.empty());
+    }
     Lib_FrmCons3 w;
     w.SQL = "SELECT IDARTICULO, DESCRIPCION FROM VT_MA_ARTICULOS ORDER BY IDARTICULO";
     w.Cargar();
-    ScopedScriptedDialogs dialogos;
-    QTest::keyClick(w.ListView1, Qt::Key_F12); // no row chosen: no question
-    EXPECT_TRUE(dialogos.shown.empty());
+    EXPECT_EQ(w.FilaSeleccionada(), 0); // a list with rows opens on its first row
     w.ListView1->selectRow(1);
     dialogos.answers.push_back(Respuesta::No);
     QTest::keyClick(w.ListView1, Qt::Key_F12);
@@ -558,6 +565,9 @@ TEST_F(ListaConsulta, MenuOpcionesEligeOCancela)
     EXPECT_EQ(gConsulta.MenuOpciones("Diez letra", {"A", QString(30, 'b')}).toStdString(), std::string(30, 'b'));
     AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) { QTest::mouseClick(w->CmdCancelar, Qt::LeftButton); });
     EXPECT_TRUE(gConsulta.MenuOpciones("Elija", {"A", "B"}).isEmpty());
+    // Enter at once takes the first option.
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) { QTest::keyClick(w->ListView1, Qt::Key_Return); });
+    EXPECT_EQ(gConsulta.MenuOpciones("Elija", {"A", "B"}).toStdString(), "A");
     EXPECT_EQ(gConsulta.ValorDevuelto.toStdString(), "sin tocar");
 }
 
