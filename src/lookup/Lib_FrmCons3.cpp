@@ -336,11 +336,16 @@ void Lib_FrmCons3::Encolumnar(const Recordset &rs)
     m_modelo->PonEncabezados(encabezados);
     // A column is as wide as its letters plus the cell's own margins, and never narrower than its
     // caption: short codes and their headers are not cut.
-    const int margen =
-        2 * (ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1);
+    QStyle *estilo = ListView1->style();
+    const int margen = 2 * (estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1);
+    // The check box of the rows sits in the first column, before its text.
+    const int casilla = CheckBoxes
+                            ? estilo->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, ListView1) +
+                                  2 * estilo->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, ListView1)
+                            : 0;
     for (int i = 0; i < anchos.size(); ++i)
-        ListView1->setColumnWidth(
-            i, qMax(anchos[i] + margen, ListView1->horizontalHeader()->sectionSizeHint(i)));
+        ListView1->setColumnWidth(i, qMax(anchos[i] + margen + (i == 0 ? casilla : 0),
+                                          ListView1->horizontalHeader()->sectionSizeHint(i)));
 }
 
 void Lib_FrmCons3::Leer(Recordset &rs)

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -315,6 +316,16 @@ TEST_F(ListaConsulta, AnchoDeColumnasEnLetrasSinCortarEncabezados)
         EXPECT_GT(w.ListView1->columnWidth(1), fm.horizontalAdvance(w.Modelo()->Celda(0, 1)));
         w.Descargar();
     }
+    // With check boxes the first column also holds the box.
+    Lib_FrmCons3 sin, con;
+    for (Lib_FrmCons3 *w : {&sin, &con}) {
+        w->SQL = "SELECT PATENTE AS P, DESCRIPCION FROM MA_VEHICULOS";
+        w->CheckBoxes = w == &con;
+        w->Cargar();
+    }
+    EXPECT_GE(con.ListView1->columnWidth(0) - sin.ListView1->columnWidth(0),
+              con.ListView1->style()->pixelMetric(QStyle::PM_IndicatorWidth));
+    EXPECT_EQ(con.ListView1->columnWidth(1), sin.ListView1->columnWidth(1));
 }
 
 TEST_F(ListaConsulta, ValoresDefaultTildanSusRenglones)
