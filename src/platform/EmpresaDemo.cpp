@@ -387,9 +387,10 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
                 auto lineasDe = [&](const char *tc, const QString &id, double signo) {
                     int renglon = 0;
                     for (const Linea &l : lineas) {
+                        // COSTO is the cost of one unit of CANTIDAD; the margin views multiply it back.
                         const double importe = l.kg * l.a->precio * signo;
                         linea(tc, id, ++renglon, l.a->codigo, l.a->descripcion, l.cantidad * signo, l.bl * signo,
-                              l.kg * signo, l.a->precio, importe, importe * 0.105, l.a->precio * 0.78 * l.kg * signo);
+                              l.kg * signo, l.a->precio, importe, importe * 0.105, l.a->precio * 0.78 * l.kg / l.cantidad);
                     }
                 };
                 lineasDe("RM", remito, 1);
