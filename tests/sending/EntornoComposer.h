@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ConfiguracionPrueba.h"
 #include "ServidorHttpsPrueba.h"
+#include "TestDatabase.h"
 #include "platform/Globales.h"
 #include "platform/InstallationSettings.h"
 #include "sending/FrmEnviar.h"
@@ -21,6 +23,30 @@ inline bool ConfiguraSubidas(const ServidorHttpsPrueba &servidor, const QString 
     InstallationSettings::setValue("SubidaWebHabilitada", "SI");
     return GrabaCfgSV("FTP_CODIGOCTA", codigoCliente);
 }
+
+// A test database, a private installation and, for the whole test suite, one HTTPS test server that
+// this station uploads to (client code "C123").
+class ConServidorSubidas : public ConBaseDePrueba
+{
+protected:
+    static void SetUpTestSuite() { servidor = new ServidorHttpsPrueba; }
+    static void TearDownTestSuite()
+    {
+        delete servidor;
+        servidor = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ConBaseDePrueba::SetUp();
+        ASSERT_TRUE(servidor->ok()) << servidor->error().toStdString();
+        servidor->responder(200, "OK");
+        ASSERT_TRUE(ConfiguraSubidas(*servidor, "C123"));
+    }
+
+    static inline ServidorHttpsPrueba *servidor = nullptr;
+    ConfiguracionPrueba config{false};
+};
 
 // The composer's surroundings for a window test: TEMP, TMP and the working folder in `carpeta`, the
 // user "ANA". On destruction the composer is unloaded and the environment restored.

@@ -1,10 +1,26 @@
+#include "../lookup/VentanaModal.h"
 #include "ConexionDatos.h"
+#include "ConfiguracionPrueba.h"
 #include "Contactos.h"
 #include "Dialogos.h"
+#include "EntornoComposer.h"
 #include "Globales.h"
+#include "InstallationSettings.h"
+#include "Lib_ClsCons3.h"
+#include "Lib_FrmCons3.h"
 #include "TestDatabase.h"
+#include "sending/FrmEnviar.h"
+#include "sending/eMailAux.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -201,6 +217,118 @@ TEST(ModoPruebaEmail, StartParameter)
     EXPECT_FALSE(ModoPruebaEmail());
     gParametroAdicional = antes;
     EXPECT_TRUE(MensajePrueba().endsWith("responder. \r\nMuchas gracias\r\n\r\nProgracion Orvo Net"));
+}
+
+} // namespace
+
+// ---- through the composer window -----------------------------------------------------------------
+
+namespace
+{
+
+class ComposerContactos : public ContactosTest
+{
+protected:
+    void TearDown() override { gParametroAdicional.clear(); }
+
+    FrmEnviar &composer() { return entorno.composer(); }
+
+    ConfiguracionPrueba config{false};
+    QTemporaryDir trabajo;
+    EntornoComposer entorno{trabajo.path()};
+};
+
+TEST_F(ComposerContactos, LeavingTheRecipientShowsWhatIsKnown)
+{
+    FrmEnviar &f = composer();
+    f.Cargar();
+    // Nothing typed yet: the name box empty, the other two with their grey placeholders.
+    EXPECT_EQ(f.TxtNombre->text(), "");
+    EXPECT_EQ(f.TxtCargo->text(), "Ingrese el Cargo");
+    EXPECT_TRUE(Marcador::EnGris(f.TxtCargo));
+    EXPECT_EQ(f.TxtTelefono->text(), "Ingrese el Celular");
+
+    f.setTexto("Para", "compras@sur.com");
+    f.txtfields_LostFocus(1);
+    EXPECT_EQ(f.TxtNombre->text(), "Ana Paz");
+    EXPECT_FALSE(Marcador::EnGris(f.TxtNombre));
+    EXPECT_EQ(f.TxtCargo->text(), "Ingrese el Cargo"); // the account has no position
+    EXPECT_TRUE(Marcador::EnGris(f.TxtCargo));
+    EXPECT_EQ(f.TxtTelefono->text(), "4555");
+
+    f.setTexto("Para", "nadie@x.com");
+    f.txtfields_LostFocus(1);
+    EXPECT_EQ(f.TxtNombre->text(), "");
+    EXPECT_EQ(f.TxtTelefono->text(), "Ingrese el Celular");
+}
+
+TEST_F(ComposerContactos, ContactOfTheMessageFromTheBoxes)
+{
+    FrmEnviar &f = composer();
+    f.setTexto("Para", " eva@rios.com ");
+    f.txtfields_LostFocus(1);
+    f.TxtNombre->setText("Eva Rios");
+    f.TxtTelefono_GotFocus();
+    f.TxtTelefono->setText("351-9");
+    f.GrabarContacto("", "", ""); // as the e-mail send calls it
+    const auto filas = contactos();
+    ASSERT_EQ(filas.size(), 3u);
+    EXPECT_EQ(filas[2].nombre, "Eva Rios");
+    EXPECT_EQ(filas[2].cargo, ""); // the placeholder is never stored
+    EXPECT_EQ(filas[2].celular, "351-9");
+    EXPECT_EQ(filas[2].email, "eva@rios.com");
+    EXPECT_EQ(f.ObtenerIdContacto(""), filas[2].id);
+}
+
+TEST_F(ComposerContactos, LookupWithTicksFillsTheRecipient)
+{
+    QTemporaryDir programa;
+    setCarpetaProgramaConsultas(programa.path());
+    gConsulta.gUsarMascarasConsultas = false;
+    FrmEnviar &f = composer();
+    f.Cargar();
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) {
+        QTest::mouseClick(w->CmdTodos, Qt::LeftButton);
+        QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
+    });
+    QTest::keyClick(&f, Qt::Key_F5);
+    EXPECT_EQ(f.Texto("Para"), "Seleccion Multiple");
+    ASSERT_EQ(gDestinatarios.size(), 3);
+    EXPECT_EQ(gDestinatarios[0], "");
+    EXPECT_TRUE(gDestinatarios.contains("compras@sur.com"));
+    EXPECT_TRUE(gDestinatarios.contains("luis@norte.com"));
+
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) { QTest::mouseClick(w->CmdCancelar, Qt::LeftButton); });
+    f.CmdConsultar_Click();
+    EXPECT_EQ(f.Texto("Para"), ""); // closed without a choice
+    EXPECT_EQ(gDestinatarios.size(), 3);
+}
+
+TEST_F(ComposerContactos, PlaceholderBoxesAndUpArrow)
+{
+    FrmEnviar &f = composer();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.TxtCargo->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.TxtCargo->text(), ""); // entering clears the placeholder
+    QTest::keyClick(f.TxtCargo, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.TxtNombre);
+    EXPECT_EQ(f.TxtCargo->text(), "Ingrese el Cargo"); // left empty: placeholder back, grey
+    EXPECT_TRUE(Marcador::EnGris(f.TxtCargo));
+    f.TxtTelefono->setFocus();
+    QTest::keyClick(f.TxtTelefono, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), f.TxtCargo);
+}
+
+TEST_F(ComposerContactos, TestMessageOfTheStartParameter)
+{
+    gParametroAdicional = "EMAIL_PRUEBA";
+    FrmEnviar &f = composer();
+    f.Cargar();
+    EXPECT_EQ(f.Texto("Asunto"), "MENSAJE DE PRUEBA ORVO NET");
+    EXPECT_TRUE(f.Texto("Mensaje").startsWith("Este es un mensaje de prueba"));
 }
 
 } // namespace

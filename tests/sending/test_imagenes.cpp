@@ -1,18 +1,29 @@
+#include "../lookup/VentanaModal.h"
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
 #include "EntornoComposer.h"
 #include "FrmImgNew.h"
+#include "Globales.h"
 #include "Imagenes.h"
 #include "InstallationSettings.h"
 #include "ServidorHttpsPrueba.h"
 #include "TestDatabase.h"
+#include "sending/FrmEnviar.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -162,19 +173,15 @@ TEST_F(ConCarpetaDeTrabajo, ViewerReportsAMissingPicture)
 }
 
 // The whole road of a picture: thumbnail in the working folder, upload, link, TMP file removed.
-class MiniaturaSubidaTest : public ConBaseDePrueba
+class MiniaturaSubidaTest : public ConServidorSubidas
 {
 protected:
-    ConfiguracionPrueba config{false};
     QTemporaryDir trabajo;
-    ServidorHttpsPrueba servidor;
 };
 
 TEST_F(MiniaturaSubidaTest, ThumbnailIsUploadedAndLinked)
 {
-    ASSERT_TRUE(servidor.ok()) << servidor.error().toStdString();
     InstallationSettings::setValue("CarpetaTrabajo", trabajo.path());
-    ASSERT_TRUE(ConfiguraSubidas(servidor, "C9"));
     ScopedScriptedDialogs dialogos;
 
     const QString id = IdImagen(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 2)));
@@ -187,15 +194,127 @@ TEST_F(MiniaturaSubidaTest, ThumbnailIsUploadedAndLinked)
     EXPECT_EQ(tmp, trabajo.path() + "/IMAGENES/thumbs5/20260307090502.bmp");
     EXPECT_FALSE(QFile::exists(RutaTemporalImagen(id)));
     EXPECT_TRUE(QFile::exists(trabajo.path() + "/IMAGENES/20260307090502.jpg"));
-    EXPECT_TRUE(link.startsWith("https://" + servidor.host() + "/Clientes/C9/")) << link.toStdString();
+    EXPECT_TRUE(link.startsWith("https://" + servidor->host() + "/Clientes/C123/")) << link.toStdString();
     EXPECT_TRUE(link.contains("/DOCUMENTO_IMAGEN_") && link.endsWith(".bmp"));
 
-    const auto pet = servidor.peticiones();
+    const auto pet = servidor->peticiones();
     ASSERT_EQ(pet.size(), 1);
     QFile miniatura(tmp);
     ASSERT_TRUE(miniatura.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pet[0].cuerpo.contains(miniatura.readAll()));
     EXPECT_TRUE(pet[0].cuerpo.contains("filename=\"20260307090502.bmp\""));
+}
+
+} // namespace
+
+// ---- through the composer window -----------------------------------------------------------------
+
+namespace
+{
+
+class ComposerImagenes : public ConServidorSubidas
+{
+protected:
+    void TearDown() override { QApplication::clipboard()->clear(); }
+
+    FrmEnviar &composer()
+    {
+        FrmEnviar &f = entorno.composer();
+        f.setTexto("Asunto", "Fotos");
+        f.Image1_Click();
+        return f;
+    }
+
+    QTemporaryDir trabajo;
+    EntornoComposer entorno{trabajo.path()};
+    ScopedScriptedDialogs dialogos;
+};
+
+TEST_F(ComposerImagenes, PastedPictureBecomesAnUploadedThumbnailInTheWorkingFolder)
+{
+    FrmEnviar &f = composer();
+    QImage foto(3000, 2000, QImage::Format_RGB32);
+    foto.fill(QColor(10, 120, 200));
+    QApplication::clipboard()->setImage(foto);
+    const int antes = servidor->peticiones().size();
+    f.cmdPegar->click();
+    ASSERT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
+
+    const QString ruta = f.Texto("RutaImagen");
+    EXPECT_TRUE(ruta.startsWith(trabajo.path() + "/IMAGENES/thumbs5/")) << ruta.toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(/\d{14}\.bmp$)").match(ruta).hasMatch()) << ruta.toStdString();
+    EXPECT_EQ(QImageReader(ruta).size(), QSize(1100, 733));
+    EXPECT_TRUE(QDir(trabajo.path() + "/IMAGENES").entryList({"TMP_*"}, QDir::Files).isEmpty());
+    EXPECT_FALSE(f.PicLogo->pixmap().isNull());
+    EXPECT_TRUE(f.frmEspera->isHidden());
+    ASSERT_EQ(servidor->peticiones().size(), antes + 1);
+    const QString texto = f.txtMensajeWhatsapp->toPlainText();
+    EXPECT_TRUE(texto.contains("\nLink del documento : https://" + servidor->host() + "/Clientes/C123/"))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(".bmp")) << texto.toStdString();
+}
+
+TEST_F(ComposerImagenes, ClipboardWithoutAPicture)
+{
+    FrmEnviar &f = composer();
+    QApplication::clipboard()->setText("solo texto");
+    const int antes = servidor->peticiones().size();
+    f.cmdPegar_Click();
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].text, QString::fromUtf8("Imagen no válida"));
+    EXPECT_EQ(dialogos.shown[0].title, "Aviso");
+    EXPECT_EQ(dialogos.shown[0].buttons, Botones::IconoCritico);
+    EXPECT_TRUE(f.frmEspera->isHidden());
+    EXPECT_EQ(servidor->peticiones().size(), antes);
+}
+
+TEST_F(ComposerImagenes, ChosenPictureAndTheViewer)
+{
+    InstallationSettings::setValue("SubidaWebHabilitada", "NO"); // this station does not upload
+    FrmEnviar &f = composer();
+    QTemporaryDir fuera;
+    const QString elegido = GrabaImagen(fuera.filePath("plano.png"), {800, 600});
+    dialogos.files = {elegido};
+    const QString antes = f.txtMensajeWhatsapp->toPlainText();
+    f.CmdBuscar_Click();
+    const QString ruta = f.Texto("RutaImagen");
+    EXPECT_TRUE(ruta.startsWith(trabajo.path() + "/IMAGENES/thumbs5/")) << ruta.toStdString();
+    EXPECT_EQ(QImageReader(ruta).size(), QSize(800, 600)); // a picture that fits is not enlarged
+    EXPECT_EQ(f.imglogo->toolTip(), elegido);
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].text,
+              "No se encuentra el cliente FTP VeRAD, comuniquelo a su proveedor de sistemas.");
+    EXPECT_EQ(f.txtMensajeWhatsapp->toPlainText(), antes); // no link to add
+
+    QString titulo;
+    QSize mostrada;
+    AlAbrir<FrmImgNew>([&](FrmImgNew *v) {
+        titulo = v->windowTitle();
+        mostrada = v->Image1().size();
+        v->accept();
+    });
+    f.cmdAbrirImg->click();
+    EXPECT_EQ(titulo, ruta);
+    EXPECT_EQ(mostrada, QSize(800, 600));
+
+    // A cancelled file dialog changes nothing.
+    dialogos.files = {QString()};
+    f.CmdBuscar_Click();
+    EXPECT_EQ(f.Texto("RutaImagen"), ruta);
+}
+
+TEST_F(ComposerImagenes, ViewerDoesNotOpenWithoutAPicture)
+{
+    FrmEnviar &f = composer();
+    bool abierto = false;
+    AlAbrir<FrmImgNew>([&](FrmImgNew *v) {
+        abierto = true;
+        v->accept();
+    });
+    f.cmdAbrirImg_Click();
+    QTest::qWait(30);
+    EXPECT_FALSE(abierto);
+    EXPECT_TRUE(f.findChildren<FrmImgNew *>().isEmpty());
 }
 
 } // namespace

@@ -125,22 +125,12 @@ TEST(crearArchivo, ReplacesOrAppendsOneAnsiLine)
 
 // ---- against a real HTTPS server -------------------------------------------------------------
 
-class SubidaTest : public ConBaseDePrueba
+class SubidaTest : public ConServidorSubidas
 {
 protected:
-    static void SetUpTestSuite() { servidor = new ServidorHttpsPrueba; }
-    static void TearDownTestSuite()
-    {
-        delete servidor;
-        servidor = nullptr;
-    }
-
     void SetUp() override
     {
-        ConBaseDePrueba::SetUp();
-        ASSERT_TRUE(servidor->ok()) << servidor->error().toStdString();
-        servidor->responder(200, "OK");
-        ASSERT_TRUE(ConfiguraSubidas(*servidor, "C123"));
+        ConServidorSubidas::SetUp();
         InstallationSettings::setValue("CarpetaTrabajo", trabajo.path());
         archivo = entrada.filePath(QString::fromUtf8("informe ñ.pdf"));
         Graba(archivo, datos);
@@ -148,15 +138,12 @@ protected:
 
     int peticiones() const { return servidor->peticiones().size(); }
 
-    static ServidorHttpsPrueba *servidor;
-    ConfiguracionPrueba config{false};
     QTemporaryDir trabajo;
     QTemporaryDir entrada;
     QString archivo;
     const QByteArray datos{"%PDF-1.4\r\n\x00\xFF binario\n", 22};
     ScopedScriptedDialogs dialogos;
 };
-ServidorHttpsPrueba *SubidaTest::servidor = nullptr;
 
 TEST_F(SubidaTest, UploadSendsTheExactBodyToTheDestinationAndLeavesThePublicLink)
 {

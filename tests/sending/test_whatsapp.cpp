@@ -1,8 +1,29 @@
+#include "../lookup/VentanaModal.h"
+#include "ConexionDatos.h"
+#include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
+#include "Dialogos.h"
+#include "EntornoComposer.h"
+#include "Globales.h"
 #include "InfoEstacion.h"
 #include "InstallationSettings.h"
+#include "Lib_ClsCons3.h"
+#include "Lib_FrmCons3.h"
+#include "ServidorHttpsPrueba.h"
+#include "TestDatabase.h"
 #include "Whatsapp.h"
+#include "sending/FrmEnviar.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -143,6 +164,176 @@ TEST(AbrirWhatsapp, AFailedOpenIsReported)
     ConfiguracionPrueba config(false);
     AbridorPrueba abridor(false);
     EXPECT_FALSE(AbrirWhatsapp(DireccionWhatsapp("1", "x")));
+}
+
+} // namespace
+
+// ---- through the composer window -----------------------------------------------------------------
+
+namespace
+{
+
+struct FilaWhatsapp {
+    QString de, para, asunto, mensaje, adjunto, status, cuentaEmail, tipo;
+};
+
+std::vector<FilaWhatsapp> FilasLog()
+{
+    std::vector<FilaWhatsapp> filas;
+    Recordset rs;
+    gConexion.AbrirRecordset("select De, Para, Asunto, Mensaje, Adjunto, status, CuentaEmail, Tipo "
+                             "from v_ma_emailmov order by id",
+                             rs);
+    for (; !rs.Eof(); rs.MoveNext())
+        filas.push_back({rs.Valor(0).toString(), rs.Valor(1).toString(), rs.Valor(2).toString(),
+                         rs.Valor(3).toString(), rs.Valor(4).toString(), rs.Valor(5).toString(),
+                         rs.Valor(6).toString(), rs.Valor(7).toString()});
+    return filas;
+}
+
+class ComposerWhatsapp : public ConServidorSubidas
+{
+protected:
+    void SetUp() override
+    {
+        ConServidorSubidas::SetUp();
+        InstallationSettings::setValue("ServidorWhatsappWeb", "web.whatsapp.prueba");
+        gInfoEstacion.abridorDocumentos = [this](const QUrl &u) {
+            abiertas.push_back(u);
+            return abrirResulta;
+        };
+    }
+
+    void TearDown() override { gInfoEstacion.abridorDocumentos = nullptr; }
+
+    FrmEnviar &composer() { return entorno.composer(); }
+
+    QString adjunto(const QString &nombre)
+    {
+        const QString ruta = entrada.filePath(nombre);
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 prueba");
+        return ruta;
+    }
+
+    QTemporaryDir trabajo;
+    QTemporaryDir entrada;
+    EntornoComposer entorno{trabajo.path()};
+    ScopedScriptedDialogs dialogos;
+    std::vector<QUrl> abiertas;
+    bool abrirResulta = true;
+};
+
+TEST_F(ComposerWhatsapp, SwitchUploadsTheAttachmentAndSendOpensTheAddressAndLogs)
+{
+    FrmEnviar &f = composer();
+    f.archAdjunto = adjunto("reporte.pdf");
+    f.setTexto("Asunto", "Reporte de Viajes");
+    f.setTexto("Mensaje", "Hola");
+    const int antes = servidor->peticiones().size();
+    f.optMetodoEnvio[1]->click();
+    EXPECT_EQ(f.windowTitle(), "Formulario Envio de Whatsapp");
+    EXPECT_FALSE(f.frameWhatsapp->isHidden());
+    EXPECT_TRUE(f.frameEmail->isHidden());
+    EXPECT_TRUE(f.frmEspera->isHidden());
+    ASSERT_EQ(servidor->peticiones().size(), antes + 1) << dialogos.lastText().toStdString();
+    const QString texto = f.txtMensajeWhatsapp->toPlainText();
+    EXPECT_TRUE(texto.startsWith("Hola\n \n\nReporte de Viajes\n\nLink del documento : https://" +
+                                 servidor->host() + "/Clientes/C123/"))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(".PDF\n")) << texto.toStdString();
+
+    f.txtParaWhatsapp->setText("11 4567-8901");
+    const QString escrito = QString::fromUtf8("Precio: 10 & más #1 + IVA\nAño 2026\nfin");
+    f.txtMensajeWhatsapp->setPlainText(escrito);
+    QTest::keyClick(&f, Qt::Key_F2);
+    ASSERT_EQ(abiertas.size(), 1u);
+    const QUrlQuery q(abiertas[0]);
+    EXPECT_EQ(abiertas[0].host(), "web.whatsapp.prueba");
+    EXPECT_EQ(q.queryItemValue("phone", QUrl::FullyDecoded), "+5491145678901");
+    EXPECT_EQ(q.queryItemValue("text", QUrl::FullyDecoded), escrito);
+
+    const auto filas = FilasLog();
+    ASSERT_EQ(filas.size(), 1u);
+    EXPECT_EQ(filas[0].de, "ANA");
+    EXPECT_EQ(filas[0].para, "1145678901");
+    EXPECT_EQ(filas[0].asunto, "Enviado Via Whatsapp");
+    EXPECT_EQ(filas[0].adjunto, "");
+    EXPECT_EQ(filas[0].status, "OK");
+    EXPECT_EQ(filas[0].cuentaEmail, "Whatsapp");
+    EXPECT_EQ(filas[0].tipo, "E");
+    EXPECT_TRUE(f.pSalir);
+    EXPECT_FALSE(f.Descargado()); // the window stays open
+    EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
+}
+
+TEST_F(ComposerWhatsapp, AFailedOpenIsLoggedAsFailed)
+{
+    abrirResulta = false;
+    FrmEnviar &f = composer();
+    f.setTexto("Asunto", "Reporte");
+    f.Image1_Click();
+    f.txtParaWhatsapp->setText("3511234567");
+    QTest::keyClick(&f, Qt::Key_F2);
+    ASSERT_EQ(abiertas.size(), 1u);
+    const auto filas = FilasLog();
+    ASSERT_EQ(filas.size(), 1u);
+    EXPECT_EQ(filas[0].status, "No se pudo abrir WhatsApp Web");
+    EXPECT_EQ(filas[0].cuentaEmail, "Whatsapp");
+    EXPECT_EQ(dialogos.lastText(), "No se pudo abrir WhatsApp Web");
+}
+
+TEST_F(ComposerWhatsapp, MissingNumberOrTextStopsTheSend)
+{
+    FrmEnviar &f = composer();
+    f.setTexto("Asunto", "Reporte");
+    const int antes = servidor->peticiones().size();
+    f.optMetodoEnvio_Click(1);
+    // Without an attachment nothing is uploaded and the text is the subject alone.
+    EXPECT_EQ(f.txtMensajeWhatsapp->toPlainText(), "\nReporte\n");
+    EXPECT_EQ(servidor->peticiones().size(), antes);
+    EXPECT_TRUE(dialogos.shown.empty());
+    f.cmdEnviarWhatsapp_Click();
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].text, QString::fromUtf8("Debe informar el número de contacto"));
+    EXPECT_EQ(dialogos.shown[0].title, "Aviso");
+    f.txtParaWhatsapp->setText("11");
+    f.txtMensajeWhatsapp->setPlainText("  \n ");
+    f.cmdEnviarWhatsapp_Click();
+    EXPECT_EQ(dialogos.lastText(), "Debe informar el mensaje a enviar");
+    EXPECT_TRUE(abiertas.empty());
+    EXPECT_TRUE(FilasLog().empty());
+
+    // Back to e-mail: the layout returns, its boxes untouched.
+    f.optMetodoEnvio_Click(0);
+    EXPECT_EQ(f.windowTitle(), "Formulario Envio de eMail");
+    EXPECT_TRUE(f.frameWhatsapp->isHidden());
+    EXPECT_FALSE(f.frameEmail->isHidden());
+    EXPECT_EQ(f.Texto("Asunto"), "Reporte");
+}
+
+TEST_F(ComposerWhatsapp, NumberLookupAmongTheAccountContacts)
+{
+    base.ejecutar(
+        "INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, CELULAR, TELEFONO) VALUES ('Bruno', '', '4555')");
+    base.ejecutar(
+        "INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, CELULAR, TELEFONO) VALUES ('Carla', '11-22', '1')");
+    base.ejecutar("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (1, 'C1')");
+    base.ejecutar("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (2, 'C1')");
+    QTemporaryDir programa;
+    setCarpetaProgramaConsultas(programa.path());
+    gConsulta.gUsarMascarasConsultas = false;
+    FrmEnviar &f = composer();
+    f.Cuenta = "C1";
+    f.setTexto("Asunto", "x");
+    f.Image1_Click();
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) {
+        w->ListView1->selectRow(0); // Bruno: no mobile, the telephone is taken
+        QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
+    });
+    QTest::keyClick(&f, Qt::Key_F5);
+    EXPECT_EQ(f.txtParaWhatsapp->text(), "4555");
 }
 
 } // namespace

@@ -1,0 +1,288 @@
+// The composer's WhatsApp layout, the upload of its attachments and its pictures.
+#include "FrmEnviar.h"
+#include "FrmImgNew.h"
+#include "Imagenes.h"
+#include "SubidaArchivos.h"
+#include "Whatsapp.h"
+
+#include "platform/DialogoArchivos.h"
+#include "platform/Dialogos.h"
+#include "platform/ErrorSistema.h"
+#include "startup/Formatos.h"
+#include "startup/SqlBuilders.h"
+#include "startup/StepRunner.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+namespace
+{
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The WhatsApp text box keeps CR LF line breaks as the rest of the composer does.
+QString TextoMensaje(const QPlainTextEdit *caja)
+{
+    return caja->toPlainText().replace(QLatin1Char('\n'), kCrLf);
+}
+
+void AgregaLink(QPlainTextEdit *caja, const QString &link)
+{
+    if (link.isEmpty())
+        return;
+    QString t = TextoMensaje(caja) + kCrLf + QStringLiteral("Link del documento : ") + link;
+    caja->setPlainText(t.replace(kCrLf, QStringLiteral("\n")));
+}
+
+QImage ImagenDe(const QLabel *etiqueta)
+{
+    return etiqueta->pixmap().toImage();
+}
+} // namespace
+
+// ---- upload road --------------------------------------------------------------------------------
+
+QString FrmEnviar::uploadAdjuntoWeb(const QString &archivoOriginal, const QString &NombreArchivo,
+                                    const QString &Ext, bool MantenerNombre, bool EsContrato,
+                                    bool EsPresupuesto)
+{
+    Cargar();
+    return ::uploadAdjuntoWeb(pSilencioso, LinkAdjuntoWeb, archivoOriginal, NombreArchivo, Ext,
+                              MantenerNombre, EsContrato, EsPresupuesto);
+}
+
+void FrmEnviar::crearArchivo(const QString &ruta, const QString &dato, bool NoAgrega)
+{
+    ::crearArchivo(ruta, dato, NoAgrega);
+}
+
+QString FrmEnviar::GetStringFile(const QString &Value, bool Force)
+{
+    return ::GetStringFile(Value, Force);
+}
+
+bool FrmEnviar::SubirArchivoHTTPS(const QString &sURL, const QString &sRutaArchivo,
+                                  const QString &sRutaDestino)
+{
+    return ::SubirArchivoHTTPS(sURL, sRutaArchivo, sRutaDestino);
+}
+
+QString FrmEnviar::URLEncode(const QString &str)
+{
+    return ::URLEncode(str);
+}
+
+QString FrmEnviar::ColorARGB(const QString &Color)
+{
+    return ::ColorARGB(Color);
+}
+
+// ---- WhatsApp layout ----------------------------------------------------------------------------
+
+void FrmEnviar::optMetodoEnvio_Click(int Index)
+{
+    Cargar();
+    const bool whatsapp = Index == 1;
+    StepRunner r = StepRunner::saltando(QStringLiteral("optMetodoEnvio_Click"));
+    if (!whatsapp) {
+        r([&] {
+            setWindowTitle(QStringLiteral("Formulario Envio de eMail"));
+            frameWhatsapp->setVisible(false);
+            frameEmail->setVisible(true);
+            frameMensaje->setVisible(true);
+            frameEstado->setVisible(true);
+        });
+        return;
+    }
+    r([&] {
+        LinkAdjuntoWeb.clear();
+        frameWhatsapp->setVisible(true);
+        frameEmail->setVisible(false);
+        frameMensaje->setVisible(false);
+        frameEstado->setVisible(false);
+        setWindowTitle(QStringLiteral("Formulario Envio de Whatsapp"));
+        frmEspera->setVisible(true);
+        QApplication::processEvents();
+    });
+    r([&] {
+        if (archAdjunto.isEmpty())
+            archAdjunto = txtAttach->text();
+    });
+    r([&] {
+        SubeAdjuntosWhatsapp(
+            LinkAdjuntoWeb, archAdjunto, TC, IdComprobante, QDate::currentDate(),
+            [this](QString &link, const QString &archivo, const QString &nombre, const QString &ext) {
+                ::uploadAdjuntoWeb(pSilencioso, link, archivo, nombre, ext, false, false, false);
+            });
+    });
+    r([&] { frmEspera->setVisible(false); });
+    r([&] {
+        const QString texto =
+            TextoWhatsapp(Texto(QStringLiteral("mensaje")), Texto(QStringLiteral("Asunto")), LinkAdjuntoWeb);
+        txtMensajeWhatsapp->setPlainText(QString(texto).replace(kCrLf, QStringLiteral("\n")));
+    });
+}
+
+void FrmEnviar::cmdEnviarWhatsapp_Click()
+{
+    Cargar();
+    const QString numero = txtParaWhatsapp->text();
+    const QString texto = TextoMensaje(txtMensajeWhatsapp);
+    const QString aviso = ValidaEnvioWhatsapp(numero, texto);
+    if (!aviso.isEmpty()) {
+        MsgBox(aviso, Botones::OK + Botones::IconoInformacion, QStringLiteral("Aviso"));
+        return;
+    }
+    const bool abierto = AbrirWhatsapp(DireccionWhatsapp(numero, texto));
+    // A send whose address could not be opened is logged as failed, not as sent.
+    const QString error = abierto ? QString() : QStringLiteral("No se pudo abrir WhatsApp Web");
+    RegistrarEnvio(!abierto, error, QString(), true);
+    if (!abierto)
+        MsgBox(error, Botones::OK + Botones::IconoInformacion, QStringLiteral("Aviso"));
+    pSalir = true;
+}
+
+void FrmEnviar::CmdCopiar_Click()
+{
+    StepRunner::saltando(QStringLiteral("CmdCopiar_Click"))(
+        [&] { CopiaTextoWhatsapp(TextoMensaje(txtMensajeWhatsapp), lblAviso); });
+}
+
+void FrmEnviar::cmdConsultarContacto_Click()
+{
+    StepRunner::saltando(QStringLiteral("cmdConsultarContacto_Click"))(
+        [&] { txtParaWhatsapp->setText(ConsultaNumeroWhatsapp(Cuenta)); });
+}
+
+// ---- pictures -----------------------------------------------------------------------------------
+
+void FrmEnviar::cmdPegar_Click()
+{
+    Cargar();
+    StepRunner r = StepRunner::reportando(QStringLiteral("Click"));
+    frmEspera->setVisible(true);
+    QString id;
+    QString tmp;
+    QImage imagen;
+    bool valida = true;
+    const bool sigue = r.pasos({
+        [&] { id = IdImagen(FechaServidor()); },
+        [&] {
+            const QClipboard *portapapeles = QApplication::clipboard();
+            imagen = portapapeles ? portapapeles->image() : QImage();
+            valida = !imagen.isNull();
+        },
+        [&] {
+            if (!valida)
+                return;
+            tmp = RutaTemporalImagen(id);
+            QDir().mkpath(QFileInfo(tmp).path());
+            if (!imagen.save(tmp, "JPG", 95))
+                throw ErrorSistema(75, QStringLiteral("No se pudo grabar la imagen ") + tmp,
+                                   QStringLiteral("cmdPegar"));
+            imagen = QImage(tmp);
+            imglogo->setPixmap(QPixmap::fromImage(imagen));
+            ::Escalar_Imagen(imagen, PicLogo);
+        },
+    });
+    if (!valida) {
+        frmEspera->setVisible(false);
+        MsgBox(QStringLiteral("Imagen no válida"), Botones::OK + Botones::IconoCritico,
+               QStringLiteral("Aviso"));
+        return;
+    }
+    if (sigue && !tmp.isEmpty()) {
+        r([&] { GeneraThumb(tmp, id); });
+        r([&] { AgregaLink(txtMensajeWhatsapp, LinkAdjuntoWeb); });
+    }
+    frmEspera->setVisible(false);
+}
+
+void FrmEnviar::CmdBuscar_Click()
+{
+    Cargar();
+    try {
+        DialogoArchivos dialogo;
+        dialogo.Filter = QStringLiteral("Archivos de Imagenes|*.Bmp;*.Wmf;*.Jpg;*.Gif;*.ico");
+        dialogo.DialogTitle = QStringLiteral("Buscar Archivos");
+        dialogo.FilterIndex = 1;
+        dialogo.Opcion = true;
+        const QString ruta = dialogo.ShowOpen();
+        if (ruta.isEmpty())
+            return;
+        setTexto(QStringLiteral("RutaImagen"), ruta.trimmed());
+        AsignarFoto(ruta);
+        const QString id = IdImagen(FechaServidor());
+        QString tmp = RutaTemporalImagen(id);
+        QDir().mkpath(QFileInfo(tmp).path());
+        if (!ImagenDe(imglogo).save(tmp, "JPG", 95))
+            return;
+        const QImage guardada(tmp);
+        imglogo->setPixmap(QPixmap::fromImage(guardada));
+        ::Escalar_Imagen(guardada, PicLogo);
+        GeneraThumb(tmp, id);
+        AgregaLink(txtMensajeWhatsapp, LinkAdjuntoWeb);
+        AsignarFoto(ruta);
+    } catch (...) {
+        // A failed search leaves the window as it was.
+    }
+}
+
+void FrmEnviar::AsignarFoto(const QString &Imagen)
+{
+    Cargar();
+    try {
+        if (ExisteArchivo(Imagen)) {
+            const QImage imagen(Imagen);
+            if (imagen.isNull())
+                throw ErrorSistema(481, QStringLiteral("Imagen no válida"), QStringLiteral("AsignarFoto"));
+            imglogo->setPixmap(QPixmap::fromImage(imagen));
+            imglogo->setToolTip(Imagen);
+            ::Escalar_Imagen(imagen, PicLogo);
+        } else {
+            imglogo->setToolTip(QStringLiteral("No existe el archivo..."));
+        }
+        imglogo->update();
+    } catch (const ErrorSistema &e) {
+        if (!pSilencioso)
+            MsgBox(e.Descripcion, Botones::OK + Botones::IconoCritico,
+                   QStringLiteral("Aviso al operador!!!"));
+        imglogo->clear();
+    }
+}
+
+void FrmEnviar::GeneraThumb(QString &Tmp, const QString &id)
+{
+    Cargar();
+    frmEspera->setVisible(true);
+    QApplication::processEvents();
+    if (::GeneraThumb(Tmp, id, pSilencioso, LinkAdjuntoWeb))
+        setTexto(QStringLiteral("RutaImagen"), Tmp);
+    frmEspera->setVisible(false);
+}
+
+void FrmEnviar::Escalar_Imagen(const QString &Img1, QLabel *Destino)
+{
+    ::Escalar_Imagen(QImage(Img1), Destino);
+}
+
+void FrmEnviar::imglogo_DblClick()
+{
+    Cargar();
+    const QString ruta = Texto(QStringLiteral("RutaImagen"));
+    if (ruta.isEmpty())
+        return;
+    FrmImgNew visor(this);
+    visor.pImagen = ruta;
+    visor.exec();
+}
+
+void FrmEnviar::cmdAbrirImg_Click()
+{
+    imglogo_DblClick();
+}
