@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -146,15 +147,19 @@ void CopiaTextoWhatsapp(const QString &texto, QWidget *aviso)
         return;
     portapapeles->clear();
     portapapeles->setText(texto);
-    if (!aviso)
+    // The window may be closed during the wait: the label is only touched while it still exists.
+    QPointer<QWidget> etiqueta(aviso);
+    if (!etiqueta)
         return;
-    aviso->show();
-    aviso->repaint();
+    etiqueta->show();
+    etiqueta->repaint();
     QEventLoop espera;
     QTimer::singleShot(1000, &espera, &QEventLoop::quit);
     espera.exec();
-    aviso->repaint();
-    aviso->hide();
+    if (etiqueta) {
+        etiqueta->repaint();
+        etiqueta->hide();
+    }
 }
 
 QString ColorARGB(const QString &Color)

@@ -14,9 +14,12 @@
 #include "Whatsapp.h"
 #include "sending/FrmEnviar.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,6 +27,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -334,6 +338,20 @@ TEST_F(ComposerWhatsapp, NumberLookupAmongTheAccountContacts)
     });
     QTest::keyClick(&f, Qt::Key_F5);
     EXPECT_EQ(f.txtParaWhatsapp->text(), "4555");
+}
+
+TEST_F(ComposerWhatsapp, CopyPutsTheTextOnTheClipboardAndSaysSoForASecond)
+{
+    FrmEnviar &f = composer();
+    f.setTexto("Asunto", "Reporte");
+    f.Image1_Click();
+    f.txtMensajeWhatsapp->setPlainText(QString::fromUtf8("Línea 1\nLínea 2"));
+    bool avisoVisible = false;
+    QTimer::singleShot(300, [&] { avisoVisible = !f.lblAviso->isHidden(); });
+    f.CmdCopiar->click();
+    EXPECT_TRUE(avisoVisible);
+    EXPECT_TRUE(f.lblAviso->isHidden());
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Línea 1\r\nLínea 2"));
 }
 
 } // namespace
