@@ -354,4 +354,21 @@ TEST_F(ComposerWhatsapp, CopyPutsTheTextOnTheClipboardAndSaysSoForASecond)
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Línea 1\r\nLínea 2"));
 }
 
+TEST_F(ComposerWhatsapp, PageAndStyleSheetAreBothUploadedButOnlyThePageIsLinked)
+{
+    FrmEnviar &f = composer();
+    f.archAdjunto = adjunto("Saldo.html") + ";" + adjunto("Style_ReduZURU.css");
+    f.setTexto("Asunto", "Saldo");
+    const int antes = servidor->peticiones().size();
+    f.Image1_Click();
+    const auto pet = servidor->peticiones();
+    ASSERT_EQ(pet.size(), antes + 2) << dialogos.lastText().toStdString();
+    EXPECT_TRUE(pet.last().ruta.endsWith("%2FStyle_ReduZURU.css"));
+    const QString texto = f.txtMensajeWhatsapp->toPlainText();
+    EXPECT_TRUE(texto.contains("Link del documento : https://" + servidor->host() + "/Clientes/C123/"))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains("/Saldo.html\n")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(".css")) << texto.toStdString();
+}
+
 } // namespace
