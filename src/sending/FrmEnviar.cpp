@@ -191,6 +191,8 @@ void FrmEnviar::construye()
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
+    // Wide enough for a whole temporary path in the attachment box and a line of the message.
+    setMinimumWidth(680);
     auto *raiz = new QVBoxLayout(this);
 
     // Method of sending.
@@ -271,7 +273,9 @@ void FrmEnviar::construye()
     WebBrowser->setAcceptDrops(false);
     WebBrowser->setOpenLinks(false);
     auto *mensaje = new QPlainTextEdit(frameMensaje);
-    mensaje->setFont(QFont(QStringLiteral("Arial"), 8));
+    QFont letraMensaje(QStringLiteral("Arial"));
+    letraMensaje.setPointSizeF(8.25);
+    mensaje->setFont(letraMensaje);
     mensaje->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mensaje->setTabChangesFocus(true);
     ControlCampos::Asigna(mensaje, kArreglo, 3, QStringLiteral("Mensaje"));
