@@ -15,10 +15,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace
@@ -42,6 +44,59 @@ void AgregaLink(QPlainTextEdit *caja, const QString &link)
 QImage ImagenDe(const QLabel *etiqueta)
 {
     return etiqueta->pixmap().toImage();
+}
+
+// Both layouts keep the window's height (10635 twips).
+constexpr int kAltoVentana = 709;
+
+// The WhatsApp layout shares the window with the e-mail one. Done once: the waiting panel floats over
+// the window rather than making it taller, and the text and the picture preview share the frame's room.
+void PreparaLayoutWhatsapp(FrmEnviar *f)
+{
+    if (f->property("layoutWhatsappListo").toBool())
+        return;
+    f->setProperty("layoutWhatsappListo", true);
+    if (f->layout())
+        f->layout()->removeWidget(f->frmEspera);
+    if (auto *grilla = qobject_cast<QGridLayout *>(f->frameWhatsapp->layout())) {
+        grilla->setRowStretch(2, 3); // the text
+        grilla->setRowStretch(6, 2); // the picture preview
+    }
+    f->PicLogo->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    f->PicLogo->setMinimumHeight(150);
+    f->PicLogo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+// "SUBIENDO ARCHIVO": centred over the window, above everything, and painted before the work starts.
+void MuestraEspera(FrmEnviar *f, bool visible)
+{
+    PreparaLayoutWhatsapp(f);
+    QWidget *panel = f->frmEspera;
+    if (visible) {
+        panel->adjustSize();
+        panel->move((f->width() - panel->width()) / 2, (f->height() - panel->height()) / 2);
+        panel->raise();
+    }
+    panel->setVisible(visible);
+    if (visible)
+        QApplication::processEvents();
+}
+
+// The frames just shown or hidden are laid out first, so the height set here is the one that stays.
+void AjustaAlto(FrmEnviar *f)
+{
+    if (f->layout())
+        f->layout()->activate();
+    f->resize(f->width(), kAltoVentana);
+}
+
+// The e-mail buttons belong to the e-mail layout: the WhatsApp frame has its own.
+void MuestraBotonesEmail(FrmEnviar *f, bool visible)
+{
+    for (QWidget *b : {static_cast<QWidget *>(f->cmdSend), static_cast<QWidget *>(f->CmdConsultar),
+                       static_cast<QWidget *>(f->cmdExit)})
+        if (b)
+            b->setVisible(visible);
 }
 } // namespace
 
@@ -96,6 +151,8 @@ void FrmEnviar::optMetodoEnvio_Click(int Index)
             frameEmail->setVisible(true);
             frameMensaje->setVisible(true);
             frameEstado->setVisible(true);
+            MuestraBotonesEmail(this, true);
+            AjustaAlto(this);
         });
         return;
     }
@@ -105,9 +162,11 @@ void FrmEnviar::optMetodoEnvio_Click(int Index)
         frameEmail->setVisible(false);
         frameMensaje->setVisible(false);
         frameEstado->setVisible(false);
+        MuestraBotonesEmail(this, false);
+        PreparaLayoutWhatsapp(this);
+        AjustaAlto(this);
         setWindowTitle(QStringLiteral("Formulario Envio de Whatsapp"));
-        frmEspera->setVisible(true);
-        QApplication::processEvents();
+        MuestraEspera(this, true);
     });
     r([&] {
         if (archAdjunto.isEmpty())
@@ -120,7 +179,7 @@ void FrmEnviar::optMetodoEnvio_Click(int Index)
                 ::uploadAdjuntoWeb(pSilencioso, link, archivo, nombre, ext, false, false, false);
             });
     });
-    r([&] { frmEspera->setVisible(false); });
+    r([&] { MuestraEspera(this, false); });
     r([&] {
         const QString texto =
             TextoWhatsapp(Texto(QStringLiteral("mensaje")), Texto(QStringLiteral("Asunto")), LinkAdjuntoWeb);
@@ -165,7 +224,7 @@ void FrmEnviar::cmdPegar_Click()
 {
     Cargar();
     StepRunner r = StepRunner::reportando(QStringLiteral("Click"));
-    frmEspera->setVisible(true);
+    MuestraEspera(this, true);
     QString id;
     QString tmp;
     QImage imagen;
@@ -191,7 +250,7 @@ void FrmEnviar::cmdPegar_Click()
         },
     });
     if (!valida) {
-        frmEspera->setVisible(false);
+        MuestraEspera(this, false);
         MsgBox(QStringLiteral("Imagen no válida"), Botones::OK + Botones::IconoCritico,
                QStringLiteral("Aviso"));
         return;
@@ -200,7 +259,7 @@ void FrmEnviar::cmdPegar_Click()
         r([&] { GeneraThumb(tmp, id); });
         r([&] { AgregaLink(txtMensajeWhatsapp, LinkAdjuntoWeb); });
     }
-    frmEspera->setVisible(false);
+    MuestraEspera(this, false);
 }
 
 void FrmEnviar::CmdBuscar_Click()
@@ -259,11 +318,10 @@ void FrmEnviar::AsignarFoto(const QString &Imagen)
 void FrmEnviar::GeneraThumb(QString &Tmp, const QString &id)
 {
     Cargar();
-    frmEspera->setVisible(true);
-    QApplication::processEvents();
+    MuestraEspera(this, true);
     if (::GeneraThumb(Tmp, id, pSilencioso, LinkAdjuntoWeb))
         setTexto(QStringLiteral("RutaImagen"), Tmp);
-    frmEspera->setVisible(false);
+    MuestraEspera(this, false);
 }
 
 void FrmEnviar::Escalar_Imagen(const QString &Img1, QLabel *Destino)

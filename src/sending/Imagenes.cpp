@@ -151,7 +151,8 @@ void Escalar_Imagen(const QImage &Img1, QLabel *Destino)
 {
     if (Img1.isNull() || !Destino)
         return;
-    const QSize caja = Destino->size();
+    // Inside the box's frame, when it has one.
+    const QSize caja = Destino->contentsRect().size();
     float nw = 0, nh = 0;
     AjustaTamanio(float(Img1.width()), float(Img1.height()), float(caja.width()), float(caja.height()), nw,
                   nh);

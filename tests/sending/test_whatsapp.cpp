@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -315,6 +316,44 @@ TEST_F(ComposerWhatsapp, MissingNumberOrTextStopsTheSend)
     EXPECT_TRUE(f.frameWhatsapp->isHidden());
     EXPECT_FALSE(f.frameEmail->isHidden());
     EXPECT_EQ(f.Texto("Asunto"), "Reporte");
+}
+
+TEST_F(ComposerWhatsapp, EachLayoutShowsItsOwnButtonsAtTheWindowsHeight)
+{
+    FrmEnviar &f = composer();
+    f.archAdjunto = adjunto("reporte.pdf");
+    f.setTexto("Asunto", "Reporte");
+    f.show();
+    QCoreApplication::processEvents();
+    bool esperaVisible = false;
+    int altoDuranteSubida = 0;
+    // A refused upload puts up its box while the upload runs: the moment to look at the window.
+    servidor->responder(500, "rechazado");
+    dialogos.onShow = [&](const ScriptedDialogs::Shown &) {
+        esperaVisible = f.frmEspera->isVisible();
+        altoDuranteSubida = f.height();
+    };
+    f.optMetodoEnvio[1]->click();
+    QCoreApplication::processEvents();
+    dialogos.onShow = nullptr;
+    ASSERT_EQ(dialogos.lastText(), "Error en la subida: 500 - rechazado");
+    // The waiting panel floats over the window while the upload runs, and the window keeps its height.
+    EXPECT_TRUE(esperaVisible);
+    EXPECT_EQ(altoDuranteSubida, 709);
+    EXPECT_EQ(f.height(), 709);
+    EXPECT_TRUE(f.frmEspera->isHidden());
+    EXPECT_TRUE(f.layout()->indexOf(f.frmEspera) < 0);
+    for (QPushButton *b : {f.cmdSend, f.CmdConsultar, f.cmdExit})
+        EXPECT_FALSE(b->isVisible()) << b->text().toStdString();
+    for (QPushButton *b : {f.cmdEnviarWhatsapp, f.cmdConsultarContacto, f.cmdSalir, f.cmdPegar})
+        EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+
+    f.optMetodoEnvio[0]->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.height(), 709);
+    for (QPushButton *b : {f.cmdSend, f.CmdConsultar, f.cmdExit})
+        EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+    EXPECT_FALSE(f.cmdEnviarWhatsapp->isVisible());
 }
 
 TEST_F(ComposerWhatsapp, NumberLookupAmongTheAccountContacts)
