@@ -19,6 +19,9 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+#include <cctype>
+
 namespace
 {
 
@@ -85,9 +88,12 @@ QString GetStringFile(const QString &value, bool force)
         if (i < 0)
             break;
         const QString hex = t.mid(i + 1, 2);
-        bool ok = false;
-        const uint codigo = hex.size() == 2 ? hex.toUInt(&ok, 16) : 0;
-        if (!ok || hex.contains(QLatin1Char('+')) || hex.contains(QLatin1Char('-')))
+        // Exactly two hexadecimal digits: a blank or a sign is not read as part of a number.
+        bool ok = hex.size() == 2 && std::all_of(hex.begin(), hex.end(), [](QChar c) {
+                      return c.unicode() < 0x80 && std::isxdigit(c.unicode());
+                  });
+        const uint codigo = ok ? hex.toUInt(&ok, 16) : 0;
+        if (!ok)
             throw ErrorSistema(13, QStringLiteral("No coinciden los tipos"), QStringLiteral("GetStringFile"));
         const QString caracter = TextoAnsi::Decodifica(QByteArray(1, char(codigo)));
         t.replace(QLatin1Char('%') + hex, caracter, Qt::CaseInsensitive);

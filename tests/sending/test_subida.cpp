@@ -62,6 +62,8 @@ TEST(GetStringFile, DecodesAnsiCodesAndMakesAFileName)
     EXPECT_EQ(GetStringFile("caf%e9", false), QString::fromUtf8("café"));
     EXPECT_THROW(GetStringFile("mal%zz", false), ErrorSistema);
     EXPECT_THROW(GetStringFile("corto%4", false), ErrorSistema);
+    for (const char *mal : {"a% 1", "a%1 ", "a%+1", "a%-1", "a%\u0661\u0662"})
+        EXPECT_THROW(GetStringFile(QString::fromUtf8(mal), false), ErrorSistema) << mal;
 }
 
 TEST(NombreSubida, StampIsZeroPaddedWithTheDay)
