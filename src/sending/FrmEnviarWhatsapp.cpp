@@ -67,14 +67,15 @@ void PreparaLayoutWhatsapp(FrmEnviar *f)
     f->PicLogo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-// "SUBIENDO ARCHIVO": centred over the window, above everything, and painted before the work starts.
+// "SUBIENDO ARCHIVO": over the top of the WhatsApp text (1920 twips from the window's top), above
+// everything, and painted before the work starts.
 void MuestraEspera(FrmEnviar *f, bool visible)
 {
     PreparaLayoutWhatsapp(f);
     QWidget *panel = f->frmEspera;
     if (visible) {
         panel->adjustSize();
-        panel->move((f->width() - panel->width()) / 2, (f->height() - panel->height()) / 2);
+        panel->setGeometry(f->frameWhatsapp->x(), 128, f->frameWhatsapp->width(), panel->height());
         panel->raise();
     }
     panel->setVisible(visible);
