@@ -11,6 +11,7 @@
 #include "sending/eMailAux.h"
 #include "startup/ArchivoTemporal.h"
 #include "startup/Configuracion.h"
+#include "startup/FrmMsgBox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -528,6 +529,57 @@ TEST_F(Composer, CerrarDuranteElAvisoDeEnvio)
     EXPECT_TRUE(p.isNull());
     ASSERT_EQ(filasLog().size(), 1);
     EXPECT_EQ(filasLog()[0].status, QStringLiteral("OK"));
+}
+
+
+// The success notice: shown for two seconds after a send to one address, left out when the lookup
+// chose several addresses (and the row is written either way).
+TEST_F(Composer, AvisoDeEnvioCorrectoSalvoConVariasDirecciones)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    const struct {
+        QStringList elegidas;
+        QString para;
+        bool aviso;
+    } casos[] = {
+        {{}, QStringLiteral("cliente@destino.test"), true},
+        {{QStringLiteral("uno@destino.test"), QStringLiteral("dos@destino.test"),
+          QStringLiteral("tres@destino.test")},
+         QStringLiteral("Seleccion Multiple"),
+         false},
+    };
+    int filas = 0;
+    for (const auto &c : casos) {
+        ScopedScriptedDialogs dlg;
+        FrmEnviar &f = composer();
+        f.MostrarAntes = true;
+        f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
+        gDestinatarios = QStringList{QString()} + c.elegidas;
+        f.setTexto(QStringLiteral("Para"), c.para);
+        QStringList avisos;
+        QTimer espia;
+        QObject::connect(&espia, &QTimer::timeout, &f, [&] {
+            for (FrmMsgBox *m : f.findChildren<FrmMsgBox *>()) {
+                if (m->isVisible() && avisos.isEmpty())
+                    avisos << m->Titulo << m->Mensaje << QString::number(m->Espera);
+            }
+        });
+        espia.start(50);
+        f.cmdSend_Click();
+        espia.stop();
+        EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+        if (c.aviso)
+            EXPECT_EQ(avisos, (QStringList{QStringLiteral("Aviso del mail"),
+                                           QStringLiteral("Mensaje Enviado correctamente"),
+                                           QStringLiteral("2")}));
+        else
+            EXPECT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(f.Descargado());
+        ASSERT_EQ(filasLog().size(), ++filas);
+        EXPECT_EQ(filasLog().last().status, QStringLiteral("OK"));
+        EXPECT_EQ(filasLog().last().para, c.para);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace
