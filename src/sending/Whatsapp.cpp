@@ -101,10 +101,12 @@ void SubeAdjuntosWhatsapp(QString &LinkAdjuntoWeb, const QString &adjuntos, cons
         LinkAdjuntoWeb.clear();
         subir(LinkAdjuntoWeb, partes.at(i), fecha + QLatin1Char('_') + QString::number(i),
               QStringLiteral("PDF"));
-        if (!LinkAdjuntoWeb.contains(QLatin1String(".css"), Qt::CaseInsensitive))
+        // A skipped upload leaves no link: it adds no empty line.
+        if (!LinkAdjuntoWeb.isEmpty() && !LinkAdjuntoWeb.contains(QLatin1String(".css"), Qt::CaseInsensitive))
             lista = LinkAdjuntoWeb + kCrLf + lista;
     }
-    LinkAdjuntoWeb = kCrLf + lista + kCrLf;
+    // Without any link the text carries no "Link del documento" line.
+    LinkAdjuntoWeb = lista.isEmpty() ? QString() : kCrLf + lista + kCrLf;
 }
 
 QString ValidaEnvioWhatsapp(const QString &numero, const QString &texto)

@@ -114,6 +114,13 @@ TEST(SubeAdjuntosWhatsapp, NamesAndLinkList)
     EXPECT_EQ(subidas[2].nombre, "20260307_2");
     // The last file's link first; the style sheet left out.
     EXPECT_EQ(link, "\r\nhttps://s/20260307_2.PDF\r\nhttps://s/20260307_0.PDF\r\n\r\n");
+
+    // Uploads skipped (no client code): no link at all, so the text gets no empty link line.
+    const SubidaUnArchivo omitir = [](QString &, const QString &, const QString &, const QString &) {};
+    link = "viejo";
+    SubeAdjuntosWhatsapp(link, "/t/a.pdf;/t/b.pdf", "", "", hoy, omitir);
+    EXPECT_EQ(link, "");
+    EXPECT_FALSE(TextoWhatsapp("", "Asunto", link).contains("Link del documento"));
 }
 
 TEST(ValidaEnvioWhatsapp, NumberThenText)
