@@ -262,7 +262,17 @@ QString uploadAdjuntoWeb(bool pSilencioso, QString &LinkAdjuntoWeb, const QStrin
         copiaPropia = CopiaArchivo(original, copia);
 
     ProcesaEventos();
-    if (TextoBooleano(InstallationSettings::text(QStringLiteral("SubidaWebHabilitada")), false)) {
+    const bool habilitada =
+        TextoBooleano(InstallationSettings::text(QStringLiteral("SubidaWebHabilitada")), false);
+    if (habilitada && Servidor("ServidorSubidas").isEmpty()) {
+        // Without the upload host there is nowhere to send the file: say so instead of a malformed address.
+        LinkAdjuntoWeb = QStringLiteral("** Error al subir el archivo ") + nombre;
+        if (!pSilencioso)
+            MsgBox(
+                QStringLiteral("Falta configurar el servidor de subidas (ServidorSubidas) de la instalacion. "
+                               "Comuniquelo a su proveedor de sistemas."),
+                informacion, QStringLiteral("Aviso"));
+    } else if (habilitada) {
         const QString comandos = QDir(carpeta).filePath(QStringLiteral("ComandosI.txt"));
         QFile::remove(comandos);
         ProcesaEventos();

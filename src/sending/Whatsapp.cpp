@@ -115,6 +115,10 @@ QString ValidaEnvioWhatsapp(const QString &numero, const QString &texto)
         return QStringLiteral("Debe informar el número de contacto");
     if (texto.trimmed().isEmpty())
         return QStringLiteral("Debe informar el mensaje a enviar");
+    // Without the installation's WhatsApp Web host the address would be malformed.
+    if (InstallationSettings::text(QStringLiteral("ServidorWhatsappWeb")).trimmed().isEmpty())
+        return QStringLiteral("Falta configurar la direccion de WhatsApp Web (ServidorWhatsappWeb) de la "
+                              "instalacion. Comuniquelo a su proveedor de sistemas.");
     return QString();
 }
 

@@ -251,6 +251,19 @@ TEST_F(SubidaTest, StationWithoutUploadsSaysSoAndLeavesNoCopy)
     EXPECT_TRUE(QDir(trabajo.path()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(SubidaTest, MissingUploadHostSaysSoAndSendsNothing)
+{
+    InstallationSettings::setValue("ServidorSubidas", "");
+    const int antes = peticiones();
+    QString link;
+    uploadAdjuntoWeb(false, link, archivo, "DOC", "pdf", false, false, false);
+    EXPECT_TRUE(link.startsWith("** Error al subir el archivo ")) << link.toStdString();
+    EXPECT_EQ(peticiones(), antes);
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_TRUE(dialogos.shown[0].text.startsWith("Falta configurar el servidor de subidas"));
+    EXPECT_TRUE(QDir(trabajo.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(SubidaTest, ContractKeepsItsNameAndNeverReplacesAFileOfTheStation)
 {
     const QString ajeno = QDir(trabajo.path()).filePath("contrato.pdf");

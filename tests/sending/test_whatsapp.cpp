@@ -123,8 +123,11 @@ TEST(SubeAdjuntosWhatsapp, NamesAndLinkList)
     EXPECT_FALSE(TextoWhatsapp("", "Asunto", link).contains("Link del documento"));
 }
 
-TEST(ValidaEnvioWhatsapp, NumberThenText)
+TEST(ValidaEnvioWhatsapp, NumberThenTextThenTheInstallationsHost)
 {
+    ConfiguracionPrueba config(false);
+    EXPECT_TRUE(ValidaEnvioWhatsapp("11", "x").startsWith("Falta configurar la direccion de WhatsApp Web"));
+    InstallationSettings::setValue("ServidorWhatsappWeb", "web.whatsapp.prueba");
     EXPECT_EQ(ValidaEnvioWhatsapp("  ", "x"), QString::fromUtf8("Debe informar el número de contacto"));
     EXPECT_EQ(ValidaEnvioWhatsapp("11", " \r\n"), "Debe informar el mensaje a enviar");
     EXPECT_EQ(ValidaEnvioWhatsapp("11", "x"), "");
