@@ -8,82 +8,46 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
-// Advance widths (1/1000 em) of the PDF standard fonts Helvetica, Helvetica-Bold,
-// Helvetica-Oblique and Helvetica-BoldOblique for the WinAnsiEncoding codes 32 to 255, from Adobe's
-// core font metrics ("may be used, copied, and distributed for any purpose and without charge").
-const unsigned short kAnchosHelvetica[4][224] = {
+// Advance widths (1/1000 em) of the PDF standard fonts Helvetica and Helvetica-Bold for the
+// WinAnsiEncoding codes 32 to 255, from Adobe's core font metrics ("may be used, copied, and
+// distributed for any purpose and without charge"). The oblique faces have the same widths.
+const unsigned short kAnchosHelvetica[2][224] = {
     {
-        278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,
-        556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,
-        1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,
-        667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,
-        333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,
-        556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584, 0,
-        556, 0, 222, 556, 333, 1000, 556, 556, 333, 1000, 667, 333, 1000, 0, 611, 0,
-        0, 222, 222, 333, 333, 350, 556, 1000, 333, 1000, 500, 333, 944, 0, 500, 667,
-        278, 333, 556, 556, 556, 556, 260, 556, 333, 737, 370, 556, 584, 333, 737, 333,
-        400, 584, 333, 333, 333, 578, 537, 278, 333, 333, 365, 556, 834, 834, 834, 611,
-        667, 667, 667, 667, 667, 667, 1000, 722, 667, 667, 667, 667, 278, 278, 278, 278,
-        722, 722, 778, 778, 778, 778, 778, 584, 778, 722, 722, 722, 722, 667, 667, 611,
-        556, 556, 556, 556, 556, 556, 889, 500, 556, 556, 556, 556, 278, 278, 278, 278,
-        556, 556, 556, 556, 556, 556, 556, 584, 611, 556, 556, 556, 556, 500, 556, 500,
+        278, 278, 355, 556, 556, 889,  667,  191,  333, 333, 389,  584, 278, 333,  278,  278, 556, 556, 556,
+        556, 556, 556, 556, 556, 556,  556,  278,  278, 584, 584,  584, 556, 1015, 667,  667, 722, 722, 667,
+        611, 778, 722, 278, 500, 667,  556,  833,  722, 778, 667,  778, 722, 667,  611,  722, 667, 944, 667,
+        667, 611, 278, 278, 278, 469,  556,  333,  556, 556, 500,  556, 556, 278,  556,  556, 222, 222, 500,
+        222, 833, 556, 556, 556, 556,  333,  500,  278, 556, 500,  722, 500, 500,  500,  334, 260, 334, 584,
+        0,   556, 0,   222, 556, 333,  1000, 556,  556, 333, 1000, 667, 333, 1000, 0,    611, 0,   0,   222,
+        222, 333, 333, 350, 556, 1000, 333,  1000, 500, 333, 944,  0,   500, 667,  278,  333, 556, 556, 556,
+        556, 260, 556, 333, 737, 370,  556,  584,  333, 737, 333,  400, 584, 333,  333,  333, 578, 537, 278,
+        333, 333, 365, 556, 834, 834,  834,  611,  667, 667, 667,  667, 667, 667,  1000, 722, 667, 667, 667,
+        667, 278, 278, 278, 278, 722,  722,  778,  778, 778, 778,  778, 584, 778,  722,  722, 722, 722, 667,
+        667, 611, 556, 556, 556, 556,  556,  556,  889, 500, 556,  556, 556, 556,  278,  278, 278, 278, 556,
+        556, 556, 556, 556, 556, 556,  584,  611,  556, 556, 556,  556, 500, 556,  500,
     },
     {
-        278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278,
-        556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611,
-        975, 722, 722, 722, 722, 667, 611, 778, 722, 278, 556, 722, 611, 833, 722, 778,
-        667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 333, 278, 333, 584, 556,
-        333, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556, 278, 889, 611, 611,
-        611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584, 0,
-        556, 0, 278, 556, 500, 1000, 556, 556, 333, 1000, 667, 333, 1000, 0, 611, 0,
-        0, 278, 278, 500, 500, 350, 556, 1000, 333, 1000, 556, 333, 944, 0, 500, 667,
-        278, 333, 556, 556, 556, 556, 280, 556, 333, 737, 370, 556, 584, 333, 737, 333,
-        400, 584, 333, 333, 333, 611, 556, 278, 333, 333, 365, 556, 834, 834, 834, 611,
-        722, 722, 722, 722, 722, 722, 1000, 722, 667, 667, 667, 667, 278, 278, 278, 278,
-        722, 722, 778, 778, 778, 778, 778, 584, 778, 722, 722, 722, 722, 667, 667, 611,
-        556, 556, 556, 556, 556, 556, 889, 556, 556, 556, 556, 556, 278, 278, 278, 278,
-        611, 611, 611, 611, 611, 611, 611, 584, 611, 611, 611, 611, 611, 556, 611, 556,
-    },
-    {
-        278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,
-        556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,
-        1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,
-        667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,
-        333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,
-        556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584, 0,
-        556, 0, 222, 556, 333, 1000, 556, 556, 333, 1000, 667, 333, 1000, 0, 611, 0,
-        0, 222, 222, 333, 333, 350, 556, 1000, 333, 1000, 500, 333, 944, 0, 500, 667,
-        278, 333, 556, 556, 556, 556, 260, 556, 333, 737, 370, 556, 584, 333, 737, 333,
-        400, 584, 333, 333, 333, 578, 537, 278, 333, 333, 365, 556, 834, 834, 834, 611,
-        667, 667, 667, 667, 667, 667, 1000, 722, 667, 667, 667, 667, 278, 278, 278, 278,
-        722, 722, 778, 778, 778, 778, 778, 584, 778, 722, 722, 722, 722, 667, 667, 611,
-        556, 556, 556, 556, 556, 556, 889, 500, 556, 556, 556, 556, 278, 278, 278, 278,
-        556, 556, 556, 556, 556, 556, 556, 584, 611, 556, 556, 556, 556, 500, 556, 500,
-    },
-    {
-        278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278,
-        556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611,
-        975, 722, 722, 722, 722, 667, 611, 778, 722, 278, 556, 722, 611, 833, 722, 778,
-        667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 333, 278, 333, 584, 556,
-        333, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556, 278, 889, 611, 611,
-        611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584, 0,
-        556, 0, 278, 556, 500, 1000, 556, 556, 333, 1000, 667, 333, 1000, 0, 611, 0,
-        0, 278, 278, 500, 500, 350, 556, 1000, 333, 1000, 556, 333, 944, 0, 500, 667,
-        278, 333, 556, 556, 556, 556, 280, 556, 333, 737, 370, 556, 584, 333, 737, 333,
-        400, 584, 333, 333, 333, 611, 556, 278, 333, 333, 365, 556, 834, 834, 834, 611,
-        722, 722, 722, 722, 722, 722, 1000, 722, 667, 667, 667, 667, 278, 278, 278, 278,
-        722, 722, 778, 778, 778, 778, 778, 584, 778, 722, 722, 722, 722, 667, 667, 611,
-        556, 556, 556, 556, 556, 556, 889, 556, 556, 556, 556, 556, 278, 278, 278, 278,
-        611, 611, 611, 611, 611, 611, 611, 584, 611, 611, 611, 611, 611, 556, 611, 556,
-    },
-};
+        278, 333, 474, 556, 556, 889,  722,  238,  333, 333, 389,  584, 278, 333,  278,  278, 556, 556, 556,
+        556, 556, 556, 556, 556, 556,  556,  333,  333, 584, 584,  584, 611, 975,  722,  722, 722, 722, 667,
+        611, 778, 722, 278, 556, 722,  611,  833,  722, 778, 667,  778, 722, 667,  611,  722, 667, 944, 667,
+        667, 611, 333, 278, 333, 584,  556,  333,  556, 611, 556,  611, 556, 333,  611,  611, 278, 278, 556,
+        278, 889, 611, 611, 611, 611,  389,  556,  333, 611, 556,  778, 556, 556,  500,  389, 280, 389, 584,
+        0,   556, 0,   278, 556, 500,  1000, 556,  556, 333, 1000, 667, 333, 1000, 0,    611, 0,   0,   278,
+        278, 500, 500, 350, 556, 1000, 333,  1000, 556, 333, 944,  0,   500, 667,  278,  333, 556, 556, 556,
+        556, 280, 556, 333, 737, 370,  556,  584,  333, 737, 333,  400, 584, 333,  333,  333, 611, 556, 278,
+        333, 333, 365, 556, 834, 834,  834,  611,  722, 722, 722,  722, 722, 722,  1000, 722, 667, 667, 667,
+        667, 278, 278, 278, 278, 722,  722,  778,  778, 778, 778,  778, 584, 778,  722,  722, 722, 722, 667,
+        667, 611, 556, 556, 556, 556,  556,  556,  889, 556, 556,  556, 556, 556,  278,  278, 278, 278, 611,
+        611, 611, 611, 611, 611, 611,  584,  611,  611, 611, 611,  611, 556, 611,  556,
+    }};
 
 // Helvetica's ascender and descender (1/1000 em).
 constexpr double kAscenso = 718;
 constexpr double kDescenso = 207;
-constexpr double kU = 10.0;   // drawing units per point
+constexpr double kU = 10.0; // drawing units per point
 
 const char *const kFuentes[4] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"};
 
@@ -168,8 +132,8 @@ void ReportPdf::escribirStream(int numero, const QByteArray &diccionario, const 
     m_posiciones[numero - 1] = m_archivo.pos();
     QByteArray o = QByteArray::number(numero) + " 0 obj\n<<" + diccionario + " /Length " +
                    QByteArray::number(datos.size()) + ">>\nstream\n";
-    if (m_archivo.write(o) != o.size() || m_archivo.write(datos) != datos.size()
-        || m_archivo.write("\nendstream\nendobj\n") < 0)
+    if (m_archivo.write(o) != o.size() || m_archivo.write(datos) != datos.size() ||
+        m_archivo.write("\nendstream\nendobj\n") < 0)
         m_error = true;
 }
 
@@ -183,11 +147,11 @@ bool ReportPdf::abrir(const QString &ruta, const QSizeF &paginaPuntos, const QSt
     m_pagina = paginaPuntos;
     m_titulo = titulo;
     m_archivo.write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
-    for (int i = 0; i < 7; ++i)   // catalog, page tree, four fonts, document information
+    for (int i = 0; i < 7; ++i) // catalog, page tree, four fonts, document information
         reservar();
     for (int f = 0; f < 4; ++f) {
-        escribirObjeto(3 + f, QByteArray("<</Type /Font /Subtype /Type1 /BaseFont /") + kFuentes[f]
-                                  + " /Encoding /WinAnsiEncoding>>");
+        escribirObjeto(3 + f, QByteArray("<</Type /Font /Subtype /Type1 /BaseFont /") + kFuentes[f] +
+                                  " /Encoding /WinAnsiEncoding>>");
     }
     return !m_error;
 }
@@ -225,8 +189,10 @@ void ReportPdf::terminarPagina()
     const QByteArray comprimido = qCompress(m_contenido, 1).mid(4);
     escribirStream(contenido, " /Filter /FlateDecode", comprimido);
     const int pagina = reservar();
-    QByteArray p = "<</Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(m_pagina.width(), 'f', 2) + ' ' +
-                   QByteArray::number(m_pagina.height(), 'f', 2) + "] /Resources <</Font <</F1 3 0 R /F2 4 0 R /F3 5 0 R /F4 6 0 R>>";
+    QByteArray p = "<</Type /Page /Parent 2 0 R /MediaBox [0 0 " +
+                   QByteArray::number(m_pagina.width(), 'f', 2) + ' ' +
+                   QByteArray::number(m_pagina.height(), 'f', 2) +
+                   "] /Resources <</Font <</F1 3 0 R /F2 4 0 R /F3 5 0 R /F4 6 0 R>>";
     if (!m_imagenesPagina.isEmpty()) {
         p += " /XObject <<";
         for (int i : std::as_const(m_imagenesPagina))
@@ -249,9 +215,11 @@ bool ReportPdf::cerrar(QString *error)
     QByteArray hijos;
     for (int p : std::as_const(m_paginas))
         hijos += QByteArray::number(p) + " 0 R ";
-    escribirObjeto(2, "<</Type /Pages /Kids [" + hijos + "] /Count " + QByteArray::number(m_paginas.size()) + ">>");
+    escribirObjeto(2, "<</Type /Pages /Kids [" + hijos + "] /Count " + QByteArray::number(m_paginas.size()) +
+                          ">>");
     escribirObjeto(1, "<</Type /Catalog /Pages 2 0 R>>");
-    QByteArray info = "<</Producer (Reporte de Viajes) /CreationDate (" + fechaPdf(QDateTime::currentDateTime()) + ")";
+    QByteArray info =
+        "<</Producer (Reporte de Viajes) /CreationDate (" + fechaPdf(QDateTime::currentDateTime()) + ")";
     if (!m_titulo.isEmpty()) {
         info += " /Title ";
         cadena(info, TextoAnsi::Codifica(m_titulo));
@@ -261,11 +229,12 @@ bool ReportPdf::cerrar(QString *error)
     QByteArray x = "xref\n0 " + QByteArray::number(m_posiciones.size() + 1) + "\n0000000000 65535 f \n";
     for (qint64 pos : std::as_const(m_posiciones))
         x += QByteArray::number(pos).rightJustified(10, '0') + " 00000 n \n";
-    x += "trailer\n<</Size " + QByteArray::number(m_posiciones.size() + 1) + " /Root 1 0 R /Info 7 0 R>>\nstartxref\n" +
-         QByteArray::number(xref) + "\n%%EOF\n";
+    x += "trailer\n<</Size " + QByteArray::number(m_posiciones.size() + 1) +
+         " /Root 1 0 R /Info 7 0 R>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     m_archivo.write(x);
     if (m_error || !m_archivo.commit()) {
-        *error = QStringLiteral("No se pudo guardar el archivo %1: %2").arg(m_archivo.fileName(), m_archivo.errorString());
+        *error = QStringLiteral("No se pudo guardar el archivo %1: %2")
+                     .arg(m_archivo.fileName(), m_archivo.errorString());
         return false;
     }
     return true;
@@ -273,7 +242,7 @@ bool ReportPdf::cerrar(QString *error)
 
 double ReportPdf::ancho(const QString &texto, const EstiloTexto &estilo)
 {
-    const unsigned short *anchos = kAnchosHelvetica[indiceFuente(estilo)];
+    const unsigned short *anchos = kAnchosHelvetica[estilo.negrita ? 1 : 0];
     int total = 0;
     for (const QChar c : texto) {
         const int codigo = codigoAnsi(c);
@@ -356,8 +325,8 @@ void ReportPdf::imagen(const QRectF &destino, const QImage &imagen)
         rgb.save(&b, "JPG", 90);
         objeto = reservar();
         escribirStream(objeto,
-                       "/Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) + " /Height " +
-                           QByteArray::number(rgb.height()) +
+                       "/Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) +
+                           " /Height " + QByteArray::number(rgb.height()) +
                            " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
                        jpg);
         m_imagenes.insert(imagen.cacheKey(), objeto);
