@@ -181,7 +181,8 @@ void frmAcceso::ConstruyeControles()
     framAcceso->setGeometry(Rect(120, 1440, 4695, 2340));
 
     auto fila = [&](QLabel *&etiqueta, const char *nombre, const QString &texto, int top) {
-        etiqueta = Etiqueta(framAcceso, texto, Rect(240, top, 1140, 285));
+        etiqueta = Etiqueta(framAcceso, texto,
+                            Rect(240, top, 1200, 285)); // up to the boxes: "Base de datos" fits whole
         etiqueta->setObjectName(QLatin1String(nombre));
     };
     fila(Label2, "Label2", QStringLiteral("Usuario"), 240);
