@@ -1,3 +1,4 @@
+#include "ArchivosPrueba.h"
 #include "TextoAnsi.h"
 
 #include <QDir>
@@ -7,12 +8,6 @@
 
 namespace
 {
-
-QByteArray LeeBytes(const QString &ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TEST(TextoAnsi, CaracteresDelCodigo)
 {

@@ -1,3 +1,4 @@
+#include "ArchivosPrueba.h"
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
@@ -18,19 +19,6 @@
 
 namespace
 {
-
-QByteArray Lee(const QString &ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Graba(const QString &ruta, const QByteArray &datos)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(datos);
-}
 
 // ---- texts -----------------------------------------------------------------------------------
 
@@ -120,9 +108,9 @@ TEST(crearArchivo, ReplacesOrAppendsOneAnsiLine)
     const QString ruta = dir.filePath("ComandosI.txt");
     crearArchivo(ruta, QString::fromUtf8("uno ñ"), true);
     crearArchivo(ruta, "dos", false);
-    EXPECT_EQ(Lee(ruta), QByteArray("uno \xF1\r\ndos\r\n"));
+    EXPECT_EQ(LeeBytes(ruta), QByteArray("uno \xF1\r\ndos\r\n"));
     crearArchivo(ruta, "tres", true);
-    EXPECT_EQ(Lee(ruta), QByteArray("tres\r\n"));
+    EXPECT_EQ(LeeBytes(ruta), QByteArray("tres\r\n"));
 }
 
 // ---- against a real HTTPS server -------------------------------------------------------------
@@ -135,7 +123,7 @@ protected:
         ConServidorSubidas::SetUp();
         InstallationSettings::setValue("CarpetaTrabajo", trabajo.path());
         archivo = entrada.filePath(QString::fromUtf8("informe ñ.pdf"));
-        Graba(archivo, datos);
+        GrabaBytes(archivo, datos);
     }
 
     int peticiones() const { return servidor->peticiones().size(); }
@@ -178,7 +166,7 @@ TEST_F(SubidaTest, UploadSendsTheExactBodyToTheDestinationAndLeavesThePublicLink
 
     // The command file names the upload; the working copy is gone.
     const QString nombre = destino.section('/', -1);
-    EXPECT_EQ(Lee(QDir(trabajo.path()).filePath("ComandosI.txt")), nombre.toLatin1() + "\r\n");
+    EXPECT_EQ(LeeBytes(QDir(trabajo.path()).filePath("ComandosI.txt")), nombre.toLatin1() + "\r\n");
     EXPECT_FALSE(QFile::exists(QDir(trabajo.path()).filePath(nombre)));
 }
 
@@ -267,13 +255,13 @@ TEST_F(SubidaTest, MissingUploadHostSaysSoAndSendsNothing)
 TEST_F(SubidaTest, ContractKeepsItsNameAndNeverReplacesAFileOfTheStation)
 {
     const QString ajeno = QDir(trabajo.path()).filePath("contrato.pdf");
-    Graba(ajeno, "del operador");
+    GrabaBytes(ajeno, "del operador");
     QString link;
     uploadAdjuntoWeb(false, link, archivo, "contrato", "pdf", false, true, true);
     ASSERT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
     EXPECT_EQ(link, "https://" + servidor->host() + "/Clientes/C123/CONTRATOS/contrato.pdf");
     EXPECT_TRUE(servidor->peticiones().last().ruta.endsWith("%2FCONTRATOS%2Fcontrato.pdf"));
-    EXPECT_EQ(Lee(ajeno), QByteArray("del operador"));
+    EXPECT_EQ(LeeBytes(ajeno), QByteArray("del operador"));
 }
 
 TEST_F(SubidaTest, TwoUploadsOfOneNameInOneSecondGetTwoNames)

@@ -1,3 +1,4 @@
+#include "ArchivosPrueba.h"
 #include "BasesTxt.h"
 #include "ConfiguracionPrueba.h"
 #include "ErrorSistema.h"
@@ -9,20 +10,6 @@
 
 namespace
 {
-
-QByteArray LeeBytes(const QString &ruta)
-{
-    QFile f(ruta);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void GrabaBytes(const QString &ruta, const QByteArray &bytes)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 class BasesTxt : public ::testing::Test
 {

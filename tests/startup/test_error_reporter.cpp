@@ -1,3 +1,4 @@
+#include "ArchivosPrueba.h"
 #include "ErrorReporter.h"
 
 #include "ArchivoTemporal.h"
@@ -14,20 +15,16 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-namespace {
-
-QByteArray Lee(const QString &ruta)
+namespace
 {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TEST(ReportaError, TextoTituloYLineaDelLog)
 {
     EntornoServicios entorno;
     ScopedScriptedDialogs dialogos;
     dialogos.answers = {Respuesta::Reintentar};
-    const ErrorSistema error(-2147217865, QStringLiteral("  Objeto inválido 'TA_X'.  "), QStringLiteral("Origen"));
+    const ErrorSistema error(-2147217865, QStringLiteral("  Objeto inválido 'TA_X'.  "),
+                             QStringLiteral("Origen"));
 
     EXPECT_EQ(ReportaError(error, 18, QStringLiteral("Cfg")), Respuesta::Reintentar);
 
@@ -37,7 +34,7 @@ TEST(ReportaError, TextoTituloYLineaDelLog)
     EXPECT_EQ(dialogos.shown[0].title, QStringLiteral("Origen - Cfg Aviso al operador!!! - 2 "));
     EXPECT_EQ(dialogos.shown[0].buttons, 18);
 
-    const QByteArray log = Lee(entorno.carpetaTemp() + QStringLiteral("SVERR.LOG"));
+    const QByteArray log = LeeBytes(entorno.carpetaTemp() + QStringLiteral("SVERR.LOG"));
     // One Windows-1252 line ended by CR LF: "ó" of "Respondió" and "á" of the message are one byte each.
     static const QRegularExpression forma(QStringLiteral(
         R"(^\d\d-\d\d-\d{4} \d\d:\d\d:\d\d Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error \(-2147217865\) )"
@@ -55,8 +52,9 @@ TEST(ReportaError, SinProcedimientoYRespuestaAceptar)
     dialogos.answers = {Respuesta::OK};
     EXPECT_EQ(ReportaError(ErrorSistema(5, QStringLiteral("x"), QStringLiteral("App")), 0), Respuesta::OK);
     EXPECT_EQ(dialogos.shown[0].title, QStringLiteral("App Aviso al operador!!! - 2 "));
-    const QByteArray log = Lee(entorno.carpetaTemp() + QStringLiteral("SVERR.LOG"));
-    EXPECT_TRUE(log.contains(" Rutina:  Mensaje Ha ocurrido el Siguiente Error (5) x Respondi\xf3 : \r\n")) << log.data();
+    const QByteArray log = LeeBytes(entorno.carpetaTemp() + QStringLiteral("SVERR.LOG"));
+    EXPECT_TRUE(log.contains(" Rutina:  Mensaje Ha ocurrido el Siguiente Error (5) x Respondi\xf3 : \r\n"))
+        << log.data();
 }
 
 TEST(ReportaError, LasLineasSeAgregan)
@@ -66,7 +64,8 @@ TEST(ReportaError, LasLineasSeAgregan)
     dialogos.answers = {Respuesta::Ignorar, Respuesta::Abortar};
     ReportaError(ErrorSistema(1, QStringLiteral("uno")), 18, QStringLiteral("A"));
     ReportaError(ErrorSistema(2, QStringLiteral("dos")), 18, QStringLiteral("B"));
-    const QList<QByteArray> lineas = Lee(entorno.carpetaTemp() + QStringLiteral("SVERR.LOG")).split('\n');
+    const QList<QByteArray> lineas =
+        LeeBytes(entorno.carpetaTemp() + QStringLiteral("SVERR.LOG")).split('\n');
     ASSERT_EQ(lineas.size(), 3);
     EXPECT_TRUE(lineas[0].endsWith("Ignorar\r"));
     EXPECT_TRUE(lineas[1].endsWith("Abortar\r"));
@@ -80,7 +79,7 @@ TEST(ReportaError, ErrorCeroNoMuestraNiEscribe)
     EXPECT_TRUE(dialogos.shown.empty());
     const QString ruta = entorno.carpetaTemp() + QStringLiteral("SVERR.LOG");
     EXPECT_TRUE(QFile::exists(ruta));
-    EXPECT_TRUE(Lee(ruta).isEmpty());
+    EXPECT_TRUE(LeeBytes(ruta).isEmpty());
 }
 
 TEST(ReportaError, SinTempVaALaCarpetaDeTrabajo)
@@ -109,19 +108,22 @@ TEST(ReportaError, NoMuestraNiRegistraClaves)
 {
     EntornoServicios entorno;
     ScopedScriptedDialogs dialogos;
-    ReportaError(ErrorSistema(-1, QStringLiteral("No se pudo conectar: DRIVER={FreeTDS};Server=s;UID=sa;PWD={se;cr}}eto};"),
-                              QStringLiteral("ConexionDatos")),
-                 18, QStringLiteral("Inicio"));
+    ReportaError(
+        ErrorSistema(
+            -1, QStringLiteral("No se pudo conectar: DRIVER={FreeTDS};Server=s;UID=sa;PWD={se;cr}}eto};"),
+            QStringLiteral("ConexionDatos")),
+        18, QStringLiteral("Inicio"));
     EXPECT_FALSE(dialogos.shown[0].text.contains(QStringLiteral("se;cr")));
     EXPECT_TRUE(dialogos.shown[0].text.contains(QStringLiteral("PWD=****;")));
-    EXPECT_FALSE(Lee(entorno.carpetaTemp() + QStringLiteral("SVERR.LOG")).contains("eto"));
+    EXPECT_FALSE(LeeBytes(entorno.carpetaTemp() + QStringLiteral("SVERR.LOG")).contains("eto"));
 }
 
 TEST(OcultaSecretos, Formas)
 {
     EXPECT_EQ(OcultaSecretos(QStringLiteral("@Server=x;@Password=abc;@Caja=1")),
               QStringLiteral("@Server=x;@Password=****;@Caja=1"));
-    EXPECT_EQ(OcultaSecretos(QStringLiteral("DSN=base; UID=u; PWD=clave")), QStringLiteral("DSN=base; UID=u; PWD=****"));
+    EXPECT_EQ(OcultaSecretos(QStringLiteral("DSN=base; UID=u; PWD=clave")),
+              QStringLiteral("DSN=base; UID=u; PWD=****"));
     EXPECT_EQ(OcultaSecretos(QStringLiteral("UPDATE ta_usuarios SET password = 'x1'")),
               QStringLiteral("UPDATE ta_usuarios SET password = ****"));
     EXPECT_EQ(OcultaSecretos(QStringLiteral("nada que ocultar")), QStringLiteral("nada que ocultar"));
@@ -142,7 +144,8 @@ TEST(ErrorReporter, ContieneApostrofeYNombres)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 class Registros : public ConBaseDePrueba
 {
@@ -161,8 +164,8 @@ TEST_F(Registros, RegistrarAccionEscribeUnaFila)
 {
     gCamposValores = {CampoValor{QStringLiteral("x"), QStringLiteral("1")}};
     const QString larga = QStringLiteral("O'Brien ") + QString(300, QLatin1Char('z'));
-    RegistrarAccion(QStringLiteral(" FC "), QStringLiteral("0001000001A"), QString(), false, false, false, larga,
-                    QStringLiteral(" C001 "), false);
+    RegistrarAccion(QStringLiteral(" FC "), QStringLiteral("0001000001A"), QString(), false, false, false,
+                    larga, QStringLiteral(" C001 "), false);
     EXPECT_TRUE(gCamposValores.isEmpty());
 
     Recordset rs;
@@ -183,12 +186,11 @@ TEST_F(Registros, RegistrarAccionEscribeUnaFila)
 
 TEST_F(Registros, TipoDeAccion)
 {
-    struct Caso
-    {
+    struct Caso {
         bool alta, modificacion, baja, error;
         const char *tipo;
     } casos[] = {
-        {true, true, false, false, "A"}, {false, true, false, false, "M"}, {false, false, true, false, "B"},
+        {true, true, false, false, "A"},   {false, true, false, false, "M"}, {false, false, true, false, "B"},
         {false, false, false, false, "B"}, {true, true, true, true, "ER"},
     };
     int n = 0;
@@ -196,8 +198,9 @@ TEST_F(Registros, TipoDeAccion)
         RegistrarAccion(QString(), QString(), QString::number(++n), c.alta, c.modificacion, c.baja,
                         QStringLiteral("Intento de inicio de sesion fallido"), QString(), c.error);
         Recordset rs;
-        gConexion.AbrirRecordset(QStringLiteral("SELECT TIPO_ACCION FROM V_MV_CPTEACCIONES WHERE IDCOMPLEMENTO = ?"), rs,
-                                 Cursor::SoloAdelante, Bloqueo::SoloLectura, {n});
+        gConexion.AbrirRecordset(
+            QStringLiteral("SELECT TIPO_ACCION FROM V_MV_CPTEACCIONES WHERE IDCOMPLEMENTO = ?"), rs,
+            Cursor::SoloAdelante, Bloqueo::SoloLectura, {n});
         ASSERT_FALSE(rs.Eof()) << n;
         EXPECT_EQ(rs.Valor(0).toString().toStdString(), c.tipo);
     }
@@ -205,8 +208,8 @@ TEST_F(Registros, TipoDeAccion)
 
 TEST_F(Registros, UnComplementoQueNoEsNumeroNoEntraEnElTexto)
 {
-    RegistrarAccion(QStringLiteral("FC"), QString(), QStringLiteral("0); DELETE FROM TA_CPTE; --"), true, false, false,
-                    QString(), QString(), false);
+    RegistrarAccion(QStringLiteral("FC"), QString(), QStringLiteral("0); DELETE FROM TA_CPTE; --"), true,
+                    false, false, QString(), QString(), false);
     Recordset rs;
     gConexion.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES"), rs);
     EXPECT_EQ(rs.Valor(0).toLongLong(), 0);
@@ -221,7 +224,9 @@ TEST_F(Registros, GrabaErrorSQL)
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs.Valor(QStringLiteral("ERROR")).toLongLong(), 547);
     EXPECT_EQ(rs.Valor(QStringLiteral("DESCRIPCION")).toString().size(), 250);
-    EXPECT_TRUE(rs.Valor(QStringLiteral("DESCRIPCION")).toString().startsWith(QStringLiteral("Conflicto con 'FK_X' d")));
+    EXPECT_TRUE(rs.Valor(QStringLiteral("DESCRIPCION"))
+                    .toString()
+                    .startsWith(QStringLiteral("Conflicto con 'FK_X' d")));
     EXPECT_EQ(rs.Valor(QStringLiteral("SQL")).toString(), QStringLiteral("UPDATE x SET a = 'b'"));
     EXPECT_EQ(rs.Valor(QStringLiteral("USUARIO")).toString(), QStringLiteral("D'Angelo"));
     EXPECT_FALSE(rs.Valor(QStringLiteral("PROCESO")).toString().isEmpty());
@@ -235,7 +240,8 @@ TEST_F(Registros, SinTablaNoFallaNiMuestraNada)
     base.ejecutar(QStringLiteral("DROP TABLE AUX_ERR"));
     base.ejecutar(QStringLiteral("DROP TABLE V_MV_CPTEACCIONES"));
     GrabaErrorSQL(QStringLiteral("x"), QStringLiteral("p"), 1, QStringLiteral("d"));
-    RegistrarAccion(QStringLiteral("FC"), QString(), QString(), true, false, false, QString(), QString(), false);
+    RegistrarAccion(QStringLiteral("FC"), QString(), QString(), true, false, false, QString(), QString(),
+                    false);
     EXPECT_TRUE(dialogos.shown.empty());
     EXPECT_EQ(gConexion.Conexion().Errors.Count(), 0);
 }

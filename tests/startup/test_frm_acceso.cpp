@@ -1,3 +1,4 @@
+#include "ArchivosPrueba.h"
 #include "BasesTxt.h"
 #include "ConexionDatos.h"
 #include "ConfiguracionPrueba.h"
@@ -23,20 +24,6 @@
 
 namespace
 {
-
-QByteArray LeeBytes(const QString &ruta)
-{
-    QFile f(ruta);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void GrabaBytes(const QString &ruta, const QByteArray &bytes)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A program folder with an empty embedded database "PRUEBA", and the installation's login.
 class FrmAcceso : public ::testing::Test
