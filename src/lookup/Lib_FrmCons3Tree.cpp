@@ -29,6 +29,19 @@ ErrorSistema ClaveRepetida()
     return ErrorSistema(35602, QStringLiteral("La clave no es única en la colección"),
                         QStringLiteral("Lib_FrmCons3Tree"));
 }
+
+// Every row of `sql`, read at once; none for an empty result.
+QVector<QVector<QVariant>> FilasDe(const QString &sql)
+{
+    Recordset rs;
+    QVector<QVector<QVariant>> filas;
+    gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura);
+    if (!(rs.Bof() && rs.Eof()))
+        filas = rs.GetRows();
+    gConexion.CerrarRecordset(rs);
+    return filas;
+}
+
 } // namespace
 
 Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget *parent) : QDialog(parent)
@@ -142,14 +155,8 @@ void Lib_FrmCons3Tree::ArmarTreeVFamilias()
     if (!r.paso([&] { Reinicia(); }))
         return;
     SQL = SentenciaFamilias();
-    Recordset rs;
     QVector<QVector<QVariant>> filas;
-    if (!r.paso([&] {
-            gConexion.AbrirRecordset(SQL, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura);
-            if (!(rs.Bof() && rs.Eof()))
-                filas = rs.GetRows();
-            gConexion.CerrarRecordset(rs);
-        }))
+    if (!r.paso([&] { filas = FilasDe(SQL); }))
         return;
     for (const QVector<QVariant> &f : filas) {
         if (!r.paso([&] {
@@ -174,14 +181,8 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
     StepRunner r = StepRunner::reportando(QStringLiteral("ArmarTreeVAutomatico"));
     if (!r.paso([&] { Reinicia(); }))
         return;
-    Recordset rs;
     QVector<QVector<QVariant>> filas;
-    if (!r.paso([&] {
-            gConexion.AbrirRecordset(SQL, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura);
-            if (!(rs.Bof() && rs.Eof()))
-                filas = rs.GetRows();
-            gConexion.CerrarRecordset(rs);
-        }))
+    if (!r.paso([&] { filas = FilasDe(SQL); }))
         return;
     for (const QVector<QVariant> &f : filas) {
         if (!r.paso([&] {
