@@ -346,7 +346,7 @@ ResultadoFtp ClienteFtp::Listar(const QString &directorio, QVector<EntradaFtp> *
         return d->falla(ErrorTexto);
     ResultadoFtp r;
     for (const bool mlsd : {true, false}) {
-            CURLU *url = nullptr;
+        CURLU *url = nullptr;
         r = d->prepara(RutaUrl(directorio, true), TiempoEspera, &url);
         if (!r.ok)
             return r;
@@ -419,40 +419,64 @@ QByteArray ClienteFtp::RutaUrl(const QString &ruta, bool directorio)
 QString ClienteFtp::Descripcion(int codigo)
 {
     switch (codigo) {
-    case 0: return QString();
-    case ErrorNoConectado: return QStringLiteral("No hay una conexión abierta con el servidor FTP.");
+    case 0:
+        return QString();
+    case ErrorNoConectado:
+        return QStringLiteral("No hay una conexión abierta con el servidor FTP.");
     case ErrorTexto:
         return QStringLiteral("El texto contiene saltos de línea o caracteres nulos, que no se admiten.");
-    case ErrorPuerto: return QStringLiteral("El puerto debe ser un número entre 1 y 65535.");
+    case ErrorPuerto:
+        return QStringLiteral("El puerto debe ser un número entre 1 y 65535.");
     case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT: return QStringLiteral("El nombre del servidor no es válido.");
-    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("No se encuentra el servidor.");
-    case CURLE_COULDNT_CONNECT: return QStringLiteral("No se pudo establecer la conexión con el servidor.");
-    case CURLE_WEIRD_SERVER_REPLY: return QStringLiteral("El servidor dio una respuesta que no se entiende.");
-    case CURLE_REMOTE_ACCESS_DENIED: return QStringLiteral("El servidor negó el acceso.");
+    case CURLE_URL_MALFORMAT:
+        return QStringLiteral("El nombre del servidor no es válido.");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("No se encuentra el servidor.");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("No se pudo establecer la conexión con el servidor.");
+    case CURLE_WEIRD_SERVER_REPLY:
+        return QStringLiteral("El servidor dio una respuesta que no se entiende.");
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return QStringLiteral("El servidor negó el acceso.");
     case CURLE_FTP_ACCEPT_FAILED:
     case CURLE_FTP_ACCEPT_TIMEOUT:
         return QStringLiteral("El servidor no abrió la conexión de datos de la conexión activa.");
     case CURLE_FTP_WEIRD_PASV_REPLY:
     case CURLE_FTP_WEIRD_227_FORMAT:
-    case CURLE_FTP_CANT_GET_HOST: return QStringLiteral("El servidor no aceptó la conexión pasiva.");
-    case CURLE_FTP_PORT_FAILED: return QStringLiteral("El servidor no aceptó la conexión activa.");
+    case CURLE_FTP_CANT_GET_HOST:
+        return QStringLiteral("El servidor no aceptó la conexión pasiva.");
+    case CURLE_FTP_PORT_FAILED:
+        return QStringLiteral("El servidor no aceptó la conexión activa.");
     case CURLE_FTP_COULDNT_SET_TYPE:
         return QStringLiteral("El servidor no aceptó el modo de transferencia.");
-    case CURLE_PARTIAL_FILE: return QStringLiteral("La transferencia terminó antes de completarse.");
-    case CURLE_FTP_COULDNT_RETR_FILE: return QStringLiteral("El servidor no entregó el archivo.");
-    case CURLE_QUOTE_ERROR: return QStringLiteral("El servidor rechazó el comando.");
-    case CURLE_WRITE_ERROR: return QStringLiteral("No se pudo grabar lo recibido.");
-    case CURLE_UPLOAD_FAILED: return QStringLiteral("El servidor no aceptó el archivo enviado.");
-    case CURLE_READ_ERROR: return QStringLiteral("No se pudo leer el archivo a enviar.");
-    case CURLE_OUT_OF_MEMORY: return QStringLiteral("No hay memoria suficiente.");
-    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("El servidor no respondió a tiempo.");
-    case CURLE_ABORTED_BY_CALLBACK: return QStringLiteral("Operación cancelada.");
-    case CURLE_SEND_ERROR: return QStringLiteral("Se perdió la conexión con el servidor al enviar datos.");
-    case CURLE_RECV_ERROR: return QStringLiteral("Se perdió la conexión con el servidor al recibir datos.");
-    case CURLE_GOT_NOTHING: return QStringLiteral("El servidor cerró la conexión sin responder.");
-    case CURLE_LOGIN_DENIED: return QStringLiteral("El servidor rechazó el usuario o la contraseña.");
-    case CURLE_REMOTE_FILE_NOT_FOUND: return QStringLiteral("El archivo no existe en el servidor.");
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("La transferencia terminó antes de completarse.");
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        return QStringLiteral("El servidor no entregó el archivo.");
+    case CURLE_QUOTE_ERROR:
+        return QStringLiteral("El servidor rechazó el comando.");
+    case CURLE_WRITE_ERROR:
+        return QStringLiteral("No se pudo grabar lo recibido.");
+    case CURLE_UPLOAD_FAILED:
+        return QStringLiteral("El servidor no aceptó el archivo enviado.");
+    case CURLE_READ_ERROR:
+        return QStringLiteral("No se pudo leer el archivo a enviar.");
+    case CURLE_OUT_OF_MEMORY:
+        return QStringLiteral("No hay memoria suficiente.");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("El servidor no respondió a tiempo.");
+    case CURLE_ABORTED_BY_CALLBACK:
+        return QStringLiteral("Operación cancelada por el operador.");
+    case CURLE_SEND_ERROR:
+        return QStringLiteral("Se perdió la conexión con el servidor al enviar datos.");
+    case CURLE_RECV_ERROR:
+        return QStringLiteral("Se perdió la conexión con el servidor al recibir datos.");
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("El servidor cerró la conexión sin responder.");
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("El servidor rechazó el usuario o la contraseña.");
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        return QStringLiteral("El archivo no existe en el servidor.");
     default:
         return QStringLiteral("Falla de comunicación con el servidor FTP (%1).")
             .arg(QString::fromUtf8(curl_easy_strerror(CURLcode(codigo))));
@@ -530,10 +554,10 @@ QVector<EntradaFtp> ClienteFtp::LeeList(const QByteArray &datos, const QDateTime
                 int anio = ahora.date().year();
                 if (QDate(anio, mes, dia) > ahora.date().addDays(1))
                     --anio;
-                e.modificado = QDateTime(QDate(anio, mes, dia),
-                                         QTime::fromString(horaOAnio.rightJustified(5, QLatin1Char('0')),
-                                                           QStringLiteral("HH:mm")),
-                                         Qt::UTC);
+                e.modificado = QDateTime(
+                    QDate(anio, mes, dia),
+                    QTime::fromString(horaOAnio.rightJustified(5, QLatin1Char('0')), QStringLiteral("HH:mm")),
+                    Qt::UTC);
             } else {
                 e.modificado = QDateTime(QDate(horaOAnio.toInt(), mes, dia), QTime(0, 0), Qt::UTC);
             }

@@ -50,7 +50,8 @@ public:
     static constexpr int ErrorNoConectado = 1001;
     static constexpr int ErrorTexto = 1003;
     static constexpr int ErrorPuerto = 1004;
-    static constexpr int ErrorCancelado = 42; // CURLE_ABORTED_BY_CALLBACK
+    static constexpr int ErrorCancelado = 42;          // CURLE_ABORTED_BY_CALLBACK
+    static constexpr int ErrorArchivoInexistente = 78; // CURLE_REMOTE_FILE_NOT_FOUND
 
     // Receives downloaded bytes (on the calling thread); false stops the transfer.
     using Receptor = std::function<bool(const char *datos, qint64 largo)>;

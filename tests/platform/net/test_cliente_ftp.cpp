@@ -26,8 +26,7 @@ TEST(ClienteFtpRutas, EveryPartEscapedAndAnchoredAtTheRoot)
         {"/a/100%;type=a", false, "/%2Fa/100%25%3Btype%3Da"},
     };
     for (const auto &c : casos)
-        EXPECT_EQ(ClienteFtp::RutaUrl(QString::fromUtf8(c.ruta), c.directorio), QByteArray(c.url))
-            << c.ruta;
+        EXPECT_EQ(ClienteFtp::RutaUrl(QString::fromUtf8(c.ruta), c.directorio), QByteArray(c.url)) << c.ruta;
 }
 
 TEST(ClienteFtpListados, MlsdFactsAndNames)
@@ -88,9 +87,8 @@ protected:
     }
     void conectar(bool pasivo = true)
     {
-        const ResultadoFtp r =
-            cliente.Conectar(QStringLiteral("127.0.0.1"), servidor.puerto(), servidor.usuario(),
-                             servidor.clave(), pasivo);
+        const ResultadoFtp r = cliente.Conectar(QStringLiteral("127.0.0.1"), servidor.puerto(),
+                                                servidor.usuario(), servidor.clave(), pasivo);
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString() << " " << r.respuesta.toStdString();
     }
 
@@ -113,9 +111,8 @@ TEST_F(ClienteFtpServidor, CommandsRunInOrderAndStopAtTheFirstRefusal)
 {
     conectar();
     QStringList respuestas;
-    ResultadoFtp r = cliente.Comandos({QStringLiteral("MKD /nueva"), QStringLiteral("CWD /nueva"),
-                                       QStringLiteral("PWD")},
-                                      &respuestas);
+    ResultadoFtp r = cliente.Comandos(
+        {QStringLiteral("MKD /nueva"), QStringLiteral("CWD /nueva"), QStringLiteral("PWD")}, &respuestas);
     ASSERT_TRUE(r.ok) << r.respuesta.toStdString();
     EXPECT_TRUE(QDir(servidor.local(QStringLiteral("/nueva"))).exists());
     EXPECT_TRUE(r.respuesta.startsWith(QStringLiteral("257 \"/nueva\""))) << r.respuesta.toStdString();
@@ -137,8 +134,9 @@ TEST_F(ClienteFtpServidor, LineBreaksAndNulsNeverReachTheServer)
         EXPECT_EQ(cliente.Tamanio(QLatin1Char('/') + malo, &t).codigo, ClienteFtp::ErrorTexto);
     }
     EXPECT_TRUE(QFile::exists(servidor.local(QStringLiteral("/b.txt"))));
-    EXPECT_EQ(cliente.Conectar(QStringLiteral("127.0.0.1"), servidor.puerto(), servidor.usuario(),
-                               servidor.clave() + QStringLiteral("\r\nDELE /b.txt"), true)
+    EXPECT_EQ(cliente
+                  .Conectar(QStringLiteral("127.0.0.1"), servidor.puerto(), servidor.usuario(),
+                            servidor.clave() + QStringLiteral("\r\nDELE /b.txt"), true)
                   .codigo,
               ClienteFtp::ErrorTexto);
     EXPECT_TRUE(QFile::exists(servidor.local(QStringLiteral("/b.txt"))));
@@ -192,7 +190,8 @@ TEST_F(ClienteFtpServidor, ListingWithMlsd)
     QVector<EntradaFtp> e;
     ASSERT_TRUE(cliente.Listar(QStringLiteral("/dir uno"), &e).ok);
     ASSERT_EQ(e.size(), 3);
-    std::sort(e.begin(), e.end(), [](const EntradaFtp &a, const EntradaFtp &b) { return a.nombre < b.nombre; });
+    std::sort(e.begin(), e.end(),
+              [](const EntradaFtp &a, const EntradaFtp &b) { return a.nombre < b.nombre; });
     EXPECT_EQ(e[0].nombre, QStringLiteral("Leeme.txt"));
     EXPECT_EQ(e[0].tamanio, 5);
     EXPECT_EQ(e[1].nombre, QStringLiteral("dentro"));
@@ -207,15 +206,17 @@ TEST(ClienteFtpSinMlsd, ListingFallsBackToList)
     servidor.setSinMlsd(true);
     ASSERT_TRUE(servidor.iniciar()) << servidor.error().toStdString();
     ClienteFtp cliente;
-    ASSERT_TRUE(cliente.Conectar(QStringLiteral("127.0.0.1"), servidor.puerto(), servidor.usuario(),
-                                 servidor.clave(), true)
+    ASSERT_TRUE(cliente
+                    .Conectar(QStringLiteral("127.0.0.1"), servidor.puerto(), servidor.usuario(),
+                              servidor.clave(), true)
                     .ok);
     QDir(servidor.raiz()).mkpath(QStringLiteral("carpeta"));
     GrabaBytes(servidor.local(QStringLiteral("/dato s.txt")), "1234567");
     QVector<EntradaFtp> e;
     ASSERT_TRUE(cliente.Listar(QStringLiteral("/"), &e).ok);
     ASSERT_EQ(e.size(), 2);
-    std::sort(e.begin(), e.end(), [](const EntradaFtp &a, const EntradaFtp &b) { return a.nombre < b.nombre; });
+    std::sort(e.begin(), e.end(),
+              [](const EntradaFtp &a, const EntradaFtp &b) { return a.nombre < b.nombre; });
     EXPECT_TRUE(e[0].directorio);
     EXPECT_EQ(e[1].nombre, QStringLiteral("dato s.txt"));
     EXPECT_EQ(e[1].tamanio, 7);
