@@ -22,7 +22,7 @@ QPointer<FrmMsg> gFrmMsg;
 qint64 Escala(qint64 maximo)
 {
     constexpr qint64 tope = std::numeric_limits<int>::max();
-    return maximo > tope ? (maximo + tope - 1) / tope : 1;
+    return maximo > tope ? maximo / tope + (maximo % tope != 0) : 1;
 }
 
 } // namespace

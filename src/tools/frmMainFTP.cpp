@@ -38,6 +38,7 @@ QRect Tw(int izquierda, int arriba, int ancho, int alto)
 }
 
 const QString kPadre = QStringLiteral("..");
+const QString kMarcaDirectorio = QStringLiteral("< DIRECTORIO >");
 
 template <class T> T *Control(QWidget *padre, const char *nombre, const QRect &r)
 {
@@ -157,7 +158,8 @@ frmMainFTP::frmMainFTP(QWidget *parent)
     lv->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Last Accessed"),
                          QStringLiteral("Attributes")});
     lv->setColumnWidth(0, px(3000));
-    lv->setColumnWidth(1, px(1500));
+    // Wide enough for the directory mark in the dialog font, whatever the font's metrics.
+    lv->setColumnWidth(1, std::max(px(1500), lv->fontMetrics().horizontalAdvance(kMarcaDirectorio) + 16));
     lv->setColumnWidth(2, px(2000));
     lv->setColumnWidth(3, px(1500));
     lv->setIconSize(QSize(16, 16));
@@ -338,7 +340,7 @@ void frmMainFTP::CargarListaArchivos()
         auto *fila = new QTreeWidgetItem(lv, {i.Filename});
         if (i.Directory) {
             fila->setIcon(0, carpeta);
-            fila->setText(1, QStringLiteral("< DIRECTORIO >"));
+            fila->setText(1, kMarcaDirectorio);
         } else {
             fila->setIcon(0, archivo);
             fila->setText(1, QString::number(i.FileSize));
