@@ -330,6 +330,16 @@ TEST_F(ListaConsulta, AnchosGuardadosYRestaurados)
     EXPECT_NEAR(w.ListView1->columnWidth(2), 90, 1);
 }
 
+TEST_F(ListaConsulta, AnchoGuardadoDesmesuradoQuedaAcotado)
+{
+    ASSERT_TRUE(AnchosColumnas::Graba(Lib_FrmCons3::RutaAnchos(), "MA_CHOFERES", "99999999999|-1|300|"));
+    Lib_FrmCons3 w;
+    w.SQL = kChoferes;
+    w.Cargar();
+    EXPECT_EQ(w.ListView1->columnWidth(0), w.Pixeles(AnchosColumnas::kAnchoMaximoTwips));
+    EXPECT_GT(w.ListView1->columnWidth(1), 0); // the negative width and what follows it are not applied
+}
+
 TEST_F(ListaConsulta, AnchoDeColumnasEnLetrasSinCortarEncabezados)
 {
     base.ejecutar(
