@@ -180,8 +180,8 @@ ResultadoComandera ImprimeEnComandera(const QString &TC, const QString &IdCompro
     if (r.ultimoError())
         res.Detalle = r.ultimoError()->Descripcion;
     if (!res.Avisos.isEmpty())
-        MsgBox(QStringLiteral("La comanda se imprimió, pero le falta:\n\n") +
-                   res.Avisos.join(QLatin1Char('\n')),
+        MsgBox(QStringLiteral("La comanda se imprimió, pero le falta:\n\n- ") +
+                   res.Avisos.join(QStringLiteral("\n- ")),
                Botones::OK + Botones::IconoExclamacion, QStringLiteral("Aviso al operador!!"));
     return res;
 }
