@@ -1,7 +1,7 @@
 #include "ReportQuery.h"
 
 #include "ConexionDatos.h"
-#include "ReportRenderer.h"
+#include "ReportData.h"
 #include "SelectionFormula.h"
 
 #include <QHash>
