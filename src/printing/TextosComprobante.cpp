@@ -47,7 +47,9 @@ void CalculaImporteLetras(LlenadoBuffer &l)
                 rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {moneda.trimmed()});
             nombre = rs.Eof() ? QString() : gUtilidades.ValorTexto(rs.Valor(0));
         }
-        l.importeLetras = ImporteEnLetras(importe, 0, nombre, QStringLiteral("Centavos"));
+        // Always two decimals: "1234,5" would read as five cents.
+        l.importeLetras =
+            ImporteEnLetras(importe.Texto(2, false, LocaleSuite()), 0, nombre, QStringLiteral("Centavos"));
     });
 }
 

@@ -168,7 +168,7 @@ TEST_F(BufferComprobantesTest, FacturaCompletaEnOrdenDeImpresion)
     }
     // Every row carries the document's key and the document-wide texts.
     const QString letras =
-        QLatin1Char(' ') + ImporteEnLetras(Moneda::DesdeDiezmilesimos(12345000), 0, QStringLiteral("Pesos"));
+        QLatin1Char(' ') + ImporteEnLetras(QStringLiteral("1234,50"), 0, QStringLiteral("Pesos"));
     EXPECT_TRUE(letras.contains(QStringLiteral("Pesos con 50/100"))) << letras.toStdString();
     for (const QString &v : Columna(QStringLiteral("IMPORTEENLETRAS")))
         EXPECT_EQ(v, letras);
