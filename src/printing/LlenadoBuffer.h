@@ -1,0 +1,140 @@
+#pragma once
+
+#include "FilaBuffer.h"
+#include "GeneraAuxiliarComprobantes.h"
+
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class Recordset;
+
+// One row of V_MV_CPTE, kept by column name (any case). Reading a column the row does not have
+// raises ErrorSistema, so the step that needed it is reported instead of writing a blank.
+class FilaDocumento
+{
+public:
+    FilaDocumento() = default;
+    explicit FilaDocumento(const Recordset &rs);
+    QVariant Valor(const QString &columna) const;
+    QString Texto(const QString &columna) const; // null-safe text (ValorTexto)
+
+private:
+    QHash<QString, QVariant> m_valores;
+};
+
+// The state of one run of GeneraAuxiliarComprobantes, shared by the line producers: the values of
+// the run and of the current document, the shared row writers, and the failures collected so far.
+class LlenadoBuffer
+{
+public:
+    explicit LlenadoBuffer(EstacionBuffer estacion);
+
+    // Values of the run.
+    EstacionBuffer estacion;
+    QString tc; // fixed-width form
+    QString idTarea;
+    int lineasSeccion = 3;
+    bool noMostrarImportesEnOT = false;
+    QString muestraLogo = QStringLiteral("NO");
+
+    // Values of the current document, set before its producers run.
+    bool enDocumento = false;
+    FilaDocumento documento;
+    QString sucursal, numero, letra;
+    qlonglong complemento = 0;
+    QString cae;
+    bool esFacturaCredito = false;
+    QString moneda = QStringLiteral("1");
+    QString importeLetras;
+
+    // Set by a producer right before it calls a shared row writer.
+    QString tituloSeccion;
+    QString listaLotes;
+
+    QString IdComprobante() const { return sucursal + numero + letra; }
+    QString Complemento() const { return QString::number(complemento); }
+    // " WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?" and its values: the current
+    // document's rows in a document view.
+    static QString CondicionComprobante();
+    QVariantList ParametrosComprobante() const;
+    // The same document's rows of this station in the buffer: "USUARIO = ? AND TC = ? AND ...".
+    static QString CondicionBuffer();
+    QVariantList ParametrosBuffer() const;
+
+    // A buffer row of the current document with its key columns (USUARIO, TC, IDCOMPROBANTE,
+    // IDCOMPLEMENTO, TIPO) already set, in that order.
+    FilaBuffer Fila(const QString &tipo) const;
+
+    // Runs one step; a failure is recorded under `paso` and false returned.
+    bool Paso(const QString &paso, const std::function<void()> &accion);
+    // Opens a read of `sql` and runs `porFila` on each of its rows in order: a row whose step fails is
+    // recorded and passed over; the loop ends when the rows can no longer be read. False when the
+    // read could not be opened.
+    bool RecorreFilas(const QString &paso, const QString &sql, const QVariantList &parametros,
+                      const std::function<void(const Recordset &)> &porFila);
+    // Adds a row to the buffer. The rows are written in groups, at the latest by the next Ejecuta or
+    // Vacia; a row that cannot be written is recorded under `paso`.
+    void Inserta(const QString &paso, const FilaBuffer &fila);
+    // Writes the row at once (after the pending ones): false, recorded under `paso`, when it fails.
+    bool InsertaAhora(const QString &paso, const FilaBuffer &fila);
+    // Writes the pending rows; every statement on the buffer is preceded by it.
+    void Vacia() { m_escritor.Vacia(); }
+    // Runs a statement after the pending rows; a failure is recorded under `paso` and false returned.
+    bool Ejecuta(const QString &paso, const QString &sql, const QVariantList &parametros);
+    // Records a failure, of the current document once the document loop has started.
+    void Falla(const QString &paso, const QString &descripcion, const QString &sql = {}, long nativo = 0);
+
+    // Shared row writers: the section-title block of `lineasSeccion` rows with `tituloSeccion`, one
+    // blank row, the lot-list row with `listaLotes`.
+    void BloqueTitulo(const QString &paso);
+    void FilaBlanca(const QString &paso);
+    void FilaListaLotes(const QString &paso);
+
+    QVector<FallaBuffer> fallas;
+
+    // Dispatch data of the lots already looked up in this run: ControladoPor and Descripcion, or
+    // nothing for a lot that has none.
+    QHash<QString, std::optional<QPair<QVariant, QVariant>>> despachos;
+
+private:
+    EscritorFilas m_escritor;
+};
+
+// The document texts: the header observation row (first of the document), the footer observation row
+// (after the line producers), and the three document-wide updates (amount in words, header observation,
+// payment form). CalculaImporteLetras sets importeLetras before the producers run.
+void CalculaImporteLetras(LlenadoBuffer &l);
+void EscribeEncabezado(LlenadoBuffer &l);
+void EscribePieDePagina(LlenadoBuffer &l);
+void ActualizaImporteEnLetras(LlenadoBuffer &l);
+void ActualizaEncabezado(LlenadoBuffer &l);
+void ActualizaFormaDePago(LlenadoBuffer &l);
+
+// Other-concept lines ("OC") under their own section title.
+void EscribeOtrosConceptos(LlenadoBuffer &l);
+
+// The QR code and the logos of the document: its picture row of AUX_MV_CPTEQR, replaced.
+void EscribeImagenes(LlenadoBuffer &l);
+// A path made absolute against the program folder; a folder (no "." in its name, or one at its
+// start) always ends with a separator. Fewer than 3 characters give an empty text.
+QString RutaAbsoluta(const QString &ruta);
+
+// Task lines ("TA") with the rich-text description of a task, or the diary of the task asked for.
+void EscribeTareas(LlenadoBuffer &l);
+// Minutes as the hours text of task lines, by the setting SeparadorHora: "01:30", or "1.50" for ".".
+// Raises ErrorSistema when the minutes are not a number.
+QString FmtHoras(const QVariant &minutos);
+
+// Supply lines ("IN"), each followed by its lot row, and the lot-list row of the document.
+void EscribeInsumos(LlenadoBuffer &l);
+// The order's lines still pending, for a delivery note made from an order (RETAIL installations).
+void EscribeInsumosOrigen(LlenadoBuffer &l);
+
+// The lot text of a supply line extended with its dispatch data, when its lot has any.
+void BuscaDespacho(LlenadoBuffer &l, QString &lote);
+// The lot row ("XX") of a supply line whose lot text names a dispatched lot, once per document.
+void EscribeLote(LlenadoBuffer &l, QString &lote);
