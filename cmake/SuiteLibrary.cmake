@@ -1,5 +1,7 @@
 # One static library per source folder, from the files found in it, so that adding a class needs no
 # CMake edit. A folder without sources yet becomes an interface target with the same links.
+# A library exposes only its own folder; the folders below it arrive through its links, so an include
+# of a higher library's header does not compile.
 function(suite_library name)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
@@ -9,12 +11,12 @@ function(suite_library name)
         file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
         file(GLOB resources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
         add_library(${name} STATIC ${sources} ${headers} ${resources})
-        target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+        target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_LINKS})
         target_compile_definitions(${name} PUBLIC SUITE_SOURCE_DIR="${SUITE_SOURCE_DIR}")
     else()
         add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+        target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
         target_link_libraries(${name} INTERFACE ${ARG_LINKS})
         target_compile_definitions(${name} INTERFACE SUITE_SOURCE_DIR="${SUITE_SOURCE_DIR}")
     endif()

@@ -1,6 +1,6 @@
-#include "lookup/Lib_ClsCons3.h"
-#include "startup/Inicio.h"
-#include "trip_report/Rutabels.h"
+#include "Lib_ClsCons3.h"
+#include "Inicio.h"
+#include "Rutabels.h"
 
 #include <QApplication>
 

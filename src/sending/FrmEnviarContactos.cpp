@@ -4,8 +4,8 @@
 #include "FrmEnviarFiltro.h"
 #include "eMailAux.h"
 
-#include "platform/ErrorSistema.h"
-#include "startup/StepRunner.h"
+#include "ErrorSistema.h"
+#include "StepRunner.h"
 
 #include <QLineEdit>
 

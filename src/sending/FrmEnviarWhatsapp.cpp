@@ -5,12 +5,12 @@
 #include "SubidaArchivos.h"
 #include "Whatsapp.h"
 
-#include "platform/DialogoArchivos.h"
-#include "platform/Dialogos.h"
-#include "platform/ErrorSistema.h"
-#include "startup/Formatos.h"
-#include "startup/SqlBuilders.h"
-#include "startup/StepRunner.h"
+#include "DialogoArchivos.h"
+#include "Dialogos.h"
+#include "ErrorSistema.h"
+#include "Formatos.h"
+#include "SqlBuilders.h"
+#include "StepRunner.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,13 +1,13 @@
 #include "eMailAux.h"
 
-#include "platform/ConexionDatos.h"
-#include "platform/Dialogos.h"
-#include "platform/ErrorSistema.h"
-#include "platform/Globales.h"
-#include "platform/MotorReportes.h"
-#include "platform/TextoAnsi.h"
-#include "platform/Utilidades.h"
-#include "startup/Formatos.h"
+#include "ConexionDatos.h"
+#include "Dialogos.h"
+#include "ErrorSistema.h"
+#include "Globales.h"
+#include "MotorReportes.h"
+#include "TextoAnsi.h"
+#include "Utilidades.h"
+#include "Formatos.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #include "EntregaComposer.h"
 
-#include "platform/ControlCampos.h"
-#include "sending/FrmEnviar.h"
+#include "ControlCampos.h"
+#include "FrmEnviar.h"
 
 #include <QLineEdit>
 

@@ -1,11 +1,11 @@
 #include "FormulaViajes.h"
 
-#include "platform/ConexionDatos.h"
-#include "platform/ErrorSistema.h"
-#include "platform/Globales.h"
-#include "platform/Utilidades.h"
-#include "startup/Formatos.h"
-#include "startup/SqlBuilders.h"
+#include "ConexionDatos.h"
+#include "ErrorSistema.h"
+#include "Globales.h"
+#include "Utilidades.h"
+#include "Formatos.h"
+#include "SqlBuilders.h"
 
 #include <QLocale>
 #include <cmath>

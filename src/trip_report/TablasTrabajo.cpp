@@ -1,10 +1,10 @@
 #include "TablasTrabajo.h"
 
-#include "platform/ConexionDatos.h"
-#include "platform/ErrorSistema.h"
-#include "platform/Globales.h"
-#include "platform/Utilidades.h"
-#include "startup/Configuracion.h"
+#include "ConexionDatos.h"
+#include "ErrorSistema.h"
+#include "Globales.h"
+#include "Utilidades.h"
+#include "Configuracion.h"
 
 #include <QDate>
 #include <QStringList>

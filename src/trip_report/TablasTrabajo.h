@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Moneda.h"
+#include "Moneda.h"
 
 #include <QString>
 #include <array>

@@ -1,11 +1,11 @@
 #include "ValidacionViajes.h"
 
 #include "FormulaViajes.h"
-#include "platform/ConexionDatos.h"
-#include "platform/ErrorSistema.h"
-#include "platform/Globales.h"
-#include "platform/Utilidades.h"
-#include "startup/ChequeosComprobante.h"
+#include "ConexionDatos.h"
+#include "ErrorSistema.h"
+#include "Globales.h"
+#include "Utilidades.h"
+#include "ChequeosComprobante.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "ConfiguracionPrueba.h"
 #include "ServidorHttpsPrueba.h"
 #include "TestDatabase.h"
-#include "platform/Globales.h"
-#include "platform/InstallationSettings.h"
-#include "sending/FrmEnviar.h"
-#include "startup/Configuracion.h"
+#include "Globales.h"
+#include "InstallationSettings.h"
+#include "FrmEnviar.h"
+#include "Configuracion.h"
 
 #include <QCoreApplication>
 #include <QEvent>

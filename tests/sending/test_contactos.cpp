@@ -9,8 +9,8 @@
 #include "Lib_ClsCons3.h"
 #include "Lib_FrmCons3.h"
 #include "TestDatabase.h"
-#include "sending/FrmEnviar.h"
-#include "sending/eMailAux.h"
+#include "FrmEnviar.h"
+#include "eMailAux.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "ConfiguracionPrueba.h"
 #include "TestDatabase.h"
-#include "platform/Dialogos.h"
-#include "platform/ErrorSistema.h"
-#include "platform/Globales.h"
-#include "platform/InstallationSettings.h"
-#include "sending/FrmEnviar.h"
-#include "sending/eMailAux.h"
-#include "startup/Configuracion.h"
+#include "Dialogos.h"
+#include "ErrorSistema.h"
+#include "Globales.h"
+#include "InstallationSettings.h"
+#include "FrmEnviar.h"
+#include "eMailAux.h"
+#include "Configuracion.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -9,7 +9,7 @@
 #include "InstallationSettings.h"
 #include "ServidorHttpsPrueba.h"
 #include "TestDatabase.h"
-#include "sending/FrmEnviar.h"
+#include "FrmEnviar.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -12,7 +12,7 @@
 #include "ServidorHttpsPrueba.h"
 #include "TestDatabase.h"
 #include "Whatsapp.h"
-#include "sending/FrmEnviar.h"
+#include "FrmEnviar.h"
 
 #include <QApplication>
 #include <QClipboard>

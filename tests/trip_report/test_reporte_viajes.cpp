@@ -6,11 +6,11 @@
 #include "PdfTexto.h"
 #include "Rutabels.h"
 #include "VentanaPrueba.h"
-#include "platform/ConexionDatos.h"
-#include "platform/Dialogos.h"
-#include "platform/Globales.h"
-#include "platform/InstallationSettings.h"
-#include "platform/MotorReportes.h"
+#include "ConexionDatos.h"
+#include "Dialogos.h"
+#include "Globales.h"
+#include "InstallationSettings.h"
+#include "MotorReportes.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,13 +7,13 @@
 #include "GlobalesViajes.h"
 #include "Rutabels.h"
 #include "VentanaPrueba.h"
-#include "platform/Dialogos.h"
-#include "platform/Globales.h"
-#include "platform/InstallationSettings.h"
-#include "platform/MotorReportes.h"
-#include "platform/TBarRep.h"
-#include "platform/Utilidades.h"
-#include "startup/ParametrosForm.h"
+#include "Dialogos.h"
+#include "Globales.h"
+#include "InstallationSettings.h"
+#include "MotorReportes.h"
+#include "TBarRep.h"
+#include "Utilidades.h"
+#include "ParametrosForm.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

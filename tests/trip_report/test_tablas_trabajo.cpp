@@ -3,9 +3,9 @@
 #include "FormulaViajes.h"
 #include "TablasTrabajo.h"
 #include "TestDatabase.h"
-#include "platform/ConexionDatos.h"
-#include "platform/ErrorSistema.h"
-#include "platform/Globales.h"
+#include "ConexionDatos.h"
+#include "ErrorSistema.h"
+#include "Globales.h"
 
 #include <QMap>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "FormulaViajes.h"
 #include "ValidacionViajes.h"
-#include "platform/ConexionDatos.h"
-#include "platform/Globales.h"
+#include "ConexionDatos.h"
+#include "Globales.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ConfiguracionPrueba.h"
 #include "ServidorSmtpPrueba.h"
-#include "platform/CorreoSmtp.h"
-#include "platform/ErrorSistema.h"
-#include "platform/InstallationSettings.h"
+#include "CorreoSmtp.h"
+#include "ErrorSistema.h"
+#include "InstallationSettings.h"
 
 #include <QFile>
 #include <QJsonArray>

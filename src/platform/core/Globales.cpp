@@ -1,10 +1,5 @@
 #include "Globales.h"
 
-#include "ConexionDatos.h"
-
-ConexionDatos gConexion(QStringLiteral("principal"));
-ConexionDatos gConexionEstadisticas(QStringLiteral("estadisticas"));
-
 QString gUsuario;
 QString gPassword;
 QString gCaja = QStringLiteral("1");

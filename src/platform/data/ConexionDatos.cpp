@@ -1,6 +1,7 @@
 #include "ConexionDatos.h"
 
 #include "Dialogos.h"
+#include "Globales.h"
 #include "InstallationSettings.h"
 #include "SqlDialect.h"
 #include "SqliteFunctions.h"
@@ -23,6 +24,9 @@
 #include <cmath>
 #include <sqlite3.h>
 
+// The process-wide connections declared with the other process values in Globales.h.
+ConexionDatos gConexion(QStringLiteral("principal"));
+ConexionDatos gConexionEstadisticas(QStringLiteral("estadisticas"));
 
 namespace {
 
