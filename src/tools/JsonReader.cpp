@@ -13,7 +13,6 @@ QString g_errores;
 // messages: a large text full of faults must not make the complaint grow with the square of its size.
 constexpr qsizetype kExtracto = 100;
 constexpr int kMensajesMaximos = 100;
-// Keys repeat from one record to the next; up to this many distinct keys share one copy each.
 constexpr qsizetype kClavesCompartidas = 4096;
 
 const QString kTiposNoCoinciden = QStringLiteral("No coinciden los tipos");
@@ -329,14 +328,14 @@ QString Lector::ParseJsonKey()
                 ++pos; // a blank, dropped
         }
     }
-    if (m_claves.size() < kClavesCompartidas) {
-        const auto compartida = m_claves.constFind(m_clave);
-        if (compartida != m_claves.cend())
-            return *compartida;
-        return *m_claves.insert(QString(m_clave.constData(), m_clave.size()));
-    }
+    // Keys repeat from one record to the next: each distinct key is kept once while there are few of
+    // them; past that (one object with many keys) looking them up would only cost time.
+    if (m_claves.size() >= kClavesCompartidas)
+        return QString(m_clave.constData(), m_clave.size());
     const auto compartida = m_claves.constFind(m_clave);
-    return compartida != m_claves.cend() ? *compartida : QString(m_clave.constData(), m_clave.size());
+    if (compartida != m_claves.cend())
+        return *compartida;
+    return *m_claves.insert(QString(m_clave.constData(), m_clave.size()));
 }
 
 QString Lector::ParseJsonString()

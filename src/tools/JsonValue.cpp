@@ -4,8 +4,14 @@
 
 namespace
 {
-// Below this many members a straight look through the list is quicker than keeping an index.
-constexpr qsizetype kMiembrosSinIndice = 8;
+// Up to this many members a straight look through the list is quick enough, and a record of a few
+// fields carries no index.
+constexpr qsizetype kMiembrosSinIndice = 16;
+
+size_t HashDeClave(const QString &key)
+{
+    return qHash(key, QHashSeed::globalSeed());
+}
 } // namespace
 
 JsonValue JsonValue::Null()
@@ -80,34 +86,71 @@ JsonArray *JsonValue::array() const
     return a ? a->get() : nullptr;
 }
 
-qsizetype JsonObject::find(const QString &key) const
+qsizetype JsonObject::find(const QString &key, size_t hash) const
 {
-    if (!m_indice.isEmpty())
-        return m_indice.value(key, -1);
-    for (size_t i = 0; i < m_members.size(); ++i)
-        if (m_members[i].key == key)
-            return qsizetype(i);
-    return -1;
+    if (m_slots.empty()) {
+        for (size_t i = 0; i < m_members.size(); ++i)
+            if (m_members[i].key == key)
+                return qsizetype(i);
+        return -1;
+    }
+    const size_t mascara = m_slots.size() - 1;
+    for (size_t i = hash & mascara;; i = (i + 1) & mascara) {
+        const int32_t p = m_slots[i];
+        if (p < 0)
+            return -1;
+        if (m_hashes[size_t(p)] == uint32_t(hash) && m_members[size_t(p)].key == key)
+            return p;
+    }
+}
+
+void JsonObject::Reindexa(size_t cuantos)
+{
+    m_slots.assign(cuantos, -1);
+    const size_t mascara = cuantos - 1;
+    for (size_t p = 0; p < m_hashes.size(); ++p) {
+        size_t i = m_hashes[p] & mascara;
+        while (m_slots[i] >= 0)
+            i = (i + 1) & mascara;
+        m_slots[i] = int32_t(p);
+    }
+}
+
+bool JsonObject::contains(const QString &key) const
+{
+    return find(key, m_slots.empty() ? 0 : HashDeClave(key)) >= 0;
 }
 
 bool JsonObject::add(const QString &key, JsonValue value)
 {
-    if (find(key) >= 0)
+    const size_t hash = m_slots.empty() ? 0 : HashDeClave(key);
+    if (find(key, hash) >= 0)
         return false;
     m_members.push_back(Member{key, std::move(value)});
-    if (!m_indice.isEmpty()) {
-        m_indice.insert(key, count() - 1);
-    } else if (count() > kMiembrosSinIndice) {
-        m_indice.reserve(count() * 2);
-        for (qsizetype i = 0; i < count(); ++i)
-            m_indice.insert(m_members[size_t(i)].key, i);
+    if (m_slots.empty()) {
+        if (count() <= kMiembrosSinIndice)
+            return true;
+        for (const Member &m : m_members)
+            m_hashes.push_back(uint32_t(HashDeClave(m.key)));
+        Reindexa(size_t(4) * size_t(kMiembrosSinIndice));
+        return true;
+    }
+    m_hashes.push_back(uint32_t(hash));
+    if (m_hashes.size() * 2 > m_slots.size()) {
+        Reindexa(m_slots.size() * 2);
+    } else {
+        const size_t mascara = m_slots.size() - 1;
+        size_t i = hash & mascara;
+        while (m_slots[i] >= 0)
+            i = (i + 1) & mascara;
+        m_slots[i] = int32_t(m_hashes.size() - 1);
     }
     return true;
 }
 
 void JsonObject::set(const QString &key, JsonValue value)
 {
-    const qsizetype i = find(key);
+    const qsizetype i = find(key, m_slots.empty() ? 0 : HashDeClave(key));
     if (i >= 0)
         m_members[size_t(i)].value = std::move(value);
     else
@@ -116,7 +159,7 @@ void JsonObject::set(const QString &key, JsonValue value)
 
 JsonValue JsonObject::value(const QString &key) const
 {
-    const qsizetype i = find(key);
+    const qsizetype i = find(key, m_slots.empty() ? 0 : HashDeClave(key));
     return i >= 0 ? m_members[size_t(i)].value : JsonValue();
 }
 

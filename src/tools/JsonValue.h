@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -65,7 +66,7 @@ public:
     bool add(const QString &key, JsonValue value);
     // Adds the member or replaces the value of the one with that key.
     void set(const QString &key, JsonValue value);
-    bool contains(const QString &key) const { return find(key) >= 0; }
+    bool contains(const QString &key) const;
     // The member's value, or the empty value when there is none.
     JsonValue value(const QString &key) const;
     qsizetype count() const { return qsizetype(m_members.size()); }
@@ -73,11 +74,15 @@ public:
     const std::vector<Member> &members() const { return m_members; }
 
 private:
-    qsizetype find(const QString &key) const;
+    qsizetype find(const QString &key, size_t hash) const;
+    void Reindexa(size_t cuantos);
 
     std::vector<Member> m_members;
-    // Built once an object is past a few members, so that a large object still finds keys at once.
-    QHash<QString, qsizetype> m_indice;
+    // Once an object is past a few members it keeps an open-addressing index, so that a large object
+    // still finds its keys at once: the hash of each member's key, and slots holding member positions
+    // (-1 for a free slot), at most half of them in use.
+    std::vector<uint32_t> m_hashes;
+    std::vector<int32_t> m_slots;
 };
 
 // A JSON array; positions are counted from 1.

@@ -206,3 +206,32 @@ TEST(LecturaJson, TextoLlenoDeFallasDaUnMensajeAcotado)
 }
 
 } // namespace
+
+namespace
+{
+
+// The object looks keys up through its list while small and through its index once large: both ways
+// must answer alike, before and after the index is built.
+TEST(JsonObjectTest, ClavesConYSinIndice)
+{
+    for (int miembros : {3, 16, 17, 40}) {
+        JsonObject o;
+        for (int i = 0; i < miembros; ++i)
+            ASSERT_TRUE(o.add(QStringLiteral("c%1").arg(i), JsonValue::FromNumber(Decimal::FromInt(i))));
+        for (int i = 0; i < miembros; ++i) {
+            EXPECT_FALSE(o.add(QStringLiteral("c%1").arg(i), JsonValue())) << miembros << " " << i;
+            EXPECT_TRUE(o.contains(QStringLiteral("c%1").arg(i)));
+            EXPECT_EQ(o.value(QStringLiteral("c%1").arg(i)).toNumber(), Decimal::FromInt(i));
+        }
+        EXPECT_FALSE(o.contains(QStringLiteral("C0")));
+        o.set(QStringLiteral("c0"), JsonValue::FromText(QStringLiteral("nuevo")));
+        o.set(QStringLiteral("otra"), JsonValue::Null());
+        EXPECT_EQ(o.count(), miembros + 1);
+        EXPECT_EQ(o.value(QStringLiteral("c0")).toText(), QStringLiteral("nuevo"));
+        EXPECT_TRUE(o.value(QStringLiteral("otra")).isNull());
+        EXPECT_EQ(o.keys().first(), QStringLiteral("c0"));
+        EXPECT_EQ(o.keys().last(), QStringLiteral("otra"));
+    }
+}
+
+} // namespace
