@@ -10,7 +10,8 @@
 #include "MotorReportes.h"
 #include "ReportLayout.h"
 #include "ReportQuery.h"
-#include "ReportRenderer.h"
+#include "ReportBuilder.h"
+#include "ReportPainter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -211,11 +212,11 @@ int main(int argc, char **argv)
         FetchReportData(gConexion.baseQt(), sql, consulta.parametros, true, &datos, &error);
         QElapsedTimer t;
         t.start();
-        ReportRenderer r(layout, datos);
-        r.preparar(&error);
+        ReportPages r;
+        ArmaPaginas(layout, datos, &r, &error);
         const double maquetaMs = t.nsecsElapsed() / 1e6;
         t.restart();
-        r.escribirPdf(QDir(tmp.path()).filePath(QStringLiteral("partes.pdf")), &error);
+        EscribePdf(r, QDir(tmp.path()).filePath(QStringLiteral("partes.pdf")), &error);
         std::printf("maquetación: %.0f ms; dibujo y PDF: %.0f ms\n", maquetaMs, t.nsecsElapsed() / 1e6);
     }
     std::printf("filas: %d, páginas: %d, PDF: %.1f MB\n", filas, paginas, QFileInfo(pdf).size() / 1048576.0);

@@ -4,7 +4,6 @@
 #include "Utilidades.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace AnchosColumnas {
 namespace {
@@ -75,9 +74,10 @@ QVector<double> Separa(const QString &anchos)
     int p;
     while ((p = resto.indexOf(QLatin1Char('|'))) >= 0) {
         const auto valor = Moneda::Parse(resto.left(p), LocaleSuite());
-        if (!valor)
+        // A negative width is as wrong as a text; a huge one is a column as wide as one can be.
+        if (!valor || valor->ToDouble() < 0)
             break;
-        r << valor->ToDouble();
+        r << qMin(valor->ToDouble(), double(kAnchoMaximoTwips));
         resto = resto.mid(p + 1);
     }
     return r;
@@ -98,13 +98,7 @@ bool Graba(const QString &ruta, const QString &tabla, const QString &anchos, QSt
         if (l.Tabla.compare(tabla, Qt::CaseInsensitive) != 0)
             texto += l.Texto + QLatin1String("\r\n");
     texto += Comillas(tabla) + QLatin1Char(',') + Comillas(anchos) + QLatin1String("\r\n");
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(TextoAnsi::Codifica(texto)) < 0 || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return TextoAnsi::GrabaArchivo(ruta, texto, error);
 }
 
 } // namespace AnchosColumnas

@@ -21,14 +21,19 @@ QVector<Linea> Lee(const QString &ruta, bool *existe = nullptr);
 // Widths texts of the lines of `tabla` (any case), in file order; the last one wins when applied.
 QStringList AnchosDe(const QVector<Linea> &lineas, const QString &tabla);
 
-// The widths of a widths text, in order, up to the first that is not a number.
+// The widest column the file may ask for, in twips (about 35 inches): a larger stored width is read
+// as this one.
+constexpr int kAnchoMaximoTwips = 50000;
+
+// The widths of a widths text, in order, up to the first that is not a number or is negative; each
+// at most kAnchoMaximoTwips.
 QVector<double> Separa(const QString &anchos);
 
 // "w1|w2|...|" from whole twips.
 QString Arma(const QVector<int> &anchosTwips);
 
 // Rewrites the file with the line of `tabla` replaced by `anchos` and moved to the end, every other
-// line unchanged and in order. Written to a temporary file and renamed over the old one.
+// line unchanged and in order, through the one atomic writer (the old file stays on failure).
 bool Graba(const QString &ruta, const QString &tabla, const QString &anchos, QString *error = nullptr);
 
 } // namespace AnchosColumnas

@@ -1,5 +1,7 @@
 #include "ConsultaSentencias.h"
 
+#include "SqlDialect.h"
+
 #include <cmath>
 
 namespace {
@@ -27,7 +29,7 @@ QString SentenciaLlamador(const QString &sql, QString &where)
 {
     QString sentencia = sql;
     if (sentencia.contains(QLatin1String("V_MA_ARTICULOS"), CI))
-        sentencia.replace(QLatin1String("V_MA_ARTICULOS"), QLatin1String("VT_MA_ARTICULOS"));
+        sentencia.replace(QLatin1String("V_MA_ARTICULOS"), QLatin1String("VT_MA_ARTICULOS"), CI);
     if (!EsBlanco(where)) {
         if (!where.contains(QLatin1String("WHERE"), CI))
             where = QStringLiteral(" WHERE ") + where;
@@ -177,64 +179,100 @@ QString TablaDeConsulta(const QString &sql)
     return sql.mid(inicio, q - inicio).trimmed();
 }
 
-QString LiteralTexto(const QString &texto)
+PartesSentencia UbicaPartes(const QString &sql)
 {
-    QString t = texto;
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
+    using SqlDialect::Token;
+    const QVector<Token> tokens = SqlDialect::Tokenizar(sql);
+    PartesSentencia r;
+    r.cola = int(sql.size());
+    int nivel = 0;
+    int posicion = 0;
+    // The last significant word seen at the statement's own level, to read "GROUP BY" / "ORDER BY".
+    QString anterior;
+    int inicioAnterior = 0;
+    for (const Token &t : tokens) {
+        const int inicio = posicion;
+        posicion += int(t.texto.size());
+        if (t.tipo == Token::Espacio || t.tipo == Token::Comentario)
+            continue;
+        if (t.tipo == Token::Simbolo && t.texto == QLatin1String("(")) {
+            ++nivel;
+        } else if (t.tipo == Token::Simbolo && t.texto == QLatin1String(")")) {
+            --nivel;
+        } else if (nivel == 0 && t.tipo == Token::Palabra) {
+            const QString palabra = t.texto.toUpper();
+            if (palabra == QLatin1String("WHERE")) {
+                r.condicion = posicion;
+            } else if (palabra == QLatin1String("HAVING")) {
+                r.cola = qMin(r.cola, inicio);
+            } else if (palabra == QLatin1String("BY")
+                       && (anterior == QLatin1String("GROUP") || anterior == QLatin1String("ORDER"))) {
+                r.cola = qMin(r.cola, inicioAnterior);
+                if (anterior == QLatin1String("ORDER"))
+                    r.orden = inicioAnterior;
+            }
+            anterior = palabra;
+            inicioAnterior = inicio;
+            continue;
+        }
+        anterior.clear();
+    }
+    if (r.condicion > r.cola)
+        r.condicion = -1;
+    return r;
+}
+
+ConsultaFiltrada AplicaFiltros(const QString &base, const QVector<CondicionFiltro> &filtros,
+                               const QString &ordenAgregado)
+{
+    ConsultaFiltrada r;
+    const PartesSentencia partes = UbicaPartes(base);
+    QString cabeza = base.left(partes.cola);
+    QString cola = base.mid(partes.cola);
+    if (!filtros.isEmpty()) {
+        QStringList condiciones;
+        for (const CondicionFiltro &f : filtros) {
+            condiciones << f.Condicion;
+            r.Parametros << f.Valor;
+        }
+        if (partes.condicion >= 0) {
+            const QString propia = cabeza.mid(partes.condicion).trimmed();
+            cabeza = cabeza.left(partes.condicion) + QStringLiteral(" (") + propia + QStringLiteral(") and ");
+        } else {
+            cabeza += QStringLiteral(" where ");
+        }
+        cabeza += condiciones.join(QStringLiteral(" and ")) + QLatin1Char(' ');
+    }
+    if (!ordenAgregado.isEmpty() && partes.orden < 0)
+        cola += QStringLiteral(" order by ") + ordenAgregado;
+    r.Sentencia = cabeza + cola;
+    return r;
 }
 
 FiltroLista ArmaFiltroLista(const QString &base, const QString &campo, const QString &texto, bool usaLike)
 {
     FiltroLista r;
-    QString sqlBase = base;
-    QString cola;
-    const int orden = base.indexOf(QLatin1String("order by"), 0, CI);
-    if (base.contains(QLatin1String("order"), CI) && orden >= 0) {
-        cola = base.mid(orden);
-        sqlBase = base.left(orden);
-    }
-    const int grupo = base.indexOf(QLatin1String("group by"), 0, CI);
-    if (grupo >= 0) {
-        const QString parte = base.mid(grupo);
-        if (!parte.trimmed().isEmpty())
-            cola = parte;
-        sqlBase = base.left(grupo);
-    }
+    const QString cabeza = base.left(UbicaPartes(base).cola);
     QString prefijo;
-    if (sqlBase.contains(QLatin1String("stk_ma_articulos."), CI))
+    if (cabeza.contains(QLatin1String("stk_ma_articulos."), CI))
         prefijo = QStringLiteral("stk_ma_articulos.");
-    if (sqlBase.contains(QLatin1String("v_ma_articulos."), CI))
+    if (cabeza.contains(QLatin1String("v_ma_articulos."), CI))
         prefijo = QStringLiteral("v_ma_articulos.");
-    const QString conector = base.contains(QLatin1String("where"), CI) ? QStringLiteral(" and ")
-                                                                       : QStringLiteral(" where ");
-    QString patron;
     r.TextoCaja = texto;
     if (usaLike) {
-        patron = QLatin1Char('%') + QString(texto).replace(QLatin1Char(' '), QLatin1Char('%'))
-                 + QLatin1Char('%');
+        r.Condicion.Valor = QLatin1Char('%') + QString(texto).replace(QLatin1Char(' '), QLatin1Char('%'))
+                            + QLatin1Char('%');
     } else {
         r.TextoCaja.replace(QLatin1Char('*'), QLatin1Char('%'));
-        patron = r.TextoCaja + QLatin1Char('%');
+        r.Condicion.Valor = r.TextoCaja + QLatin1Char('%');
     }
-    r.Sentencia = sqlBase + conector + prefijo + campo + QStringLiteral(" like ") + LiteralTexto(patron)
-                  + QLatin1Char(' ') + cola;
+    r.Condicion.Condicion = prefijo + campo + QStringLiteral(" like ?");
     return r;
 }
 
-QString ArmaFiltroArbol(const QString &sql, const QString &texto)
+CondicionFiltro ArmaFiltroArbol(const QString &texto)
 {
-    QString base = sql;
-    QString orden;
-    const int p = sql.indexOf(QLatin1String("order by"), 0, CI);
-    if (p >= 0) {
-        orden = sql.mid(p);
-        base = sql.left(p);
-    }
-    const QString conector = sql.contains(QLatin1String("where"), CI) ? QStringLiteral(" AND ")
-                                                                      : QStringLiteral(" WHERE ");
-    return base + conector + QStringLiteral("Descripcion LIKE ")
-           + LiteralTexto(QLatin1Char('%') + texto + QLatin1Char('%')) + QLatin1Char(' ') + orden;
+    return {QStringLiteral("Descripcion LIKE ?"), QLatin1Char('%') + texto + QLatin1Char('%')};
 }
 
 int NivelStock(double puntoPedido, double stock)

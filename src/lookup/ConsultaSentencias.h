@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QVector>
 #include <functional>
 #include <optional>
 
@@ -49,22 +51,51 @@ ArmadoConsulta ArmaConsulta(const QString &sql, QString &campoBusqueda, QString 
 // The table a statement reads: the word after its first "from" (case-insensitive).
 QString TablaDeConsulta(const QString &sql);
 
-// The F5 filter of the list window. `base` is the text the list was last loaded from; the result
-// holds the new statement, its part before ORDER BY / GROUP BY and the text the box shows while
-// the filter is built (its "*" turned into "%" without LIKE search).
-struct FiltroLista
+// The F5 filters of both windows. A typed text never becomes SQL: each filter is one condition with
+// a "?" whose value is bound, and the conditions are set into the caller's statement where its own
+// WHERE, GROUP BY, HAVING and ORDER BY stand, found on its tokens (literals, quoted names, comments
+// and subqueries do not count).
+struct CondicionFiltro
+{
+    QString Condicion; // e.g. "NOMBRE like ?"
+    QString Valor;     // the pattern bound to its "?"
+};
+
+// Where a statement's own clauses stand: just after its WHERE keyword (-1 when it has none), where
+// its GROUP BY / HAVING / ORDER BY tail begins (the text's length when it has none), and its ORDER BY
+// (-1 when none).
+struct PartesSentencia
+{
+    int condicion = -1;
+    int cola = 0;
+    int orden = -1;
+};
+PartesSentencia UbicaPartes(const QString &sql);
+
+// The statement with every condition added: before its tail, after its own condition (which is
+// put in parentheses, so that an OR in it does not swallow the filters); `ordenAgregado` becomes
+// an "order by" tail when the statement has no ORDER BY of its own.
+struct ConsultaFiltrada
 {
     QString Sentencia;
+    QVariantList Parametros;
+};
+ConsultaFiltrada AplicaFiltros(const QString &base, const QVector<CondicionFiltro> &filtros,
+                               const QString &ordenAgregado = QString());
+
+// The list window's filter of a typed text in the box of `campo`: with LIKE search, the words
+// anywhere in the field in the typed order; without it, the field begins with the text and "*" is a
+// wildcard (the box shows the text with its "*" turned into "%" while the filter is built). Fields
+// of the article views take the view's name in front, as the statement names them.
+struct FiltroLista
+{
+    CondicionFiltro Condicion;
     QString TextoCaja;
 };
-FiltroLista ArmaFiltroLista(const QString &base, const QString &campo, const QString &texto,
-                            bool usaLike);
+FiltroLista ArmaFiltroLista(const QString &base, const QString &campo, const QString &texto, bool usaLike);
 
-// The F5 filter of the tree window: a condition on Descripcion containing the typed text.
-QString ArmaFiltroArbol(const QString &sql, const QString &texto);
-
-// A text as an SQL literal between apostrophes, every apostrophe in it doubled.
-QString LiteralTexto(const QString &texto);
+// The tree window's filter: the description contains the typed text.
+CondicionFiltro ArmaFiltroArbol(const QString &texto);
 
 // Stock level 1..4 of an article row from its reorder point and its stock.
 int NivelStock(double puntoPedido, double stock);

@@ -113,9 +113,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString &SQL, QStringList *CmpsDevueltos
     if (WhereArg)
         *WhereArg = where;
     if (armado.FaltaCampoBusqueda) {
-        // The caller must not take the previous lookup's answer for this one.
-        ValorDevuelto.clear();
-        Valores.reset();
+        // No window: the previous lookup's answer stays as it was.
         MsgBox(QStringLiteral("Debe configurar la consulta para esta tabla"),
                Botones::OK + Botones::IconoInformacion, QStringLiteral("Aviso al operador"));
         return;

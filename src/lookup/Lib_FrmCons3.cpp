@@ -243,17 +243,24 @@ void Lib_FrmCons3::Cargar()
     }
 
     StepRunner r = StepRunner::reportando(QStringLiteral("FORM_LOAD"));
+    if (SQL != m_sqlArmado) {
+        // A statement the window did not build itself: filters start again from it.
+        m_sqlFiltrable = SQL;
+        m_filtros.clear();
+        m_parametros.clear();
+        m_ordenFecha.clear();
+    }
     SQL += QLatin1Char(' ');
+    m_sqlArmado = SQL;
     m_tablaConsulta = TablaDeConsulta(SQL);
     if (m_sqlInicial.isEmpty())
         m_sqlInicial = SQL;
-    m_sqlBase = SQL;
 
     Recordset rs;
     bool abierto = false;
     if (!r.paso([&] {
             ConexionDatos &cn = gConexion; // the separate instance for UsarUDBC is never connected here
-            cn.AbrirRecordset(SQL, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura);
+            cn.AbrirRecordset(SQL, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, m_parametros);
             abierto = true;
         }))
         return;
@@ -572,17 +579,25 @@ void Lib_FrmCons3::FiltraCaja(int n)
 {
     if (n < 0 || n >= m_cajas.size())
         return;
-    // The filter starts from the text the list was last loaded from, so that after a date sort the
-    // condition still goes before that sort's ORDER BY.
-    const FiltroLista f = ArmaFiltroLista(m_sqlBase.isEmpty() ? SQL : m_sqlBase, m_camposCajas.value(n),
-                                          m_cajas[n]->text(), CfgUsaConsultaLIKE);
+    const FiltroLista f = ArmaFiltroLista(m_sqlFiltrable, m_camposCajas.value(n), m_cajas[n]->text(),
+                                          CfgUsaConsultaLIKE);
     {
         const QSignalBlocker b(m_cajas[n]);
         m_cajas[n]->setText(f.TextoCaja);
     }
-    SQL = f.Sentencia;
+    m_filtros.append(f.Condicion);
     m_cajas[n]->setText(QString());
-    m_sqlBase = SQL;
+    CargaFiltrada();
+}
+
+void Lib_FrmCons3::CargaFiltrada()
+{
+    // The filters and a date order go into the caller's statement as it came, never into the text of
+    // an earlier filter; the order of a date sort stays under later filters.
+    const ConsultaFiltrada c = AplicaFiltros(m_sqlFiltrable, m_filtros, m_ordenFecha);
+    SQL = c.Sentencia;
+    m_parametros = c.Parametros;
+    m_sqlArmado = SQL;
     Cargar();
 }
 
@@ -601,16 +616,20 @@ void Lib_FrmCons3::ClickColumna(int columna)
 void Lib_FrmCons3::OrdenarPorFecha(const QString &Cual)
 {
     const QString guardado = SQL;
-    if (!SQL.contains(QLatin1String("order"), CI)) {
+    if (UbicaPartes(SQL).orden < 0) {
         m_modelo->setOrdenPropio(false);
         m_modelo->setOrden(0, m_modelo->Direccion());
         OrdenarPorLwv = false;
-        SQL = SQL + QStringLiteral(" order by ") + Cual;
+        m_ordenFecha = Cual;
         if (Cual.compare(QLatin1String("fechahorafinromaneo"), CI) == 0)
-            SQL += QStringLiteral(" desc ");
+            m_ordenFecha += QStringLiteral(" desc ");
+        CargaFiltrada();
+    } else {
+        m_sqlArmado = SQL;
+        Cargar();
     }
-    Cargar();
     SQL = guardado;
+    m_sqlArmado = SQL;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -834,6 +853,7 @@ void Lib_FrmCons3::CmdCancelar_Click()
 void Lib_FrmCons3::CmdNueva_Click()
 {
     SQL = m_sqlInicial;
+    m_sqlArmado.clear(); // back to the unfiltered statement
     Cargar();
     if (!m_cajas.isEmpty())
         m_cajas[0]->setFocus();

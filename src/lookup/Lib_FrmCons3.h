@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConsultaSentencias.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <QVariant>
@@ -114,6 +116,7 @@ private:
     void TeclaCantidad(int tecla, Qt::KeyboardModifiers mod);
     void InformaFaltante();
     void UbicaBotones();
+    void CargaFiltrada();
     QString ValorDeColumna(int fila, const QString &columna, const QString &previo) const;
 
     ModeloConsulta *m_modelo = nullptr;
@@ -127,7 +130,13 @@ private:
     bool m_descargado = false;
     bool m_esArticulos = false;
     QString m_sqlInicial;
-    QString m_sqlBase;
+    // The F5 filters: the statement they apply to, their conditions with bound values, the order of
+    // a date sort, and the text last built from them (a different SQL means a new statement).
+    QString m_sqlFiltrable;
+    QVector<CondicionFiltro> m_filtros;
+    QVariantList m_parametros;
+    QString m_ordenFecha;
+    QString m_sqlArmado;
     QString m_tablaConsulta;
     int m_indiceBusqueda = 0;
     bool m_primeraVez = true;

@@ -31,11 +31,11 @@ ErrorSistema ClaveRepetida()
 }
 
 // Every row of `sql`, read at once; none for an empty result.
-QVector<QVector<QVariant>> FilasDe(const QString &sql)
+QVector<QVector<QVariant>> FilasDe(const QString &sql, const QVariantList &parametros)
 {
     Recordset rs;
     QVector<QVector<QVariant>> filas;
-    gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura);
+    gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, parametros);
     if (!(rs.Bof() && rs.Eof()))
         filas = rs.GetRows();
     gConexion.CerrarRecordset(rs);
@@ -154,9 +154,11 @@ void Lib_FrmCons3Tree::ArmarTreeVFamilias()
     StepRunner r = StepRunner::reportando(QStringLiteral("ArmarTreeVFamilias"));
     if (!r.paso([&] { Reinicia(); }))
         return;
-    SQL = SentenciaFamilias();
+    const ConsultaFiltrada familias = AplicaFiltros(SentenciaFamilias(), m_filtros);
+    SQL = familias.Sentencia;
+    m_parametros = familias.Parametros;
     QVector<QVector<QVariant>> filas;
-    if (!r.paso([&] { filas = FilasDe(SQL); }))
+    if (!r.paso([&] { filas = FilasDe(SQL, m_parametros); }))
         return;
     for (const QVector<QVariant> &f : filas) {
         if (!r.paso([&] {
@@ -165,6 +167,9 @@ void Lib_FrmCons3Tree::ArmarTreeVFamilias()
                 QTreeWidgetItem *padre = m_nodos.first();
                 if (!relativo.isNull() && relativo.isValid()) {
                     padre = NodoPorClave(QLatin1Char('A') + gUtilidades.ValorTexto(relativo));
+                    // A filter may leave a family without its parent: it then hangs under the root.
+                    if (!padre && !m_filtros.isEmpty())
+                        padre = m_nodos.first();
                     if (!padre)
                         throw ErrorSistema(35601, QStringLiteral("No se encontró el elemento"),
                                            QStringLiteral("Lib_FrmCons3Tree"));
@@ -182,7 +187,7 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
     if (!r.paso([&] { Reinicia(); }))
         return;
     QVector<QVector<QVariant>> filas;
-    if (!r.paso([&] { filas = FilasDe(SQL); }))
+    if (!r.paso([&] { filas = FilasDe(SQL, m_parametros); }))
         return;
     for (const QVector<QVariant> &f : filas) {
         if (!r.paso([&] {
@@ -232,7 +237,14 @@ void Lib_FrmCons3Tree::Busca(const QString &texto)
 
 void Lib_FrmCons3Tree::Filtra()
 {
-    SQL = ArmaFiltroArbol(SQL, CmbSearch->text());
+    // Each F5 narrows what the earlier ones left, always built on the statement the window was
+    // given, with the typed text bound as a value.
+    if (m_filtros.isEmpty())
+        m_sqlFiltrable = SQL;
+    m_filtros.append(ArmaFiltroArbol(CmbSearch->text()));
+    const ConsultaFiltrada c = AplicaFiltros(m_sqlFiltrable, m_filtros);
+    SQL = c.Sentencia;
+    m_parametros = c.Parametros;
     {
         const QSignalBlocker b(CmbSearch);
         CmbSearch->clear();
@@ -244,15 +256,18 @@ void Lib_FrmCons3Tree::Marcado(QTreeWidgetItem *nodo, int columna)
 {
     if (m_propagando || columna != 0 || !CheckBoxes)
         return;
-    // Every descendant takes the node's new state, however deep it lies.
+    // The descendants down to six levels below take the node's new state; deeper ones keep theirs.
+    constexpr int kNivelesMarcados = 6;
     m_propagando = true;
     const Qt::CheckState estado = nodo->checkState(0);
-    QVector<QTreeWidgetItem *> pendientes{nodo};
+    QVector<QPair<QTreeWidgetItem *, int>> pendientes{{nodo, 0}};
     while (!pendientes.isEmpty()) {
-        QTreeWidgetItem *n = pendientes.takeLast();
+        const auto [n, nivel] = pendientes.takeLast();
+        if (nivel == kNivelesMarcados)
+            continue;
         for (int i = 0; i < n->childCount(); ++i) {
             n->child(i)->setCheckState(0, estado);
-            pendientes.append(n->child(i));
+            pendientes.append({n->child(i), nivel + 1});
         }
     }
     m_propagando = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConsultaSentencias.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QStringList>
@@ -74,4 +76,8 @@ private:
     QHash<QString, QTreeWidgetItem *> m_porClave; // keys in upper case
     bool m_cargado = false;
     bool m_propagando = false;
+    // The F5 filters: the statement they narrow, their conditions, and the values bound to them.
+    QString m_sqlFiltrable;
+    QVector<CondicionFiltro> m_filtros;
+    QVariantList m_parametros;
 };

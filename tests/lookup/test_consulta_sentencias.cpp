@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
              "select a from t (WHERE b = 2) ", "", " (WHERE b = 2) "},
         Caso{"llamador_articulos", "SELECT * FROM V_MA_ARTICULOS ORDER BY 1", "", "", "", "", articulos,
              "SELECT * FROM VT_MA_ARTICULOS ORDER BY 1", "", ""},
+        Caso{"llamador_articulos_minusculas", "select * from v_ma_articulos", "", "", "", "", articulos,
+             "select * from VT_MA_ARTICULOS", "", ""},
         Caso{"llamador_en_minusculas", "MiTabla_select", "", "", "", "", std::nullopt, "MiTabla_select", "",
              ""},
         Caso{"trip_report_tipos", "SELECT DESCRIPCION,CODIGO FROM VT_TA_CPTE ORDER BY DESCRIPCION", "", "", "",
@@ -178,44 +180,94 @@ TEST(TablaDeConsulta, Casos)
     EXPECT_EQ(TablaDeConsulta("nada").toStdString(), "");
 }
 
-TEST(ArmaFiltroLista, Casos)
+// Where the statement's own clauses stand: words inside literals, quoted names, comments and
+// subqueries never count.
+TEST(UbicaPartes, Casos)
+{
+    const struct
+    {
+        QString sql;
+        int condicion, cola, orden; // -1: none; cola -1: the text's length
+    } casos[] = {
+        {"SELECT A FROM T", -1, -1, -1},
+        {"SELECT A FROM T WHERE B = 1 ORDER BY A", 21, 28, 28},
+        {"SELECT A FROM T WHERE B = 'x order by y' ", 21, -1, -1},
+        {"SELECT [order by] FROM T -- where\n", -1, -1, -1},
+        {"SELECT A /* group by */ FROM T", -1, -1, -1},
+        {"SELECT A FROM T GROUP BY A HAVING COUNT(*) > 1 ORDER BY A", -1, 16, 47},
+        {"SELECT A, (SELECT TOP 1 B FROM U WHERE U.X = T.X ORDER BY B) FROM T", -1, -1, -1},
+        {"SELECT A FROM T WHERE X IN (SELECT Y FROM U GROUP BY Y) ORDER\n BY A", 21, 56, 56},
+        {"select a from t where b = \"where\" order  by a", 21, 34, 34},
+    };
+    for (const auto &c : casos) {
+        const PartesSentencia p = UbicaPartes(c.sql);
+        EXPECT_EQ(p.condicion, c.condicion) << c.sql.toStdString();
+        EXPECT_EQ(p.cola, c.cola < 0 ? int(c.sql.size()) : c.cola) << c.sql.toStdString();
+        EXPECT_EQ(p.orden, c.orden) << c.sql.toStdString();
+    }
+}
+
+// Conditions go before the tail and after the statement's own condition (in parentheses, so that
+// its OR cannot swallow them); the typed texts reach the database only as bound values.
+TEST(AplicaFiltros, Casos)
+{
+    const CondicionFiltro a{"A like ?", "x' order by 1 --%"};
+    const CondicionFiltro b{"B like ?", "where%"};
+    const struct
+    {
+        const char *nombre;
+        QString base;
+        QVector<CondicionFiltro> filtros;
+        QString orden;
+        QString sentencia;
+    } casos[] = {
+        {"sin_filtros", "SELECT A FROM T ", {}, "", "SELECT A FROM T "},
+        {"sin_where", "SELECT A FROM T ", {a}, "", "SELECT A FROM T  where A like ? "},
+        {"antes_de_order", "SELECT A FROM T ORDER BY A ", {a, b}, "",
+         "SELECT A FROM T  where A like ? and B like ? ORDER BY A "},
+        {"antes_de_group", "SELECT A, count(*) FROM T GROUP BY A ORDER BY A ", {a}, "",
+         "SELECT A, count(*) FROM T  where A like ? GROUP BY A ORDER BY A "},
+        {"con_or_propio", "SELECT A FROM T WHERE A = 1 OR B = 2 ORDER BY A", {a}, "",
+         "SELECT A FROM T WHERE (A = 1 OR B = 2) and A like ? ORDER BY A"},
+        {"literal_con_palabras", "SELECT A FROM T WHERE C = 'x where y order by z' ", {b}, "",
+         "SELECT A FROM T WHERE (C = 'x where y order by z') and B like ? "},
+        {"orden_de_fecha", "SELECT A FROM T ", {a}, "FECHA", "SELECT A FROM T  where A like ?  order by FECHA"},
+        {"orden_propio_gana", "SELECT A FROM T ORDER BY A", {}, "FECHA", "SELECT A FROM T ORDER BY A"},
+    };
+    for (const auto &c : casos) {
+        const ConsultaFiltrada r = AplicaFiltros(c.base, c.filtros, c.orden);
+        EXPECT_EQ(r.Sentencia.toStdString(), c.sentencia.toStdString()) << c.nombre;
+        ASSERT_EQ(r.Parametros.size(), c.filtros.size()) << c.nombre;
+        for (int i = 0; i < c.filtros.size(); ++i)
+            EXPECT_EQ(r.Parametros[i].toString(), c.filtros[i].Valor) << c.nombre;
+    }
+}
+
+TEST(ArmaFiltroLista, Patrones)
 {
     const struct
     {
         const char *nombre;
         QString base, campo, texto;
         bool like;
-        QString sentencia, caja;
+        QString condicion, valor, caja;
     } casos[] = {
-        {"like", "SELECT A FROM T ", "DESCRIPCION", "mesa roja", true,
-         "SELECT A FROM T  where DESCRIPCION like '%mesa%roja%' ", "mesa roja"},
-        {"asterisco", "SELECT A FROM T ", "A", "AB*C", false, "SELECT A FROM T  where A like 'AB%C%' ", "AB%C"},
-        {"apostrofe", "SELECT A FROM T ", "A", "O'Brien", false, "SELECT A FROM T  where A like 'O''Brien%' ",
-         "O'Brien"},
-        {"antes_de_order", "SELECT A FROM T ORDER BY A ", "A", "x", false,
-         "SELECT A FROM T  where A like 'x%' ORDER BY A ", "x"},
-        {"antes_de_group", "SELECT A, count(*) FROM T GROUP BY A ORDER BY A ", "A", "x", false,
-         "SELECT A, count(*) FROM T  where A like 'x%' GROUP BY A ORDER BY A ", "x"},
-        {"segundo_filtro", "SELECT A FROM T  where A like 'x%'  ", "B", "y", false,
-         "SELECT A FROM T  where A like 'x%'   and B like 'y%' ", "y"},
+        {"like", "SELECT A FROM T ", "DESCRIPCION", "mesa roja", true, "DESCRIPCION like ?", "%mesa%roja%",
+         "mesa roja"},
+        {"asterisco", "SELECT A FROM T ", "A", "AB*C", false, "A like ?", "AB%C%", "AB%C"},
+        {"apostrofe", "SELECT A FROM T ", "A", "O'Brien", false, "A like ?", "O'Brien%", "O'Brien"},
         {"prefijo_articulos", "SELECT v_ma_articulos.A FROM v_ma_articulos ", "A", "z", false,
-         "SELECT v_ma_articulos.A FROM v_ma_articulos  where v_ma_articulos.A like 'z%' ", "z"},
+         "v_ma_articulos.A like ?", "z%", "z"},
     };
     for (const auto &c : casos) {
         const FiltroLista f = ArmaFiltroLista(c.base, c.campo, c.texto, c.like);
-        EXPECT_EQ(f.Sentencia.toStdString(), c.sentencia.toStdString()) << c.nombre;
+        EXPECT_EQ(f.Condicion.Condicion.toStdString(), c.condicion.toStdString()) << c.nombre;
+        EXPECT_EQ(f.Condicion.Valor.toStdString(), c.valor.toStdString()) << c.nombre;
         EXPECT_EQ(f.TextoCaja.toStdString(), c.caja.toStdString()) << c.nombre;
     }
-}
-
-TEST(ArmaFiltroArbol, Casos)
-{
-    EXPECT_EQ(ArmaFiltroArbol("SELECT C, D FROM T ORDER BY C", "ma'x").toStdString(),
-              "SELECT C, D FROM T  WHERE Descripcion LIKE '%ma''x%' ORDER BY C");
-    EXPECT_EQ(ArmaFiltroArbol("SELECT C, D FROM T  WHERE Descripcion LIKE '%a%' ORDER BY C", "b").toStdString(),
-              "SELECT C, D FROM T  WHERE Descripcion LIKE '%a%'  AND Descripcion LIKE '%b%' ORDER BY C");
-    EXPECT_EQ(ArmaFiltroArbol("SELECT C, D FROM T", "b").toStdString(),
-              "SELECT C, D FROM T WHERE Descripcion LIKE '%b%' ");
+    const CondicionFiltro arbol = ArmaFiltroArbol("ma'x");
+    EXPECT_EQ(arbol.Condicion.toStdString(), "Descripcion LIKE ?");
+    EXPECT_EQ(arbol.Valor.toStdString(), "%ma'x%");
 }
 
 TEST(NivelStock, Casos)

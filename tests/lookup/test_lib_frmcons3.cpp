@@ -109,8 +109,7 @@ TEST_F(ListaConsulta, F5ConApostrofeYAsteriscoLuegoSegundoFiltroYNuevaBusqueda)
     w.Cargar();
     QTest::keyClicks(w.CmbSearch(1), "O'B*S");
     QTest::keyClick(w.CmbSearch(1), Qt::Key_F5);
-    EXPECT_TRUE(w.SQL.contains("NOMBRE like 'O''B%S%'")) << w.SQL.toStdString();
-    EXPECT_TRUE(w.SQL.indexOf(" where ") < w.SQL.indexOf("ORDER BY")) << w.SQL.toStdString();
+    EXPECT_TRUE(w.SQL.contains(" where NOMBRE like ? ORDER BY")) << w.SQL.toStdString();
     EXPECT_EQ(Columna(&w, "NOMBRE"), QStringList{"O'BRIEN LUIS"});
     EXPECT_TRUE(w.CmbSearch(1)->text().isEmpty());
 
@@ -121,12 +120,53 @@ TEST_F(ListaConsulta, F5ConApostrofeYAsteriscoLuegoSegundoFiltroYNuevaBusqueda)
     EXPECT_EQ(Columna(&w, "NOMBRE"), (QStringList{"GOMEZ ANA", "OBRA NORA", "PAZ OSCAR", "PEREZ JUAN"}));
     QTest::keyClicks(w.CmbSearch(2), "5");
     QTest::keyClick(w.CmbSearch(2), Qt::Key_F5);
-    EXPECT_TRUE(w.SQL.contains(" and DOCUMENTO like '5%'")) << w.SQL.toStdString();
+    EXPECT_TRUE(w.SQL.contains(" where NOMBRE like ? and DOCUMENTO like ? ")) << w.SQL.toStdString();
     EXPECT_EQ(Columna(&w, "NOMBRE"), QStringList{"OBRA NORA"});
     EXPECT_EQ(w.FilaSeleccionada(), 0); // the filtered list opens on its first row
 
     QTest::mouseClick(w.CmdNueva, Qt::LeftButton);
     EXPECT_EQ(w.Modelo()->rowCount(), 5);
+}
+
+// Search texts that look like SQL are searched for, chained three times in different boxes; no
+// text ends a literal, comments out the rest or runs a second statement.
+TEST_F(ListaConsulta, FiltrosEncadenadosSonSoloDatos)
+{
+    base.ejecutar("UPDATE MA_CHOFERES SET NOMBRE = 'X order by 1' WHERE CODIGO = '1'");
+    base.ejecutar("UPDATE MA_CHOFERES SET NOMBRE = 'Y'' where 1=1 --' WHERE CODIGO = '2'");
+    base.ejecutar("UPDATE MA_CHOFERES SET NOMBRE = 'Z group by' WHERE CODIGO = '3'");
+    const struct
+    {
+        const char *sql;
+        QStringList nombres, documentos, codigos;
+        QStringList esperados;
+    } casos[] = {
+        {kChoferes, {"X order", "*by", ""}, {"2", "", ""}, {"", "", "1"}, {"X order by 1"}},
+        {kChoferes, {"Y' where 1=1 --", "", ""}, {"", "3", ""}, {"", "", "2"}, {"Y' where 1=1 --"}},
+        {"SELECT CODIGO, NOMBRE, DOCUMENTO FROM MA_CHOFERES WHERE CODIGO = '1' OR CODIGO = '3'",
+         {"Z group", "", ""}, {"4", "", ""}, {"", "", "3"}, {"Z group by"}},
+        {kChoferes, {"'; DELETE FROM MA_CHOFERES; --", "%", "x"}, {"", "", ""}, {"", "", ""}, {}},
+        {kChoferes, {"' OR ''='", "", ""}, {"", "", ""}, {"", "", ""}, {}},
+    };
+    for (const auto &c : casos) {
+        Lib_FrmCons3 w;
+        w.SQL = c.sql;
+        w.Cargar();
+        const int nombre = w.IndiceColumna("NOMBRE") - 1;
+        const int documento = w.IndiceColumna("DOCUMENTO") - 1;
+        const int codigo = w.IndiceColumna("CODIGO") - 1;
+        for (int i = 0; i < 3; ++i) {
+            for (const auto &[caja, textos] :
+                 {std::pair{nombre, c.nombres}, std::pair{documento, c.documentos}, std::pair{codigo, c.codigos}}) {
+                if (textos[i].isEmpty())
+                    continue;
+                w.CmbSearch(caja)->setText(textos[i]);
+                QTest::keyClick(w.CmbSearch(caja), Qt::Key_F5);
+            }
+        }
+        EXPECT_EQ(Columna(&w, "NOMBRE"), c.esperados) << c.sql << " / " << w.SQL.toStdString();
+    }
+    EXPECT_EQ(base.escalar("SELECT COUNT(*) FROM MA_CHOFERES").toInt(), 5);
 }
 
 TEST_F(ListaConsulta, ConsultaInvalidaVaAlInformeDeErrores)
@@ -290,6 +330,16 @@ TEST_F(ListaConsulta, AnchosGuardadosYRestaurados)
     EXPECT_NEAR(w.ListView1->columnWidth(2), 90, 1);
 }
 
+TEST_F(ListaConsulta, AnchoGuardadoDesmesuradoQuedaAcotado)
+{
+    ASSERT_TRUE(AnchosColumnas::Graba(Lib_FrmCons3::RutaAnchos(), "MA_CHOFERES", "99999999999|-1|300|"));
+    Lib_FrmCons3 w;
+    w.SQL = kChoferes;
+    w.Cargar();
+    EXPECT_EQ(w.ListView1->columnWidth(0), w.Pixeles(AnchosColumnas::kAnchoMaximoTwips));
+    EXPECT_GT(w.ListView1->columnWidth(1), 0); // the negative width and what follows it are not applied
+}
+
 TEST_F(ListaConsulta, AnchoDeColumnasEnLetrasSinCortarEncabezados)
 {
     base.ejecutar(
@@ -397,7 +447,7 @@ TEST_F(ListaConsulta, NuevoAbreElMantenimientoDeLaTabla)
     }
 }
 
-TEST_F(ListaConsulta, DefinicionSinColumnaDeBusquedaBorraLaRespuestaAnterior)
+TEST_F(ListaConsulta, DefinicionSinColumnaDeBusquedaGuardaLaRespuestaAnterior)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(ConfiguraConsultas(dir.path()));
@@ -417,8 +467,9 @@ TEST_F(ListaConsulta, DefinicionSinColumnaDeBusquedaBorraLaRespuestaAnterior)
     ASSERT_EQ(dialogos.shown.size(), 1u);
     EXPECT_EQ(dialogos.lastText().toStdString(), "Debe configurar la consulta para esta tabla");
     EXPECT_EQ(dialogos.shown[0].title.toStdString(), "Aviso al operador");
-    EXPECT_TRUE(gConsulta.ValorDevuelto.isEmpty());
-    EXPECT_FALSE(gConsulta.Valores);
+    // No window was shown: the previous lookup's answer stays.
+    EXPECT_EQ(gConsulta.ValorDevuelto.toStdString(), "anterior");
+    EXPECT_EQ(gConsulta.Valores, QStringList{"x"});
     EXPECT_EQ(gConsulta.CampoDevuelto.toStdString(), "CODIGO"); // the call ended before its end steps
     gConsulta.gUsarMascarasConsultas = false;
     gConsulta.CampoDevuelto.clear();

@@ -96,7 +96,53 @@ TEST_F(Arbol, Familias)
     EXPECT_EQ(w.ValorDevuelto.toStdString(), "0101");
 }
 
-TEST_F(Arbol, TildeLlegaATodosLosDescendientes)
+// Search texts that look like SQL are searched for, chained three times; nothing else runs.
+TEST_F(Arbol, FiltrosEncadenadosSonSoloDatos)
+{
+    Centros({"1", "2", "3"});
+    base.ejecutar("UPDATE TA_CCOSTO SET DESCRIPCION = 'a order by x' WHERE CODIGO = '1'");
+    base.ejecutar("UPDATE TA_CCOSTO SET DESCRIPCION = 'b'' where 1=1 --' WHERE CODIGO = '2'");
+    const struct
+    {
+        const char *sql;
+        QStringList textos;
+        QStringList forma;
+    } casos[] = {
+        {"SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO", {"order by", "a ", "x"}, {">1"}},
+        {"SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO WHERE CODIGO <> '3' OR CODIGO = '3'",
+         {"' where 1=1 --", "b'", "1=1"}, {">2"}},
+        {"SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO", {"'; DELETE FROM TA_CCOSTO; --", "x", "y"}, {}},
+        {"SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO", {"group by", "e", "n"}, {}},
+    };
+    for (const auto &c : casos) {
+        Lib_FrmCons3Tree w;
+        w.SQL = c.sql;
+        w.Cargar();
+        for (const QString &t : c.textos) {
+            w.CmbSearch->setText(t);
+            QTest::keyClick(w.CmbSearch, Qt::Key_F5);
+        }
+        EXPECT_EQ(Forma(w), c.forma) << c.sql;
+    }
+    EXPECT_EQ(base.escalar("SELECT COUNT(*) FROM TA_CCOSTO").toInt(), 3);
+}
+
+// Families filtered by description: a family whose parent was left out hangs under the root.
+TEST_F(Arbol, FiltroEnArbolDeFamilias)
+{
+    base.ejecutar("INSERT INTO TA_FAMILIAS (IDFAMILIA, DESCRIPCION) VALUES ('01', 'Bebidas')");
+    base.ejecutar("INSERT INTO TA_FAMILIAS (IDFAMILIA, DESCRIPCION) VALUES ('0101', 'Gaseosas')");
+    base.ejecutar("INSERT INTO TA_FAMILIAS (IDFAMILIA, DESCRIPCION) VALUES ('02', 'Almacen')");
+    Lib_FrmCons3Tree w;
+    w.SQL = "SELECT * FROM V_TA_FAMILIAS";
+    w.Cargar();
+    EXPECT_EQ(Forma(w), (QStringList{">01", "01>0101", ">02"}));
+    w.CmbSearch->setText("seosa");
+    QTest::keyClick(w.CmbSearch, Qt::Key_F5);
+    EXPECT_EQ(Forma(w), QStringList{">0101"});
+}
+
+TEST_F(Arbol, TildeLlegaASeisNivelesDeDescendientes)
 {
     // Nine levels: 1, 12, 123, ... 123456789.
     QStringList codigos;
@@ -112,11 +158,12 @@ TEST_F(Arbol, TildeLlegaATodosLosDescendientes)
     ASSERT_EQ(w.CantidadNodos(), 10);
     w.Nodo(2)->setCheckState(0, Qt::Checked); // "12"
     EXPECT_EQ(w.Nodo(1)->checkState(0), Qt::Unchecked); // its parent stays as it was
-    for (int i = 2; i < 10; ++i)
+    for (int i = 2; i <= 8; ++i) // "12" and six levels below it
         EXPECT_EQ(w.Nodo(i)->checkState(0), Qt::Checked) << i;
+    EXPECT_EQ(w.Nodo(9)->checkState(0), Qt::Unchecked); // seven levels below keeps its state
     QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
     ASSERT_TRUE(w.Valores);
-    EXPECT_EQ(w.Valores->size(), 8);
+    EXPECT_EQ(w.Valores->size(), 7);
     EXPECT_EQ(w.Valores->first().toStdString(), "12");
 }
 
@@ -187,12 +234,12 @@ TEST_F(Arbol, BusquedaYFiltro)
     w.CmbSearch->setText("'n");
     QTest::keyClick(w.CmbSearch, Qt::Key_F5);
     EXPECT_TRUE(w.CmbSearch->text().isEmpty());
-    EXPECT_EQ(w.SQL.toStdString(), "SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO  WHERE Descripcion LIKE '%''n%' "
+    EXPECT_EQ(w.SQL.toStdString(), "SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO  where Descripcion LIKE ? "
                                    "ORDER BY CODIGO");
     EXPECT_EQ(Forma(w), QStringList{">2"});
     w.CmbSearch->setText("x");
     QTest::keyClick(w.CmbSearch, Qt::Key_F5);
-    EXPECT_TRUE(w.SQL.contains(" AND Descripcion LIKE '%x%'"));
+    EXPECT_TRUE(w.SQL.contains(" where Descripcion LIKE ? and Descripcion LIKE ? "));
     EXPECT_EQ(w.CantidadNodos(), 1);
 }
 

@@ -175,6 +175,10 @@ TEST(AnchosColumnas, GrabaReemplazaYMueveAlFinal)
     EXPECT_EQ(AnchosColumnas::AnchosDe(lineas, "MA_A"), QStringList{"300|"});
     EXPECT_EQ(AnchosColumnas::Separa("100|2x|300|"), (QVector<double>{100}));
     EXPECT_EQ(AnchosColumnas::Separa("100|200"), (QVector<double>{100}));
+    // Widths out of reason: a huge one is clamped, a negative one ends the list like a text.
+    EXPECT_EQ(AnchosColumnas::Separa("99999999999|1e400|"), (QVector<double>{AnchosColumnas::kAnchoMaximoTwips}));
+    EXPECT_EQ(AnchosColumnas::Separa("922337203685477|-5|7|"),
+              (QVector<double>{AnchosColumnas::kAnchoMaximoTwips}));
 }
 
 } // namespace

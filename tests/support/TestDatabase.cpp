@@ -63,3 +63,12 @@ void TestDatabase::ejecutar(const QString &sql)
                       << (errs.isEmpty() ? std::string() : errs.Item(0).Description.toStdString());
     }
 }
+
+QVariant TestDatabase::escalar(const QString &sql)
+{
+    Recordset rs;
+    gConexion.AbrirRecordset(sql, rs);
+    const QVariant v = rs.Eof() ? QVariant() : rs.Valor(0);
+    gConexion.CerrarRecordset(rs);
+    return v;
+}

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 // A fresh company database "PRUEBA" and statistics database "SV_ESTADISTICAS", built from
@@ -27,6 +28,8 @@ public:
     // Runs a statement (or a CR LF batch) on the main database through gConexion; fails the
     // current test with the database's message when it does not run.
     void ejecutar(const QString &sql);
+    // The first column of the first row of a query on the main database (invalid when no row).
+    QVariant escalar(const QString &sql);
 
 private:
     QTemporaryDir m_dir;

@@ -1,6 +1,6 @@
 #include "ReportQuery.h"
 
-#include "ReportRenderer.h"
+#include "ReportData.h"
 #include "SelectionFormula.h"
 #include "SqliteFunctions.h"
 
