@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Globales.h"
+#include "GlobalesConfiguracion.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -40,6 +43,12 @@ private:
 class ConBaseDePrueba : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(base.ok()) << base.error().toStdString(); }
+    // Every case starts from the process-wide values the program starts with.
+    void SetUp() override
+    {
+        ReiniciaGlobales();
+        ReiniciaGlobalesConfiguracion();
+        ASSERT_TRUE(base.ok()) << base.error().toStdString();
+    }
     TestDatabase base;
 };
