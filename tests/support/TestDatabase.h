@@ -43,12 +43,13 @@ private:
 class ConBaseDePrueba : public ::testing::Test
 {
 protected:
-    // Every case starts from the process-wide values the program starts with.
-    void SetUp() override
+    // Every case starts from the process-wide values the program starts with; the reset runs before
+    // any member of a derived fixture is built, so what those members set stays.
+    ConBaseDePrueba()
     {
         ReiniciaGlobales();
         ReiniciaGlobalesConfiguracion();
-        ASSERT_TRUE(base.ok()) << base.error().toStdString();
     }
+    void SetUp() override { ASSERT_TRUE(base.ok()) << base.error().toStdString(); }
     TestDatabase base;
 };
