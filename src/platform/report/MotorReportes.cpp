@@ -331,19 +331,30 @@ bool MotorReportes::ExportaReporte(const QString &archivoRpt, const QString &arc
 {
     d->error.clear();
     d->numeroError = 0;
-    SavedReport guardado;
+    QByteArray archivo;
     QString error;
-    if (!guardado.leer(archivoRpt, &error))
+    if (!LeeArchivoReporteGuardado(archivoRpt, &archivo, &error))
         return d->falla(Err::Archivo, error);
     if (formato != ArchivoPdf && formato != ArchivoHtml)
         return d->falla(Err::TipoNoSoportado,
                         QStringLiteral("El formato de exportación %1 no está soportado (se admiten 22 HTML y 31 PDF).").arg(formato));
+    // Row by row from the file into the pages: the rows are never held.
+    LectorReporteGuardado lector;
+    if (!lector.abrir(archivo, archivoRpt, &error))
+        return d->falla(Err::Archivo, error);
+    const CabeceraReporteGuardado &cabecera = lector.cabecera();
     ReportLayout layout;
-    if (!layout.parse(guardado.layoutTexto, guardado.reporte, &error))
+    if (!layout.parse(cabecera.layoutTexto, cabecera.reporte, &error))
         return d->falla(Err::Diseno, error);
-    ReportPages paginas;
-    if (!ArmaPaginas(layout, guardado.data, &paginas, &error))
+    ReportBuilder armado(layout, cabecera.formulas, cabecera.impreso);
+    if (!armado.iniciar(cabecera.columnas, &error))
         return d->falla(Err::Diseno, error);
+    while (lector.siguiente())
+        armado.agregarFila(lector.fila());
+    if (!lector.error().isEmpty())
+        return d->falla(Err::Archivo, lector.error());
+    const ReportPages paginas = armado.terminar();
+
     if (formato == ArchivoPdf) {
         if (!EscribePdf(paginas, archivoDestino, &error))
             return d->falla(Err::Archivo, error);
