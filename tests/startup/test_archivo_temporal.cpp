@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTime>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -101,6 +102,29 @@ TEST(ArchivoTemporal, ElNombreNoSaleDeLaCarpeta)
     EntornoServicios entorno;
     const QString ruta = ArchivoTemporal(QStringLiteral("../fuera/x"), QStringLiteral(".txt"));
     EXPECT_EQ(ruta, entorno.carpetaTemp() + QStringLiteral(".._fuera_x.txt"));
+}
+
+// Names by the time of day: three reports within one second get three files, and none replaces
+// another one's.
+TEST(ArchivoTemporal, SinNombreNuncaReemplazaOtroArchivo)
+{
+    EntornoServicios entorno;
+    QStringList rutas;
+    for (int i = 0; i < 3; ++i) {
+        rutas << ArchivoTemporal(QString(), QStringLiteral(".RPT"));
+        QFile f(rutas.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+        f.write(QByteArray::number(i));
+    }
+    EXPECT_EQ(QSet<QString>(rutas.begin(), rutas.end()).size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QFile f(rutas.at(i));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray::number(i)) << rutas.at(i).toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{6}(_\d+)?\.RPT$)"))
+                        .match(QFileInfo(rutas.at(i)).fileName())
+                        .hasMatch());
+    }
 }
 
 } // namespace
