@@ -23,13 +23,15 @@ QString CarpetaTrabajoEstacion()
     }
 }
 
-// A folder only we can write into: ours, a real folder (not a link), no write for group or others.
+// A folder only we can use: ours, a real folder (not a link), nothing for group or others. Exported
+// reports and the error log are read back from here, and their names are predictable: others may
+// neither plant files nor read ours.
 bool EsPrivada(const QString &carpeta)
 {
     struct stat st;
     if (lstat(QFile::encodeName(carpeta).constData(), &st) != 0)
         return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
 
 // Our own sub-folder of a shared folder, created owner-only; empty when it cannot be trusted.

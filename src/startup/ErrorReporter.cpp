@@ -1,5 +1,6 @@
 #include "ErrorReporter.h"
 
+#include "ArchivoAtomico.h"
 #include "ArchivoTemporal.h"
 #include "ConexionDatos.h"
 #include "Dialogos.h"
@@ -11,7 +12,6 @@
 #include "Utilidades.h"
 #include "VariablesGlobales.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 QString NombreRespuesta(int respuesta)
@@ -39,6 +39,42 @@ QString LineaLogError(const QDateTime &momento, const QString &procedimiento, co
            + NombreRespuesta(respuesta);
 }
 
+namespace
+{
+
+// What may stand beside a whole token: blanks, quotes and the punctuation of SQL texts, connection
+// texts and command lines. A hyphen, slash, colon or dot does not: "2024" is not a token of
+// '2024-05-01'.
+bool BordeDeToken(QChar c)
+{
+    static const QString bordes = QStringLiteral("'\"`,;()[]{}=<>");
+    return c.isSpace() || bordes.contains(c);
+}
+
+// Every occurrence of `secreto` that stands as a whole token becomes "****"; other text is untouched.
+void OcultaValor(QString &t, const QString &secreto)
+{
+    if (secreto.isEmpty())
+        return;
+    qsizetype desde = 0;
+    for (;;) {
+        const qsizetype pos = t.indexOf(secreto, desde);
+        if (pos < 0)
+            return;
+        const qsizetype fin = pos + secreto.size();
+        const bool inicioOk = pos == 0 || BordeDeToken(t.at(pos - 1));
+        const bool finOk = fin == t.size() || BordeDeToken(t.at(fin));
+        if (inicioOk && finOk) {
+            t.replace(pos, secreto.size(), QStringLiteral("****"));
+            desde = pos + 4;
+        } else {
+            desde = pos + 1;
+        }
+    }
+}
+
+} // namespace
+
 QString OcultaSecretos(const QString &texto)
 {
     // key=value of connection texts and command lines; a braced ODBC value may hold ';'.
@@ -47,25 +83,24 @@ QString OcultaSecretos(const QString &texto)
         QRegularExpression::CaseInsensitiveOption);
     QString t = texto;
     t.replace(clave, QStringLiteral("\\1****"));
-    // The passwords in use, wherever they appear (short ones would mask ordinary words).
+    // The passwords in use, only where they stand as whole tokens: a password "2024" leaves the
+    // date '2024-05-01' as it is (masking it would tell the log's reader the password).
     for (const QString &secreto : {gPassword, gConexion.ClaveBase(), gConexionEstadisticas.ClaveBase()})
-        if (secreto.size() >= 4)
-            t.replace(secreto, QStringLiteral("****"));
+        OcultaValor(t, secreto);
     return t;
 }
 
 int ReportaError(const ErrorSistema &error, int botones, const QString &procedimiento)
 {
-    QFile log;
+    // The log is found before the box is shown and written after the answer; a log that cannot be
+    // written never keeps the box from showing.
+    QString log;
     try {
         const QString carpeta = CarpetaTemporal();
-        if (!carpeta.isEmpty()) {
-            log.setFileName(carpeta + QStringLiteral("SVERR.LOG"));
-            if (!log.open(QIODevice::Append | QIODevice::WriteOnly))
-                log.setFileName(QString());
-        }
+        if (!carpeta.isEmpty())
+            log = carpeta + QStringLiteral("SVERR.LOG");
     } catch (...) {
-        log.setFileName(QString());
+        log.clear();
     }
 
     const QString mensaje = OcultaSecretos(QStringLiteral("Ha ocurrido el Siguiente Error (")
@@ -76,15 +111,15 @@ int ReportaError(const ErrorSistema &error, int botones, const QString &procedim
         OcultaSecretos(error.Origen) + pieza + QStringLiteral(" Aviso al operador!!! - 2 ");
 
     int respuesta = Respuesta::Ninguna;
+    QByteArray linea;
     if (error.Numero != 0) {
         respuesta = MsgBox(mensaje, botones, titulo);
-        if (log.isOpen()) {
-            const QString linea = LineaLogError(QDateTime::currentDateTime(), procedimiento, mensaje, respuesta);
-            log.write(TextoAnsi::Codifica(linea + QStringLiteral("\r\n")));
-        }
+        linea = TextoAnsi::Codifica(LineaLogError(QDateTime::currentDateTime(), procedimiento, mensaje, respuesta)
+                                    + QStringLiteral("\r\n"));
     }
-    if (log.isOpen())
-        log.close();
+    // A full disk leaves no half line (and an error numbered 0 still creates the file).
+    if (!log.isEmpty())
+        AgregaArchivoSeguro(log, linea);
     return respuesta;
 }
 

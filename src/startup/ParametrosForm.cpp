@@ -1,5 +1,6 @@
 #include "ParametrosForm.h"
 
+#include "ArchivoAtomico.h"
 #include "Formatos.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
@@ -15,11 +16,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -149,8 +150,7 @@ QVector<ParametroForm> LeeRegistros(const QString &ruta)
     QFile f(ruta);
     if (!f.exists()) {
         // The first opening leaves an empty file, as the next save would.
-        if (f.open(QIODevice::WriteOnly))
-            f.close();
+        GrabaArchivoAtomico(ruta, QByteArray());
         return {};
     }
     if (!f.open(QIODevice::ReadOnly))
@@ -175,9 +175,12 @@ const ParametroForm *Busca(const QVector<ParametroForm> &registros, const QStrin
     return nullptr;
 }
 
+// A position or size in twips read back as pixels, within what a window can take (QWIDGETSIZE_MAX):
+// a record of 21 nines is a number far off the screen, clamped below, never an overflow.
 int TwipsAPixeles(const QString &texto)
 {
-    return int(RedondeoPar(NumeroInicial(texto) / TwipsPorPixel));
+    constexpr long long kMaximo = QWIDGETSIZE_MAX;
+    return int(std::clamp(RedondeoPar(NumeroInicial(texto) / TwipsPorPixel), -kMaximo, kMaximo));
 }
 
 void RestauraPosicion(QWidget *ventana, const QVector<ParametroForm> &registros)
@@ -211,19 +214,12 @@ void RestauraPosicion(QWidget *ventana, const QVector<ParametroForm> &registros)
         ventana->resize(tam);
 }
 
-// Writes the whole file under a temporary name and renames it over the old one. A short write (disk
-// full, size limit) cancels it: QSaveFile alone would still commit the cut file.
+// The whole file through the atomic writer: a failed save (disk full, size limit) keeps the last one.
 void GrabaArchivoCompleto(const QString &ruta, const QByteArray &datos)
 {
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw ErrorSistema(75, f.errorString());
-    if (f.write(datos) != datos.size()) {
-        f.cancelWriting();
-        throw ErrorSistema(61, QStringLiteral("Disco lleno"));
-    }
-    if (!f.commit())
-        throw ErrorSistema(75, f.errorString());
+    QString error;
+    if (!GrabaArchivoAtomico(ruta, datos, &error))
+        throw ErrorSistema(75, error);
 }
 
 QString NombreVentana(const QWidget *formulario)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTime>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -95,6 +96,20 @@ TEST(ArchivoTemporal, UnaCarpetaCompartidaUsaUnaSubcarpetaPropia)
     ASSERT_EQ(lstat(QFile::encodeName(carpeta).constData(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// A folder of ours that others can only read is not private either: our own sub-folder is used.
+TEST(ArchivoTemporal, UnaCarpetaLegiblePorOtrosUsaUnaSubcarpetaPropia)
+{
+    EntornoServicios entorno;
+    QTemporaryDir legible;
+    for (const mode_t modo : {mode_t(0755), mode_t(0740), mode_t(0704)}) {
+        ASSERT_EQ(chmod(QFile::encodeName(legible.path()).constData(), modo), 0);
+        qputenv("TMP", QFile::encodeName(legible.path()));
+        EXPECT_EQ(CarpetaTemporal(), legible.path() + QStringLiteral("/sv-%1/").arg(geteuid())) << modo;
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(legible.path()).constData(), 0700), 0);
+    EXPECT_EQ(CarpetaTemporal(), legible.path() + QLatin1Char('/'));
 }
 
 TEST(ArchivoTemporal, ElNombreNoSaleDeLaCarpeta)
