@@ -1,5 +1,6 @@
 #include "MotorReportes.h"
 
+#include "ArchivoAtomico.h"
 #include "ConexionDatos.h"
 #include "Dialogos.h"
 #include "ErrorSistema.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -275,9 +275,8 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
                 return true;
             }
             if (tipo == ArchivoHtml) {
-                QSaveFile f(destino);
-                if (!f.open(QIODevice::WriteOnly) || f.write(HtmlDeReporte(*paginas).toUtf8()) < 0 || !f.commit())
-                    return d->falla(Err::Archivo, QStringLiteral("No se pudo guardar el archivo %1: %2").arg(destino, f.errorString()));
+                if (!GrabaArchivoAtomico(destino, HtmlDeReporte(*paginas).toUtf8(), &error))
+                    return d->falla(Err::Archivo, error);
                 return true;
             }
             return d->falla(Err::TipoNoSoportado,
@@ -359,10 +358,8 @@ bool MotorReportes::ExportaReporte(const QString &archivoRpt, const QString &arc
         if (!EscribePdf(paginas, archivoDestino, &error))
             return d->falla(Err::Archivo, error);
     } else {
-        QSaveFile f(archivoDestino);
-        if (!f.open(QIODevice::WriteOnly) || f.write(HtmlDeReporte(paginas).toUtf8()) < 0 || !f.commit())
-            return d->falla(Err::Archivo,
-                            QStringLiteral("No se pudo guardar el archivo %1: %2").arg(archivoDestino, f.errorString()));
+        if (!GrabaArchivoAtomico(archivoDestino, HtmlDeReporte(paginas).toUtf8(), &error))
+            return d->falla(Err::Archivo, error);
     }
     d->paginas = paginas.cantidad();
     return true;

@@ -1,8 +1,9 @@
 #include "SavedReport.h"
 
+#include "ArchivoAtomico.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 #include <limits>
@@ -446,13 +447,7 @@ bool SavedReport::guardar(const QString &ruta, QString *error) const
     QByteArray archivo;
     if (!bytes(&archivo, error))
         return false;
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(archivo) != archivo.size() ||
-        !f.commit()) {
-        *error = QStringLiteral("No se pudo guardar el archivo %1: %2").arg(ruta, f.errorString());
-        return false;
-    }
-    return true;
+    return GrabaArchivoAtomico(ruta, archivo, error);
 }
 
 struct LectorReporteGuardado::Datos {

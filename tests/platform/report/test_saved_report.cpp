@@ -1,11 +1,14 @@
 // Saved reports (file type 7): what is written is read back the same, and a damaged or hostile file
 // is refused with the engine's message before anything it announces is allocated.
 
+#include "LimiteArchivo.h"
 #include "MotorReportes.h"
 #include "SavedReport.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -222,6 +225,76 @@ TEST(SavedReport, ADamagedFileExportsNothing)
     EXPECT_FALSE(gMotorReportes.ExportaReporte(rpt, pdf, 31));
     EXPECT_TRUE(gMotorReportes.UltimoError().contains(QStringLiteral("dañado")));
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+QByteArray Contenido(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no se pudo leer)");
+}
+
+// Runs in a child process whose files cannot grow past a few kilobytes: every export fails, says so,
+// and leaves the file it would have replaced as it was.
+TEST(SavedReport, DISABLED_DiscoLlenoHijo)
+{
+    const QString rpt = qEnvironmentVariable("RPT");
+    gMotorReportes.setMostrarErrores(false);
+    for (const auto &[variable, formato] : {std::pair<const char *, int>{"PDF", 31}, {"HTML", 22}}) {
+        const QString destino = qEnvironmentVariable(variable);
+        const QByteArray antes = Contenido(destino);
+        EXPECT_FALSE(gMotorReportes.ExportaReporte(rpt, destino, formato)) << variable;
+        EXPECT_TRUE(gMotorReportes.UltimoError().contains(QStringLiteral("No se puede grabar el archivo")))
+            << gMotorReportes.UltimoError().toStdString();
+        EXPECT_EQ(Contenido(destino), antes) << variable;
+    }
+    SavedReport s;
+    QString error;
+    ASSERT_TRUE(s.leer(rpt, &error)) << error.toStdString();
+    const QString copia = qEnvironmentVariable("COPIA");
+    const QByteArray antes = Contenido(copia);
+    EXPECT_FALSE(s.guardar(copia, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(Contenido(copia), antes);
+}
+
+TEST(SavedReport, AFullDiskLeavesTheOldExportWhole)
+{
+    QTemporaryDir dir;
+    SavedReport s = Ejemplo();
+    s.layoutTexto =
+        QStringLiteral("[Consulta]\nSELECT A, B, C FROM t WHERE {Seleccion}\n"
+                       "[Columnas]\nColumna = A | A | 1\nColumna = B | B | 3\nColumna = C | C | 1\n");
+    s.data.filas.clear();
+    // Varied texts, so that the compressed files are well past the limit too.
+    for (int i = 0; i < 3000; ++i)
+        s.data.filas.append({QVariant(i),
+                             QStringLiteral("Cliente %1 de %2").arg(i * 7919 % 10007).arg(i * 31),
+                             QVariant(i * 1.37)});
+    const QString rpt = dir.filePath(QStringLiteral("grande.RPT"));
+    QString error;
+    ASSERT_TRUE(s.guardar(rpt, &error)) << error.toStdString();
+    ASSERT_GT(QFileInfo(rpt).size(), 8192);
+    const QStringList viejos = {QStringLiteral("viejo.pdf"), QStringLiteral("viejo.htm"),
+                                QStringLiteral("copia.RPT")};
+    for (const QString &v : viejos) {
+        QFile f(dir.filePath(v));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("lo que había: " + v.toUtf8());
+    }
+    EXPECT_EQ(EjecutaPruebasConLimite(QStringLiteral("SavedReport.DISABLED_DiscoLlenoHijo"), 4096,
+                                      {QStringLiteral("RPT=") + rpt,
+                                       QStringLiteral("PDF=") + dir.filePath(viejos[0]),
+                                       QStringLiteral("HTML=") + dir.filePath(viejos[1]),
+                                       QStringLiteral("COPIA=") + dir.filePath(viejos[2])}),
+              0);
+    for (const QString &v : viejos)
+        EXPECT_EQ(Contenido(dir.filePath(v)), "lo que había: " + v.toUtf8()) << v.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4) << "no temporary file is left";
+    // Without the limit the same exports work.
+    gMotorReportes.setMostrarErrores(false);
+    EXPECT_TRUE(gMotorReportes.ExportaReporte(rpt, dir.filePath(viejos[0]), 31))
+        << gMotorReportes.UltimoError().toStdString();
+    EXPECT_TRUE(Contenido(dir.filePath(viejos[0])).startsWith("%PDF-1.4"));
 }
 
 } // namespace
