@@ -183,13 +183,10 @@ bool MotorReportes::leeReporte(const QString &reporte, const QStringList &listaO
 
     if (!gConexion.Conectado())
         return d->falla(Err::Datos, QStringLiteral("No hay conexión con la base de datos."));
-    const QSqlDatabase db = gConexion.baseQt();
     ReportQuery consulta;
-    if (!BuildReportQuery(*layout, formulaSeleccion, listaOrden, FieldCheckerFor(db), &consulta, &error))
+    if (!BuildReportQuery(*layout, formulaSeleccion, listaOrden, FieldCheckerFor(gConexion), &consulta, &error))
         return d->falla(Err::Formula, QStringLiteral("Reporte %1: %2").arg(layout->nombre, error));
-    const QString sql = gConexion.sqlParaMotor(consulta.sql);
-    if (!FetchReportData(db, sql, consulta.parametros, gConexion.motor() == ConexionDatos::Motor::SQLite, data,
-                         &error))
+    if (!FetchReportData(gConexion, consulta, data, &error))
         return d->falla(Err::Datos, QStringLiteral("Reporte %1: %2").arg(layout->nombre, error));
     data->impreso = d->fechaImpresion.isValid() ? d->fechaImpresion : QDateTime::currentDateTime();
     return true;
