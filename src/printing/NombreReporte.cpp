@@ -124,8 +124,8 @@ QString ObtieneArchivoReporte(const QString &archivoConfigurado, const QString &
             return;
         MsgBox(QStringLiteral("No se encuentra el Archivo ") + archivo + QStringLiteral(" (") + tc +
                    QStringLiteral(")") + QStringLiteral(" por favor verifique la configuración de Reportes") +
-                   QStringLiteral("\r\n") + QStringLiteral(" Se tomara en su lugar el formulario ") + programa +
-                   tc + QStringLiteral(".rpt"),
+                   QStringLiteral("\r\n") + QStringLiteral(" Se tomara en su lugar el formulario ") +
+                   programa + tc + QStringLiteral(".rpt"),
                Botones::OK + Botones::IconoCritico, QStringLiteral("Aviso al Operador"));
         archivo = programa + tc + QStringLiteral(".rpt");
     });
@@ -150,9 +150,10 @@ QString NombreReporte(const QString &tc, const QString &usuario, QStringList &ar
 
     if (!r([&] {
             Recordset rs;
-            gConexion.AbrirRecordset(QStringLiteral("SELECT FECHA_CPTE FROM V_MV_CPTE_ELECTRONICOS WITH (NOLOCK) "
-                                                    "WHERE TC = ? AND IDCOMPROBANTE = ?"),
-                                     rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {codigo, id});
+            gConexion.AbrirRecordset(
+                QStringLiteral("SELECT FECHA_CPTE FROM V_MV_CPTE_ELECTRONICOS WITH (NOLOCK) "
+                               "WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {codigo, id});
             electronico = !rs.Eof();
             if (electronico)
                 fechaDocumento = rs.Valor(0);
@@ -209,9 +210,9 @@ QString NombreReporte(const QString &tc, const QString &usuario, QStringList &ar
         id.endsWith(u'R', Qt::CaseInsensitive)) {
         QString unidad;
         if (!r([&] {
-                unidad = Texto(gConexion.BuscarValor(QStringLiteral("V_MV_CPTE"), id,
-                                                     QStringLiteral("UNEGOCIO"), QStringLiteral("IDCOMPROBANTE"), 8,
-                                                     QStringLiteral("TC = 'RM'")));
+                unidad = Texto(
+                    gConexion.BuscarValor(QStringLiteral("V_MV_CPTE"), id, QStringLiteral("UNEGOCIO"),
+                                          QStringLiteral("IDCOMPROBANTE"), 8, QStringLiteral("TC = 'RM'")));
             }))
             return resultado;
         if (!unidad.trimmed().isEmpty()) {
@@ -220,8 +221,10 @@ QString NombreReporte(const QString &tc, const QString &usuario, QStringList &ar
             if (!r([&] {
                     Recordset rs;
                     gConexion.AbrirRecordset(
-                        QStringLiteral("SELECT RUTA_REPORTE FROM V_TA_UNIDADNEGOCIO WITH (NOLOCK) WHERE CODIGO = ?"),
-                        rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {gUtilidades.FormatoCodigo(unidad, 4)});
+                        QStringLiteral(
+                            "SELECT RUTA_REPORTE FROM V_TA_UNIDADNEGOCIO WITH (NOLOCK) WHERE CODIGO = ?"),
+                        rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+                        {gUtilidades.FormatoCodigo(unidad, 4)});
                     hayUnidad = !rs.Eof();
                     if (hayUnidad)
                         rutaUnidad = Texto(rs.Valor(0)).trimmed();
@@ -284,7 +287,8 @@ QString NombreReporte(const QString &tc, const QString &usuario, QStringList &ar
         if (hayCarpeta) {
             QString ruta;
             if (!r([&] {
-                    ruta = gUtilidades.AgregaBarra(carpeta) + QStringLiteral("e") + base + QStringLiteral(".RPT");
+                    ruta = gUtilidades.AgregaBarra(carpeta) + QStringLiteral("e") + base +
+                           QStringLiteral(".RPT");
                     const QDateTime fecha = FechaDeValor(fechaDocumento);
                     const std::optional<QDate> inicio = ParseFecha(inicioQr);
                     if (!fecha.isValid() || !inicio)

@@ -31,9 +31,10 @@ protected:
         ASSERT_TRUE(programa.isValid() && efactura.isValid() && unidad.isValid());
         qputenv("SUITE_PROGRAM_DIR", programa.path().toUtf8());
         prog = programa.path() + u'/';
-        base.ejecutar(QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SISTEMA) VALUES ('ZF', 'Factura', "
-                                     "'Ventas'), ('ZC', 'Factura de proveedor', 'Compras'), ('RM', 'Remito', "
-                                     "'Ventas'), ('EEFC', 'Factura electrónica', 'Ventas')"));
+        base.ejecutar(
+            QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SISTEMA) VALUES ('ZF', 'Factura', "
+                           "'Ventas'), ('ZC', 'Factura de proveedor', 'Compras'), ('RM', 'Remito', "
+                           "'Ventas'), ('EEFC', 'Factura electrónica', 'Ventas')"));
     }
     void TearDown() override { qunsetenv("SUITE_PROGRAM_DIR"); }
 
@@ -53,16 +54,18 @@ protected:
     void Configuracion(const QString &clave, const QString &valor)
     {
         ASSERT_TRUE(gConexion.Ejecutar(
-            QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', ?, ?)"), nullptr,
-            {clave, valor}));
+            QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', ?, ?)"),
+            nullptr, {clave, valor}));
     }
-    void Electronico(const QString &tc, const QString &id, const QString &fecha, const QString &unidadCodigo = {})
+    void Electronico(const QString &tc, const QString &id, const QString &fecha,
+                     const QString &unidadCodigo = {})
     {
         ASSERT_TRUE(gConexion.Ejecutar(
-            QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, UNEGOCIO) VALUES (?, ?, ?, ?)"), nullptr,
-            {tc, id, fecha, unidadCodigo}));
+            QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, UNEGOCIO) VALUES (?, ?, ?, ?)"),
+            nullptr, {tc, id, fecha, unidadCodigo}));
         ASSERT_TRUE(gConexion.Ejecutar(
-            QStringLiteral("INSERT INTO MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE) VALUES (?, ?)"), nullptr, {tc, id}));
+            QStringLiteral("INSERT INTO MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE) VALUES (?, ?)"), nullptr,
+            {tc, id}));
     }
 
     QString Nombre(const QString &tc, const QString &id = {}, const QString &usuario = {})
@@ -86,7 +89,8 @@ TEST_F(NombreReporteTest, FilaDeLaEstacionCadaCopiaPorSiMisma)
     Fila(QStringLiteral("ZF-A"), QStringLiteral("DOS"));
     EXPECT_EQ(Nombre(QStringLiteral("ZF-A")), prog + QStringLiteral("UNO.rpt"));
     // an empty copy column of a station row is the type's own form
-    EXPECT_EQ(archivos, (QStringList{prog + "UNO.rpt", prog + "DOS.rpt", prog + "ZF-A.rpt", prog + "ZF-A.rpt"}));
+    EXPECT_EQ(archivos,
+              (QStringList{prog + "UNO.rpt", prog + "DOS.rpt", prog + "ZF-A.rpt", prog + "ZF-A.rpt"}));
     EXPECT_TRUE(dialogos.shown.empty());
     // a caller that names a user skips the station's row
     EXPECT_EQ(Nombre(QStringLiteral("ZF-A"), {}, QStringLiteral("OTRO")), prog + QStringLiteral("DOS.rpt"));
@@ -99,7 +103,8 @@ TEST_F(NombreReporteTest, FilaComunUnaCopiaVaciaRepiteLaAnterior)
     Fila(QStringLiteral("ZF-B"), prog + QStringLiteral("uno.RPT"), {}, QStringLiteral("TRES"));
     // the file is found whatever the letter case of its name
     EXPECT_EQ(Nombre(QStringLiteral("ZF-B")), prog + QStringLiteral("uno.RPT"));
-    EXPECT_EQ(archivos, (QStringList{prog + "uno.RPT", prog + "uno.RPT", prog + "TRES.rpt", prog + "TRES.rpt"}));
+    EXPECT_EQ(archivos,
+              (QStringList{prog + "uno.RPT", prog + "uno.RPT", prog + "TRES.rpt", prog + "TRES.rpt"}));
     EXPECT_TRUE(dialogos.shown.empty());
 }
 
@@ -122,10 +127,11 @@ TEST_F(NombreReporteTest, UnArchivoQueFaltaSeAvisaYSeUsaElDelTipo)
     ASSERT_EQ(dialogos.shown.size(), 2u);
     EXPECT_EQ(archivos, QStringList(4, prog + QStringLiteral("ZF-A.rpt")));
     EXPECT_EQ(dialogos.shown[0].title, QStringLiteral("Aviso al Operador"));
-    EXPECT_EQ(dialogos.shown[0].text,
-              QStringLiteral("No se encuentra el Archivo /no/existe/FACTURA_VIEJA.rpt (ZF-A) por favor verifique "
-                             "la configuración de Reportes\r\n Se tomara en su lugar el formulario ") +
-                  prog + QStringLiteral("ZF-A.rpt"));
+    EXPECT_EQ(
+        dialogos.shown[0].text,
+        QStringLiteral("No se encuentra el Archivo /no/existe/FACTURA_VIEJA.rpt (ZF-A) por favor verifique "
+                       "la configuración de Reportes\r\n Se tomara en su lugar el formulario ") +
+            prog + QStringLiteral("ZF-A.rpt"));
 }
 
 TEST_F(NombreReporteTest, LiquidacionDePagosConLaFilaDeLaOrdenDePago)
@@ -171,7 +177,8 @@ TEST_F(NombreReporteTest, FacturaElectronicaDeUnaUnidadConCarpetaPropia)
     // a form missing in the chosen folder is warned about and replaced by the type's own
     Electronico(QStringLiteral("ZF"), QStringLiteral("000400000002A"), QStringLiteral("2026-01-05"));
     dialogos.shown.clear();
-    EXPECT_EQ(Nombre(QStringLiteral("ZF-A"), QStringLiteral("000400000002A")), prog + QStringLiteral("ZF-A.rpt"));
+    EXPECT_EQ(Nombre(QStringLiteral("ZF-A"), QStringLiteral("000400000002A")),
+              prog + QStringLiteral("ZF-A.rpt"));
     EXPECT_FALSE(dialogos.shown.empty());
 }
 
@@ -184,7 +191,8 @@ TEST_F(NombreReporteTest, RemitoDeLetraRConLaFormaDeSuUnidad)
     base.ejecutar(QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, UNEGOCIO) VALUES "
                                  "('RM', '000100000001R', '2026-01-05', '0003'), "
                                  "('RM', '000100000002R', '2026-01-05', '0005')"));
-    EXPECT_EQ(Nombre(QStringLiteral("RM-R"), QStringLiteral("000100000001R")), prog + QStringLiteral("RM-R.rpt"));
+    EXPECT_EQ(Nombre(QStringLiteral("RM-R"), QStringLiteral("000100000001R")),
+              prog + QStringLiteral("RM-R.rpt"));
     EXPECT_EQ(archivos, QStringList(4, unidad.path() + QStringLiteral("/RM-R.rpt")));
     // a unit without a folder of its own: the electronic-invoice folder's form, result included
     Configuracion(QStringLiteral("RUTA_FORMULARIOS_EFACTURA"), efactura.path());
