@@ -12,8 +12,6 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -48,19 +46,15 @@ bool PreparaBase(const QTemporaryDir &dir)
         std::fprintf(stderr, "no connection\n");
         return false;
     }
-    QSqlDatabase db = gConexion.baseQt();
-    db.transaction();
-    QSqlQuery q(db);
-    q.prepare("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, PUNTOPEDIDO, STOCK) VALUES (?, ?, ?, ?)");
+    gConexion.Ejecutar("BEGIN TRANSACTION");
+    const QString sql = "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, PUNTOPEDIDO, STOCK) VALUES (?, ?, ?, ?)";
     for (int i = 0; i < kFilas; ++i) {
         // Codes out of order, so that the list's own sort has work to do.
-        q.addBindValue(QString("ART%1").arg((i * 7919) % kFilas, 6, 10, QLatin1Char('0')));
-        q.addBindValue(QString("ARTICULO NUMERO %1 DE PRUEBA").arg(kFilas - i));
-        q.addBindValue(i % 7);
-        q.addBindValue(i % 11);
-        q.exec();
+        gConexion.Ejecutar(sql, nullptr,
+                           {QString("ART%1").arg((i * 7919) % kFilas, 6, 10, QLatin1Char('0')),
+                            QString("ARTICULO NUMERO %1 DE PRUEBA").arg(kFilas - i), i % 7, i % 11});
     }
-    return db.commit();
+    return gConexion.Ejecutar("COMMIT");
 }
 
 void Tecla(QWidget *w, QChar c)

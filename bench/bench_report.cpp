@@ -10,7 +10,8 @@
 #include "MotorReportes.h"
 #include "ReportLayout.h"
 #include "ReportQuery.h"
-#include "ReportRenderer.h"
+#include "ReportBuilder.h"
+#include "ReportPainter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -27,70 +27,57 @@ namespace {
 
 bool llenar(int viajes)
 {
-    QSqlDatabase db = gConexion.baseQt();
-    QSqlQuery q(db);
-    auto ok = [&](const QString &sql) {
-        if (!q.exec(sql)) {
+    auto ok = [](const QString &sql, const QVariantList &valores = {}) {
+        if (!gConexion.Ejecutar(sql, nullptr, valores)) {
             std::fprintf(stderr, "%s\n", qPrintable(sql));
             return false;
         }
         return true;
     };
-    db.transaction();
-    if (!ok(QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SIGNO) VALUES ('VJ','Viaje',0),('RM','Remito',0),"
+    if (!ok(QStringLiteral("BEGIN TRANSACTION")) ||
+        !ok(QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SIGNO) VALUES ('VJ','Viaje',0),('RM','Remito',0),"
                            "('FC','Factura',1),('NC','Nota de credito',-1)")))
         return false;
     for (int i = 1; i <= 40; ++i)
-        q.exec(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('%1', 'CHOFER NUMERO %2')")
-                   .arg(i, 4, 10, QLatin1Char('0'))
-                   .arg(i));
+        ok(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES (?, ?)"),
+           {QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("CHOFER NUMERO %1").arg(i)});
     for (int i = 1; i <= 30; ++i)
-        q.exec(QStringLiteral("INSERT INTO MA_VEHICULOS (PATENTE) VALUES ('AA%1BB')").arg(i, 3, 10, QLatin1Char('0')));
+        ok(QStringLiteral("INSERT INTO MA_VEHICULOS (PATENTE) VALUES (?)"),
+           {QStringLiteral("AA%1BB").arg(i, 3, 10, QLatin1Char('0'))});
     for (int i = 1; i <= 500; ++i)
-        q.exec(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('C%1', 'Cliente de prueba %2')")
-                   .arg(i, 4, 10, QLatin1Char('0'))
-                   .arg(i));
-    QSqlQuery v(db), c(db);
-    v.prepare(QStringLiteral("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, FECHA, CHOFER, VEHICULO, DESTINO) "
-                             "VALUES ('VJ', ?, ?, ?, ?, ?)"));
-    c.prepare(QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, LOCALIDAD, CHOFER, TCVIAJE, "
-                             "IDVIAJE, IMPORTE, SALDO, BL, KG) VALUES (?, ?, ?, ?, ?, ?, ?, 'VJ', ?, ?, ?, ?, ?)"));
+        ok(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES (?, ?)"),
+           {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Cliente de prueba %1").arg(i)});
+    const QString v = QStringLiteral("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, FECHA, CHOFER, VEHICULO, DESTINO) "
+                                     "VALUES ('VJ', ?, ?, ?, ?, ?)");
+    const QString c = QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, LOCALIDAD, CHOFER, "
+                                     "TCVIAJE, IDVIAJE, IMPORTE, SALDO, BL, KG) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, 'VJ', ?, ?, ?, ?, ?)");
     QRandomGenerator r(20260314);
     const QDate inicio(2026, 1, 1);
     int numero = 0;
     for (int i = 0; i < viajes; ++i) {
         const QString id = QStringLiteral("0001%1X").arg(i + 1, 8, 10, QLatin1Char('0'));
-        const QString fecha = inicio.addDays(i * 365 / viajes).toString(Qt::ISODate);
+        const QDate fecha = inicio.addDays(i * 365 / viajes);
         const QString chofer = QStringLiteral("%1").arg(1 + r.bounded(40), 4, 10, QLatin1Char('0'));
-        v.addBindValue(id);
-        v.addBindValue(fecha);
-        v.addBindValue(chofer);
-        v.addBindValue(QStringLiteral("AA%1BB").arg(1 + r.bounded(30), 3, 10, QLatin1Char('0')));
-        v.addBindValue(QStringLiteral("Destino %1").arg(r.bounded(60)));
-        if (!v.exec())
+        const QString vehiculo = QStringLiteral("AA%1BB").arg(1 + r.bounded(30), 3, 10, QLatin1Char('0'));
+        if (!ok(v, {id, fecha, chofer, vehiculo, QStringLiteral("Destino %1").arg(r.bounded(60))}))
             return false;
         const int docs = 2 + r.bounded(3);
         for (int d = 0; d < docs; ++d) {
             const QString tc = d == 0 ? QStringLiteral("RM") : (r.bounded(10) == 0 ? QStringLiteral("NC") : QStringLiteral("FC"));
             const int cuenta = 1 + r.bounded(500);
             const double importe = tc == QLatin1String("RM") ? 0 : r.bounded(500000) / 100.0;
-            c.addBindValue(tc);
-            c.addBindValue(QStringLiteral("0001%1A").arg(++numero, 8, 10, QLatin1Char('0')));
-            c.addBindValue(fecha);
-            c.addBindValue(QStringLiteral("C%1").arg(cuenta, 4, 10, QLatin1Char('0')));
-            c.addBindValue(QStringLiteral("Cliente de prueba %1").arg(cuenta));
-            c.addBindValue(QStringLiteral("Localidad %1").arg(cuenta % 50));
-            c.addBindValue(chofer);
-            c.addBindValue(id);
-            c.addBindValue(importe);
-            c.addBindValue(r.bounded(2) ? importe : 0.0);
-            c.addBindValue(double(r.bounded(40)));
-            c.addBindValue(r.bounded(200000) / 100.0);
-            if (!c.exec())
+            const QString idDoc = QStringLiteral("0001%1A").arg(++numero, 8, 10, QLatin1Char('0'));
+            const double saldo = r.bounded(2) ? importe : 0.0;
+            const double bultos = double(r.bounded(40));
+            const double kg = r.bounded(200000) / 100.0;
+            if (!ok(c, {tc, idDoc, fecha, QStringLiteral("C%1").arg(cuenta, 4, 10, QLatin1Char('0')),
+                        QStringLiteral("Cliente de prueba %1").arg(cuenta),
+                        QStringLiteral("Localidad %1").arg(cuenta % 50), chofer, id, importe, saldo, bultos, kg}))
                 return false;
         }
     }
-    return db.commit();
+    return ok(QStringLiteral("COMMIT"));
 }
 
 } // namespace
@@ -164,11 +151,10 @@ int main(int argc, char **argv)
         return 1;
     }
     ReportQuery consulta;
-    if (!BuildReportQuery(layout, formula, {}, FieldCheckerFor(gConexion.baseQt()), &consulta, &error)) {
+    if (!BuildReportQuery(layout, formula, {}, FieldCheckerFor(gConexion), &consulta, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    const QString sql = gConexion.sqlParaMotor(consulta.sql);
 
     // The bare query: run it and read every row, as the engine does.
     double consultaMs = 1e18;
@@ -177,7 +163,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         ReportData datos;
-        if (!FetchReportData(gConexion.baseQt(), sql, consulta.parametros, true, &datos, &error)) {
+        if (!FetchReportData(gConexion, consulta, &datos, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
@@ -208,14 +194,14 @@ int main(int argc, char **argv)
     // Where the time goes: layout pass and painting, on the rows already read.
     {
         ReportData datos;
-        FetchReportData(gConexion.baseQt(), sql, consulta.parametros, true, &datos, &error);
+        FetchReportData(gConexion, consulta, &datos, &error);
         QElapsedTimer t;
         t.start();
-        ReportRenderer r(layout, datos);
-        r.preparar(&error);
+        ReportPages r;
+        ArmaPaginas(layout, datos, &r, &error);
         const double maquetaMs = t.nsecsElapsed() / 1e6;
         t.restart();
-        r.escribirPdf(QDir(tmp.path()).filePath(QStringLiteral("partes.pdf")), &error);
+        EscribePdf(r, QDir(tmp.path()).filePath(QStringLiteral("partes.pdf")), &error);
         std::printf("maquetación: %.0f ms; dibujo y PDF: %.0f ms\n", maquetaMs, t.nsecsElapsed() / 1e6);
     }
     std::printf("filas: %d, páginas: %d, PDF: %.1f MB\n", filas, paginas, QFileInfo(pdf).size() / 1048576.0);

@@ -64,6 +64,10 @@ long LimiteFilas(const QString &topConsArt)
     const double valor = numero.toDouble(&ok);
     if (!ok || valor == 0.0)
         return 1000;
+    // A row limit beyond what the TOP clause takes (a 20-digit setting) is the largest one it takes.
+    constexpr double kMaximoFilas = 2147483647.0;
+    if (valor >= kMaximoFilas)
+        return long(kMaximoFilas);
     return long(std::nearbyint(valor)); // default rounding: halves to the even neighbour
 }
 

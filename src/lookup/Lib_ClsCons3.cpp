@@ -6,11 +6,11 @@
 #include "Dialogos.h"
 #include "Formatos.h"
 #include "Globales.h"
-#include "Inicio.h"
 #include "Lib_FrmCons3.h"
 #include "Lib_FrmCons3Tree.h"
 #include "MascaraConsulta.h"
 #include "ModeloConsulta.h"
+#include "Programa.h"
 #include "StepRunner.h"
 #include "TextoAnsi.h"
 #include "Utilidades.h"
@@ -271,7 +271,7 @@ bool AgregaConsultasPredeterminadas(QString *error)
 
 bool ConfiguraConsultas(const QString &carpetaPrograma, QString *error)
 {
-    const QString carpeta = carpetaPrograma.isEmpty() ? CarpetaPrograma() : carpetaPrograma;
+    const QString carpeta = carpetaPrograma.isEmpty() ? CarpetaUsuario() : carpetaPrograma;
     setCarpetaProgramaConsultas(carpeta);
     gConsulta.LeeConfiguracion();
     gConsulta.gConnString = gConexion.CadenaConexion();
@@ -292,7 +292,7 @@ bool ConfiguraConsultas(const QString &carpetaPrograma, QString *error)
 
 QString CarpetaProgramaConsultas()
 {
-    return carpetaConsultas().isEmpty() ? CarpetaPrograma() : carpetaConsultas();
+    return carpetaConsultas().isEmpty() ? CarpetaUsuario() : carpetaConsultas();
 }
 
 void setCarpetaProgramaConsultas(const QString &carpeta)

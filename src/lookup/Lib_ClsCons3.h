@@ -76,14 +76,15 @@ private:
 extern Lib_ClsCons3 gConsulta;
 
 // Start-up's set-up of the lookup service: connection text, definition file in `carpetaPrograma`
-// (default: the program's folder), written with its default records when missing. Returns false when
-// the definition file could not be written, with the reason in `error`; without `error` that failure
-// raises ErrorSistema instead, for the start-up's own error handling.
+// (default: the per-user working folder), written with its default records when missing. Returns
+// false when the definition file could not be written, with the reason in `error`; without `error`
+// that failure raises ErrorSistema instead, for the start-up's own error handling.
 bool ConfiguraConsultas(const QString &carpetaPrograma = QString(), QString *error = nullptr);
 
 // Appends the eleven default definitions to gConsulta.gRutaMascaraConsultas.
 bool AgregaConsultasPredeterminadas(QString *error = nullptr);
 
-// The folder of the lookup files ("consultas.slv", "CONSULTASLEN.SLV"); set by ConfiguraConsultas.
+// The folder of the lookup files ("consultas.slv", "CONSULTASLEN.SLV"): the per-user working folder
+// unless ConfiguraConsultas was given another.
 QString CarpetaProgramaConsultas();
 void setCarpetaProgramaConsultas(const QString &carpeta);

@@ -8,7 +8,6 @@
 #include "ErrorReporter.h"
 #include "Formatos.h"
 #include "Globales.h"
-#include "Inicio.h"
 #include "InstallationSettings.h"
 #include "Lib_ClsCons3.h"
 #include "MenuExes.h"

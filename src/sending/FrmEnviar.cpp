@@ -1,21 +1,24 @@
 #include "FrmEnviar.h"
 
-#include "eMailAux.h"
+#include "ArchivoTemporal.h"
 #include "ConexionDatos.h"
+#include "Configuracion.h"
+#include "Contactos.h"
 #include "ControlCampos.h"
 #include "CorreoSmtp.h"
 #include "Dialogos.h"
 #include "ErrorSistema.h"
+#include "Formatos.h"
+#include "FrmMsgBox.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
 #include "InstallationSettings.h"
-#include "Utilidades.h"
-#include "ArchivoTemporal.h"
-#include "Configuracion.h"
-#include "FrmMsgBox.h"
+#include "MotorReportes.h"
 #include "SqlBuilders.h"
 #include "StepRunner.h"
+#include "Utilidades.h"
 #include "VariablesGlobales.h"
+#include "eMailAux.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,27 +44,11 @@ namespace
 
 const QString kTituloAviso = QStringLiteral("Aviso al operador");
 const QString kArreglo = QStringLiteral("txtfields");
-const QString kSeleccionMultiple = QStringLiteral("Seleccion Multiple");
 
 QPointer<FrmEnviar> &instanciaActual()
 {
     static QPointer<FrmEnviar> p;
     return p;
-}
-
-QString textoDe(const QVariant &v)
-{
-    return gUtilidades.ValorTexto(v);
-}
-
-// Leading digits of a text as a number; 0 when there are none.
-int numeroInicial(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    qsizetype n = 0;
-    while (n < t.size() && t.at(n).isDigit() && n < 9)
-        ++n;
-    return n == 0 ? 0 : t.left(n).toInt();
 }
 
 QString nombrePrograma()
@@ -94,7 +81,7 @@ void asignaCaja(QWidget *w, const QString &texto)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
-// Account and server choice
+// Programs and the last message
 
 bool EsProgramaFacturacionAutomatica()
 {
@@ -111,57 +98,6 @@ bool EsProgramaTareas()
 QString ClaveUltimoMensaje()
 {
     return QStringLiteral("UM_") + gUsuario.trimmed() + nombrePrograma();
-}
-
-CuentaCorreo LeeCuentaCorreo(const QString &usuario)
-{
-    CuentaCorreo c;
-    Recordset rs;
-    if (gConexion.ExisteRegistro(QStringLiteral("ta_usuarios"), usuario, QStringLiteral("nombre"), &rs)) {
-        c.ServidorCorreo = textoDe(rs.Valor(QStringLiteral("eMail_Server")));
-        c.UsuarioCorreo = textoDe(rs.Valor(QStringLiteral("email_usuario")));
-        c.ClaveCorreo = textoDe(rs.Valor(QStringLiteral("email_Password")));
-        c.OtroServidor = textoDe(rs.Valor(QStringLiteral("email_ServerOtro")));
-        c.DePorDefecto = textoDe(rs.Valor(QStringLiteral("email_de")));
-    }
-    rs.Close();
-    const auto completa = [](QString &variable, const char *clave) {
-        if (variable.trimmed().isEmpty())
-            variable = Cfg(QString::fromLatin1(clave)).trimmed();
-    };
-    completa(c.ServidorCorreo, "email_server");
-    completa(c.UsuarioCorreo, "email_usuario");
-    completa(c.ClaveCorreo, "email_password");
-    completa(c.OtroServidor, "eMail_OtroServer");
-    if (c.UsuarioCorreo.trimmed().isEmpty()) {
-        c.UsuarioCorreo = InstallationSettings::text(QStringLiteral("CuentaEnvioDefecto")).trimmed();
-        c.ServidorCorreo = QStringLiteral("Otro");
-        c.ClaveCorreo = InstallationSettings::text(QStringLiteral("ClaveEnvioDefecto"));
-        c.OtroServidor = InstallationSettings::text(QStringLiteral("ServidorEnvioDefecto")).trimmed();
-    }
-    if (c.DePorDefecto.trimmed().isEmpty())
-        c.DePorDefecto = Cfg(QStringLiteral("eMail_De")).trimmed();
-    return c;
-}
-
-ServidorSmtp ElijeServidorSmtp(const CuentaCorreo &cuenta, const QString &puertoConfigurado)
-{
-    ServidorSmtp s;
-    const int puerto = numeroInicial(puertoConfigurado);
-    if (cuenta.ServidorCorreo.trimmed().compare(QLatin1String("Hotmail"), Qt::CaseInsensitive) == 0) {
-        s.host = InstallationSettings::text(QStringLiteral("ServidorSmtpHotmail")).trimmed();
-        s.puerto = puerto == 0 ? 25 : puerto;
-    } else if (cuenta.ServidorCorreo.trimmed().compare(QLatin1String("Gmail"), Qt::CaseInsensitive) == 0) {
-        s.host = InstallationSettings::text(QStringLiteral("ServidorSmtpGmail")).trimmed();
-        s.puerto = puerto == 0 ? 465 : puerto;
-    } else {
-        s.host = cuenta.OtroServidor;
-        s.puerto = puerto;
-        const QString defecto = InstallationSettings::text(QStringLiteral("CuentaEnvioDefecto")).trimmed();
-        if (cuenta.UsuarioCorreo.trimmed().compare(defecto, Qt::CaseInsensitive) == 0)
-            s.puerto = 465;
-    }
-    return s;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -389,6 +325,36 @@ void FrmEnviar::construye()
                     cmdPegar, CmdBuscar, cmdAbrirImg})
         b->setAutoDefault(false);
 
+    // Each control is found by the name of its member (tests, the WhatsApp layout's helpers).
+    const std::pair<QWidget *, const char *> nombres[] = {
+        {cmdBrowse, "cmdBrowse"},
+        {CmdAbrir, "CmdAbrir"},
+        {cmdSend, "cmdSend"},
+        {CmdConsultar, "CmdConsultar"},
+        {cmdExit, "cmdExit"},
+        {chkAutomatico, "chkAutomatico"},
+        {frameMetodo, "frameMetodo"},
+        {Image1, "Image1"},
+        {Image2, "Image2"},
+        {frameEmail, "frameEmail"},
+        {frameMensaje, "frameMensaje"},
+        {frameEstado, "frameEstado"},
+        {lstEstado, "lstEstado"},
+        {lblProgreso, "lblProgreso"},
+        {frameWhatsapp, "frameWhatsapp"},
+        {CmdCopiar, "CmdCopiar"},
+        {lblAviso, "lblAviso"},
+        {cmdEnviarWhatsapp, "cmdEnviarWhatsapp"},
+        {cmdConsultarContacto, "cmdConsultarContacto"},
+        {cmdSalir, "cmdSalir"},
+        {cmdPegar, "cmdPegar"},
+        {CmdBuscar, "CmdBuscar"},
+        {cmdAbrirImg, "cmdAbrirImg"},
+        {frmEspera, "frmEspera"},
+    };
+    for (const auto &[control, nombre] : nombres)
+        control->setObjectName(QLatin1String(nombre));
+
     // The window sees every key before the focused box does; the boxes report losing and taking focus.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
@@ -440,18 +406,7 @@ void FrmEnviar::Cargar()
         if (pSilencioso)
             setWindowState(windowState() | Qt::WindowMinimized);
     });
-    r([&] {
-        if (!archAdjunto.contains(QLatin1String(".RPT"), Qt::CaseInsensitive))
-            return;
-        QString extension = QStringLiteral("PDF");
-        const QString pdf = ArchivoTemporal(QString(), extension);
-        // A failed export must not leave the empty placeholder behind: the send then finds no file
-        // and stops instead of sending without the document.
-        if (!ExportaReporte(archAdjunto, pdf, 31))
-            QFile::remove(pdf);
-        archAdjunto = pdf;
-        txtAttach->setText(pdf);
-    });
+    r([&] { ConvierteReporte(); });
     r([&] { GeneraLinkPresupuesto = Cfg(QStringLiteral("GeneralinkPrespuesto")); });
     r([&] { CargaCuentaCorreo(); });
     r([&] { CargaMensaje(); });
@@ -516,6 +471,7 @@ void FrmEnviar::Descargar()
         Rtf_Html_EliminarTemp(ArchivoWeb);
         EnvioManual = false;
     }
+    BorraTemporales();
     m_descargado = true;
     QDialog::done(QDialog::Rejected);
     if (instanciaActual() == this) {
@@ -531,6 +487,62 @@ void FrmEnviar::Descargar()
 
 void FrmEnviar::Rtf_Html_EliminarTemp(const QString &) {}
 
+namespace
+{
+
+// A PDF without its end-of-file mark near its end was cut while it was written (a full disk): it must
+// not leave as the document.
+bool PdfCompleto(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 16 || !f.read(5).startsWith("%PDF-"))
+        return false;
+    const qint64 cola = qMin<qint64>(f.size(), 2048);
+    return f.seek(f.size() - cola) && f.read(cola).contains("%%EOF");
+}
+
+bool EnCarpetaTemporal(const QString &ruta)
+{
+    const QString carpeta = QFileInfo(CarpetaTemporal()).canonicalFilePath();
+    return !carpeta.isEmpty() && QFileInfo(ruta).canonicalPath() == carpeta;
+}
+
+} // namespace
+
+void FrmEnviar::ConvierteReporte()
+{
+    if (!archAdjunto.contains(QLatin1String(".RPT"), Qt::CaseInsensitive))
+        return;
+    const QString reporte = archAdjunto;
+    QString extension = QStringLiteral("PDF");
+    const QString pdf = ArchivoTemporal(QString(), extension);
+    // Both files exist for this send only: the report the caller wrote into the temporary folder and
+    // the PDF made of it go when the composer does.
+    m_temporales << pdf;
+    if (EnCarpetaTemporal(reporte))
+        m_temporales << reporte;
+    const bool exportado = ExportaReporte(reporte, pdf, 31);
+    if (!exportado || !PdfCompleto(pdf)) {
+        // Neither the empty placeholder nor a cut file may leave as the document: the send then finds
+        // no file and says why.
+        QFile::remove(pdf);
+        if (ExisteArchivoSinComillas(reporte)) {
+            m_pdfFallido = pdf;
+            m_motivoPdfFallido =
+                exportado ? QStringLiteral("el archivo quedó incompleto.") : gMotorReportes.UltimoError();
+        }
+    }
+    archAdjunto = pdf;
+    txtAttach->setText(pdf);
+}
+
+void FrmEnviar::BorraTemporales()
+{
+    for (const QString &ruta : std::as_const(m_temporales))
+        QFile::remove(ruta);
+    m_temporales.clear();
+}
+
 void FrmEnviar::showEvent(QShowEvent *evento)
 {
     Cargar();
@@ -539,6 +551,12 @@ void FrmEnviar::showEvent(QShowEvent *evento)
 
 void FrmEnviar::closeEvent(QCloseEvent *evento)
 {
+    // While the server is being waited for, the window stays: the send's outcome still has to be told
+    // and logged.
+    if (m_esperandoServidor) {
+        evento->ignore();
+        return;
+    }
     Descargar();
     evento->accept();
 }
@@ -546,7 +564,7 @@ void FrmEnviar::closeEvent(QCloseEvent *evento)
 void FrmEnviar::reject()
 {
     // Esc: the exit button in the e-mail layout, nothing in the WhatsApp layout.
-    if (!ModoWhatsapp())
+    if (!ModoWhatsapp() && !m_esperandoServidor)
         cmdExit_Click();
 }
 
@@ -557,6 +575,8 @@ bool FrmEnviar::ProcesaTecla(int tecla)
 {
     if (tecla != Qt::Key_F2 && tecla != Qt::Key_F5 && tecla != Qt::Key_Escape)
         return false;
+    if (m_esperandoServidor)
+        return true;
     if (!ModoWhatsapp()) {
         if (tecla == Qt::Key_F2)
             cmdSend_Click();
@@ -726,6 +746,66 @@ std::unique_ptr<CorreoSmtp> FrmEnviar::getDorvik()
     return std::make_unique<CorreoSmtp>();
 }
 
+namespace
+{
+
+// What the operator is told of a send that did not reach the server, one row per outcome: the text
+// (the outcome's addresses or files follow it, one per line), the buttons and icon, and the title.
+struct AvisoEnvioFallido {
+    EstadoEnvio estado;
+    const char *texto;
+    int botones;
+    const char *titulo;
+};
+
+const AvisoEnvioFallido kAvisos[] = {
+    {EstadoEnvio::SinRemitente, "Por favor escriba el Email De, y vuelva a intentar",
+     Botones::IconoInformacion, "Aviso al operador"},
+    {EstadoEnvio::RemitenteInvalido,
+     "La dirección del remitente (De) no es una dirección de correo válida, corríjala y vuelva a intentar:",
+     Botones::IconoInformacion, "Aviso al operador"},
+    {EstadoEnvio::DestinatarioInvalido,
+     "No se ha podido agregar los destinatarios el correo con los parametros indicados, verifiquelo y "
+     "vuelva a intentarlo",
+     Botones::IconoCritico, "Aviso al operador"},
+    {EstadoEnvio::AdjuntoIlegible,
+     "No se ha podido Adjuntar al correo con los parametros indicados, verifiquelo y vuelva a intentarlo",
+     Botones::IconoCritico, "Aviso al operador"},
+    {EstadoEnvio::SinAutenticar,
+     "No se ha podido autenticar en el server SMTP con los parametros indicados\r\nVerifique los puertos "
+     "habituales son: 587 465 25 verifique tambien usuario y contraseña\r\ny vuelva a intentarlo",
+     Botones::IconoCritico, "Aviso al operador"},
+    {EstadoEnvio::NoCreado,
+     "No se ha podido crear el correo con los parametros indicados, verifiquelo y vuelva a intentarlo",
+     Botones::IconoCritico, "Aviso al operador"},
+    {EstadoEnvio::DireccionNoAscii,
+     "El servidor de correo no admite letras con acento ni otros signos antes de la @ de una dirección. "
+     "Escriba estas direcciones sin ellos, o use otras:",
+     Botones::IconoInformacion, "Aviso al operador"},
+};
+
+// Transport faults, by the error number the mail component raises.
+struct AvisoError {
+    long numero;
+    const char *titulo;
+    const char *texto;
+};
+
+const AvisoError kErrores[] = {
+    {3749, "Aviso al Operador",
+     "Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta"},
+    {CorreoSmtp::ErrorConexion, "Error al enviar correo", " No hay conexión a internet. Proceso cancelado."},
+    {CorreoSmtp::ErrorFaltanDatos, "Error al enviar correo", "Faltan Datos. Verifique su Configuracion"},
+    {CorreoSmtp::ErrorCredenciales, " No se envió el correo ",
+     "La dirección de correo y/o la contraseña\r\nno son correctas."},
+};
+
+} // namespace
+
+// Every send of the window is this one procedure: the boxes are read, the send unit builds the
+// message and sends it on a worker thread while the window shows its state, and each outcome is told
+// to the operator as the table above (or the outcome and log of a message that reached the server)
+// says. Contacts are recorded only once the server accepted the message.
 bool FrmEnviar::EnviarDorvik()
 {
     Cargar();
@@ -737,175 +817,188 @@ bool FrmEnviar::EnviarDorvik()
         ~FinDeEnvio()
         {
             f->m_enviando = false;
+            f->m_paraRegistro.clear();
+            f->m_notaRegistro.clear();
             if (f->m_borrarPendiente)
                 f->deleteLater();
         }
     } fin{this};
     QPointer<FrmEnviar> yo(this);
-    bool punteroOcupado = false;
-    const auto restaura = [&] {
-        if (punteroOcupado)
-            QApplication::restoreOverrideCursor();
-        punteroOcupado = false;
-        if (yo)
-            cmdSend->setEnabled(true);
-    };
-    const auto aviso = [&](const QString &texto, int icono, const QString &titulo = kTituloAviso) {
-        if (!pSilencioso)
-            MsgBox(texto, icono, titulo);
-    };
 
-    try {
+    StepRunner::saltando(QStringLiteral("EnviarDorvik"))([&] {
         if (!EsProgramaFacturacionAutomatica())
             GrabaDfg(ClaveUltimoMensaje(), QString(), Texto(QStringLiteral("Mensaje")), false,
                      QStringLiteral("DATOS"), true, false);
-        GrabarContacto(QString(), QString(), QString());
+    });
 
-        const ServidorSmtp servidor = ElijeServidorSmtp(m_cuenta, Cfg(QStringLiteral("email_puerto")));
-        std::unique_ptr<CorreoSmtp> correo = getDorvik();
-        if (!correo) {
-            aviso(QStringLiteral("No se encuentra la biblioteca Tavrimo.DLL o la misma no esta registrada "
-                                 "correctamente, verifiquelo y vuelva a intentarlo"),
-                  Botones::IconoCritico);
-            return false;
-        }
-        if (!correo->Conectar(servidor.host, m_cuenta.UsuarioCorreo, m_cuenta.ClaveCorreo, servidor.puerto)) {
-            aviso(
-                QStringLiteral("No se ha podido autenticar en el server SMTP con los parametros indicados\r\n"
-                               "Verifique los puertos habituales son: 587 465 25 verifique tambien usuario "
-                               "y contraseña\r\ny vuelva a intentarlo"),
-                Botones::IconoCritico);
-            return false;
-        }
-
-        cmdSend->setEnabled(false);
-        lstEstado->clear();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        punteroOcupado = true;
-
-        if (!correo->Crear()) {
-            aviso(
-                QStringLiteral("No se ha podido crear el correo con los parametros indicados, verifiquelo y "
-                               "vuelva a intentarlo"),
-                Botones::IconoCritico);
-        } else {
-            // The account's login is the sender; "De" (or the company's sender) is where replies go.
-            const QString de = Texto(QStringLiteral("De"));
-            const QString deConfigurado = Cfg(QStringLiteral("email_de")).trimmed();
-            if (de.contains(QLatin1Char('@'))) {
-                correo->setRemitente(m_cuenta.UsuarioCorreo);
-                correo->setResponderA(de);
-            } else if (!deConfigurado.isEmpty()) {
-                correo->setRemitente(m_cuenta.UsuarioCorreo);
-                correo->setResponderA(deConfigurado);
-            } else {
-                restaura();
-                aviso(QStringLiteral("Por favor escriba el Email De, y vuelva a intentar"),
-                      Botones::IconoInformacion);
-                txtfields(0)->setFocus();
-                return false;
-            }
-
-            // Every recipient must be accepted: a send to part of the list is not made. A multiple
-            // selection of the lookup sends to each chosen address.
-            const QString paraCaja = Texto(QStringLiteral("Para"));
-            QStringList lista;
-            if (paraCaja.trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) == 0 &&
-                gDestinatarios.size() > 1)
-                lista = gDestinatarios.mid(1);
-            else
-                lista = paraCaja.trimmed().split(QLatin1Char(';'));
-            QStringList rechazadas;
-            int aceptadas = 0;
-            for (const QString &p : std::as_const(lista)) {
-                if (p.trimmed().isEmpty())
-                    continue;
-                if (correo->AgregarDestinatario(p.trimmed()))
-                    ++aceptadas;
-                else
-                    rechazadas << p.trimmed();
-            }
-            if (!rechazadas.isEmpty() || aceptadas == 0) {
-                restaura();
-                QString texto = QStringLiteral("No se ha podido agregar los destinatarios el correo con los "
-                                               "parametros indicados, verifiquelo y vuelva a intentarlo");
-                if (!rechazadas.isEmpty())
-                    texto += QStringLiteral("\r\n") + rechazadas.join(QStringLiteral("; "));
-                aviso(texto, Botones::IconoCritico);
-                return false;
-            }
-
-            correo->setMotivo(Texto(QStringLiteral("Asunto")));
-            QString mensaje = Texto(QStringLiteral("Mensaje"));
-            m_cuerpoHtml = TextoAHtml(mensaje);
-            static const std::pair<const char *, const char *> acentos[] = {
-                {"á", "a"}, {"é", "e"}, {"í", "i"}, {"ó", "o"}, {"ú", "u"}};
-            for (const auto &[con, sin] : acentos)
-                m_cuerpoHtml.replace(QString::fromUtf8(con), QLatin1String(sin), Qt::CaseInsensitive);
-            correo->setMensajeTexto(gUtilidades.LimpiaTexto(Texto(QStringLiteral("Mensaje"))));
-            correo->setMensajeHTML(gUtilidades.LimpiaTexto(m_cuerpoHtml));
-
-            // Every attachment must be read: a message never leaves without its document.
-            bool adjuntos = true;
-            const QString adjunto = txtAttach->text();
-            if (!adjunto.trimmed().isEmpty()) {
-                for (const QString &p : adjunto.trimmed().split(QLatin1Char(';'))) {
-                    if (p.trimmed().isEmpty())
-                        continue;
-                    if (!correo->Adjuntar(p.trimmed())) {
-                        aviso(
-                            QStringLiteral("No se ha podido Adjuntar al correo con los parametros indicados, "
-                                           "verifiquelo y vuelva a intentarlo\r\n") +
-                                p.trimmed(),
-                            Botones::IconoCritico);
-                        adjuntos = false;
-                        break;
-                    }
-                }
-            }
-            if (adjuntos) {
-                if (correo->Enviar())
-                    EnvioCorrecto();
-                else
-                    EnvioFallido();
-            }
-        }
-        if (!yo)
-            return false;
-        FinEnvio();
-        restaura();
-        if (yo)
-            Descargar();
+    ServidorSmtp servidor;
+    DatosCorreo datos;
+    std::unique_ptr<CorreoSmtp> correo;
+    try {
+        servidor = ElijeServidorSmtp(m_cuenta, Cfg(QStringLiteral("email_puerto")));
+        datos = DatosDelEnvio();
+        correo = getDorvik();
     } catch (const ErrorSistema &e) {
-        restaura();
-        QString titulo = QStringLiteral(" No se envió el correo. ");
-        QString texto = e.Descripcion;
-        switch (e.Numero) {
-        case 3749:
-            titulo = QStringLiteral("Aviso al Operador");
-            texto =
-                QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración "
-                               "de su Cuenta");
-            break;
-        case CorreoSmtp::ErrorConexion:
-            titulo = QStringLiteral("Error al enviar correo");
-            texto = QStringLiteral(" No hay conexión a internet. Proceso cancelado.");
-            break;
-        case CorreoSmtp::ErrorFaltanDatos:
-            titulo = QStringLiteral("Error al enviar correo");
-            texto = QStringLiteral("Faltan Datos. Verifique su Configuracion");
-            break;
-        case CorreoSmtp::ErrorCredenciales:
-            titulo = QStringLiteral(" No se envió el correo ");
-            texto = QStringLiteral("La dirección de correo y/o la contraseña\r\nno son correctas.");
-            break;
-        default:
-            break;
-        }
-        if (yo && !pSilencioso)
-            MsgBox(texto, Botones::IconoCritico, titulo);
+        ResultadoEnvio r;
+        r.numeroError = e.Numero;
+        r.detalle = e.Descripcion;
+        AvisaResultado(r);
+        return false;
     }
+    if (!correo) {
+        if (!pSilencioso)
+            MsgBox(QStringLiteral("No se encuentra la biblioteca Tavrimo.DLL o la misma no esta registrada "
+                                  "correctamente, verifiquelo y vuelva a intentarlo"),
+                   Botones::IconoCritico, kTituloAviso);
+        return false;
+    }
+    const ArmadoCorreo armado = ArmaMensajeCorreo(m_cuenta, datos);
+    if (!armado.ok) {
+        AvisaResultado(armado.resultado);
+        return false;
+    }
+    m_cuerpoHtml = armado.mensaje.html;
+
+    cmdSend->setEnabled(false);
+    lstEstado->clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The window keeps painting and shows the send's state; what the operator could change waits.
+    const QList<QWidget *> enEspera{frameMetodo, frameEmail, frameMensaje, CmdConsultar, cmdExit};
+    for (QWidget *w : enEspera)
+        w->setEnabled(false);
+    m_esperandoServidor = true;
+    correo->setTiempoEspera(TiempoEsperaCorreo());
+    const CuentaCorreo cuenta = m_cuenta;
+    const MensajeCorreo mensaje = armado.mensaje;
+    CorreoSmtp *componente = correo.get();
+    const ResultadoEnvio r = EnviaSinBloquear([=] {
+        return EnviaCorreo(*componente, servidor, cuenta, mensaje,
+                           [yo](const QString &estado, int porcentaje) {
+                               QMetaObject::invokeMethod(
+                                   yo,
+                                   [yo, estado, porcentaje] {
+                                       if (yo)
+                                           yo->MuestraEstado(estado, porcentaje);
+                                   },
+                                   Qt::QueuedConnection);
+                           });
+    });
+    QApplication::restoreOverrideCursor();
+    if (!yo)
+        return false;
+    m_esperandoServidor = false;
+    for (QWidget *w : enEspera)
+        w->setEnabled(true);
+
+    if (!r.LlegoAlServidor() && r.estado != EstadoEnvio::NoCreado) {
+        // Nothing reached the server: the composer stays open with its data for another attempt.
+        cmdSend->setEnabled(true);
+        lblProgreso->clear();
+        AvisaResultado(r);
+        return false;
+    }
+    if (r.estado == EstadoEnvio::NoCreado)
+        AvisaResultado(r);
+    else if (r.estado == EstadoEnvio::Enviado || r.estado == EstadoEnvio::EnviadoEnParte)
+        TerminaEnvioAceptado(r, mensaje);
+    else if (r.detalle.isEmpty())
+        EnvioFallido();
+    else
+        InformaErrorEnvio(r.detalle);
+    if (!yo)
+        return false;
+    FinEnvio();
+    if (yo)
+        Descargar();
     return false;
+}
+
+DatosCorreo FrmEnviar::DatosDelEnvio()
+{
+    DatosCorreo d;
+    d.De = Texto(QStringLiteral("De"));
+    d.DeConfigurado = Cfg(QStringLiteral("email_de")).trimmed();
+    d.Para = Texto(QStringLiteral("Para"));
+    d.Seleccion = gDestinatarios;
+    d.Asunto = Texto(QStringLiteral("Asunto"));
+    d.Mensaje = Texto(QStringLiteral("Mensaje"));
+    d.Adjuntos = txtAttach->text();
+    return d;
+}
+
+void FrmEnviar::MuestraEstado(const QString &estado, int porcentaje)
+{
+    if (!estado.isEmpty())
+        AgregaEstado(estado);
+    if (porcentaje >= 0)
+        MuestraProgreso(porcentaje);
+}
+
+// The message left: the log's row, the success notice (or which recipients the server refused), and
+// one contact per address that received it.
+void FrmEnviar::TerminaEnvioAceptado(const ResultadoEnvio &r, const MensajeCorreo &m)
+{
+    if (m.seleccionMultiple)
+        m_paraRegistro = r.aceptados.join(QStringLiteral("; "));
+    if (!r.rechazados.isEmpty())
+        m_notaRegistro = QStringLiteral(" - Rechazados: ") + r.rechazados.join(QStringLiteral("; "));
+    EnvioCorrecto();
+    if (!r.rechazados.isEmpty() && !pSilencioso)
+        MsgBox(QStringLiteral("El mensaje se envió a:\r\n") + r.aceptados.join(QStringLiteral("\r\n")) +
+                   QStringLiteral("\r\n\r\nEl servidor de correo rechazó estos destinatarios:\r\n") +
+                   r.rechazados.join(QStringLiteral("\r\n")),
+               Botones::IconoExclamacion, kTituloAviso);
+    // The contact boxes describe the one address typed; a list gives each address its own contact.
+    if (m.seleccionMultiple)
+        return;
+    const bool una = m.destinatarios.size() == 1;
+    StepRunner pasos = StepRunner::saltando(QStringLiteral("GrabarContacto"));
+    for (const QString &direccion : r.aceptados) {
+        pasos([&] {
+            ::GrabarContacto(direccion, una ? Marcador::Valor(TxtNombre, Marcador::Nombre) : QString(),
+                             una ? Marcador::Valor(TxtCargo, Marcador::Cargo) : QString(),
+                             una ? Marcador::Valor(TxtTelefono, Marcador::Celular) : QString(), QString(),
+                             QString(), QString());
+        });
+    }
+}
+
+void FrmEnviar::AvisaResultado(const ResultadoEnvio &r)
+{
+    if (r.estado == EstadoEnvio::SinRemitente || r.estado == EstadoEnvio::RemitenteInvalido) {
+        if (QWidget *de = txtfields(0))
+            de->setFocus();
+    }
+    if (pSilencioso)
+        return;
+    if (r.estado == EstadoEnvio::Error) {
+        QString titulo = QStringLiteral(" No se envió el correo. ");
+        QString texto = r.detalle;
+        for (const AvisoError &e : kErrores) {
+            if (e.numero == r.numeroError) {
+                titulo = QString::fromUtf8(e.titulo);
+                texto = QString::fromUtf8(e.texto);
+            }
+        }
+        MsgBox(texto, Botones::IconoCritico, titulo);
+        return;
+    }
+    for (const AvisoEnvioFallido &a : kAvisos) {
+        if (a.estado != r.estado)
+            continue;
+        QString texto = QString::fromUtf8(a.texto);
+        if (!r.detalle.isEmpty() && r.estado == EstadoEnvio::RemitenteInvalido)
+            texto += QStringLiteral("\r\n") + r.detalle;
+        for (const QString &d : r.direcciones) {
+            texto += QStringLiteral("\r\n") + d;
+            // A report whose PDF could not be written: say why, not only that the file is missing.
+            if (r.estado == EstadoEnvio::AdjuntoIlegible && d == m_pdfFallido &&
+                !m_motivoPdfFallido.isEmpty())
+                texto += QStringLiteral("\r\nNo se pudo generar el PDF del reporte: ") + m_motivoPdfFallido;
+        }
+        MsgBox(texto, a.botones, QString::fromUtf8(a.titulo));
+        return;
+    }
 }
 
 // The common ending of a send that reached the server: remember the sender, and close the window.
@@ -936,7 +1029,8 @@ void FrmEnviar::EnvioCorrecto()
         r([&] { hide(); });
         return;
     }
-    if (gDestinatarios.size() - 1 >= 2) {
+    // After a lookup of several addresses, and when refused recipients are told instead, no notice.
+    if (gDestinatarios.size() - 1 >= 2 || !m_notaRegistro.isEmpty()) {
         r([&] { lblProgreso->clear(); });
         return;
     }
@@ -981,7 +1075,9 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const Q
     if (!r([&] { rs.AddNew(); }))
         return;
 
-    QString para = textoCaja(ControlCampos::Control(m_txtfields, 1));
+    // The log's texts are cut to its columns' widths, where a long list would be refused.
+    QString para = m_paraRegistro.isEmpty() ? textoCaja(ControlCampos::Control(m_txtfields, 1))
+                                            : m_paraRegistro.left(1000);
     if (whatsapp) {
         para = txtParaWhatsapp->text();
         para.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).remove(QLatin1Char('/'));
@@ -1002,7 +1098,8 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const Q
         {"Usuario", [&] { return QVariant(gUsuario); }},
         {"TC", [&] { return QVariant(TC); }},
         {"IdComprobante", [&] { return QVariant(IdComprobante); }},
-        {"status", [&] { return QVariant(HayError ? TextoError : QStringLiteral("OK")); }},
+        {"status",
+         [&] { return QVariant((HayError ? TextoError : QStringLiteral("OK") + m_notaRegistro).left(255)); }},
         {"Cuenta", [&] { return QVariant(Cuenta); }},
         {"CuentaEmail",
          [&] { return QVariant(whatsapp ? QStringLiteral("Whatsapp") : m_cuenta.UsuarioCorreo); }},

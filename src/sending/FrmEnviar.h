@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <memory>
 
+#include "EnvioCorreo.h"
+
 class CorreoSmtp;
 class QCheckBox;
 class QGroupBox;
@@ -16,26 +18,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTextBrowser;
-
-// The sending account the composer logs in with, and the sender it proposes.
-struct CuentaCorreo {
-    QString ServidorCorreo; // "Gmail", "Hotmail" or any other word (the account's own server)
-    QString UsuarioCorreo;  // login, also the sender address
-    QString ClaveCorreo;    // password; never shown or logged
-    QString OtroServidor;   // SMTP host of the account's own server
-    QString DePorDefecto;   // sender text proposed in "De"
-};
-
-// The account of `usuario`: its row of ta_usuarios, completed from the company settings, else the
-// installation's default sending account. Raises ErrorSistema when the database cannot be read.
-CuentaCorreo LeeCuentaCorreo(const QString &usuario);
-
-// SMTP host and port for an account, given the setting "email_puerto" as stored.
-struct ServidorSmtp {
-    QString host;
-    int puerto = 0;
-};
-ServidorSmtp ElijeServidorSmtp(const CuentaCorreo &cuenta, const QString &puertoConfigurado);
 
 // Key of the user's last message in TA_CONFIGURACION: "UM_" + user + program name.
 QString ClaveUltimoMensaje();
@@ -100,6 +82,9 @@ public:
     const CuentaCorreo &CuentaEnvio() const { return m_cuenta; }
     QString CuerpoHtml() const { return m_cuerpoHtml; }
     bool ModoWhatsapp() const;
+    // The send is talking to the mail server (on its worker thread): keys, the close box and the
+    // boxes wait for it, the "Estado" frame shows how it goes.
+    bool EsperandoServidor() const { return m_esperandoServidor; }
 
     // Public operations of the composer.
     QString uploadAdjuntoWeb(const QString &archivoOriginal, const QString &NombreArchivo, const QString &Ext,
@@ -133,42 +118,6 @@ public:
     // Status list and progress label of the "Estado" frame.
     void MuestraProgreso(int porcentaje);
     void AgregaEstado(const QString &texto);
-
-    // Controls. Touching them directly does not load the window: call Cargar() (or a box accessor).
-    QLineEdit *txtAttach = nullptr;
-    QPushButton *cmdBrowse = nullptr;                     // "Agregar"
-    QPushButton *CmdAbrir = nullptr;                      // "Abrir"
-    QPushButton *cmdSend = nullptr;                       // "[F2] Enviar Email"
-    QPushButton *CmdConsultar = nullptr;                  // "[F5] Consultar"
-    QPushButton *cmdExit = nullptr;                       // "[ESC] Salir"
-    QCheckBox *chkAutomatico = nullptr;                   // "ENVIO AUTOMATICO"
-    QGroupBox *frameMetodo = nullptr;                     // "Método de envío"
-    QRadioButton *optMetodoEnvio[2] = {nullptr, nullptr}; // "Email", "Whatsapp"
-    QLabel *Image1 = nullptr;                             // "Whatsapp"
-    QLabel *Image2 = nullptr;                             // "Email"
-    QGroupBox *frameEmail = nullptr;                      // "Datos de email"
-    QLineEdit *TxtNombre = nullptr;
-    QLineEdit *TxtCargo = nullptr;
-    QLineEdit *TxtTelefono = nullptr;
-    QGroupBox *frameMensaje = nullptr; // "Mensaje"
-    QTextBrowser *WebBrowser = nullptr;
-    QGroupBox *frameEstado = nullptr; // "Estado"
-    QListWidget *lstEstado = nullptr;
-    QLabel *lblProgreso = nullptr;      // "%"
-    QGroupBox *frameWhatsapp = nullptr; // "Datos de Whatsapp"
-    QLineEdit *txtParaWhatsapp = nullptr;
-    QPlainTextEdit *txtMensajeWhatsapp = nullptr;
-    QPushButton *CmdCopiar = nullptr;
-    QLabel *lblAviso = nullptr; // "COPIADO"
-    QPushButton *cmdEnviarWhatsapp = nullptr;
-    QPushButton *cmdConsultarContacto = nullptr;
-    QPushButton *cmdSalir = nullptr;
-    QLabel *PicLogo = nullptr;
-    QLabel *imglogo = nullptr;
-    QPushButton *cmdPegar = nullptr;
-    QPushButton *CmdBuscar = nullptr;
-    QPushButton *cmdAbrirImg = nullptr;
-    QGroupBox *frmEspera = nullptr; // "SUBIENDO ARCHIVO"
 
 public slots:
     void cmdSend_Click();
@@ -213,9 +162,62 @@ private:
     void InformaErrorEnvio(const QString &TextoError);
     void FinEnvio();
 
+    // The send's steps around the widget-free send unit (EnvioCorreo.h).
+    DatosCorreo DatosDelEnvio();
+    void AvisaResultado(const ResultadoEnvio &r);
+    void TerminaEnvioAceptado(const ResultadoEnvio &r, const MensajeCorreo &m);
+    void MuestraEstado(const QString &estado, int porcentaje);
+    // The report file handed in becomes the PDF that is attached (the load's step 2).
+    void ConvierteReporte();
+    void BorraTemporales();
+
+    // The WhatsApp layout shares the window with the e-mail one.
+    void PreparaLayoutWhatsapp();
+    void MuestraEspera(bool visible);
+    void AjustaAlto();
+    void MuestraBotonesEmail(bool visible);
+
+    // Controls, private: callers use the boxes by field name; tests find a control by its object name
+    // (the name of the member, e.g. "cmdSend"; the method options are the array "optMetodoEnvio").
+    QLineEdit *txtAttach = nullptr;
+    QPushButton *cmdBrowse = nullptr;                     // "Agregar"
+    QPushButton *CmdAbrir = nullptr;                      // "Abrir"
+    QPushButton *cmdSend = nullptr;                       // "[F2] Enviar Email"
+    QPushButton *CmdConsultar = nullptr;                  // "[F5] Consultar"
+    QPushButton *cmdExit = nullptr;                       // "[ESC] Salir"
+    QCheckBox *chkAutomatico = nullptr;                   // "ENVIO AUTOMATICO"
+    QGroupBox *frameMetodo = nullptr;                     // "Método de envío"
+    QRadioButton *optMetodoEnvio[2] = {nullptr, nullptr}; // "Email", "Whatsapp"
+    QLabel *Image1 = nullptr;                             // "Whatsapp"
+    QLabel *Image2 = nullptr;                             // "Email"
+    QGroupBox *frameEmail = nullptr;                      // "Datos de email"
+    QLineEdit *TxtNombre = nullptr;
+    QLineEdit *TxtCargo = nullptr;
+    QLineEdit *TxtTelefono = nullptr;
+    QGroupBox *frameMensaje = nullptr; // "Mensaje"
+    QTextBrowser *WebBrowser = nullptr;
+    QGroupBox *frameEstado = nullptr; // "Estado"
+    QListWidget *lstEstado = nullptr;
+    QLabel *lblProgreso = nullptr;      // "%"
+    QGroupBox *frameWhatsapp = nullptr; // "Datos de Whatsapp"
+    QLineEdit *txtParaWhatsapp = nullptr;
+    QPlainTextEdit *txtMensajeWhatsapp = nullptr;
+    QPushButton *CmdCopiar = nullptr;
+    QLabel *lblAviso = nullptr; // "COPIADO"
+    QPushButton *cmdEnviarWhatsapp = nullptr;
+    QPushButton *cmdConsultarContacto = nullptr;
+    QPushButton *cmdSalir = nullptr;
+    QLabel *PicLogo = nullptr;
+    QLabel *imglogo = nullptr;
+    QPushButton *cmdPegar = nullptr;
+    QPushButton *CmdBuscar = nullptr;
+    QPushButton *cmdAbrirImg = nullptr;
+    QGroupBox *frmEspera = nullptr; // "SUBIENDO ARCHIVO"
+
     bool m_cargado = false;
     bool m_descargado = false;
     bool m_enviando = false; // a send is running: an unload meanwhile deletes the window after it
+    bool m_esperandoServidor = false; // the send's worker is talking to the server
     bool m_borrarPendiente = false;
     CuentaCorreo m_cuenta;
     QString GeneraLinkPresupuesto;
@@ -223,4 +225,9 @@ private:
     QString LinkAdjuntoWeb;
     bool ConservarTemporales = false;
     QList<QWidget *> m_txtfields;
+    QStringList m_temporales; // files the composer made or took over; removed at unload
+    QString m_pdfFallido;     // the PDF of the report when its export failed, and why
+    QString m_motivoPdfFallido;
+    QString m_paraRegistro; // the log's "Para" of the send in progress, when not the box's text
+    QString m_notaRegistro; // added to the log's "OK" of the send in progress
 };

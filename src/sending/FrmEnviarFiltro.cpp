@@ -13,12 +13,17 @@ namespace
 class FiltroComplementos : public QObject
 {
 public:
-    explicit FiltroComplementos(FrmEnviar *ventana) : QObject(ventana), m_ventana(ventana)
+    explicit FiltroComplementos(FrmEnviar *ventana)
+        : QObject(ventana), m_ventana(ventana),
+          m_nombre(ventana->findChild<QLineEdit *>(QStringLiteral("TxtNombre"))),
+          m_cargo(ventana->findChild<QLineEdit *>(QStringLiteral("TxtCargo"))),
+          m_telefono(ventana->findChild<QLineEdit *>(QStringLiteral("TxtTelefono"))),
+          m_picLogo(ventana->findChild<QLabel *>(QStringLiteral("PicLogo"))),
+          m_imglogo(ventana->findChild<QLabel *>(QStringLiteral("imglogo")))
     {
         setObjectName(QStringLiteral("FiltroComplementos"));
-        for (QObject *o :
-             {static_cast<QObject *>(ventana->TxtCargo), static_cast<QObject *>(ventana->TxtTelefono),
-              static_cast<QObject *>(ventana->PicLogo), static_cast<QObject *>(ventana->imglogo)})
+        for (QObject *o : {static_cast<QObject *>(m_cargo), static_cast<QObject *>(m_telefono),
+                           static_cast<QObject *>(m_picLogo), static_cast<QObject *>(m_imglogo)})
             if (o)
                 o->installEventFilter(this);
     }
@@ -27,17 +32,16 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override
     {
         if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Up) {
-            if (objeto == m_ventana->TxtCargo) {
-                m_ventana->TxtNombre->setFocus();
+            if (objeto == m_cargo) {
+                m_nombre->setFocus();
                 return true;
             }
-            if (objeto == m_ventana->TxtTelefono) {
-                m_ventana->TxtCargo->setFocus();
+            if (objeto == m_telefono) {
+                m_cargo->setFocus();
                 return true;
             }
         }
-        if (evento->type() == QEvent::MouseButtonDblClick &&
-            (objeto == m_ventana->PicLogo || objeto == m_ventana->imglogo)) {
+        if (evento->type() == QEvent::MouseButtonDblClick && (objeto == m_picLogo || objeto == m_imglogo)) {
             m_ventana->imglogo_DblClick();
             return true;
         }
@@ -46,6 +50,11 @@ protected:
 
 private:
     FrmEnviar *m_ventana;
+    QLineEdit *m_nombre;
+    QLineEdit *m_cargo;
+    QLineEdit *m_telefono;
+    QLabel *m_picLogo;
+    QLabel *m_imglogo;
 };
 
 } // namespace

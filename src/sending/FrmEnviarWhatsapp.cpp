@@ -48,58 +48,58 @@ QImage ImagenDe(const QLabel *etiqueta)
 
 // Both layouts keep the window's height (10635 twips).
 constexpr int kAltoVentana = 709;
+} // namespace
+
+// ---- layouts --------------------------------------------------------------------------------------
 
 // The WhatsApp layout shares the window with the e-mail one. Done once: the waiting panel floats over
 // the window rather than making it taller, and the text and the picture preview share the frame's room.
-void PreparaLayoutWhatsapp(FrmEnviar *f)
+void FrmEnviar::PreparaLayoutWhatsapp()
 {
-    if (f->property("layoutWhatsappListo").toBool())
+    if (property("layoutWhatsappListo").toBool())
         return;
-    f->setProperty("layoutWhatsappListo", true);
-    if (f->layout())
-        f->layout()->removeWidget(f->frmEspera);
-    if (auto *grilla = qobject_cast<QGridLayout *>(f->frameWhatsapp->layout())) {
+    setProperty("layoutWhatsappListo", true);
+    if (layout())
+        layout()->removeWidget(frmEspera);
+    if (auto *grilla = qobject_cast<QGridLayout *>(frameWhatsapp->layout())) {
         grilla->setRowStretch(2, 3); // the text
         grilla->setRowStretch(6, 2); // the picture preview
     }
-    f->PicLogo->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    f->PicLogo->setMinimumHeight(150);
-    f->PicLogo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    PicLogo->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    PicLogo->setMinimumHeight(150);
+    PicLogo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 // "SUBIENDO ARCHIVO": over the top of the WhatsApp text (1920 twips from the window's top), above
 // everything, and painted before the work starts.
-void MuestraEspera(FrmEnviar *f, bool visible)
+void FrmEnviar::MuestraEspera(bool visible)
 {
-    PreparaLayoutWhatsapp(f);
-    QWidget *panel = f->frmEspera;
+    PreparaLayoutWhatsapp();
     if (visible) {
-        panel->adjustSize();
-        panel->setGeometry(f->frameWhatsapp->x(), 128, f->frameWhatsapp->width(), panel->height());
-        panel->raise();
+        frmEspera->adjustSize();
+        frmEspera->setGeometry(frameWhatsapp->x(), 128, frameWhatsapp->width(), frmEspera->height());
+        frmEspera->raise();
     }
-    panel->setVisible(visible);
+    frmEspera->setVisible(visible);
     if (visible)
         QApplication::processEvents();
 }
 
 // The frames just shown or hidden are laid out first, so the height set here is the one that stays.
-void AjustaAlto(FrmEnviar *f)
+void FrmEnviar::AjustaAlto()
 {
-    if (f->layout())
-        f->layout()->activate();
-    f->resize(f->width(), kAltoVentana);
+    if (layout())
+        layout()->activate();
+    resize(width(), kAltoVentana);
 }
 
 // The e-mail buttons belong to the e-mail layout: the WhatsApp frame has its own.
-void MuestraBotonesEmail(FrmEnviar *f, bool visible)
+void FrmEnviar::MuestraBotonesEmail(bool visible)
 {
-    for (QWidget *b : {static_cast<QWidget *>(f->cmdSend), static_cast<QWidget *>(f->CmdConsultar),
-                       static_cast<QWidget *>(f->cmdExit)})
-        if (b)
-            b->setVisible(visible);
+    for (QWidget *b : {static_cast<QWidget *>(cmdSend), static_cast<QWidget *>(CmdConsultar),
+                       static_cast<QWidget *>(cmdExit)})
+        b->setVisible(visible);
 }
-} // namespace
 
 // ---- upload road --------------------------------------------------------------------------------
 
@@ -152,8 +152,8 @@ void FrmEnviar::optMetodoEnvio_Click(int Index)
             frameEmail->setVisible(true);
             frameMensaje->setVisible(true);
             frameEstado->setVisible(true);
-            MuestraBotonesEmail(this, true);
-            AjustaAlto(this);
+            MuestraBotonesEmail(true);
+            AjustaAlto();
         });
         return;
     }
@@ -163,11 +163,11 @@ void FrmEnviar::optMetodoEnvio_Click(int Index)
         frameEmail->setVisible(false);
         frameMensaje->setVisible(false);
         frameEstado->setVisible(false);
-        MuestraBotonesEmail(this, false);
-        PreparaLayoutWhatsapp(this);
-        AjustaAlto(this);
+        MuestraBotonesEmail(false);
+        PreparaLayoutWhatsapp();
+        AjustaAlto();
         setWindowTitle(QStringLiteral("Formulario Envio de Whatsapp"));
-        MuestraEspera(this, true);
+        MuestraEspera(true);
     });
     r([&] {
         if (archAdjunto.isEmpty())
@@ -180,7 +180,7 @@ void FrmEnviar::optMetodoEnvio_Click(int Index)
                 ::uploadAdjuntoWeb(pSilencioso, link, archivo, nombre, ext, false, false, false);
             });
     });
-    r([&] { MuestraEspera(this, false); });
+    r([&] { MuestraEspera(false); });
     r([&] {
         const QString texto =
             TextoWhatsapp(Texto(QStringLiteral("mensaje")), Texto(QStringLiteral("Asunto")), LinkAdjuntoWeb);
@@ -225,7 +225,7 @@ void FrmEnviar::cmdPegar_Click()
 {
     Cargar();
     StepRunner r = StepRunner::reportando(QStringLiteral("Click"));
-    MuestraEspera(this, true);
+    MuestraEspera(true);
     QString id;
     QString tmp;
     QImage imagen;
@@ -251,7 +251,7 @@ void FrmEnviar::cmdPegar_Click()
         },
     });
     if (!valida) {
-        MuestraEspera(this, false);
+        MuestraEspera(false);
         MsgBox(QStringLiteral("Imagen no válida"), Botones::OK + Botones::IconoCritico,
                QStringLiteral("Aviso"));
         return;
@@ -260,7 +260,7 @@ void FrmEnviar::cmdPegar_Click()
         r([&] { GeneraThumb(tmp, id); });
         r([&] { AgregaLink(txtMensajeWhatsapp, LinkAdjuntoWeb); });
     }
-    MuestraEspera(this, false);
+    MuestraEspera(false);
 }
 
 void FrmEnviar::CmdBuscar_Click()
@@ -319,10 +319,10 @@ void FrmEnviar::AsignarFoto(const QString &Imagen)
 void FrmEnviar::GeneraThumb(QString &Tmp, const QString &id)
 {
     Cargar();
-    MuestraEspera(this, true);
+    MuestraEspera(true);
     if (::GeneraThumb(Tmp, id, pSilencioso, LinkAdjuntoWeb))
         setTexto(QStringLiteral("RutaImagen"), Tmp);
-    MuestraEspera(this, false);
+    MuestraEspera(false);
 }
 
 void FrmEnviar::Escalar_Imagen(const QString &Img1, QLabel *Destino)

@@ -117,6 +117,18 @@ QString MarcaTiempo(const QDateTime &momento)
     return momento.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
+QString NombreSubidaSeguro(const QString &nombre)
+{
+    QString n = nombre;
+    n.remove(QLatin1Char('/'));
+    n.remove(QLatin1Char('\\'));
+    while (n.contains(QLatin1String("..")))
+        n.replace(QLatin1String(".."), QLatin1String("."));
+    while (n.startsWith(QLatin1Char('.')))
+        n.remove(0, 1);
+    return n;
+}
+
 QString NombreSubida(const QString &archivoOriginal, const QString &NombreArchivo, const QString &Ext,
                      bool MantenerNombre, const QDateTime &momento)
 {
@@ -130,23 +142,25 @@ QString NombreSubida(const QString &archivoOriginal, const QString &NombreArchiv
         MantenerNombre = true;
     }
     if (MantenerNombre)
-        return nombre + QLatin1Char('.') + ext;
+        return NombreSubidaSeguro(nombre + QLatin1Char('.') + ext);
     if (nombre.isEmpty())
         nombre = QStringLiteral("DOCUMENTO_TMP");
     ext.remove(QLatin1Char('.'));
-    return nombre + QLatin1Char('_') + MarcaTiempo(momento) + QLatin1Char('.') + ext;
+    return NombreSubidaSeguro(nombre + QLatin1Char('_') + MarcaTiempo(momento) + QLatin1Char('.') + ext);
 }
 
-QString RutaDestinoSubida(const QString &codigoCliente, const QString &nombreSubida, bool EsContrato,
+QString RutaDestinoSubida(const QString &codigoCliente, const QString &nombre, bool EsContrato,
                           bool EsPresupuesto, const QDate &fecha)
 {
+    // Each part is one folder or file name on the server, whatever the caller gave.
+    const QString codigo = NombreSubidaSeguro(codigoCliente);
+    const QString nombreSubida = NombreSubidaSeguro(nombre);
     if (EsContrato)
-        return QStringLiteral("/Clientes/") + codigoCliente.trimmed() + QStringLiteral("/CONTRATOS/") +
-               nombreSubida;
+        return QStringLiteral("/Clientes/") + codigo.trimmed() + QStringLiteral("/CONTRATOS/") + nombreSubida;
     if (EsPresupuesto)
-        return QStringLiteral("/Clientes/") + codigoCliente.trimmed() + QStringLiteral("/PRESUPUESTOS/") +
+        return QStringLiteral("/Clientes/") + codigo.trimmed() + QStringLiteral("/PRESUPUESTOS/") +
                nombreSubida;
-    return QStringLiteral("/Clientes/") + codigoCliente + QLatin1Char('/') +
+    return QStringLiteral("/Clientes/") + codigo + QLatin1Char('/') +
            fecha.toString(QStringLiteral("yyyyMM")) + QLatin1Char('/') + nombreSubida;
 }
 
@@ -273,10 +287,11 @@ QString uploadAdjuntoWeb(bool pSilencioso, QString &LinkAdjuntoWeb, const QStrin
                                "Comuniquelo a su proveedor de sistemas."),
                 informacion, QStringLiteral("Aviso"));
     } else if (habilitada) {
+        // The command file holds this upload's name alone: written whole through the atomic writer,
+        // never appended to a file that a full disk could leave cut.
         const QString comandos = QDir(carpeta).filePath(QStringLiteral("ComandosI.txt"));
-        QFile::remove(comandos);
         ProcesaEventos();
-        crearArchivo(comandos, nombre, false);
+        crearArchivo(comandos, nombre, true);
         const QString destino =
             RutaDestinoSubida(codigo, nombre, EsContrato, EsPresupuesto, QDate::currentDate());
         LinkAdjuntoWeb = LinkPublico(destino);

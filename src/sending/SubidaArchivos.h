@@ -29,14 +29,18 @@ void crearArchivo(const QString &ruta, const QString &dato, bool noAgrega);
 // The date-time stamp of upload names and picture ids: yyyyMMddhhmmss, zero-padded.
 QString MarcaTiempo(const QDateTime &momento);
 
-// The name the file gets on the server. `NombreArchivo` (or "DOCUMENTO_TMP"), "_", the stamp, "." and
+// A name the server can take only as a file name: path separators and back-slashes dropped, no ".."
+// left (each becomes "."), no leading dot.
+QString NombreSubidaSeguro(const QString &nombre);
+
+// The name the file gets on the server: `NombreArchivo` (or "DOCUMENTO_TMP"), "_", the stamp, "." and
 // `Ext` without dots; with `MantenerNombre` the name and extension as given; a path naming an
-// ".html" or ".css" file keeps the file's own name and extension.
+// ".html" or ".css" file keeps the file's own name and extension. Always through NombreSubidaSeguro.
 QString NombreSubida(const QString &archivoOriginal, const QString &NombreArchivo, const QString &Ext,
                      bool MantenerNombre, const QDateTime &momento);
 
 // Where the file goes: "/Clientes/<code>/<yyyyMM>/<name>", or the CONTRATOS / PRESUPUESTOS folder
-// of the trimmed code.
+// of the trimmed code; the code and the name pass through NombreSubidaSeguro.
 QString RutaDestinoSubida(const QString &codigoCliente, const QString &nombreSubida, bool EsContrato,
                           bool EsPresupuesto, const QDate &fecha);
 

@@ -30,15 +30,62 @@ QString NumeroRegistroWhatsapp(const QString &numero)
     return gUtilidades.LimpiaTexto(n);
 }
 
+namespace
+{
+
+// An Argentine number without the country code, as typed: a leading "0" (long-distance prefix) goes,
+// and so does a "15" (local mobile prefix) written after the area code. The result is the ten digits
+// of area code and number, or empty when they cannot be told apart.
+QString NumeroNacional(QString n)
+{
+    if (n.startsWith(QLatin1Char('0')))
+        n.remove(0, 1);
+    if (n.size() == 12) {
+        // Area codes have two (only 11), three or four digits; the "15" follows them.
+        if (n.startsWith(QLatin1String("11")) && n.mid(2, 2) == QLatin1String("15"))
+            n.remove(2, 2);
+        else if (!n.startsWith(QLatin1String("11")) && n.mid(3, 2) == QLatin1String("15"))
+            n.remove(3, 2);
+        else if (!n.startsWith(QLatin1String("11")) && n.mid(4, 2) == QLatin1String("15"))
+            n.remove(4, 2);
+    }
+    // Every area code begins with 11, 2 or 3; a "15" in front is the mobile prefix with no area code.
+    const bool area =
+        n.startsWith(QLatin1String("11")) || n.startsWith(QLatin1Char('2')) || n.startsWith(QLatin1Char('3'));
+    return n.size() == 10 && area ? n : QString();
+}
+
+} // namespace
+
 QString NumeroWhatsapp(const QString &numero)
 {
-    QString n = numero;
-    for (const QChar c : {QChar(' '), QChar('-'), QChar('/'), QChar('+')})
-        n.remove(c);
-    n = gUtilidades.LimpiaTexto(n);
-    if (!n.startsWith(QLatin1String("549")))
-        n.prepend(QLatin1String("549"));
-    return QLatin1Char('+') + n;
+    QString t = numero.trimmed();
+    bool internacional = t.startsWith(QLatin1Char('+'));
+    if (internacional)
+        t.remove(0, 1);
+    QString digitos;
+    for (const QChar c : std::as_const(t)) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digitos += c;
+        else if (!QStringLiteral(" -/.()").contains(c))
+            return QString();
+    }
+    if (!internacional && digitos.startsWith(QLatin1String("00"))) {
+        internacional = true;
+        digitos.remove(0, 2);
+    }
+    // Argentine mobiles are reached as 54 9, area code and number; a number of another country is
+    // kept as given.
+    QString nacional;
+    if (internacional && !digitos.startsWith(QLatin1String("54")))
+        return digitos.size() >= 8 && digitos.size() <= 15 ? QLatin1Char('+') + digitos : QString();
+    if (digitos.startsWith(QLatin1String("549")) && digitos.size() == 13)
+        nacional = NumeroNacional(digitos.mid(3));
+    else if (digitos.startsWith(QLatin1String("54")) && (internacional || digitos.size() == 12))
+        nacional = NumeroNacional(digitos.mid(digitos.startsWith(QLatin1String("549")) ? 3 : 2));
+    else
+        nacional = NumeroNacional(digitos);
+    return nacional.isEmpty() ? QString() : QStringLiteral("+549") + nacional;
 }
 
 QString CodificaTextoWhatsapp(const QString &texto)
@@ -113,6 +160,10 @@ QString ValidaEnvioWhatsapp(const QString &numero, const QString &texto)
 {
     if (numero.trimmed().isEmpty())
         return QStringLiteral("Debe informar el número de contacto");
+    if (NumeroWhatsapp(numero).isEmpty())
+        return QStringLiteral("No se puede leer el número de WhatsApp: ") + numero.trimmed() +
+               QStringLiteral("\r\nEscríbalo con su código de área, por ejemplo 011 15 4567-8901, "
+                              "0351 15 512-3456 o +54 9 11 4567-8901.");
     if (texto.trimmed().isEmpty())
         return QStringLiteral("Debe informar el mensaje a enviar");
     // Without the installation's WhatsApp Web host the address would be malformed.

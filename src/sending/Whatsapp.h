@@ -10,8 +10,11 @@ class QWidget;
 // carries the attachments' links, and the small helpers of the WhatsApp layout. The address is
 // opened with the desktop's URL handler (gInfoEstacion.AbrirDocumento), never through a shell.
 
-// The number as the send address wants it: blanks, "-", "/" and "+" removed, cleaned, "549" in
-// front unless it already starts so, then "+".
+// The number as the send address wants it, "+" and its digits, from the usual Argentine ways of
+// writing it: blanks, "-", "/", "." and parentheses dropped; a leading "0" of the area code dropped;
+// a "15" mobile prefix after the area code dropped; "54 9" put in front (a "+54" or "54" number without
+// the mobile 9 gets it). A number with "+" (or "00") of another country is kept as given. Empty when the
+// text cannot be read as a number: letters, a number without its area code, too few or too many digits.
 QString NumeroWhatsapp(const QString &numero);
 // The number as the sent-message log keeps it: blanks, "-" and "/" removed, cleaned.
 QString NumeroRegistroWhatsapp(const QString &numero);
@@ -36,7 +39,7 @@ using SubidaUnArchivo =
 void SubeAdjuntosWhatsapp(QString &LinkAdjuntoWeb, const QString &adjuntos, const QString &TC,
                           const QString &IdComprobante, const QDate &hoy, const SubidaUnArchivo &subir);
 
-// Why a WhatsApp send did not start; empty when the number and the text are there.
+// Why a WhatsApp send did not start; empty when a readable number and the text are there.
 QString ValidaEnvioWhatsapp(const QString &numero, const QString &texto);
 
 // Opens the send address with the desktop's handler; false when it could not be opened.

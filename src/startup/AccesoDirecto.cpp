@@ -43,15 +43,17 @@ QString ValorExec(const QString &programa, const QStringList &argumentos)
     return ValorCadenaDesktop(partes.join(QLatin1Char(' ')));
 }
 
-QByteArray ContenidoAccesoDirecto(const QString &titulo, const QString &programa,
-                                  const QStringList &argumentos)
+QByteArray ContenidoAccesoDirecto(const QString &titulo, const QString &programa, const QStringList &argumentos,
+                                  const QString &icono)
 {
-    const QString texto = QStringLiteral("[Desktop Entry]\n"
-                                         "Type=Application\n"
-                                         "Version=1.0\n"
-                                         "Name=%1\n"
-                                         "Exec=%2\n"
-                                         "Terminal=false\n")
-                              .arg(ValorCadenaDesktop(titulo), ValorExec(programa, argumentos));
+    QString texto = QStringLiteral("[Desktop Entry]\n"
+                                   "Type=Application\n"
+                                   "Version=1.0\n"
+                                   "Name=%1\n"
+                                   "Exec=%2\n")
+                        .arg(ValorCadenaDesktop(titulo), ValorExec(programa, argumentos));
+    if (!icono.isEmpty())
+        texto += QStringLiteral("Icon=") + ValorCadenaDesktop(icono) + QLatin1Char('\n');
+    texto += QStringLiteral("Terminal=false\n");
     return texto.toUtf8();
 }

@@ -16,6 +16,7 @@ QString ValorExec(const QString &programa, const QStringList &argumentos);
 // Any other string value of the file: backslash, line breaks and tabs escaped.
 QString ValorCadenaDesktop(const QString &texto);
 
-// The whole file for one application shortcut.
-QByteArray ContenidoAccesoDirecto(const QString &titulo, const QString &programa,
-                                  const QStringList &argumentos);
+// The whole file for one application shortcut; `icono` is the path of the program's icon (no Icon key
+// when empty).
+QByteArray ContenidoAccesoDirecto(const QString &titulo, const QString &programa, const QStringList &argumentos,
+                                  const QString &icono = QString());

@@ -23,13 +23,15 @@ QString CarpetaTrabajoEstacion()
     }
 }
 
-// A folder only we can write into: ours, a real folder (not a link), no write for group or others.
+// A folder only we can use: ours, a real folder (not a link), nothing for group or others. Exported
+// reports and the error log are read back from here, and their names are predictable: others may
+// neither plant files nor read ours.
 bool EsPrivada(const QString &carpeta)
 {
     struct stat st;
     if (lstat(QFile::encodeName(carpeta).constData(), &st) != 0)
         return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
 
 // Our own sub-folder of a shared folder, created owner-only; empty when it cannot be trusted.
@@ -78,8 +80,24 @@ QString ArchivoTemporal(const QString &nombre, QString &extension)
     // A name is a file name, never a path out of the folder.
     QString archivo = nombre;
     archivo.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-    if (archivo.isEmpty())
-        archivo = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+    if (archivo.isEmpty()) {
+        // A name of its own: two reports in one second (or two programs) must not replace each other,
+        // so an existing file keeps its name and this one gets the first free "_2", "_3"...
+        const QString base = CarpetaTemporal() + QTime::currentTime().toString(QStringLiteral("HHmmss"));
+        QString ruta = base + extension;
+        for (int n = 2; n < 10000; ++n) {
+            const int fd =
+                open(QFile::encodeName(ruta).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                close(fd);
+                break;
+            }
+            if (errno != EEXIST)
+                break;
+            ruta = base + QLatin1Char('_') + QString::number(n) + extension;
+        }
+        return ruta;
+    }
     const QString ruta = CarpetaTemporal() + archivo + extension;
     const QByteArray nativo = QFile::encodeName(ruta);
     struct stat st;

@@ -1,12 +1,12 @@
 #include "BasesTxt.h"
 
+#include "ArchivoAtomico.h"
 #include "ErrorSistema.h"
-#include "Inicio.h"
+#include "Programa.h"
 #include "TextoAnsi.h"
 #include "Utilidades.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 QString gRutaBases;
 QString gPuertoBase;
@@ -57,10 +57,13 @@ QVector<ConexionRegistrada> LeeConexionesRegistradas(const QString &texto)
             ++i;
         QString valor;
         if (i < n && texto[i] == QLatin1Char('"')) {
-            const int cierre = int(texto.indexOf(QLatin1Char('"'), i + 1));
-            const int fin = cierre < 0 ? n : cierre;
+            // No value holds a line break (the writer refuses them): a quote left open ends with its
+            // line, so a damaged last record cannot swallow the connection appended after it.
+            int fin = i + 1;
+            while (fin < n && texto[fin] != QLatin1Char('"') && !FinDeLinea(texto[fin]))
+                ++fin;
             valor = texto.mid(i + 1, fin - i - 1);
-            i = cierre < 0 ? n : cierre + 1;
+            i = fin < n && texto[fin] == QLatin1Char('"') ? fin + 1 : fin;
             // Whatever follows the closing quote up to the separator is not part of the field.
             while (i < n && texto[i] != QLatin1Char(',') && !FinDeLinea(texto[i]))
                 ++i;
@@ -137,7 +140,7 @@ std::optional<std::pair<QString, QString>> SeparaPuerto(const QString &servidor)
 QString RutaBases()
 {
     if (gRutaBases.trimmed().isEmpty())
-        gRutaBases = CarpetaPrograma() + QStringLiteral("BASES.TXT");
+        gRutaBases = CarpetaUsuario() + QStringLiteral("BASES.TXT");
     return gRutaBases;
 }
 
@@ -188,15 +191,10 @@ void RegistraBaseEnArchivo(const QString &Nombre, const QString &Dbname, const Q
     const QByteArray agregado =
         LineaParaAgregar(actual, Nombre, Dbname, Usuario, gUtilidades.Encripta(Password), servidor);
 
-    // The whole file goes to a temporary name and replaces the old one, so a failure leaves it intact.
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly))
-        throw ErrorSistema(75, QStringLiteral("No se puede grabar %1: %2").arg(ruta, archivo.errorString()),
-                           origen);
-    archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (archivo.write(actual) != actual.size() || archivo.write(agregado) != agregado.size() ||
-        !archivo.commit())
-        throw ErrorSistema(75, QStringLiteral("No se puede grabar %1: %2").arg(ruta, archivo.errorString()),
-                           origen);
-    QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The whole file through the atomic writer, owner-only (it holds encoded passwords): a failure
+    // leaves it as it was.
+    QString error;
+    if (!GrabaArchivoAtomico(ruta, actual + agregado, &error,
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw ErrorSistema(75, error, origen);
 }

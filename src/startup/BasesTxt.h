@@ -5,10 +5,11 @@
 #include <QVector>
 #include <optional>
 
-// Registered connections, "BASES.TXT" in the program folder: one connection per line, five fields
+// Registered connections, "BASES.TXT" in the per-user working folder: one connection per line, five fields
 // separated by commas (name, database, login user, encoded login password, server), CR LF at the end.
-// A field that begins with a double quote runs to the next double quote; blanks around an unquoted
-// field are dropped; a CR, a CR LF (or a LF) ends a line. The file only grows.
+// A field that begins with a double quote runs to the next double quote on its line (a quote left
+// open ends with the line); blanks around an unquoted field are dropped; a CR, a CR LF (or a LF) ends
+// a line. The file only grows.
 
 struct ConexionRegistrada {
     QString Nombre;   // "VENTAS / SRV01\SQL2019": database and server key, upper-cased
@@ -36,7 +37,8 @@ QString NombreConexion(const QString &dbname, const QString &servidor);
 // A server that carries a port ("srv01:1500") split into server key and port; nullopt without port.
 std::optional<std::pair<QString, QString>> SeparaPuerto(const QString &servidor);
 
-// Path of the file: set on first use to the program folder and "BASES.TXT".
+// Path of the file: set on first use to the per-user working folder and "BASES.TXT" (never beside the
+// program, which may be read-only and shared by every user of the station).
 extern QString gRutaBases;
 // Port appended to the server of each written line after ":" (empty: none).
 extern QString gPuertoBase;

@@ -1,17 +1,12 @@
 #include "ErrorReporter.h"
 
+#include "ArchivoAtomico.h"
 #include "ArchivoTemporal.h"
 #include "ConexionDatos.h"
 #include "Dialogos.h"
 #include "Globales.h"
-#include "InfoEstacion.h"
-#include "SqlBuilders.h"
-#include "StepRunner.h"
 #include "TextoAnsi.h"
-#include "Utilidades.h"
-#include "VariablesGlobales.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 QString NombreRespuesta(int respuesta)
@@ -39,6 +34,42 @@ QString LineaLogError(const QDateTime &momento, const QString &procedimiento, co
            + NombreRespuesta(respuesta);
 }
 
+namespace
+{
+
+// What may stand beside a whole token: blanks, quotes and the punctuation of SQL texts, connection
+// texts and command lines. A hyphen, slash, colon or dot does not: "2024" is not a token of
+// '2024-05-01'.
+bool BordeDeToken(QChar c)
+{
+    static const QString bordes = QStringLiteral("'\"`,;()[]{}=<>");
+    return c.isSpace() || bordes.contains(c);
+}
+
+// Every occurrence of `secreto` that stands as a whole token becomes "****"; other text is untouched.
+void OcultaValor(QString &t, const QString &secreto)
+{
+    if (secreto.isEmpty())
+        return;
+    qsizetype desde = 0;
+    for (;;) {
+        const qsizetype pos = t.indexOf(secreto, desde);
+        if (pos < 0)
+            return;
+        const qsizetype fin = pos + secreto.size();
+        const bool inicioOk = pos == 0 || BordeDeToken(t.at(pos - 1));
+        const bool finOk = fin == t.size() || BordeDeToken(t.at(fin));
+        if (inicioOk && finOk) {
+            t.replace(pos, secreto.size(), QStringLiteral("****"));
+            desde = pos + 4;
+        } else {
+            desde = pos + 1;
+        }
+    }
+}
+
+} // namespace
+
 QString OcultaSecretos(const QString &texto)
 {
     // key=value of connection texts and command lines; a braced ODBC value may hold ';'.
@@ -47,25 +78,24 @@ QString OcultaSecretos(const QString &texto)
         QRegularExpression::CaseInsensitiveOption);
     QString t = texto;
     t.replace(clave, QStringLiteral("\\1****"));
-    // The passwords in use, wherever they appear (short ones would mask ordinary words).
+    // The passwords in use, only where they stand as whole tokens: a password "2024" leaves the
+    // date '2024-05-01' as it is (masking it would tell the log's reader the password).
     for (const QString &secreto : {gPassword, gConexion.ClaveBase(), gConexionEstadisticas.ClaveBase()})
-        if (secreto.size() >= 4)
-            t.replace(secreto, QStringLiteral("****"));
+        OcultaValor(t, secreto);
     return t;
 }
 
 int ReportaError(const ErrorSistema &error, int botones, const QString &procedimiento)
 {
-    QFile log;
+    // The log is found before the box is shown and written after the answer; a log that cannot be
+    // written never keeps the box from showing.
+    QString log;
     try {
         const QString carpeta = CarpetaTemporal();
-        if (!carpeta.isEmpty()) {
-            log.setFileName(carpeta + QStringLiteral("SVERR.LOG"));
-            if (!log.open(QIODevice::Append | QIODevice::WriteOnly))
-                log.setFileName(QString());
-        }
+        if (!carpeta.isEmpty())
+            log = carpeta + QStringLiteral("SVERR.LOG");
     } catch (...) {
-        log.setFileName(QString());
+        log.clear();
     }
 
     const QString mensaje = OcultaSecretos(QStringLiteral("Ha ocurrido el Siguiente Error (")
@@ -76,84 +106,19 @@ int ReportaError(const ErrorSistema &error, int botones, const QString &procedim
         OcultaSecretos(error.Origen) + pieza + QStringLiteral(" Aviso al operador!!! - 2 ");
 
     int respuesta = Respuesta::Ninguna;
+    QByteArray linea;
     if (error.Numero != 0) {
         respuesta = MsgBox(mensaje, botones, titulo);
-        if (log.isOpen()) {
-            const QString linea = LineaLogError(QDateTime::currentDateTime(), procedimiento, mensaje, respuesta);
-            log.write(TextoAnsi::Codifica(linea + QStringLiteral("\r\n")));
-        }
+        linea = TextoAnsi::Codifica(LineaLogError(QDateTime::currentDateTime(), procedimiento, mensaje, respuesta)
+                                    + QStringLiteral("\r\n"));
     }
-    if (log.isOpen())
-        log.close();
+    // A full disk leaves no half line (and an error numbered 0 still creates the file).
+    if (!log.isEmpty())
+        AgregaArchivoSeguro(log, linea);
     return respuesta;
 }
 
 bool ContieneApostrofe(const QString &texto)
 {
     return texto.contains(QLatin1Char('\''));
-}
-
-void RegistrarAccion(const QString &tc, const QString &idComprobante, const QString &idComplemento,
-                     bool alta, bool modificacion, bool, const QString &descripcion, const QString &cuenta,
-                     bool esError)
-{
-    StepRunner r = StepRunner::saltando(QStringLiteral("RegistrarAccion"));
-    const QString complemento = idComplemento.isEmpty() ? QStringLiteral("0") : idComplemento;
-    const QString tipo = esError ? QStringLiteral("ER")
-                         : alta  ? QStringLiteral("A")
-                         : modificacion ? QStringLiteral("M")
-                                        : QStringLiteral("B");
-    QString sql;
-    const bool armado = r.paso([&] {
-        const auto texto = [](const QString &v) { return gConexion.ValorSQL(v, QStringLiteral("'")); };
-        const Utilidades &u = gUtilidades;
-        QVector<CampoValor> campos{
-            {QStringLiteral("TC"), texto(u.FormatoCodigo(tc.trimmed(), 4))},
-            {QStringLiteral("IdComprobante"), texto(idComprobante)},
-            // A number, unquoted; anything else is refused by the literal builder.
-            {QStringLiteral("IdComplemento"), gConexion.ValorSQL(complemento.trimmed(), QStringLiteral("@"))},
-            {QStringLiteral("Tipo_accion"), texto(tipo)},
-            {QStringLiteral("FECHAHORA"), gConexion.LiteralFechaHora(FechaServidor())},
-            {QStringLiteral("Usuario"), texto(gUsuario)},
-            {QStringLiteral("PC"), texto(gInfoEstacion.NombreEquipo())},
-            {QStringLiteral("SYSTEMUSER"), texto(u.AlineaIzquierda(descripcion, 255).trimmed())},
-            {QStringLiteral("Proceso"),
-             texto(u.AlineaIzquierda(NombreEjecutable().trimmed() + QLatin1Char(' ') + gParametroAdicional, 255))},
-            // The batch-process name: never set by this program.
-            {QStringLiteral("ProcesoLote"), texto(QString())},
-            {QStringLiteral("Cuenta"), texto(u.AlineaIzquierda(cuenta.trimmed(), 15).trimmed())},
-        };
-        gCamposValores = campos;
-        sql = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
-        ArmaCamposValores(sql, gCamposValores, true);
-    });
-    gCamposValores.clear();
-    if (!armado || sql.isEmpty())
-        return;
-    r.paso([&] {
-        if (!gConexion.Ejecutar(sql))
-            gConexion.Conexion().Errors.Clear();
-    });
-}
-
-void GrabaErrorSQL(const QString &sql, const QString &proceso, long numeroNativo, const QString &descripcion)
-{
-    StepRunner r = StepRunner::saltando(QStringLiteral("GrabaErrorSQL"));
-    r.paso([&] {
-        const QString nombre = proceso.isEmpty() ? NombreEjecutable() : proceso;
-        const QVariantList valores{
-            nombre,
-            // The moment as a date value, never as regional text.
-            QDateTime::currentDateTime(),
-            qlonglong(numeroNativo),
-            gUtilidades.AlineaIzquierda(OcultaSecretos(descripcion), 250),
-            OcultaSecretos(sql),
-            gInfoEstacion.NombreEquipo(),
-            gUsuario,
-        };
-        if (!gConexion.Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso,fecha,Error,Descripcion,SQL,PC,Usuario)"
-                                               " VALUES (?,?,?,?,?,?,?)"),
-                                nullptr, valores))
-            gConexion.Conexion().Errors.Clear();
-    });
 }

@@ -1,13 +1,14 @@
 #include "Formatos.h"
 
+#include "ArchivoAtomico.h"
 #include "ErrorSistema.h"
 #include "GlobalesConfiguracion.h"
 #include "Moneda.h"
+#include "NumeroTexto.h"
 #include "Utilidades.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdlib>
 
 bool ExisteArchivo(const QString &ruta)
@@ -32,29 +33,9 @@ bool CopiaArchivo(const QString &origen, const QString &destino)
     const QString hacia = QString(destino).remove(QLatin1Char('"'));
     if (!ExisteArchivo(desde) || hacia.isEmpty())
         return false;
-    QFile in(desde);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    // Written under a temporary name and renamed at the end: a copy onto the source itself reads the
-    // whole source before it is replaced, and a failure leaves the destination as it was.
-    QSaveFile out(hacia);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[16384];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    // Through the atomic writer: a copy onto the source itself reads the whole source before it is
+    // replaced, and a failure leaves the destination as it was.
+    return CopiaArchivoAtomico(desde, hacia);
 }
 
 bool TextoBooleano(const QString &texto, bool porDefecto)
@@ -94,25 +75,9 @@ int DecimalesMonedaLocal()
     return n;
 }
 
-namespace {
-
-// Rounds to `decimales` (0..4) with halves to the even neighbour, as the money formatting of the suite.
-Moneda RedondeoPar(const Moneda &valor, int decimales)
+namespace
 {
-    if (decimales >= 4)
-        return valor;
-    int64_t factor = 1;
-    for (int i = decimales; i < 4; ++i)
-        factor *= 10;
-    const int64_t v = valor.Diezmilesimos();
-    const int64_t a = v < 0 ? -v : v;
-    int64_t q = a / factor;
-    const int64_t r = a % factor;
-    if (r * 2 > factor || (r * 2 == factor && (q % 2) == 1))
-        ++q;
-    return Moneda::DesdeDiezmilesimos((v < 0 ? -q : q) * factor);
-}
-
+constexpr int kMaximoDecimales = 30;
 } // namespace
 
 QString FmtMoneda(const Moneda &valor, int decimales, bool miles, int ancho)
@@ -132,7 +97,11 @@ QString FmtMoneda(const Moneda &valor, int decimales, bool miles, int ancho)
         n = 0;
     if (n < 0)
         throw ErrorSistema(5, QStringLiteral("Llamada a procedimiento o argumento no válido"));
-    QString texto = RedondeoPar(valor, n).Texto(qMin(n, 4), miles, LocaleSuite());
+    // Past the fourth every decimal of the money type is a zero; a setting of millions of decimals
+    // must not build a text of that size.
+    n = qMin(n, kMaximoDecimales);
+    // Rounded on wider numbers: the largest amounts round up without overflowing.
+    QString texto = valor.Texto(qMin(n, 4), miles, LocaleSuite(), true);
     if (n > 4)
         texto += QString(n - 4, QLatin1Char('0'));
     if (n == 0 && (texto.endsWith(QLatin1Char('.')) || texto.endsWith(QLatin1Char(','))))
@@ -144,7 +113,7 @@ QString FmtMoneda(const Moneda &valor, int decimales, bool miles, int ancho)
     return texto;
 }
 
-QString ImporteEnLetras(const Moneda &importe, int largo, const QString &moneda, const QString &)
+QString ImporteEnLetras(const QString &importe, int largo, const QString &moneda, const QString &)
 {
     const QString parteMoneda =
         moneda.isEmpty() ? QStringLiteral(" ") : QLatin1Char(' ') + moneda.trimmed() + QLatin1Char(' ');
@@ -156,17 +125,19 @@ QString ImporteEnLetras(const Moneda &importe, int largo, const QString &moneda,
     const auto alinea = [largo](const QString &t) {
         return largo != 0 ? gUtilidades.AlineaIzquierda(t, largo) : t;
     };
-    const int64_t v = importe.Diezmilesimos();
-    const int64_t fraccion = (v < 0 ? -v : v) % Moneda::Escala;
-    const QString palabras = NumeroEnLetras(qint64(importe.ParteEntera()));
-    // A whole amount is written as the suite always did for an amount without decimals.
-    if (fraccion == 0)
-        return alinea(sinBlancosFinales(palabras + parteMoneda)) + QStringLiteral(" con 00/100");
-    // The cents are the first two decimals, not rounded.
-    const int centavos = int(fraccion / 100);
-    QString texto = palabras + parteMoneda;
-    if (centavos >= 1)
-        texto += QStringLiteral("con %1/100").arg(centavos, 2, 10, QLatin1Char('0'));
+    // The amount is written with the station's decimal separator; the text says whether it has
+    // decimals: "125,00" has (and no cents text), "125" has not (and ends " con 00/100").
+    QString monto = importe;
+    monto.remove(QLatin1Char(' '));
+    const QString separador = SeparadorDecimal();
+    const int pos = int(monto.indexOf(separador));
+    if (pos < 0)
+        return alinea(sinBlancosFinales(NumeroEnLetras(monto) + parteMoneda)) + QStringLiteral(" con 00/100");
+    // The cents are the first two characters after the separator, not rounded ("5" is 50).
+    const QString centavos = (monto.mid(pos + separador.size()) + QStringLiteral("000")).left(2);
+    QString texto = NumeroEnLetras(monto.left(pos)) + parteMoneda;
+    if (NumeroInicial(centavos) >= 1)
+        texto += QStringLiteral("con ") + centavos + QStringLiteral("/100");
     return alinea(sinBlancosFinales(texto));
 }
 

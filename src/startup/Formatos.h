@@ -36,10 +36,12 @@ int DecimalesMonedaLocal();
 // grouping with `miles`; with ancho > 0 (at most 25) right-aligned in that many characters.
 QString FmtMoneda(const Moneda &valor, int decimales = -1, bool miles = false, int ancho = 0);
 
-// The amount in Spanish words with the currency name: "ciento veinte Pesos con 45/100". A whole amount
-// ends " con 00/100"; an amount whose cents are 00 (e.g. 10.004) has no cents text. With largo other
-// than 0 the words are left-aligned in exactly that many characters. The cents word is not written.
-QString ImporteEnLetras(const Moneda &importe, int largo = 0, const QString &moneda = {},
+// The amount, a text with the station's decimal separator, in Spanish words with the currency name:
+// "125,45" -> "ciento veinticinco Pesos con 45/100"; cents of 00 give no cents text ("125,00" ->
+// "ciento veinticinco Pesos"); an amount without separator ends " con 00/100". The cents are the first
+// two digits after the separator, not rounded. With largo other than 0 the words are left-aligned in
+// exactly that many characters (before " con 00/100"). The cents word is not written.
+QString ImporteEnLetras(const QString &importe, int largo = 0, const QString &moneda = {},
                         const QString &centavos = {});
 
 // A whole number in Spanish words ("un mil quinientos", "menos cinco"); "cero" below 1.

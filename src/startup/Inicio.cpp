@@ -6,16 +6,18 @@
 #include "Dialogos.h"
 #include "Dll_Display.h"
 #include "ErrorReporter.h"
+#include "frmAcceso.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
 #include "InstallationSettings.h"
 #include "Lbf_CtrlDisplay.h"
 #include "MotorReportes.h"
+#include "NumeroTexto.h"
+#include "RegistrosBase.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
 #include "ValidaUsuario.h"
 #include "VariablesGlobales.h"
-#include "frmAcceso.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -40,21 +42,25 @@ std::function<void(const QString &)> &PreparacionConsultas()
 struct FinPrograma {
 };
 
-// The numeric value of a setting text ("45" -> 45, " " -> 0); nullopt when it is not a whole number
-// the time-out can hold.
+// The "TimeOut" setting read the way the suite reads numbers: the number at the start of the text
+// ("45 seg" is 45), rounded halves to even; nullopt when it is beyond what the time-out can hold.
 std::optional<int> EnteroDeTexto(const QString &texto)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return 0;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
-        return 0;
-    const double redondeado = std::round(v);
-    if (std::fabs(redondeado) > 32767)
+    const long long redondeado = RedondeoPar(NumeroInicial(texto));
+    if (redondeado > 32767 || redondeado < -32768)
         return std::nullopt;
     return int(redondeado);
+}
+
+// The time-out key is written back with 0 only when it is missing or holds a plain zero: a text the
+// start-up could not read (a failed read, words) is another program's setting and stays as it is.
+bool TimeOutSinValor(const QString &texto)
+{
+    if (texto == QLatin1String(" "))
+        return true;
+    bool ok = false;
+    const double v = texto.trimmed().toDouble(&ok);
+    return ok && v == 0.0;
 }
 
 // A value placed in a connection text: braced when it could end the value or start another one.
@@ -167,9 +173,12 @@ void PreparaBaseDatos(const QString &carpeta)
         gMotorReportes.setCarpetaReportes(carpeta);
         gConexion.Conexion().DefaultDatabase = gConexion.BaseDatos();
     });
-    Paso([&] {
+    // The lookup definitions and column widths are the user's own files: in the per-user working
+    // folder, never beside the program (which may be read-only, and where another user could plant
+    // SQL in a definition).
+    Paso([] {
         if (PreparacionConsultas())
-            PreparacionConsultas()(carpeta);
+            PreparacionConsultas()(CarpetaUsuario());
     });
     Paso([] { gConexion.Conexion().DefaultDatabase = gConexion.BaseDatos(); });
     if (!gConexion.BaseDatos().isEmpty())
@@ -257,41 +266,6 @@ void FijarPreparacionConsultas(std::function<void(const QString &)> preparacion)
     PreparacionConsultas() = std::move(preparacion);
 }
 
-QString CarpetaPrograma()
-{
-    QString carpeta = qEnvironmentVariable("SUITE_PROGRAM_DIR");
-    if (carpeta.trimmed().isEmpty())
-        carpeta = QCoreApplication::applicationDirPath();
-    if (!carpeta.endsWith(QLatin1Char('/')))
-        carpeta += QLatin1Char('/');
-    return carpeta;
-}
-
-QString UsuarioLoginBase()
-{
-    return InstallationSettings::text(QStringLiteral("BaseDatos/Usuario"));
-}
-
-QString ClaveLoginBase()
-{
-    return InstallationSettings::text(QStringLiteral("BaseDatos/Clave"));
-}
-
-QString UsuarioLoginEstadisticas()
-{
-    return InstallationSettings::text(QStringLiteral("Estadisticas/Usuario"));
-}
-
-QString ClaveLoginEstadisticas()
-{
-    return InstallationSettings::text(QStringLiteral("Estadisticas/Clave"));
-}
-
-QString ClaveIniDefecto()
-{
-    return InstallationSettings::text(QStringLiteral("BaseDatos/ClaveIniDefecto"));
-}
-
 QString NombreServidor(const QString &servidor)
 {
     // An embedded database names a folder, not a host.
@@ -327,11 +301,12 @@ void ConectarEstadisticas()
         if (!gConexionEstadisticas.Conectado())
             return;
         gConexionEstadisticas.Conexion().DefaultDatabase = QStringLiteral("SV_ESTADISTICAS");
-        const std::optional<int> valor = EnteroDeTexto(CfgSV(QStringLiteral("TimeOut")));
+        const QString texto = CfgSV(QStringLiteral("TimeOut"));
+        const std::optional<int> valor = EnteroDeTexto(texto);
         if (!valor)
             return; // too large for the time-out: it stays 90
         gTimeOut = *valor;
-        if (gTimeOut == 0)
+        if (gTimeOut == 0 && TimeOutSinValor(texto))
             GrabaCfgSV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true);
     });
     if (gTimeOut == 0)
@@ -340,6 +315,12 @@ void ConectarEstadisticas()
 
 bool IniciarAplicacion(bool usarIniSinComando, const QString &lineaComando, QString &cadenaConexion, int modo)
 {
+    // The installation's settings hold the database logins: a file others can read is refused, as the
+    // key file is, and the operator is told how to fix it.
+    if (const std::optional<QString> problema = InstallationSettings::problemaPermisos()) {
+        MsgBox(problema.value(), Botones::IconoCritico, QStringLiteral("Atencion!"));
+        return false;
+    }
     try {
         Paso([] {
             gCartel.CartelInicio(QStringLiteral("Conectando Base de Datos"), false);

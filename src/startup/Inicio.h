@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineaComandos.h"
+#include "Programa.h"
 
 #include <QString>
 #include <functional>
@@ -8,24 +9,6 @@
 // Start-up of every run: notice window, command line, station key, main and statistics connections,
 // time-out and isolation level, report logon text, report folder, lookup set-up, global settings,
 // user check with at most three login attempts, access log.
-
-// The name under which the suite knows this program (logs, per-program keys, the launcher).
-inline constexpr char kNombreEjecutable[] = "ruvoruzezor";
-// The window title of the program (the desktop shortcut is named after it).
-inline constexpr char kTituloPrograma[] = "Reporte de Viajes";
-
-// Folder of the program's own files (BASES.TXT, consultas.slv, siblings); ends with "/".
-// SUITE_PROGRAM_DIR overrides the executable's folder (tests, installations that split files).
-QString CarpetaPrograma();
-
-// Installation settings of the start-up, none with a built-in value: the database login of the main
-// and of the statistics connection, and the password the INI fallback uses when the station's
-// section has none.
-QString UsuarioLoginBase();
-QString ClaveLoginBase();
-QString UsuarioLoginEstadisticas();
-QString ClaveLoginEstadisticas();
-QString ClaveIniDefecto();
 
 // The program's help file (program folder, "htmlhelp/ruvoruzezor.chm"); set by the start-up.
 extern QString gArchivoAyuda;
@@ -41,9 +24,9 @@ bool IniciarAplicacion(bool usarIniSinComando, const QString &lineaComando, QStr
 bool IniciarAplicacion();
 
 // The lookup service lives above the start-up; the program hands in its set-up (connection text,
-// definition file with its default records in the given program folder), which the start-up runs
-// once the database is known. Without one that step is passed over.
-void FijarPreparacionConsultas(std::function<void(const QString &carpetaPrograma)> preparacion);
+// definition file with its default records in the given folder: the per-user working folder), which
+// the start-up runs once the database is known. Without one that step is passed over.
+void FijarPreparacionConsultas(std::function<void(const QString &carpeta)> preparacion);
 
 // (Re)opens the statistics connection and sets gTimeOut (90 unless "TimeOut" says otherwise).
 void ConectarEstadisticas();

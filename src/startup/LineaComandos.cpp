@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 
+#include <cctype>
+#include <cstring>
+#include <vector>
+
 namespace
 {
 
@@ -70,10 +74,83 @@ ItemsLineaComando LeeLineaComando(const QString &linea)
     return r;
 }
 
+namespace
+{
+
+// The command line as the program received it, kept once ProtegeLineaComando has cleared the
+// password from the process's own arguments.
+std::optional<QString> &LineaGuardada()
+{
+    static std::optional<QString> linea;
+    return linea;
+}
+
+// Byte ranges [inicio, fin) of the "@Password" values of a joined command line, found with the
+// reader's rules (";"-delimited pieces, the name as the last word before the first "=").
+std::vector<std::pair<qsizetype, qsizetype>> RangosPassword(const QByteArray &linea)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> rangos;
+    qsizetype inicio = 0;
+    while (inicio <= linea.size()) {
+        qsizetype fin = linea.indexOf(';', inicio);
+        if (fin < 0)
+            fin = linea.size();
+        const QByteArray pieza = linea.mid(inicio, fin - inicio);
+        const qsizetype igual = pieza.indexOf('=');
+        if (igual >= 0) {
+            const QByteArray antes = pieza.left(igual).trimmed();
+            qsizetype palabra = antes.size();
+            while (palabra > 0 && !std::isspace(static_cast<unsigned char>(antes.at(palabra - 1))))
+                --palabra;
+            if (antes.mid(palabra).compare("@Password", Qt::CaseInsensitive) == 0 && igual + 1 < pieza.size())
+                rangos.emplace_back(inicio + igual + 1, fin);
+        }
+        inicio = fin + 1;
+    }
+    return rangos;
+}
+
+} // namespace
+
 QString LineaComandoProceso()
 {
+    if (LineaGuardada())
+        return *LineaGuardada();
     const QStringList args = QCoreApplication::arguments();
     return args.mid(1).join(QLatin1Char(' '));
+}
+
+void ProtegeLineaComando(int argc, char **argv)
+{
+    if (argc < 1 || !argv)
+        return;
+    // The arguments joined by blanks, as the reader sees them, with where each one starts.
+    QByteArray unida;
+    std::vector<qsizetype> comienzos;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            unida += ' ';
+        comienzos.push_back(unida.size());
+        unida += argv[i];
+    }
+    LineaGuardada() = QString::fromLocal8Bit(unida);
+
+    std::vector<bool> borrar(size_t(unida.size()), false);
+    for (const auto &[desde, hasta] : RangosPassword(unida))
+        for (qsizetype p = desde; p < hasta; ++p)
+            borrar[size_t(p)] = true;
+    // Each argument keeps its other bytes, moved together; the freed tail becomes NULs, so what
+    // /proc/<pid>/cmdline and ps show holds no trace of the value but its length.
+    for (int i = 1; i < argc; ++i) {
+        char *arg = argv[i];
+        const qsizetype base = comienzos[size_t(i - 1)];
+        const size_t largo = std::strlen(arg);
+        size_t destino = 0;
+        for (size_t k = 0; k < largo; ++k)
+            if (!borrar[size_t(base) + k])
+                arg[destino++] = arg[k];
+        std::memset(arg + destino, 0, largo - destino);
+    }
 }
 
 QString ArmaLineaComandoSuite(const QString &servidor, const QString &baseDatos, const QString &usuario,

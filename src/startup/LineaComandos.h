@@ -28,8 +28,15 @@ struct ItemsLineaComando {
 
 ItemsLineaComando LeeLineaComando(const QString &linea);
 
-// The command line this process was started with (arguments after the program, joined by blanks).
+// The command line this process was started with (arguments after the program, joined by blanks),
+// as it was before ProtegeLineaComando cleared the password from it.
 QString LineaComandoProceso();
+
+// Called first thing in main, before anything copies the arguments: keeps the command line for
+// LineaComandoProceso and then removes the "@Password" values from the process's own argument bytes,
+// so that /proc/<pid>/cmdline and ps no longer show them. Qt's own copy of the arguments
+// (QCoreApplication::arguments) shows them cleared as well.
+void ProtegeLineaComando(int argc, char **argv);
 
 // A suite command line: " ; @server=..; @dbname=..; @usuario=..; @Password=..;
 // @ParametroAdicional=..; orvo@ ; @UsuarioLogeado = ..; @Caja=..;". Every item ends with ";" and the

@@ -3,8 +3,8 @@
 #include "ConexionDatos.h"
 #include "Dialogos.h"
 #include "Globales.h"
-#include "Inicio.h"
 #include "LineaComandos.h"
+#include "Programa.h"
 #include "StepRunner.h"
 
 #include <QFileInfo>

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <system_error>
 #include <string>
 
 double NumeroInicial(const QString &texto)
@@ -41,12 +43,27 @@ double NumeroInicial(const QString &texto)
     if (digitos.size() > inicio && digitos[inicio] == '.')
         digitos.insert(inicio, 1, '0');
     double valor = 0.0;
-    std::from_chars(digitos.data() + inicio, digitos.data() + digitos.size(), valor);
+    const auto r = std::from_chars(digitos.data() + inicio, digitos.data() + digitos.size(), valor);
+    // Hundreds of digits are a number all the same: the largest one, for the caller to clamp.
+    if (r.ec == std::errc::result_out_of_range)
+        valor = std::numeric_limits<double>::max();
     return signo * valor;
 }
 
 long long RedondeoPar(double valor)
 {
+    // Beyond the whole numbers' range the nearest end is taken; the conversion alone would be
+    // undefined there.
+    constexpr double kLimite = 9223372036854775808.0; // 2^63
+    if (std::isnan(valor))
+        return 0;
+    if (valor >= kLimite)
+        return std::numeric_limits<long long>::max();
+    if (valor < -kLimite)
+        return std::numeric_limits<long long>::min();
     // nearbyint follows the default rounding mode, which rounds halves to even.
-    return static_cast<long long>(std::nearbyint(valor));
+    const double r = std::nearbyint(valor);
+    if (r >= kLimite)
+        return std::numeric_limits<long long>::max();
+    return static_cast<long long>(r);
 }

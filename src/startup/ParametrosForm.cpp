@@ -1,5 +1,7 @@
 #include "ParametrosForm.h"
 
+#include "ArchivoAtomico.h"
+#include "Comprobacion.h"
 #include "Formatos.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
@@ -15,11 +17,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -149,20 +151,12 @@ QVector<ParametroForm> LeeRegistros(const QString &ruta)
     QFile f(ruta);
     if (!f.exists()) {
         // The first opening leaves an empty file, as the next save would.
-        if (f.open(QIODevice::WriteOnly))
-            f.close();
+        GrabaArchivoAtomico(ruta, QByteArray());
         return {};
     }
     if (!f.open(QIODevice::ReadOnly))
         throw ErrorSistema(75, QStringLiteral("Error de acceso a la ruta o el archivo"));
-    const QByteArray datos = f.readAll();
-    QVector<ParametroForm> registros;
-    const int cantidad = int(datos.size() / LargoRegistroParametro);
-    registros.reserve(cantidad);
-    for (int i = 0; i < cantidad; ++i)
-        registros.append(
-            DecodificaParametro(datos.mid(qsizetype(i) * LargoRegistroParametro, LargoRegistroParametro)));
-    return registros;
+    return SeparaRegistrosParametros(f.readAll());
 }
 
 // First record whose trimmed name equals the trimmed key, without regard to case.
@@ -175,27 +169,22 @@ const ParametroForm *Busca(const QVector<ParametroForm> &registros, const QStrin
     return nullptr;
 }
 
-int TwipsAPixeles(const QString &texto)
-{
-    return int(RedondeoPar(NumeroInicial(texto) / TwipsPorPixel));
-}
-
 void RestauraPosicion(QWidget *ventana, const QVector<ParametroForm> &registros)
 {
     QPoint pos = ventana->pos();
     QSize tam = ventana->size();
     if (const ParametroForm *p = Busca(registros, QStringLiteral("Top")))
-        pos.setY(TwipsAPixeles(p->Valor));
+        pos.setY(PixelesDeTwips(p->Valor));
     if (const ParametroForm *p = Busca(registros, QStringLiteral("Left")))
-        pos.setX(TwipsAPixeles(p->Valor));
+        pos.setX(PixelesDeTwips(p->Valor));
     // A fixed dialog keeps its designed size.
     const bool tamanoFijo =
         ventana->property("BorderStyle").toInt() == 3 || (ventana->minimumSize() == ventana->maximumSize());
     if (!tamanoFijo) {
         if (const ParametroForm *p = Busca(registros, QStringLiteral("Width")))
-            tam.setWidth(TwipsAPixeles(p->Valor));
+            tam.setWidth(PixelesDeTwips(p->Valor));
         if (const ParametroForm *p = Busca(registros, QStringLiteral("Height")))
-            tam.setHeight(TwipsAPixeles(p->Valor));
+            tam.setHeight(PixelesDeTwips(p->Valor));
     }
     QScreen *pantalla = ventana->screen();
     if (pantalla) {
@@ -211,19 +200,12 @@ void RestauraPosicion(QWidget *ventana, const QVector<ParametroForm> &registros)
         ventana->resize(tam);
 }
 
-// Writes the whole file under a temporary name and renames it over the old one. A short write (disk
-// full, size limit) cancels it: QSaveFile alone would still commit the cut file.
+// The whole file through the atomic writer: a failed save (disk full, size limit) keeps the last one.
 void GrabaArchivoCompleto(const QString &ruta, const QByteArray &datos)
 {
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw ErrorSistema(75, f.errorString());
-    if (f.write(datos) != datos.size()) {
-        f.cancelWriting();
-        throw ErrorSistema(61, QStringLiteral("Disco lleno"));
-    }
-    if (!f.commit())
-        throw ErrorSistema(75, f.errorString());
+    QString error;
+    if (!GrabaArchivoAtomico(ruta, datos, &error))
+        throw ErrorSistema(75, error);
 }
 
 QString NombreVentana(const QWidget *formulario)
@@ -252,6 +234,24 @@ QByteArray CodificaParametro(const ParametroForm &p)
            TextoAnsi::CampoFijo(p.Valor, LargoValorParametro) + QByteArrayLiteral("\r\n");
 }
 
+QVector<ParametroForm> SeparaRegistrosParametros(const QByteArray &datos)
+{
+    QVector<ParametroForm> registros;
+    const qsizetype cantidad = datos.size() / LargoRegistroParametro;
+    registros.reserve(cantidad);
+    for (qsizetype i = 0; i < cantidad; ++i)
+        registros.append(DecodificaParametro(datos.mid(i * LargoRegistroParametro, LargoRegistroParametro)));
+    return registros;
+}
+
+int PixelesDeTwips(const QString &texto)
+{
+    // Within what a window can take (QWIDGETSIZE_MAX): a record of 21 nines is a number far off the
+    // screen, clamped by the caller, never an overflow.
+    constexpr long long kMaximo = QWIDGETSIZE_MAX;
+    return int(std::clamp(RedondeoPar(NumeroInicial(texto) / TwipsPorPixel), -kMaximo, kMaximo));
+}
+
 ParametroForm DecodificaParametro(const QByteArray &registro)
 {
     QByteArray r = registro.left(LargoRegistroParametro);
@@ -265,8 +265,7 @@ ParametroForm DecodificaParametro(const QByteArray &registro)
 
 void GrabaParametros(QWidget *formulario, const QString &sufijo)
 {
-    if (!formulario)
-        return;
+    SUITE_CHECK(formulario, return);
     StepRunner::intenta([&] {
         QByteArray registros;
         const QList<QWidget *> controles = formulario->findChildren<QWidget *>();
@@ -292,8 +291,7 @@ void GrabaParametros(QWidget *formulario, const QString &sufijo)
 
 void CargaParametros(QWidget *formulario, const QString &sufijo, const QString &soloControl)
 {
-    if (!formulario)
-        return;
+    SUITE_CHECK(formulario, return);
     // Any failure ends the restore; controls restored before it keep their values.
     StepRunner::intenta([&] {
         const QVector<ParametroForm> registros = LeeRegistros(RutaParametros(formulario, sufijo));

@@ -4,7 +4,7 @@
 #include "ConexionDatos.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
-#include "Inicio.h"
+#include "Programa.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,10 +31,7 @@ ArchivoSkin SkinDeEstilo(int estilo)
 
 QString CarpetaSkins()
 {
-    const QString propia = CarpetaPrograma() + QStringLiteral("skins/");
-    if (QDir(propia).exists())
-        return propia;
-    return QStringLiteral(SUITE_SOURCE_DIR "/skins/");
+    return CarpetaPrograma() + QStringLiteral("skins/");
 }
 
 QString SeccionSkin()

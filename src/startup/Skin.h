@@ -18,7 +18,8 @@ struct ArchivoSkin {
 // The skin of a style number: 1 Vista, 2 WinXP.Luna, 3 WinXP.Royale, 4 iTunes, any other Office2007.
 ArchivoSkin SkinDeEstilo(int estilo);
 
-// Folder of the style sheets: "skins" in the program folder, else the one of the source tree.
+// Folder of the style sheets: "skins" beside the installed program (the build copies it beside the
+// built one). Without it the windows keep Qt's own look.
 QString CarpetaSkins();
 
 // Section of the INI file that keeps the style of the station user and the current database.

@@ -2,7 +2,7 @@
 
 #include "ConexionDatos.h"
 #include "Globales.h"
-#include "Inicio.h"
+#include "Programa.h"
 #include "Utilidades.h"
 
 QStringList SistemasAceptados(const QString &nombreEjecutable)
@@ -34,11 +34,14 @@ bool ValidaUsuario(const QString &Usuario, const QString &Password)
     gUsuario = Usuario;
     const QVariant almacenada = rs.Valor(QStringLiteral("Password"));
     rs.Close();
-    // A stored password that cannot be decoded (damaged, or from another key) matches nothing.
+    // A stored password that cannot be decoded (damaged, or from another key) matches nothing. A key
+    // file that cannot be used is not the operator's wrong password: it goes to the caller as it is.
     QString guardada;
     try {
         guardada = gUtilidades.Desencripta(gUtilidades.ValorTexto(almacenada));
     } catch (const ErrorSistema &) {
+        if (const auto problema = Utilidades::ProblemaArchivoClave())
+            throw *problema;
         return false;
     }
     return Password.compare(guardada, Qt::CaseInsensitive) == 0;

@@ -5,9 +5,9 @@
 #include "Formatos.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
-#include "Inicio.h"
 #include "InstallationSettings.h"
 #include "NumeroTexto.h"
+#include "Programa.h"
 #include "SqlBuilders.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
@@ -20,8 +20,6 @@
 
 namespace
 {
-
-QString gNombreEjecutableOtro;
 
 bool Igual(const QString &a, const QString &b)
 {
@@ -146,16 +144,6 @@ const QString kMenuPrincipal = QStringLiteral("TQ512HV");
 const QString kUsuarioMantenimiento = QStringLiteral("BEXNTLHFKT XKIQPEB XP");
 
 } // namespace
-
-QString NombreEjecutable()
-{
-    return gNombreEjecutableOtro.isEmpty() ? QString::fromLatin1(kNombreEjecutable) : gNombreEjecutableOtro;
-}
-
-void EstableceNombreEjecutable(const QString &nombre)
-{
-    gNombreEjecutableOtro = nombre;
-}
 
 void CargarVariablesGlobales(const QString &rutaPrograma)
 {
@@ -409,12 +397,14 @@ void RegistrarIngreso(const QString &programa)
     if (!insertado)
         return;
 
-    // The id of the row just written (the newest of this station, user and program).
+    // The id of the row just written (the newest of this station, user and program). The read goes
+    // through the engine adaptation and needs no lock hint (the connection reads uncommitted rows), so
+    // that it runs on SQL Server, Oracle and the embedded database alike.
     paso([&] {
         Recordset rs;
         gConexion.AbrirRecordset(
-            QStringLiteral("SELECT MAX(id) AS id FROM Control_Acceso with(nolock) "
-                           "WHERE Maquina = ? AND NombreUsuario = ? AND Formulario = ?"),
+            AdaptaSQLMotor(QStringLiteral("SELECT MAX(id) AS id FROM Control_Acceso "
+                                          "WHERE Maquina = ? AND NombreUsuario = ? AND Formulario = ?")),
             rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
             {gInfoEstacion.NombreEquipo().trimmed().toUpper(), gUsuario, nombre.trimmed().toUpper()});
         if (!rs.Eof() && !rs.Valor(QStringLiteral("id")).isNull())

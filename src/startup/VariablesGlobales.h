@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Programa.h"
+
 #include <QString>
 
 // Loads, once per run, the global settings of the suite's shared code from TA_CONFIGURACION and
@@ -18,8 +20,3 @@ void DatosEmpresa(const QString &unidadNegocio, QString &razonSocial, QString &c
 // Logs one program start in Control_Acceso (station, user, program, menu task, time) and keeps the
 // id of the inserted row in gIdControlAcceso. An empty `programa` means the running program.
 void RegistrarIngreso(const QString &programa = QString());
-
-// Name of the running program's executable as the suite knows it, without folder or extension.
-QString NombreEjecutable();
-// Replaces that name (a program of the suite that shares this code; tests). Empty restores it.
-void EstableceNombreEjecutable(const QString &nombre);

@@ -1,15 +1,17 @@
 #include "frmAcceso.h"
 
 #include "AccesoDirecto.h"
+#include "ArchivoAtomico.h"
 #include "BasesTxt.h"
 #include "ConexionDatos.h"
 #include "Dialogos.h"
 #include "ErrorReporter.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
-#include "Inicio.h"
 #include "InstallationSettings.h"
 #include "LineaComandos.h"
+#include "RegistroConexion.h"
+#include "Programa.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
 
@@ -26,9 +28,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
-#include <QSet>
 #include <QStandardPaths>
 
 namespace
@@ -54,12 +54,6 @@ QString Hint(const frmAcceso &f, const QLineEdit *box)
     if (box == f.TxtServidor)
         return QStringLiteral("ingrese el nombre del servidor e instancia");
     return QString();
-}
-
-QString NuevoNombreConexion()
-{
-    static int contador = 0;
-    return QStringLiteral("acceso_%1").arg(++contador);
 }
 
 QLabel *Etiqueta(QWidget *padre, const QString &texto, const QRect &r)
@@ -442,116 +436,50 @@ bool frmAcceso::ExisteBaseDeDatos(const QString &Servidor, const QString &Dbname
                                   const QString &Password, const QString &Proveedor)
 {
     Q_UNUSED(Proveedor);
-    try {
-        ConexionDatos prueba(NuevoNombreConexion());
-        prueba.setServidorBase(Servidor);
-        prueba.setBaseDatos(Dbname);
-        prueba.setUsuarioBase(Usuario);
-        prueba.setClaveBase(Password);
-        prueba.ConectarBase(false, 3, QString(), true, false);
-        const bool conectado = prueba.Conectado();
-        prueba.Desconectar();
-        return conectado;
-    } catch (...) {
-        return false;
-    }
+    return PruebaConexion(Servidor, Dbname, Usuario, Password);
 }
 
 void frmAcceso::CmdRegistrar_Click()
 {
-    // Failures the registration passes over; any other shows the server failure and goes on with
-    // the outside registration.
-    static const QSet<long> ignorados{3704, 1056, -2147023840L, 440, 20480};
-    bool aRegistro = false;
-    auto paso = [&](const std::function<void()> &f) {
-        if (aRegistro)
-            return false;
-        const auto error = StepRunner::intenta(f);
-        if (!error || ignorados.contains(error->Numero))
-            return true;
-        const QString numero = error->Numero < 0 ? QString::number(error->Numero)
-                                                 : QLatin1Char(' ') + QString::number(error->Numero);
-        MsgBox(QStringLiteral("SQL Server start failed.  \rSQL-DMO error:  ") + numero + QLatin1Char(' ') +
-                   error->Descripcion,
-               Botones::OK, QLatin1String(kTituloPrograma));
-        aRegistro = true;
-        return false;
-    };
-
-    QString nombre;
-    QString servidor;
-    bool detener = false;
-    bool registrado = false;
-    std::unique_ptr<ConexionDatos> conexion;
-
-    paso([&] { nombre = NombreConexion(TxtDbName->text(), TxtServidor->text()); });
-    paso([&] {
-        if (DatosBase(nombre) && !m_servidor.trimmed().isEmpty()) {
-            MsgBox(QStringLiteral("La conexion que intenta registrar ya existe "), Botones::IconoInformacion,
-                   QStringLiteral("Atencion"));
-            detener = true;
-        }
-    });
-    if (detener)
-        return;
-    paso([&] {
-        long long puerto = gUtilidades.ValorMoneda(TxtPuerto->text()).Redondeado(0).ParteEntera();
-        if (puerto == 0)
-            puerto = 1433;
-        m_puerto = QString::number(puerto);
-    });
-    paso([&] {
-        for (QLineEdit *box : {TxtServidor, TxtUserId, TxtUserPassword, TxtDbName})
-            box->setText(box->text().trimmed());
-        servidor = TxtServidor->text();
-    });
-    paso([&] {
-        if (ExisteBaseDeDatos(TxtServidor->text(), TxtDbName->text().toUpper(), UsuarioLoginBase(),
-                              ClaveLoginBase(), QStringLiteral("SQLOLEDB"))) {
-            RegistraBaseEnArchivo(nombre, TxtDbName->text(), UsuarioLoginBase(), ClaveLoginBase(),
-                                  TxtServidor->text(), QString(), false);
-            registrado = true;
-        }
-    });
-    if (!registrado && !aRegistro) {
-        paso([&] {
-            // A private connection with the typed values: the program's own connection stays open.
-            conexion = std::make_unique<ConexionDatos>(NuevoNombreConexion());
-            conexion->setServidorBase(TxtServidor->text());
-            conexion->setUsuarioBase(TxtUserId->text());
-            conexion->setClaveBase(TxtUserPassword->text());
-            conexion->setBaseDatos(TxtDbName->text());
-            conexion->ConectarBase(false, 3, QString(), true, true);
-        });
-        paso([&] {
-            if (conexion && conexion->Conectado()) {
-                RegistraBaseEnArchivo(nombre, TxtDbName->text(), UsuarioLoginBase(), ClaveLoginBase(),
-                                      TxtServidor->text(), QString(), false);
-            } else {
-                MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text() +
-                           QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
-                       Botones::IconoInformacion, QStringLiteral("AVISO AL OPERADOR"));
-                detener = true;
-            }
-        });
-        if (detener)
-            return;
+    using Estado = ResultadoRegistroConexion::Estado;
+    const ResultadoRegistroConexion r =
+        RegistraConexion({TxtServidor->text(), TxtDbName->text(), TxtUserId->text(), TxtUserPassword->text(),
+                          TxtPuerto->text()});
+    if (r.existente) {
+        m_servidor = r.existente->Servidor;
+        m_dbName = r.existente->Dbname;
     }
-
-    // Outside registration of the new connection, only when the installation names a program; it
-    // gets one argument and no shell, and nobody waits for it.
-    const auto errorRegistro = StepRunner::intenta([&] {
-        const QString programa = ProgramaRegistroConexion();
-        if (programa.isEmpty() || !QFileInfo(programa).isFile())
-            return;
-        const QString argumento = QStringLiteral("Server=") + servidor + QStringLiteral(";DB=") +
-                                  TxtDbName->text().trimmed() + QLatin1Char(';');
-        QProcess::startDetached(programa, {argumento}, CarpetaPrograma());
-    });
-    Q_UNUSED(errorRegistro);
-    if (conexion)
-        conexion->Desconectar();
-    conexion.reset();
+    if (r.recortado) {
+        m_puerto = r.puerto;
+        TxtServidor->setText(r.servidor);
+        TxtUserId->setText(r.usuario);
+        TxtUserPassword->setText(r.password);
+        TxtDbName->setText(r.baseDatos);
+    }
+    switch (r.estado) {
+    case Estado::YaExiste:
+        MsgBox(QStringLiteral("La conexion que intenta registrar ya existe "), Botones::IconoInformacion,
+               QStringLiteral("Atencion"));
+        return;
+    case Estado::SinConexion:
+        MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + r.servidor +
+                   QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
+               Botones::IconoInformacion, QStringLiteral("AVISO AL OPERADOR"));
+        return;
+    case Estado::Fallo: {
+        const ErrorSistema e = r.error.value_or(ErrorSistema());
+        const QString numero =
+            e.Numero < 0 ? QString::number(e.Numero) : QLatin1Char(' ') + QString::number(e.Numero);
+        MsgBox(QStringLiteral("SQL Server start failed.  \rSQL-DMO error:  ") + numero + QLatin1Char(' ') +
+                   e.Descripcion,
+               Botones::OK, QLatin1String(kTituloPrograma));
+        break;
+    }
+    case Estado::Registrada:
+        break;
+    }
+    // The server as trimmed in step 4; a failure before it leaves the box as typed.
+    LanzaRegistroExterno(r.recortado ? r.servidor : TxtServidor->text().trimmed(), TxtDbName->text());
     llenarlist();
 }
 
@@ -599,16 +527,12 @@ void frmAcceso::CmdLineaComando_Click()
     });
     const bool grabado = paso([&] {
         QString titulo = QFileInfo(archivo).completeBaseName();
-        QSaveFile f(archivo);
-        if (!f.open(QIODevice::WriteOnly))
-            throw ErrorSistema(75, f.errorString());
-        const QByteArray contenido = ContenidoAccesoDirecto(titulo, programa, argumentos);
-        if (f.write(contenido) != contenido.size() || !f.commit())
-            throw ErrorSistema(75, f.errorString());
         // Desktops start only launchers that are marked executable.
-        QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                           QFileDevice::ReadOther);
+        QString error;
+        if (!GrabaArchivoAtomico(archivo, ContenidoAccesoDirecto(titulo, programa, argumentos, IconoPrograma()), &error,
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                     QFileDevice::ReadGroup | QFileDevice::ReadOther))
+            throw ErrorSistema(75, error);
     });
     if (grabado)
         MsgBox(QStringLiteral("Acceso directo creado correctamente en el escritorio."),

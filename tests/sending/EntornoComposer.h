@@ -1,18 +1,38 @@
 #pragma once
 
+#include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
-#include "ServidorHttpsPrueba.h"
-#include "TestDatabase.h"
+#include "ControlCampos.h"
+#include "FrmEnviar.h"
 #include "Globales.h"
 #include "InstallationSettings.h"
-#include "FrmEnviar.h"
-#include "Configuracion.h"
+#include "ServidorHttpsPrueba.h"
+#include "TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QPointer>
+#include <QRadioButton>
+#include <gtest/gtest.h>
 #include <vector>
+
+// A control of the composer by its object name (the name of its member in the window).
+template <class T> T *ControlDe(const FrmEnviar &f, const char *nombre)
+{
+    T *c = f.findChild<T *>(QString::fromLatin1(nombre));
+    EXPECT_NE(c, nullptr) << "no hay control " << nombre;
+    return c;
+}
+
+// The option "Email" (0) or "Whatsapp" (1) of the frame "Método de envío".
+inline QRadioButton *OpcionMetodo(const FrmEnviar &f, int indice)
+{
+    auto *o = qobject_cast<QRadioButton *>(
+        ControlCampos::Control(ControlCampos::Arreglo(&f, QStringLiteral("optMetodoEnvio")), indice));
+    EXPECT_NE(o, nullptr) << "no hay opcion " << indice;
+    return o;
+}
 
 // Settings of a station that uploads to the test server: host, its certificate authority, uploads
 // enabled and the client code. Needs a private installation (ConfiguracionPrueba) and a test database.

@@ -243,23 +243,23 @@ TEST_F(ComposerContactos, LeavingTheRecipientShowsWhatIsKnown)
     FrmEnviar &f = composer();
     f.Cargar();
     // Nothing typed yet: the name box empty, the other two with their grey placeholders.
-    EXPECT_EQ(f.TxtNombre->text(), "");
-    EXPECT_EQ(f.TxtCargo->text(), "Ingrese el Cargo");
-    EXPECT_TRUE(Marcador::EnGris(f.TxtCargo));
-    EXPECT_EQ(f.TxtTelefono->text(), "Ingrese el Celular");
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtNombre")->text(), "");
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtCargo")->text(), "Ingrese el Cargo");
+    EXPECT_TRUE(Marcador::EnGris(ControlDe<QLineEdit>(f, "TxtCargo")));
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtTelefono")->text(), "Ingrese el Celular");
 
     f.setTexto("Para", "compras@sur.com");
     f.txtfields_LostFocus(1);
-    EXPECT_EQ(f.TxtNombre->text(), "Ana Paz");
-    EXPECT_FALSE(Marcador::EnGris(f.TxtNombre));
-    EXPECT_EQ(f.TxtCargo->text(), "Ingrese el Cargo"); // the account has no position
-    EXPECT_TRUE(Marcador::EnGris(f.TxtCargo));
-    EXPECT_EQ(f.TxtTelefono->text(), "4555");
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtNombre")->text(), "Ana Paz");
+    EXPECT_FALSE(Marcador::EnGris(ControlDe<QLineEdit>(f, "TxtNombre")));
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtCargo")->text(), "Ingrese el Cargo"); // the account has no position
+    EXPECT_TRUE(Marcador::EnGris(ControlDe<QLineEdit>(f, "TxtCargo")));
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtTelefono")->text(), "4555");
 
     f.setTexto("Para", "nadie@x.com");
     f.txtfields_LostFocus(1);
-    EXPECT_EQ(f.TxtNombre->text(), "");
-    EXPECT_EQ(f.TxtTelefono->text(), "Ingrese el Celular");
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtNombre")->text(), "");
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtTelefono")->text(), "Ingrese el Celular");
 }
 
 TEST_F(ComposerContactos, ContactOfTheMessageFromTheBoxes)
@@ -267,9 +267,9 @@ TEST_F(ComposerContactos, ContactOfTheMessageFromTheBoxes)
     FrmEnviar &f = composer();
     f.setTexto("Para", " eva@rios.com ");
     f.txtfields_LostFocus(1);
-    f.TxtNombre->setText("Eva Rios");
+    ControlDe<QLineEdit>(f, "TxtNombre")->setText("Eva Rios");
     f.TxtTelefono_GotFocus();
-    f.TxtTelefono->setText("351-9");
+    ControlDe<QLineEdit>(f, "TxtTelefono")->setText("351-9");
     f.GrabarContacto("", "", ""); // as the e-mail send calls it
     const auto filas = contactos();
     ASSERT_EQ(filas.size(), 3u);
@@ -309,17 +309,18 @@ TEST_F(ComposerContactos, PlaceholderBoxesAndUpArrow)
     FrmEnviar &f = composer();
     f.show();
     QApplication::setActiveWindow(&f);
-    f.TxtCargo->setFocus();
+    ControlDe<QLineEdit>(f, "TxtCargo")->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.TxtCargo->text(), ""); // entering clears the placeholder
-    QTest::keyClick(f.TxtCargo, Qt::Key_Up);
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtCargo")->text(), ""); // entering clears the placeholder
+    QTest::keyClick(ControlDe<QLineEdit>(f, "TxtCargo"), Qt::Key_Up);
     QCoreApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), f.TxtNombre);
-    EXPECT_EQ(f.TxtCargo->text(), "Ingrese el Cargo"); // left empty: placeholder back, grey
-    EXPECT_TRUE(Marcador::EnGris(f.TxtCargo));
-    f.TxtTelefono->setFocus();
-    QTest::keyClick(f.TxtTelefono, Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), f.TxtCargo);
+    EXPECT_EQ(QApplication::focusWidget(), ControlDe<QLineEdit>(f, "TxtNombre"));
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtCargo")->text(),
+              "Ingrese el Cargo"); // left empty: placeholder back, grey
+    EXPECT_TRUE(Marcador::EnGris(ControlDe<QLineEdit>(f, "TxtCargo")));
+    ControlDe<QLineEdit>(f, "TxtTelefono")->setFocus();
+    QTest::keyClick(ControlDe<QLineEdit>(f, "TxtTelefono"), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), ControlDe<QLineEdit>(f, "TxtCargo"));
 }
 
 TEST_F(ComposerContactos, TestMessageOfTheStartParameter)

@@ -1,23 +1,26 @@
-#include "ConfiguracionPrueba.h"
-#include "ServidorSmtpPrueba.h"
-#include "TestDatabase.h"
+#include "ArchivoTemporal.h"
 #include "ConexionDatos.h"
+#include "Configuracion.h"
+#include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "EntornoComposer.h"
+#include "FrmEnviar.h"
+#include "FrmMsgBox.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
 #include "InstallationSettings.h"
 #include "MotorReportes.h"
-#include "FrmEnviar.h"
+#include "ServidorSmtpPrueba.h"
+#include "TestDatabase.h"
 #include "eMailAux.h"
-#include "ArchivoTemporal.h"
-#include "Configuracion.h"
-#include "FrmMsgBox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,7 +29,9 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace
 {
@@ -52,6 +57,43 @@ QList<FilaLog> filasLog()
     }
     return filas;
 }
+
+// The addresses of MA_CONTACTOS, in the order they were recorded.
+QStringList contactos()
+{
+    QStringList l;
+    Recordset rs;
+    gConexion.AbrirRecordset(QStringLiteral("select email from MA_CONTACTOS order by IdContacto"), rs);
+    for (; !rs.Eof(); rs.MoveNext())
+        l << rs.Valor(0).toString();
+    return l;
+}
+
+// While it lives, no file of this process may grow past `bytes`: a write past it fails as on a full
+// disk (EFBIG, the signal ignored). Only the soft limit moves, so it comes back.
+class LimiteDeArchivos
+{
+public:
+    explicit LimiteDeArchivos(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_antes);
+        m_senal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit nuevo = m_antes;
+        nuevo.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &nuevo);
+    }
+    ~LimiteDeArchivos()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_antes);
+        std::signal(SIGXFSZ, m_senal);
+    }
+    LimiteDeArchivos(const LimiteDeArchivos &) = delete;
+    LimiteDeArchivos &operator=(const LimiteDeArchivos &) = delete;
+
+private:
+    rlimit m_antes{};
+    void (*m_senal)(int) = SIG_DFL;
+};
 
 QByteArray leeArchivo(const QString &ruta)
 {
@@ -168,12 +210,13 @@ TEST_F(Composer, EnviaElReporteDelViajeYSeCierra)
     f.archAdjunto = rpt;
     f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Reporte de Viajes – camión Nº 3"));
     f.MostrarAntes = true;
-    const QString pdf = f.txtAttach->text();
+    const QString pdf = ControlDe<QLineEdit>(f, "txtAttach")->text();
     EXPECT_TRUE(pdf.startsWith(temp.path()));
     EXPECT_TRUE(pdf.endsWith(QStringLiteral(".PDF")));
     EXPECT_EQ(f.archAdjunto, pdf);
-    EXPECT_TRUE(leeArchivo(pdf).startsWith("%PDF"));
-    EXPECT_FALSE(f.WebBrowser->isVisibleTo(&f));
+    const QByteArray bytesPdf = leeArchivo(pdf);
+    EXPECT_TRUE(bytesPdf.startsWith("%PDF"));
+    EXPECT_FALSE(ControlDe<QTextBrowser>(f, "WebBrowser")->isVisibleTo(&f));
     EXPECT_EQ(f.Texto(QStringLiteral("De")), QStringLiteral("ventas@empresa.test"));
     EXPECT_EQ(f.Texto(QStringLiteral("Mensaje")), QStringLiteral("\r\n\r\nTransportes del Sur"));
 
@@ -202,8 +245,10 @@ TEST_F(Composer, EnviaElReporteDelViajeYSeCierra)
     EXPECT_TRUE(m.value("html").toString().contains(QStringLiteral("Estimado cliente:<BR>")));
     const QJsonArray adj = m.value("adjuntos").toArray();
     ASSERT_EQ(adj.size(), 1);
-    EXPECT_EQ(QByteArray::fromBase64(adj[0].toObject().value("datos").toString().toLatin1()),
-              leeArchivo(pdf));
+    EXPECT_EQ(QByteArray::fromBase64(adj[0].toObject().value("datos").toString().toLatin1()), bytesPdf);
+    // The report and its PDF were written for this send: they go with the composer.
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(QFile::exists(rpt));
 
     const auto filas = filasLog();
     ASSERT_EQ(filas.size(), 1);
@@ -254,31 +299,122 @@ TEST_F(Composer, ServidorCaidoAvisaSinConexion)
     EXPECT_EQ(dlg.shown[0].text, QStringLiteral(" No hay conexión a internet. Proceso cancelado."));
     EXPECT_EQ(dlg.shown[0].title, QStringLiteral("Error al enviar correo"));
     EXPECT_FALSE(f.Descargado());
-    EXPECT_TRUE(f.cmdSend->isEnabled());
+    EXPECT_TRUE(ControlDe<QPushButton>(f, "cmdSend")->isEnabled());
     EXPECT_TRUE(filasLog().isEmpty());
 }
 
-// A recipient the server refuses: the failure is told and logged with its reason, never as "OK".
-TEST_F(Composer, DestinatarioRechazadoSeRegistraComoFallido)
+// Sends that reached the server: what the operator is told, the log's row with the server's own
+// reason, and the contacts, recorded only for the addresses that received the message.
+TEST_F(Composer, DesenlacesDeUnEnvioQueLlegoAlServidor)
 {
     ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    const QString falla = QStringLiteral("El envío del Email falló por las posibles razones:: \r\n");
+    const struct {
+        const char *para;
+        QString aviso; // the message box, empty when none
+        QString status;
+        QStringList contactos;
+        int recibidos;
+    } casos[] = {
+        // The accepted recipient gets the message; the operator and the log name the refused one.
+        {"cliente@destino.test; rechazado@destino.test",
+         QStringLiteral("El mensaje se envió a:\r\ncliente@destino.test\r\n\r\nEl servidor de correo rechazó "
+                        "estos destinatarios:\r\nrechazado@destino.test (550 5.1.1 Destinatario rechazado)"),
+         QStringLiteral("OK - Rechazados: rechazado@destino.test (550 5.1.1 Destinatario rechazado)"),
+         {QStringLiteral("cliente@destino.test")},
+         1},
+        {"rechazado@destino.test",
+         falla + QStringLiteral("El servidor de correo rechazó el mensaje: 550 5.1.1 Destinatario rechazado"),
+         QStringLiteral("El servidor de correo rechazó el mensaje: 550 5.1.1 Destinatario rechazado"),
+         {},
+         0},
+        {"grande@destino.test",
+         falla + QStringLiteral("El servidor de correo rechazó el mensaje: 552 5.3.4 El mensaje supera el "
+                                "tamano permitido"),
+         QStringLiteral("El servidor de correo rechazó el mensaje: 552 5.3.4 El mensaje supera el tamano "
+                        "permitido"),
+         {},
+         0},
+        // Each address of a typed list is its own contact.
+        {"uno@destino.test, dos@destino.test",
+         QString(),
+         QStringLiteral("OK"),
+         {QStringLiteral("uno@destino.test"), QStringLiteral("dos@destino.test")},
+         1},
+    };
+    int filas = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.para);
+        base.ejecutar(QStringLiteral("DELETE FROM MA_CONTACTOS"));
+        const qsizetype antes = servidor.mensajes().size();
+        ScopedScriptedDialogs dlg;
+        FrmEnviar &f = composer();
+        f.MostrarAntes = true;
+        f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
+        f.setTexto(QStringLiteral("Para"), QString::fromUtf8(c.para));
+        f.cmdSend_Click();
+        if (c.aviso.isEmpty()) {
+            EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+        } else {
+            ASSERT_EQ(dlg.shown.size(), 1u);
+            EXPECT_EQ(dlg.shown[0].text, c.aviso);
+        }
+        EXPECT_TRUE(f.Descargado());
+        EXPECT_EQ(servidor.mensajes().size() - antes, c.recibidos);
+        const auto log = filasLog();
+        ASSERT_EQ(log.size(), ++filas);
+        EXPECT_EQ(log.last().status, c.status);
+        EXPECT_EQ(log.last().para, QString::fromUtf8(c.para));
+        EXPECT_EQ(contactos(), c.contactos);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A server that takes the message and never confirms it: within the step limit the operator is told
+// and a failure row is written; meanwhile the window keeps running and shows how the send goes.
+TEST_F(Composer, ServidorSilenciosoNoTrabaLaVentana)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    InstallationSettings::setValue(QStringLiteral("CorreoTiempoEspera"), 2);
     ScopedScriptedDialogs dlg;
     FrmEnviar &f = composer();
     f.MostrarAntes = true;
     f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
-    f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test; rechazado@destino.test"));
+    f.setTexto(QStringLiteral("Para"), QStringLiteral("silencio@destino.test"));
+    int vueltas = 0;
+    bool esperando = false;
+    QStringList estado;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, &f, [&] {
+        ++vueltas;
+        if (!f.EsperandoServidor())
+            return;
+        esperando = true;
+        estado.clear();
+        const auto *lista = f.findChild<QListWidget *>(QStringLiteral("lstEstado"));
+        for (int i = 0; lista && i < lista->count(); ++i)
+            estado << lista->item(i)->text();
+    });
+    reloj.start(20);
+    QElapsedTimer cronometro;
+    cronometro.start();
     f.cmdSend_Click();
+    reloj.stop();
+
+    EXPECT_LT(cronometro.elapsed(), 15000);
+    EXPECT_TRUE(esperando);
+    EXPECT_GE(vueltas, 40); // two seconds of waiting, ticks every 20 ms
+    EXPECT_TRUE(estado.contains(QStringLiteral("Enviando el mensaje..."))) << estado.join(u'|').toStdString();
+    const QString motivo = QStringLiteral("El servidor de correo recibió el mensaje pero no confirmó su "
+                                          "recepción en 2 segundos: puede que no haya sido entregado.");
     ASSERT_EQ(dlg.shown.size(), 1u);
     EXPECT_EQ(dlg.shown[0].text,
-              QStringLiteral("El envío del Email falló por las posibles razones:: \r\n"
-                             "No se pudo enviar el correo, verifique la configuracion de la "
-                             "cuenta"));
+              QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + motivo);
     EXPECT_TRUE(f.Descargado());
-    EXPECT_TRUE(servidor.mensajes().isEmpty());
-    const auto filas = filasLog();
-    ASSERT_EQ(filas.size(), 1);
-    EXPECT_EQ(filas[0].status,
-              QStringLiteral("No se pudo enviar el correo, verifique la configuracion de la cuenta"));
+    const auto log = filasLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].status, motivo);
+    EXPECT_TRUE(contactos().isEmpty());
 }
 
 TEST_F(Composer, DireccionInvalidaDetieneElEnvio)
@@ -293,7 +429,7 @@ TEST_F(Composer, DireccionInvalidaDetieneElEnvio)
     EXPECT_TRUE(dlg.shown[0].text.startsWith(QStringLiteral("No se ha podido agregar los destinatarios")));
     EXPECT_TRUE(dlg.shown[0].text.endsWith(QStringLiteral("no es una direccion")));
     EXPECT_FALSE(f.Descargado());
-    EXPECT_TRUE(f.cmdSend->isEnabled());
+    EXPECT_TRUE(ControlDe<QPushButton>(f, "cmdSend")->isEnabled());
     EXPECT_TRUE(servidor.mensajes().isEmpty());
     EXPECT_TRUE(filasLog().isEmpty());
 }
@@ -309,7 +445,7 @@ TEST_F(Composer, SinElPdfNoSeEnviaNada)
     f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Reporte de Viajes"));
     ASSERT_EQ(dlg.shown.size(), 1u);
     EXPECT_EQ(dlg.shown[0].text, QStringLiteral("No se encontró el Reporte: \r\n") + falta);
-    const QString pdf = f.txtAttach->text();
+    const QString pdf = ControlDe<QLineEdit>(f, "txtAttach")->text();
     EXPECT_TRUE(pdf.endsWith(QStringLiteral(".PDF")));
     EXPECT_FALSE(QFile::exists(pdf));
 
@@ -324,6 +460,39 @@ TEST_F(Composer, SinElPdfNoSeEnviaNada)
     EXPECT_TRUE(filasLog().isEmpty());
 }
 
+// A disk that fills while the report's PDF is written (a file size limit on this process stands in for
+// it): no cut PDF is left to send; the send stops, says why, and the composer stays open.
+TEST_F(Composer, DiscoLlenoAlExportarElPdfDetieneElEnvio)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    const QString rpt = reporteGuardado();
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = composer();
+    f.archAdjunto = rpt;
+    {
+        LimiteDeArchivos limite(1024);
+        f.Cargar();
+    }
+    const QString pdf = ControlDe<QLineEdit>(f, "txtAttach")->text();
+    EXPECT_TRUE(pdf.endsWith(QStringLiteral(".PDF")));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Reporte de Viajes"));
+    f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
+    f.cmdSend_Click();
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_TRUE(dlg.shown[0].text.startsWith(
+        QStringLiteral(
+            "No se ha podido Adjuntar al correo con los parametros indicados, verifiquelo y vuelva "
+            "a intentarlo\r\n") +
+        pdf + QStringLiteral("\r\nNo se pudo generar el PDF del reporte: ")))
+        << dlg.lastText().toStdString();
+    EXPECT_FALSE(f.Descargado());
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_TRUE(filasLog().isEmpty());
+}
+
 TEST_F(Composer, SeleccionMultipleEnviaACadaDireccion)
 {
     ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
@@ -334,8 +503,8 @@ TEST_F(Composer, SeleccionMultipleEnviaACadaDireccion)
     f.setTexto(QStringLiteral("Para"), QStringLiteral("Seleccion Multiple"));
     f.setTexto(QStringLiteral("Mensaje"), QStringLiteral("Línea uno\r\nÁrbol ñandú"));
     f.cmdSend_Click();
-    // The HTML body: a <BR> before each line feed, the five vowels without accents, ñ kept.
-    EXPECT_EQ(f.CuerpoHtml(), QStringLiteral("<HTML><BODY>Linea uno<BR>\narbol ñandu</BODY></HTML>"));
+    // The HTML body: a <BR> before each line feed, the text as written.
+    EXPECT_EQ(f.CuerpoHtml(), QStringLiteral("<HTML><BODY>Línea uno<BR>\nÁrbol ñandú</BODY></HTML>"));
     EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
     const auto recibidos = servidor.mensajes();
     ASSERT_EQ(recibidos.size(), 1);
@@ -343,6 +512,8 @@ TEST_F(Composer, SeleccionMultipleEnviaACadaDireccion)
               (QStringList{QStringLiteral("uno@destino.test"), QStringLiteral("dos@destino.test")}));
     ASSERT_EQ(filasLog().size(), 1);
     EXPECT_EQ(filasLog()[0].status, QStringLiteral("OK"));
+    // The log names the addresses that received the message, not the words of the box.
+    EXPECT_EQ(filasLog()[0].para, QStringLiteral("uno@destino.test; dos@destino.test"));
 }
 
 TEST_F(Composer, AsuntoEnBlancoSeRechaza)
@@ -350,7 +521,7 @@ TEST_F(Composer, AsuntoEnBlancoSeRechaza)
     ScopedScriptedDialogs dlg;
     FrmEnviar &f = composer();
     f.setTexto(QStringLiteral("Asunto"), QStringLiteral("   "));
-    f.chkAutomatico->setChecked(true);
+    ControlDe<QCheckBox>(f, "chkAutomatico")->setChecked(true);
     QTest::keyClick(f.txtfields(0), Qt::Key_F2);
     ASSERT_EQ(dlg.shown.size(), 1u);
     EXPECT_EQ(dlg.shown[0].text, QStringLiteral("Debe informar el asunto del mensaje"));
@@ -365,10 +536,10 @@ TEST_F(Composer, EscapeCierraSoloEnLaVistaDeCorreo)
     FrmEnviar &f = composer();
     f.setTexto(QStringLiteral("Para"), QStringLiteral("a@b.test"));
     f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Asunto x"));
-    f.optMetodoEnvio[1]->click();
+    OpcionMetodo(f, 1)->click();
     QTest::keyClick(f.txtfields(2), Qt::Key_Escape);
     EXPECT_FALSE(f.Descargado());
-    f.optMetodoEnvio[0]->click();
+    OpcionMetodo(f, 0)->click();
     QTest::keyClick(f.txtfields(2), Qt::Key_Escape);
     EXPECT_TRUE(f.Descargado());
     EXPECT_TRUE(f.pSalir);
@@ -383,7 +554,7 @@ TEST_F(Composer, AdjuntoQueNoEsReporteNoSeToca)
     FrmEnviar &f = composer();
     f.archAdjunto = temp.filePath(QStringLiteral("factura.pdf"));
     f.Cargar();
-    EXPECT_TRUE(f.txtAttach->text().isEmpty());
+    EXPECT_TRUE(ControlDe<QLineEdit>(f, "txtAttach")->text().isEmpty());
     EXPECT_EQ(f.archAdjunto, temp.filePath(QStringLiteral("factura.pdf")));
 }
 
@@ -395,8 +566,8 @@ TEST_F(Composer, ReporteConExtensionEnMinusculasSeConvierte)
     FrmEnviar &f = composer();
     f.archAdjunto = minusculas;
     f.Cargar();
-    EXPECT_TRUE(f.txtAttach->text().endsWith(QStringLiteral(".PDF")));
-    EXPECT_TRUE(leeArchivo(f.txtAttach->text()).startsWith("%PDF"));
+    EXPECT_TRUE(ControlDe<QLineEdit>(f, "txtAttach")->text().endsWith(QStringLiteral(".PDF")));
+    EXPECT_TRUE(leeArchivo(ControlDe<QLineEdit>(f, "txtAttach")->text()).startsWith("%PDF"));
 }
 
 TEST_F(Composer, UltimoMensajeSeProponeSalvoQueTengaEnlaces)
@@ -418,22 +589,24 @@ TEST_F(Composer, AgregarSumaLosArchivosElegidos)
     ScopedScriptedDialogs dlg;
     FrmEnviar &f = composer();
     f.Cargar();
-    f.txtAttach->setText(QStringLiteral("A.pdf"));
+    ControlDe<QLineEdit>(f, "txtAttach")->setText(QStringLiteral("A.pdf"));
     dlg.files.push_back(QStringLiteral("/doc") + QChar(0) + QStringLiteral("x.pdf") + QChar(0) +
                         QStringLiteral("y.pdf"));
-    f.cmdBrowse->click();
-    EXPECT_EQ(f.txtAttach->text(), QStringLiteral("A.pdf;/doc/x.pdf;/doc/y.pdf"));
+    ControlDe<QPushButton>(f, "cmdBrowse")->click();
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "txtAttach")->text(), QStringLiteral("A.pdf;/doc/x.pdf;/doc/y.pdf"));
     dlg.files.push_back(QStringLiteral("/otra/z.pdf"));
-    f.cmdBrowse->click();
-    EXPECT_EQ(f.txtAttach->text(), QStringLiteral("A.pdf;/doc/x.pdf;/doc/y.pdf;/otra/z.pdf"));
+    ControlDe<QPushButton>(f, "cmdBrowse")->click();
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "txtAttach")->text(),
+              QStringLiteral("A.pdf;/doc/x.pdf;/doc/y.pdf;/otra/z.pdf"));
     EXPECT_TRUE(dlg.shown.empty());
 
-    f.cmdBrowse->click(); // cancelled
+    ControlDe<QPushButton>(f, "cmdBrowse")->click(); // cancelled
     ASSERT_EQ(dlg.shown.size(), 1u);
     EXPECT_EQ(dlg.shown[0].title, QStringLiteral("Error"));
-    EXPECT_EQ(f.txtAttach->text(), QStringLiteral("A.pdf;/doc/x.pdf;/doc/y.pdf;/otra/z.pdf"));
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "txtAttach")->text(),
+              QStringLiteral("A.pdf;/doc/x.pdf;/doc/y.pdf;/otra/z.pdf"));
     f.pSilencioso = true;
-    f.cmdBrowse->click();
+    ControlDe<QPushButton>(f, "cmdBrowse")->click();
     EXPECT_EQ(dlg.shown.size(), 1u);
 }
 
@@ -446,8 +619,9 @@ TEST_F(Composer, AbrirEntregaCadaArchivoAlEscritorio)
     };
     FrmEnviar &f = composer();
     f.Cargar();
-    f.txtAttach->setText(QStringLiteral("/tmp/mi carpeta/viaje 1.pdf;\"/tmp/b.pdf\";"));
-    f.CmdAbrir->click();
+    ControlDe<QLineEdit>(f, "txtAttach")
+        ->setText(QStringLiteral("/tmp/mi carpeta/viaje 1.pdf;\"/tmp/b.pdf\";"));
+    ControlDe<QPushButton>(f, "CmdAbrir")->click();
     ASSERT_EQ(abiertos.size(), 2);
     EXPECT_EQ(abiertos[0].toLocalFile(), QStringLiteral("/tmp/mi carpeta/viaje 1.pdf"));
     EXPECT_EQ(abiertos[1].toLocalFile(), QStringLiteral("/tmp/b.pdf"));
@@ -506,7 +680,7 @@ TEST_F(Composer, SinRemitenteSePideElDe)
     ASSERT_EQ(dlg.shown.size(), 1u);
     EXPECT_EQ(dlg.shown[0].text, QStringLiteral("Por favor escriba el Email De, y vuelva a intentar"));
     EXPECT_FALSE(f.Descargado());
-    EXPECT_TRUE(f.cmdSend->isEnabled());
+    EXPECT_TRUE(ControlDe<QPushButton>(f, "cmdSend")->isEnabled());
     EXPECT_TRUE(servidor.mensajes().isEmpty());
     EXPECT_TRUE(filasLog().isEmpty());
 }
@@ -541,12 +715,14 @@ TEST_F(Composer, AvisoDeEnvioCorrectoSalvoConVariasDirecciones)
         QStringList elegidas;
         QString para;
         bool aviso;
+        QString paraRegistrado;
     } casos[] = {
-        {{}, QStringLiteral("cliente@destino.test"), true},
+        {{}, QStringLiteral("cliente@destino.test"), true, QStringLiteral("cliente@destino.test")},
         {{QStringLiteral("uno@destino.test"), QStringLiteral("dos@destino.test"),
           QStringLiteral("tres@destino.test")},
          QStringLiteral("Seleccion Multiple"),
-         false},
+         false,
+         QStringLiteral("uno@destino.test; dos@destino.test; tres@destino.test")},
     };
     int filas = 0;
     for (const auto &c : casos) {
@@ -577,7 +753,7 @@ TEST_F(Composer, AvisoDeEnvioCorrectoSalvoConVariasDirecciones)
         EXPECT_TRUE(f.Descargado());
         ASSERT_EQ(filasLog().size(), ++filas);
         EXPECT_EQ(filasLog().last().status, QStringLiteral("OK"));
-        EXPECT_EQ(filasLog().last().para, c.para);
+        EXPECT_EQ(filasLog().last().para, c.paraRegistrado);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

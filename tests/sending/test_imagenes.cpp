@@ -237,7 +237,7 @@ TEST_F(ComposerImagenes, PastedPictureBecomesAnUploadedThumbnailInTheWorkingFold
     foto.fill(QColor(10, 120, 200));
     QApplication::clipboard()->setImage(foto);
     const int antes = servidor->peticiones().size();
-    f.cmdPegar->click();
+    ControlDe<QPushButton>(f, "cmdPegar")->click();
     ASSERT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
 
     const QString ruta = f.Texto("RutaImagen");
@@ -245,10 +245,10 @@ TEST_F(ComposerImagenes, PastedPictureBecomesAnUploadedThumbnailInTheWorkingFold
     EXPECT_TRUE(QRegularExpression(R"(/\d{14}\.bmp$)").match(ruta).hasMatch()) << ruta.toStdString();
     EXPECT_EQ(QImageReader(ruta).size(), QSize(1100, 733));
     EXPECT_TRUE(QDir(trabajo.path() + "/IMAGENES").entryList({"TMP_*"}, QDir::Files).isEmpty());
-    EXPECT_FALSE(f.PicLogo->pixmap().isNull());
-    EXPECT_TRUE(f.frmEspera->isHidden());
+    EXPECT_FALSE(ControlDe<QLabel>(f, "PicLogo")->pixmap().isNull());
+    EXPECT_TRUE(ControlDe<QGroupBox>(f, "frmEspera")->isHidden());
     ASSERT_EQ(servidor->peticiones().size(), antes + 1);
-    const QString texto = f.txtMensajeWhatsapp->toPlainText();
+    const QString texto = ControlDe<QPlainTextEdit>(f, "txtMensajeWhatsapp")->toPlainText();
     EXPECT_TRUE(texto.contains("\nLink del documento : https://" + servidor->host() + "/Clientes/C123/"))
         << texto.toStdString();
     EXPECT_TRUE(texto.endsWith(".bmp")) << texto.toStdString();
@@ -264,7 +264,7 @@ TEST_F(ComposerImagenes, ClipboardWithoutAPicture)
     EXPECT_EQ(dialogos.shown[0].text, QString::fromUtf8("Imagen no válida"));
     EXPECT_EQ(dialogos.shown[0].title, "Aviso");
     EXPECT_EQ(dialogos.shown[0].buttons, Botones::IconoCritico);
-    EXPECT_TRUE(f.frmEspera->isHidden());
+    EXPECT_TRUE(ControlDe<QGroupBox>(f, "frmEspera")->isHidden());
     EXPECT_EQ(servidor->peticiones().size(), antes);
 }
 
@@ -275,16 +275,16 @@ TEST_F(ComposerImagenes, ChosenPictureAndTheViewer)
     QTemporaryDir fuera;
     const QString elegido = GrabaImagen(fuera.filePath("plano.png"), {800, 600});
     dialogos.files = {elegido};
-    const QString antes = f.txtMensajeWhatsapp->toPlainText();
+    const QString antes = ControlDe<QPlainTextEdit>(f, "txtMensajeWhatsapp")->toPlainText();
     f.CmdBuscar_Click();
     const QString ruta = f.Texto("RutaImagen");
     EXPECT_TRUE(ruta.startsWith(trabajo.path() + "/IMAGENES/thumbs5/")) << ruta.toStdString();
     EXPECT_EQ(QImageReader(ruta).size(), QSize(800, 600)); // a picture that fits is not enlarged
-    EXPECT_EQ(f.imglogo->toolTip(), elegido);
+    EXPECT_EQ(ControlDe<QLabel>(f, "imglogo")->toolTip(), elegido);
     ASSERT_EQ(dialogos.shown.size(), 1u);
     EXPECT_EQ(dialogos.shown[0].text,
               "No se encuentra el cliente FTP VeRAD, comuniquelo a su proveedor de sistemas.");
-    EXPECT_EQ(f.txtMensajeWhatsapp->toPlainText(), antes); // no link to add
+    EXPECT_EQ(ControlDe<QPlainTextEdit>(f, "txtMensajeWhatsapp")->toPlainText(), antes); // no link to add
 
     QString titulo;
     QSize mostrada;
@@ -293,7 +293,7 @@ TEST_F(ComposerImagenes, ChosenPictureAndTheViewer)
         mostrada = v->Image1().size();
         v->accept();
     });
-    f.cmdAbrirImg->click();
+    ControlDe<QPushButton>(f, "cmdAbrirImg")->click();
     EXPECT_EQ(titulo, ruta);
     EXPECT_EQ(mostrada, QSize(800, 600));
 

@@ -73,6 +73,34 @@ TEST(RutaDestinoSubida, FolderByKind)
     EXPECT_EQ(RutaDestinoSubida(" C12 ", "a.pdf", false, true, fecha), "/Clientes/C12/PRESUPUESTOS/a.pdf");
 }
 
+// Whatever a caller passes as a name, the upload lands in the client's folder under one file name.
+TEST(NombreSubidaSeguro, SeparatorsAndParentFoldersAreDropped)
+{
+    const QDate fecha(2026, 3, 7);
+    const struct {
+        const char *nombre;
+        const char *seguro;
+    } casos[] = {
+        {"a.pdf", "a.pdf"},
+        {"../../otro/cliente.pdf", "otrocliente.pdf"},
+        {"..\\..\\win.ini", "win.ini"},
+        {"sub/carpeta/a.pdf", "subcarpetaa.pdf"},
+        {"factura..pdf", "factura.pdf"},
+        {".htaccess", "htaccess"},
+        {"..", ""},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(NombreSubidaSeguro(c.nombre), c.seguro) << c.nombre;
+        EXPECT_EQ(RutaDestinoSubida("C12", c.nombre, true, false, fecha),
+                  QStringLiteral("/Clientes/C12/CONTRATOS/") + c.seguro)
+            << c.nombre;
+    }
+    EXPECT_EQ(RutaDestinoSubida("../C12", "a.pdf", false, false, fecha), "/Clientes/C12/202603/a.pdf");
+    const QDateTime momento(QDate(2026, 3, 7), QTime(9, 5, 2));
+    EXPECT_EQ(NombreSubida("x.pdf", "../FC", "PDF", false, momento), "FC_20260307090502.PDF");
+    EXPECT_EQ(NombreSubida("x.pdf", "../../contrato", "pdf", true, momento), "contrato.pdf");
+}
+
 TEST(Multipart, BoundaryAndBodyByteForByte)
 {
     EXPECT_EQ(LimiteMultipart(QTime(0, 0, 1, 500)), QByteArray(27, '-') + "5DC");

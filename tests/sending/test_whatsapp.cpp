@@ -48,11 +48,30 @@ TEST(NumeroWhatsapp, CleanedAndPrefixed)
         {"11 4567-8901", "+5491145678901", "1145678901"},
         {"+54 9 11 4567/8901", "+5491145678901", "+5491145678901"}, // "+" stays in the log only
         {"5491112345678", "+5491112345678", "5491112345678"},
-        {"0351-155 123", "+5490351155123", "0351155123"},
+        // The leading 0 of the area code goes; so does the 15 written after it.
+        {"(011) 4567-8901", "+5491145678901", "(011)45678901"},
+        {"011 15 4567-8901", "+5491145678901", "0111545678901"},
+        {"0351 15 512-3456", "+5493515123456", "0351155123456"},
+        {"351 155123456", "+5493515123456", "351155123456"},
+        {"02901 15 40-1234", "+5492901401234", "0290115401234"},
+        // International forms: Argentina gets its mobile 9, another country is kept as given.
+        {"+54 11 4567 8901", "+5491145678901", "+541145678901"},
+        {"54 351 512 3456", "+5493515123456", "543515123456"},
+        {"+54 9 351 15 512-3456", "+5493515123456", "+549351155123456"},
+        {"+598 99 123 456", "+59899123456", "+59899123456"},
+        {"0034 612 345 678", "+34612345678", "0034612345678"},
+        // Numbers that cannot be read: refused.
+        {"15 4567-8901", "", "1545678901"}, // the mobile prefix with no area code
+        {"4567-8901", "", "45678901"},
+        {"11 4567-89O1", "", "11456789O1"},
+        {"0351-155 123", "", "0351155123"},
+        {"+1 23", "", "+123"},
     };
     for (const auto &c : casos) {
-        EXPECT_EQ(NumeroWhatsapp(c.tecleado), c.direccion) << c.tecleado;
-        EXPECT_EQ(NumeroRegistroWhatsapp(c.tecleado), c.registro) << c.tecleado;
+        EXPECT_EQ(NumeroWhatsapp(QString::fromUtf8(c.tecleado)), QString::fromUtf8(c.direccion))
+            << c.tecleado;
+        EXPECT_EQ(NumeroRegistroWhatsapp(QString::fromUtf8(c.tecleado)), QString::fromUtf8(c.registro))
+            << c.tecleado;
     }
 }
 
@@ -126,11 +145,16 @@ TEST(SubeAdjuntosWhatsapp, NamesAndLinkList)
 TEST(ValidaEnvioWhatsapp, NumberThenTextThenTheInstallationsHost)
 {
     ConfiguracionPrueba config(false);
-    EXPECT_TRUE(ValidaEnvioWhatsapp("11", "x").startsWith("Falta configurar la direccion de WhatsApp Web"));
+    const QString numero = QStringLiteral("011 15 4567-8901");
+    EXPECT_TRUE(ValidaEnvioWhatsapp(numero, "x").startsWith("Falta configurar la direccion de WhatsApp Web"));
     InstallationSettings::setValue("ServidorWhatsappWeb", "web.whatsapp.prueba");
     EXPECT_EQ(ValidaEnvioWhatsapp("  ", "x"), QString::fromUtf8("Debe informar el número de contacto"));
-    EXPECT_EQ(ValidaEnvioWhatsapp("11", " \r\n"), "Debe informar el mensaje a enviar");
-    EXPECT_EQ(ValidaEnvioWhatsapp("11", "x"), "");
+    EXPECT_EQ(ValidaEnvioWhatsapp(numero, " \r\n"), "Debe informar el mensaje a enviar");
+    EXPECT_EQ(ValidaEnvioWhatsapp("15 4567-8901", "x"),
+              QString::fromUtf8("No se puede leer el número de WhatsApp: 15 4567-8901\r\nEscríbalo con su "
+                                "código de área, por ejemplo 011 15 4567-8901, 0351 15 512-3456 o "
+                                "+54 9 11 4567-8901."));
+    EXPECT_EQ(ValidaEnvioWhatsapp(numero, "x"), "");
 }
 
 TEST(ColorARGB, BlueGreenRedToRedGreenBlue)
@@ -247,21 +271,21 @@ TEST_F(ComposerWhatsapp, SwitchUploadsTheAttachmentAndSendOpensTheAddressAndLogs
     f.setTexto("Asunto", "Reporte de Viajes");
     f.setTexto("Mensaje", "Hola");
     const int antes = servidor->peticiones().size();
-    f.optMetodoEnvio[1]->click();
+    OpcionMetodo(f, 1)->click();
     EXPECT_EQ(f.windowTitle(), "Formulario Envio de Whatsapp");
-    EXPECT_FALSE(f.frameWhatsapp->isHidden());
-    EXPECT_TRUE(f.frameEmail->isHidden());
-    EXPECT_TRUE(f.frmEspera->isHidden());
+    EXPECT_FALSE(ControlDe<QGroupBox>(f, "frameWhatsapp")->isHidden());
+    EXPECT_TRUE(ControlDe<QGroupBox>(f, "frameEmail")->isHidden());
+    EXPECT_TRUE(ControlDe<QGroupBox>(f, "frmEspera")->isHidden());
     ASSERT_EQ(servidor->peticiones().size(), antes + 1) << dialogos.lastText().toStdString();
-    const QString texto = f.txtMensajeWhatsapp->toPlainText();
+    const QString texto = ControlDe<QPlainTextEdit>(f, "txtMensajeWhatsapp")->toPlainText();
     EXPECT_TRUE(texto.startsWith("Hola\n \n\nReporte de Viajes\n\nLink del documento : https://" +
                                  servidor->host() + "/Clientes/C123/"))
         << texto.toStdString();
     EXPECT_TRUE(texto.endsWith(".PDF\n")) << texto.toStdString();
 
-    f.txtParaWhatsapp->setText("11 4567-8901");
+    ControlDe<QLineEdit>(f, "txtParaWhatsapp")->setText("11 4567-8901");
     const QString escrito = QString::fromUtf8("Precio: 10 & más #1 + IVA\nAño 2026\nfin");
-    f.txtMensajeWhatsapp->setPlainText(escrito);
+    ControlDe<QPlainTextEdit>(f, "txtMensajeWhatsapp")->setPlainText(escrito);
     QTest::keyClick(&f, Qt::Key_F2);
     ASSERT_EQ(abiertas.size(), 1u);
     const QUrlQuery q(abiertas[0]);
@@ -289,7 +313,7 @@ TEST_F(ComposerWhatsapp, AFailedOpenIsLoggedAsFailed)
     FrmEnviar &f = composer();
     f.setTexto("Asunto", "Reporte");
     f.Image1_Click();
-    f.txtParaWhatsapp->setText("3511234567");
+    ControlDe<QLineEdit>(f, "txtParaWhatsapp")->setText("3511234567");
     QTest::keyClick(&f, Qt::Key_F2);
     ASSERT_EQ(abiertas.size(), 1u);
     const auto filas = FilasLog();
@@ -306,15 +330,18 @@ TEST_F(ComposerWhatsapp, MissingNumberOrTextStopsTheSend)
     const int antes = servidor->peticiones().size();
     f.optMetodoEnvio_Click(1);
     // Without an attachment nothing is uploaded and the text is the subject alone.
-    EXPECT_EQ(f.txtMensajeWhatsapp->toPlainText(), "\nReporte\n");
+    EXPECT_EQ(ControlDe<QPlainTextEdit>(f, "txtMensajeWhatsapp")->toPlainText(), "\nReporte\n");
     EXPECT_EQ(servidor->peticiones().size(), antes);
     EXPECT_TRUE(dialogos.shown.empty());
     f.cmdEnviarWhatsapp_Click();
     ASSERT_EQ(dialogos.shown.size(), 1u);
     EXPECT_EQ(dialogos.shown[0].text, QString::fromUtf8("Debe informar el número de contacto"));
     EXPECT_EQ(dialogos.shown[0].title, "Aviso");
-    f.txtParaWhatsapp->setText("11");
-    f.txtMensajeWhatsapp->setPlainText("  \n ");
+    ControlDe<QLineEdit>(f, "txtParaWhatsapp")->setText("15 4567-8901");
+    f.cmdEnviarWhatsapp_Click();
+    EXPECT_TRUE(dialogos.lastText().startsWith(QString::fromUtf8("No se puede leer el número de WhatsApp")));
+    ControlDe<QLineEdit>(f, "txtParaWhatsapp")->setText("11 4567-8901");
+    ControlDe<QPlainTextEdit>(f, "txtMensajeWhatsapp")->setPlainText("  \n ");
     f.cmdEnviarWhatsapp_Click();
     EXPECT_EQ(dialogos.lastText(), "Debe informar el mensaje a enviar");
     EXPECT_TRUE(abiertas.empty());
@@ -323,8 +350,8 @@ TEST_F(ComposerWhatsapp, MissingNumberOrTextStopsTheSend)
     // Back to e-mail: the layout returns, its boxes untouched.
     f.optMetodoEnvio_Click(0);
     EXPECT_EQ(f.windowTitle(), "Formulario Envio de eMail");
-    EXPECT_TRUE(f.frameWhatsapp->isHidden());
-    EXPECT_FALSE(f.frameEmail->isHidden());
+    EXPECT_TRUE(ControlDe<QGroupBox>(f, "frameWhatsapp")->isHidden());
+    EXPECT_FALSE(ControlDe<QGroupBox>(f, "frameEmail")->isHidden());
     EXPECT_EQ(f.Texto("Asunto"), "Reporte");
 }
 
@@ -340,10 +367,10 @@ TEST_F(ComposerWhatsapp, EachLayoutShowsItsOwnButtonsAtTheWindowsHeight)
     // A refused upload puts up its box while the upload runs: the moment to look at the window.
     servidor->responder(500, "rechazado");
     dialogos.onShow = [&](const ScriptedDialogs::Shown &) {
-        esperaVisible = f.frmEspera->isVisible();
+        esperaVisible = ControlDe<QGroupBox>(f, "frmEspera")->isVisible();
         altoDuranteSubida = f.height();
     };
-    f.optMetodoEnvio[1]->click();
+    OpcionMetodo(f, 1)->click();
     QCoreApplication::processEvents();
     dialogos.onShow = nullptr;
     ASSERT_EQ(dialogos.lastText(), "Error en la subida: 500 - rechazado");
@@ -351,19 +378,23 @@ TEST_F(ComposerWhatsapp, EachLayoutShowsItsOwnButtonsAtTheWindowsHeight)
     EXPECT_TRUE(esperaVisible);
     EXPECT_EQ(altoDuranteSubida, 709);
     EXPECT_EQ(f.height(), 709);
-    EXPECT_TRUE(f.frmEspera->isHidden());
-    EXPECT_TRUE(f.layout()->indexOf(f.frmEspera) < 0);
-    for (QPushButton *b : {f.cmdSend, f.CmdConsultar, f.cmdExit})
+    EXPECT_TRUE(ControlDe<QGroupBox>(f, "frmEspera")->isHidden());
+    EXPECT_TRUE(f.layout()->indexOf(ControlDe<QGroupBox>(f, "frmEspera")) < 0);
+    for (QPushButton *b : {ControlDe<QPushButton>(f, "cmdSend"), ControlDe<QPushButton>(f, "CmdConsultar"),
+                           ControlDe<QPushButton>(f, "cmdExit")})
         EXPECT_FALSE(b->isVisible()) << b->text().toStdString();
-    for (QPushButton *b : {f.cmdEnviarWhatsapp, f.cmdConsultarContacto, f.cmdSalir, f.cmdPegar})
+    for (QPushButton *b :
+         {ControlDe<QPushButton>(f, "cmdEnviarWhatsapp"), ControlDe<QPushButton>(f, "cmdConsultarContacto"),
+          ControlDe<QPushButton>(f, "cmdSalir"), ControlDe<QPushButton>(f, "cmdPegar")})
         EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
 
-    f.optMetodoEnvio[0]->click();
+    OpcionMetodo(f, 0)->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(f.height(), 709);
-    for (QPushButton *b : {f.cmdSend, f.CmdConsultar, f.cmdExit})
+    for (QPushButton *b : {ControlDe<QPushButton>(f, "cmdSend"), ControlDe<QPushButton>(f, "CmdConsultar"),
+                           ControlDe<QPushButton>(f, "cmdExit")})
         EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
-    EXPECT_FALSE(f.cmdEnviarWhatsapp->isVisible());
+    EXPECT_FALSE(ControlDe<QPushButton>(f, "cmdEnviarWhatsapp")->isVisible());
 }
 
 TEST_F(ComposerWhatsapp, NumberLookupAmongTheAccountContacts)
@@ -386,7 +417,7 @@ TEST_F(ComposerWhatsapp, NumberLookupAmongTheAccountContacts)
         QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
     });
     QTest::keyClick(&f, Qt::Key_F5);
-    EXPECT_EQ(f.txtParaWhatsapp->text(), "4555");
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "txtParaWhatsapp")->text(), "4555");
 }
 
 TEST_F(ComposerWhatsapp, CopyPutsTheTextOnTheClipboardAndSaysSoForASecond)
@@ -394,12 +425,12 @@ TEST_F(ComposerWhatsapp, CopyPutsTheTextOnTheClipboardAndSaysSoForASecond)
     FrmEnviar &f = composer();
     f.setTexto("Asunto", "Reporte");
     f.Image1_Click();
-    f.txtMensajeWhatsapp->setPlainText(QString::fromUtf8("Línea 1\nLínea 2"));
+    ControlDe<QPlainTextEdit>(f, "txtMensajeWhatsapp")->setPlainText(QString::fromUtf8("Línea 1\nLínea 2"));
     bool avisoVisible = false;
-    QTimer::singleShot(300, [&] { avisoVisible = !f.lblAviso->isHidden(); });
-    f.CmdCopiar->click();
+    QTimer::singleShot(300, [&] { avisoVisible = !ControlDe<QLabel>(f, "lblAviso")->isHidden(); });
+    ControlDe<QPushButton>(f, "CmdCopiar")->click();
     EXPECT_TRUE(avisoVisible);
-    EXPECT_TRUE(f.lblAviso->isHidden());
+    EXPECT_TRUE(ControlDe<QLabel>(f, "lblAviso")->isHidden());
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Línea 1\r\nLínea 2"));
 }
 
@@ -413,7 +444,7 @@ TEST_F(ComposerWhatsapp, PageAndStyleSheetAreBothUploadedButOnlyThePageIsLinked)
     const auto pet = servidor->peticiones();
     ASSERT_EQ(pet.size(), antes + 2) << dialogos.lastText().toStdString();
     EXPECT_TRUE(pet.last().ruta.endsWith("%2FStyle_ReduZURU.css"));
-    const QString texto = f.txtMensajeWhatsapp->toPlainText();
+    const QString texto = ControlDe<QPlainTextEdit>(f, "txtMensajeWhatsapp")->toPlainText();
     EXPECT_TRUE(texto.contains("Link del documento : https://" + servidor->host() + "/Clientes/C123/"))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains("/Saldo.html\n")) << texto.toStdString();

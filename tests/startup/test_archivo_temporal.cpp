@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTime>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -96,11 +98,48 @@ TEST(ArchivoTemporal, UnaCarpetaCompartidaUsaUnaSubcarpetaPropia)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// A folder of ours that others can only read is not private either: our own sub-folder is used.
+TEST(ArchivoTemporal, UnaCarpetaLegiblePorOtrosUsaUnaSubcarpetaPropia)
+{
+    EntornoServicios entorno;
+    QTemporaryDir legible;
+    for (const mode_t modo : {mode_t(0755), mode_t(0740), mode_t(0704)}) {
+        ASSERT_EQ(chmod(QFile::encodeName(legible.path()).constData(), modo), 0);
+        qputenv("TMP", QFile::encodeName(legible.path()));
+        EXPECT_EQ(CarpetaTemporal(), legible.path() + QStringLiteral("/sv-%1/").arg(geteuid())) << modo;
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(legible.path()).constData(), 0700), 0);
+    EXPECT_EQ(CarpetaTemporal(), legible.path() + QLatin1Char('/'));
+}
+
 TEST(ArchivoTemporal, ElNombreNoSaleDeLaCarpeta)
 {
     EntornoServicios entorno;
     const QString ruta = ArchivoTemporal(QStringLiteral("../fuera/x"), QStringLiteral(".txt"));
     EXPECT_EQ(ruta, entorno.carpetaTemp() + QStringLiteral(".._fuera_x.txt"));
+}
+
+// Names by the time of day: three reports within one second get three files, and none replaces
+// another one's.
+TEST(ArchivoTemporal, SinNombreNuncaReemplazaOtroArchivo)
+{
+    EntornoServicios entorno;
+    QStringList rutas;
+    for (int i = 0; i < 3; ++i) {
+        rutas << ArchivoTemporal(QString(), QStringLiteral(".RPT"));
+        QFile f(rutas.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+        f.write(QByteArray::number(i));
+    }
+    EXPECT_EQ(QSet<QString>(rutas.begin(), rutas.end()).size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QFile f(rutas.at(i));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray::number(i)) << rutas.at(i).toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{6}(_\d+)?\.RPT$)"))
+                        .match(QFileInfo(rutas.at(i)).fileName())
+                        .hasMatch());
+    }
 }
 
 } // namespace

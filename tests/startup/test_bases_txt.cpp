@@ -111,6 +111,30 @@ TEST_F(BasesTxt, RegistroIdaYVuelta)
                       QFileDevice::WriteOther));
 }
 
+// A damaged last record (a quote never closed, no line break) does not take the connection appended
+// after it: the quote ends with its line.
+TEST_F(BasesTxt, ComillaSinCerrarNoSeTragaLaConexionSiguiente)
+{
+    for (const QByteArray &danado : {QByteArray("ROTA / SRV,\"rota,sa,Q,srv"), QByteArray("ROTA / SRV,rota,sa,Q,\"")}) {
+        GrabaBytes(gRutaBases, danado);
+        RegistraBaseEnArchivo(QStringLiteral("NUEVA / SRV9"), QStringLiteral("nueva"), QStringLiteral("sa"),
+                              QStringLiteral("clave"), QStringLiteral("srv9"), QString(), false);
+        const auto conexiones = LeeArchivoBases(gRutaBases);
+        ASSERT_TRUE(conexiones.has_value());
+        ASSERT_EQ(conexiones->size(), 2) << danado.constData();
+        EXPECT_EQ((*conexiones)[0].Nombre, "ROTA / SRV");
+        EXPECT_EQ((*conexiones)[1].Nombre, "NUEVA / SRV9");
+        EXPECT_EQ((*conexiones)[1].Servidor, "srv9");
+        EXPECT_EQ(gUtilidades.Desencripta((*conexiones)[1].Password), "clave");
+    }
+    // Inside the text: the open quote of one line, then a whole line.
+    const auto r = LeeConexionesRegistradas(QStringLiteral("A,\"b\r\nC / D,c,u,p,\"x,y\"\r\n"));
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].Dbname, "b");
+    EXPECT_EQ(r[1].Nombre, "C / D");
+    EXPECT_EQ(r[1].Servidor, "x,y");
+}
+
 TEST_F(BasesTxt, PuertoDelModulo)
 {
     gPuertoBase = QStringLiteral("1500");

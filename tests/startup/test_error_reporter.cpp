@@ -133,6 +133,32 @@ TEST(OcultaSecretos, Formas)
     gPassword = antes;
 }
 
+// The passwords in use are masked only where they stand as whole tokens, whatever their length, and
+// nothing else of the text changes: a password "2024" must not show itself by masking a date.
+TEST(OcultaSecretos, SoloComoPalabraEntera)
+{
+    const struct {
+        const char *clave;
+        const char *texto;
+        const char *esperado;
+    } casos[] = {
+        {"2024", "WHERE FECHA >= '2024-05-01' AND X = 2024", "WHERE FECHA >= '2024-05-01' AND X = ****"},
+        {"2024", "login 2024, 20245 y a2024", "login ****, 20245 y a2024"},
+        {"2024", "id 12024/2024 (2024)", "id 12024/2024 (****)"},
+        {"ab", "tabla ab; 'ab' \"ab\" abc ab.x", "tabla ****; '****' \"****\" abc ab.x"},
+        {"x", "x=1 x y xx", "****=1 **** y xx"},
+        {"mi clave", "fallo con mi clave, reintente", "fallo con ****, reintente"},
+        {"", "nada cambia", "nada cambia"},
+        {"Zorro2024", "login failed Zorro2024", "login failed ****"},
+    };
+    const QString antes = gPassword;
+    for (const auto &c : casos) {
+        gPassword = QString::fromUtf8(c.clave);
+        EXPECT_EQ(OcultaSecretos(QString::fromUtf8(c.texto)), QString::fromUtf8(c.esperado)) << c.texto;
+    }
+    gPassword = antes;
+}
+
 TEST(ErrorReporter, ContieneApostrofeYNombres)
 {
     EXPECT_TRUE(ContieneApostrofe(QStringLiteral("O'Brien")));

@@ -72,7 +72,8 @@ class ImporteEnLetrasTabla : public ::testing::TestWithParam<CasoImporte>
 TEST_P(ImporteEnLetrasTabla, EscribeElImporte)
 {
     const CasoImporte &c = GetParam();
-    EXPECT_EQ(ImporteEnLetras(M(c.importe), c.largo, QString::fromUtf8(c.moneda), QStringLiteral("Centavos"))
+    EXPECT_EQ(ImporteEnLetras(QString::fromUtf8(c.importe), c.largo, QString::fromUtf8(c.moneda),
+                              QStringLiteral("Centavos"))
                   .toStdString(),
               c.texto);
 }
@@ -80,16 +81,22 @@ TEST_P(ImporteEnLetrasTabla, EscribeElImporte)
 INSTANTIATE_TEST_SUITE_P(
     Casos, ImporteEnLetrasTabla,
     ::testing::Values(CasoImporte{"125,45", "Pesos", 0, "ciento veinticinco Pesos con 45/100"},
-                      // cents digits are taken, not rounded
+                      // cents of 00: no cents text
+                      CasoImporte{"125,00", "Pesos", 0, "ciento veinticinco Pesos"},
+                      // no decimal separator: " con 00/100"
+                      CasoImporte{"125", "Pesos", 0, "ciento veinticinco Pesos con 00/100"},
+                      // cents digits are taken, not rounded; one digit is tens of cents
                       CasoImporte{"125,459", "Pesos", 0, "ciento veinticinco Pesos con 45/100"},
                       CasoImporte{"125,5", "Pesos", 0, "ciento veinticinco Pesos con 50/100"},
-                      // a fraction below one cent: no cents text
                       CasoImporte{"125,004", "Pesos", 0, "ciento veinticinco Pesos"},
-                      CasoImporte{"125", "Pesos", 0, "ciento veinticinco Pesos con 00/100"},
                       CasoImporte{"125", " Pesos ", 0, "ciento veinticinco Pesos con 00/100"},
-                      CasoImporte{"0,3", "Pesos", 0, "cero Pesos con 30/100"},
+                      // below one: "cero", the currency and the cents
+                      CasoImporte{"0,30", "Pesos", 0, "cero Pesos con 30/100"},
                       CasoImporte{"1000000", "", 0, "un millón con 00/100"},
                       CasoImporte{"-5,10", "Pesos", 0, "menos cinco Pesos con 10/100"},
+                      // thousands separators and blanks in the amount
+                      CasoImporte{"1.250,45", "Pesos", 0, "un mil doscientos cincuenta Pesos con 45/100"},
+                      CasoImporte{"1 250,45", "Pesos", 0, "un mil doscientos cincuenta Pesos con 45/100"},
                       // with a width, " con 00/100" follows the aligned words
                       CasoImporte{"5", "Pesos", 14, "cinco Pesos    con 00/100"},
                       CasoImporte{"5,25", "Pesos", 8, "cinco Pe"}));
@@ -131,7 +138,17 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMoneda{"12,5000", -3, false, 0, "12,5"},
         // widths above 25 are lowered to 25
         CasoMoneda{"1,5", 2, false, 30, "                     1,50"},
-        CasoMoneda{"1,5", 2, false, 6, "  1,50"}));
+        CasoMoneda{"1,5", 2, false, 6, "  1,50"},
+        // the largest amounts round up without overflowing into a negative amount
+        CasoMoneda{"922337203685477,5", -2, false, 0, "922337203685478"},
+        CasoMoneda{"922337203685477,5", -2, true, 0, "922.337.203.685.478"},
+        CasoMoneda{"-922337203685477,5807", 2, false, 0, "-922337203685477,58"}));
+
+TEST(FmtMoneda, MillonesDeDecimalesConfiguradosNoArmanUnTextoGigante)
+{
+    gCantidadDecimales = QStringLiteral("2000000000");
+    EXPECT_EQ(FmtMoneda(M("1")), QStringLiteral("1,") + QString(30, QLatin1Char('0')));
+}
 
 TEST(FmtMoneda, DecimalesConfiguradosQueNoSonNumeroTomanLosDeLaMoneda)
 {

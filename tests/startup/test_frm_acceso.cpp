@@ -5,6 +5,7 @@
 #include "Dialogos.h"
 #include "Globales.h"
 #include "InstallationSettings.h"
+#include "Programa.h"
 #include "Utilidades.h"
 #include "frmAcceso.h"
 
@@ -25,7 +26,8 @@
 namespace
 {
 
-// A program folder with an empty embedded database "PRUEBA", and the installation's login.
+// A program folder with an empty embedded database "PRUEBA", a working folder for the user's files
+// and the installation's login.
 class FrmAcceso : public ::testing::Test
 {
 protected:
@@ -37,6 +39,7 @@ protected:
         GrabaBytes(programa.filePath(QStringLiteral("PRUEBA.sqlite")), QByteArray());
         InstallationSettings::setValue(QStringLiteral("BaseDatos/Usuario"), QStringLiteral("login_suite"));
         InstallationSettings::setValue(QStringLiteral("BaseDatos/Clave"), QStringLiteral("clave login"));
+        InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), trabajo.path());
         gUsuario.clear();
         gPassword.clear();
     }
@@ -49,10 +52,11 @@ protected:
     }
 
     QString servidor() const { return QStringLiteral("sqlite:") + programa.path(); }
-    QString bases() const { return programa.filePath(QStringLiteral("BASES.TXT")); }
+    QString bases() const { return trabajo.filePath(QStringLiteral("BASES.TXT")); }
 
     ConfiguracionPrueba config;
     QTemporaryDir programa;
+    QTemporaryDir trabajo;
     ScopedScriptedDialogs dialogos;
 };
 
@@ -89,6 +93,27 @@ TEST_F(FrmAcceso, PrimerConectarRegistraLaConexion)
     // With the file in place a second Conectar registers nothing more.
     f.bcAceptar->click();
     EXPECT_EQ(LeeBytes(bases()), bytes);
+}
+
+TEST_F(FrmAcceso, UnPuertoQueNoEsNumeroSoloSeMuestra)
+{
+    const struct {
+        const char *escrito;
+        const char *mostrado;
+    } casos[] = {{"abc", "abc"}, {"", "1433"}, {"0", "1433"}, {"1500", "1500"}};
+    for (const auto &c : casos) {
+        QFile::remove(bases());
+        dialogos.shown.clear();
+        frmAcceso f;
+        f.TxtDbName->setText(QStringLiteral("prueba"));
+        f.TxtServidor->setText(servidor());
+        f.TxtPuerto->setText(QString::fromUtf8(c.escrito));
+        f.CmdRegistrar->click();
+        EXPECT_TRUE(dialogos.shown.empty()) << c.escrito << ": " << dialogos.lastText().toStdString();
+        const auto conexiones = LeeArchivoBases(bases());
+        EXPECT_TRUE(conexiones && conexiones->size() == 1) << c.escrito;
+        EXPECT_EQ(f.TxtPuerto->text(), QString::fromUtf8(c.mostrado)) << c.escrito;
+    }
 }
 
 TEST_F(FrmAcceso, RegistrarUnNombreExistente)
@@ -289,6 +314,9 @@ TEST_F(FrmAcceso, AccesoDirectoSinClave)
                            "@ParametroAdicional=; orvo@ ; @UsuarioLogeado = ; @Caja=;\"\n"))
         << contenido.constData();
     EXPECT_FALSE(contenido.contains("secreto"));
+    // The icon installed beside the program.
+    EXPECT_TRUE(contenido.contains(("\nIcon=" + CarpetaPrograma() + "reporte-viajes.svg\n").toUtf8()))
+        << contenido.constData();
     EXPECT_TRUE(QFile::permissions(archivo) & QFileDevice::ExeOwner);
 
     f.CmdLineaComando->click();

@@ -1,3 +1,4 @@
+#include "ArchivosPrueba.h"
 #include "BasesTxt.h"
 #include "ConexionDatos.h"
 #include "ConfiguracionPrueba.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -46,6 +48,7 @@ protected:
         gRutaBases.clear();
         InstallationSettings::setValue(QStringLiteral("BaseDatos/Usuario"), QStringLiteral("login_suite"));
         InstallationSettings::setValue(QStringLiteral("BaseDatos/Clave"), QStringLiteral("clave login"));
+        InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), trabajo.path());
         gConexion.Desconectar();
         gConexionEstadisticas.Desconectar();
         ASSERT_TRUE(QFile::copy(base.archivoPrincipal(),
@@ -145,6 +148,7 @@ protected:
     ConfiguracionPrueba config;
     TestDatabase base;
     QTemporaryDir programa;
+    QTemporaryDir trabajo;
     ScopedScriptedDialogs dialogos;
     int ventanas = 0;
 };
@@ -179,13 +183,19 @@ TEST_F(Inicio, LineaValidaConectaYRegistraElIngreso)
 
 TEST_F(Inicio, TimeOutDeEstadisticas)
 {
-    const std::pair<const char *, int> casos[] = {
-        {"45", 45},
-        {"0", 90},
-        {"40000", 90}, // too large for the time-out
-        {"abc", 90},
+    const struct {
+        const char *valor;
+        int esperado;
+        const char *guardado; // the key afterwards
+    } casos[] = {
+        {"45", 45, "45"},
+        {"45 seg", 45, "45 seg"}, // the number at the start of the text
+        {"0", 90, "0"},
+        {"40000", 90, "40000"}, // too large for the time-out
+        // a text that is not a number is another program's setting: read as 0, never written back
+        {"abc", 90, "abc"},
     };
-    for (const auto &[valor, esperado] : casos) {
+    for (const auto &[valor, esperado, guardado] : casos) {
         ConexionDatos cx(QStringLiteral("prueba_estadisticas"));
         cx.setServidorBase(base.servidor());
         cx.setBaseDatos(QStringLiteral("SV_ESTADISTICAS"));
@@ -200,7 +210,100 @@ TEST_F(Inicio, TimeOutDeEstadisticas)
         ASSERT_TRUE(Inicia(Linea(QStringLiteral("Uno")))) << valor;
         EXPECT_EQ(gTimeOut, esperado) << valor;
         EXPECT_EQ(gConexion.Conexion().CommandTimeout, esperado) << valor;
+        Recordset rs;
+        gConexionEstadisticas.AbrirRecordset(
+            QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'"), rs);
+        EXPECT_EQ(rs.Valor(0).toString(), QString::fromLatin1(guardado)) << valor;
     }
+}
+
+// A key file that cannot be used is told as that, with what to do, and ends the start-up: never a
+// wrong password, never a failed-login row.
+TEST_F(Inicio, ProblemaDelArchivoDeClaveNoEsUnaClaveIncorrecta)
+{
+    const QString clave = Utilidades::RutaArchivoClave();
+    const QByteArray buena = LeeBytes(clave);
+    const struct {
+        const char *caso;
+        QByteArray contenido; // empty: no file
+        QFileDevice::Permissions permisos;
+        const char *dice;
+    } casos[] = {
+        {"falta", QByteArray(), {}, "openssl rand -hex 32"},
+        {"abierta", buena, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther,
+         "chmod 600"},
+        {"dañada", "no es una clave\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner, "64 dígitos"},
+    };
+    Responde({{QStringLiteral("ana"), QStringLiteral("Uno"), QString()}});
+    for (const auto &c : casos) {
+        QFile::remove(clave);
+        if (!c.contenido.isEmpty()) {
+            GrabaBytes(clave, c.contenido);
+            QFile::setPermissions(clave, c.permisos);
+        }
+        dialogos.shown.clear();
+        gConexion.Desconectar();
+        EXPECT_FALSE(Inicia(Linea(QStringLiteral("Uno")))) << c.caso;
+        ASSERT_EQ(dialogos.shown.size(), 1u) << c.caso;
+        const QString texto = dialogos.shown[0].text;
+        EXPECT_TRUE(texto.contains(QStringLiteral("archivo de clave"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.dice))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(clave)) << texto.toStdString();
+        EXPECT_EQ(ventanas, 0) << c.caso;
+        EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), 0) << c.caso;
+        EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0) << c.caso;
+    }
+    GrabaBytes(clave, buena);
+    QFile::setPermissions(clave, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    gConexion.Desconectar();
+    EXPECT_TRUE(Inicia(Linea(QStringLiteral("Uno"))));
+}
+
+// The installation's settings hold the database logins: a file others can read is refused before
+// anything connects, and the message says how to fix it.
+TEST_F(Inicio, InstalacionLegiblePorOtrosSeRechaza)
+{
+    const QString ini = InstallationSettings::filePath();
+    ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_FALSE(Inicia(Linea(QStringLiteral("Uno"))));
+    EXPECT_FALSE(gConexion.Conectado());
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_TRUE(dialogos.shown[0].text.contains(QStringLiteral("chmod 600 \"") + ini + QLatin1Char('"')))
+        << dialogos.shown[0].text.toStdString();
+    EXPECT_EQ(dialogos.shown[0].title, "Atencion!");
+    // No setting is taken from it meanwhile.
+    EXPECT_EQ(InstallationSettings::text(QStringLiteral("BaseDatos/Usuario")), QString());
+
+    ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(InstallationSettings::text(QStringLiteral("BaseDatos/Usuario")), "login_suite");
+    EXPECT_TRUE(Inicia(Linea(QStringLiteral("Uno"))));
+}
+
+// A read-only program folder starts: what the start-up and the login window write goes to the
+// per-user working folder, made owner-only.
+TEST_F(Inicio, CarpetaDelProgramaDeSoloLectura)
+{
+    ASSERT_TRUE(QFile::setPermissions(trabajo.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                          QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(programa.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                           QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QString recibida;
+    FijarPreparacionConsultas([&](const QString &carpeta) { recibida = carpeta; });
+    Responde({{QStringLiteral("ana"), QStringLiteral("Uno"), QString()}});
+    const bool iniciado = Inicia(Linea(QStringLiteral("mal")));
+    FijarPreparacionConsultas(nullptr);
+    QFile::setPermissions(programa.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
+    ASSERT_TRUE(iniciado);
+    EXPECT_EQ(recibida, QDir(trabajo.path()).absolutePath() + QLatin1Char('/'));
+    EXPECT_TRUE(QDir(programa.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    // The login window registered the connection in the working folder.
+    EXPECT_TRUE(QFileInfo::exists(QDir(trabajo.path()).filePath(QStringLiteral("BASES.TXT"))));
+    EXPECT_EQ(QFile::permissions(trabajo.path()) & (QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                                     QFileDevice::ReadGroup | QFileDevice::WriteGroup),
+              QFileDevice::Permissions());
 }
 
 TEST_F(Inicio, UnErrorEnLaVerificacionNoEsUnPase)
@@ -367,7 +470,8 @@ TEST_F(Inicio, LaPreparacionDeConsultasRecibeLaCarpeta)
     FijarPreparacionConsultas([&](const QString &carpeta) { recibida = carpeta; });
     ASSERT_TRUE(Inicia(Linea(QStringLiteral("Uno"))));
     FijarPreparacionConsultas(nullptr);
-    EXPECT_EQ(recibida, CarpetaPrograma());
+    EXPECT_EQ(recibida, CarpetaUsuario());
+    EXPECT_NE(recibida, CarpetaPrograma());
     EXPECT_TRUE(recibida.endsWith(QLatin1Char('/')));
 }
 

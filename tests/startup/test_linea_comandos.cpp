@@ -2,6 +2,8 @@
 #include "Inicio.h"
 #include "LineaComandos.h"
 
+#include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace
@@ -113,6 +115,47 @@ TEST(AccesoDirecto, LineaExecEscapada)
     EXPECT_TRUE(contenido.contains("\nName=Reporte de Viajes\n"));
     EXPECT_TRUE(contenido.contains("\nExec=\"/opt/prog\" \"a\"\n"));
     EXPECT_TRUE(contenido.contains("\nType=Application\n"));
+}
+
+// A started program: once it has read its command line, neither /proc/<pid>/cmdline (what ps shows)
+// nor Qt's copy of the arguments holds the password, whose value the program still has; the other
+// items stay as they were.
+TEST(LineaComandoProtegida, ElProcesoNoMuestraLaClave)
+{
+    const struct {
+        QStringList argumentos;
+        const char *clave;
+    } casos[] = {
+        {{"@Server=SRV01;", "@DbName=VENTAS;", "@Usuario=ana;", "@Password=Zorro2024;", "@Caja=2;"}, "Zorro2024"},
+        // a password with a blank arrives split in two arguments
+        {{"@Server=SRV01; @Password=mi clave; @Caja=2;"}, "mi clave"},
+        {{"@Server=SRV01;", "@Password=mi", "clave;", "@Caja=2;"}, "mi clave"},
+        {{"@Server=SRV01;", "@password = x=y ;", "@Caja=2;"}, "x=y"},
+    };
+    for (const auto &c : casos) {
+        QProcess hijo;
+        hijo.start(QStringLiteral(PROGRAMA_LINEA_PROTEGIDA), c.argumentos);
+        ASSERT_TRUE(hijo.waitForStarted());
+        while (!hijo.canReadLine())
+            ASSERT_TRUE(hijo.waitForReadyRead(10000));
+        const QString recibida = QString::fromLocal8Bit(hijo.readLine()).chopped(1);
+        while (!hijo.canReadLine())
+            ASSERT_TRUE(hijo.waitForReadyRead(10000));
+        const QString deQt = QString::fromLocal8Bit(hijo.readLine()).chopped(1);
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(hijo.processId()));
+        ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+        const QByteArray visible = cmdline.readAll();
+        hijo.closeWriteChannel();
+        hijo.waitForFinished();
+
+        EXPECT_EQ(recibida, QString::fromUtf8(c.clave));
+        for (const QString &parte : QString::fromUtf8(c.clave).split(QLatin1Char(' ')))
+            EXPECT_FALSE(visible.contains(parte.toUtf8())) << QByteArray(visible).replace('\0', ' ').constData();
+        EXPECT_FALSE(deQt.contains(QString::fromUtf8(c.clave).split(QLatin1Char(' ')).first()));
+        EXPECT_TRUE(visible.contains("@Server=SRV01;"));
+        EXPECT_TRUE(visible.contains("@Caja=2;"));
+        EXPECT_TRUE(visible.contains("assword")); // the item itself stays, empty
+    }
 }
 
 } // namespace

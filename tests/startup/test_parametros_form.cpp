@@ -248,6 +248,18 @@ TEST_F(ParametrosFormTest, PositionIsKeptOnScreenAndFixedDialogKeepsItsSize)
     EXPECT_EQ(v.w->width(), pantalla.width());
     EXPECT_EQ(v.w->height(), 100);
 
+    // Numbers no window can take (21 nines, hundreds of digits) are far off the screen, not an
+    // overflow: the same clamping applies.
+    const QByteArray enorme(400, '9');
+    EscribeArchivo(QStringLiteral("FrmFiltros.PRM"), {{"Top", "999999999999999999999"},
+                                                      {"Left", "-999999999999999999999"},
+                                                      {"Width", enorme.constData()},
+                                                      {"Height", "999999999999999999999"}});
+    Ventana lejos;
+    CargaParametros(lejos.w.get(), QString());
+    EXPECT_EQ(lejos.w->pos(), QPoint(0, 0));
+    EXPECT_EQ(lejos.w->size(), pantalla);
+
     Ventana fija;
     fija.w->setProperty("BorderStyle", 3);
     fija.w->resize(400, 300);

@@ -90,12 +90,19 @@ TEST(SistemasAceptados, PorPrograma)
 class SkinTest : public ::testing::Test
 {
 protected:
+    // The skins are installed beside the program: a program folder of the test gets a copy of them.
     void SetUp() override
     {
         ASSERT_TRUE(ini.isValid());
         InstallationSettings::setValue(QStringLiteral("CarpetaIni"), ini.path());
         gConexion.setBaseDatos(QString());
+        ASSERT_TRUE(QDir(programa.path()).mkpath(QStringLiteral("skins")));
+        const QDir fuente(qEnvironmentVariable("SUITE_SOURCE_DIR") + QStringLiteral("/skins"));
+        for (const QString &hoja : fuente.entryList({QStringLiteral("*.qss")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(fuente.filePath(hoja), programa.filePath(QStringLiteral("skins/")) + hoja));
+        qputenv("SUITE_PROGRAM_DIR", programa.path().toUtf8());
     }
+    void TearDown() override { qunsetenv("SUITE_PROGRAM_DIR"); }
     void EscribeIni(const QString &valor)
     {
         QFile f(ini.filePath(QStringLiteral("tq512hv.ini")));
@@ -114,6 +121,7 @@ protected:
 
     ConfiguracionPrueba config{false};
     QTemporaryDir ini;
+    QTemporaryDir programa;
 };
 
 TEST_F(SkinTest, EstiloElegidoPorElIni)
@@ -151,6 +159,20 @@ TEST_F(SkinTest, SinArchivoQuedaElAspectoPorDefecto)
     EXPECT_EQ(ventana.styleSheet(), "QWidget { color: red; }");
     EXPECT_FALSE(AplicaHojaEstilo(nullptr, CarpetaSkins() + QStringLiteral("Vista.qss")));
     CargarSkin(nullptr); // no window: nothing happens
+}
+
+// Only the folder beside the program counts: a program installed without skins keeps Qt's look,
+// wherever the sources it was built from lie.
+TEST_F(SkinTest, SoloLaCarpetaJuntoAlPrograma)
+{
+    EXPECT_EQ(CarpetaSkins(), QDir(programa.path()).filePath(QStringLiteral("skins/")));
+    QTemporaryDir sinPieles;
+    qputenv("SUITE_PROGRAM_DIR", sinPieles.path().toUtf8());
+    EscribeIni(QStringLiteral("2"));
+    QWidget ventana;
+    CargarSkin(&ventana);
+    EXPECT_EQ(gEstiloSkin, 2);
+    EXPECT_TRUE(ventana.styleSheet().isEmpty());
 }
 
 // ------------------------------------------------------------------ sibling launcher

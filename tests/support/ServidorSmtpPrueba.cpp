@@ -14,11 +14,12 @@ namespace
 {
 
 const char *kScript = R"PY(
-import json, os, ssl, sys, socket
+import asyncio, json, os, ssl, sys, socket
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
 modo, cert, key, usuario, clave, salida, fijo = sys.argv[1:8]
+utf8 = len(sys.argv) > 8 and sys.argv[8] == "utf8"
 
 class Manejador:
     def __init__(self):
@@ -29,6 +30,15 @@ class Manejador:
         envelope.rcpt_tos.append(address)
         return "250 OK"
     async def handle_DATA(self, server, session, envelope):
+        destinos = [d.lower() for d in envelope.rcpt_tos]
+        if any(d.startswith("silencio@") for d in destinos):
+            await asyncio.sleep(30)
+            return "250 Demasiado tarde"
+        if any(d.startswith("grande@") for d in destinos):
+            return "552 5.3.4 El mensaje supera el tamano permitido"
+        if any(d.startswith("corta@") for d in destinos):
+            server.transport.abort()
+            return "250 Nadie lo lee"
         self.n += 1
         base = os.path.join(salida, "%03d" % self.n)
         login = None
@@ -57,7 +67,8 @@ if puerto == 0:
 
 ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
 ctx.load_cert_chain(cert, key)
-args = dict(hostname="127.0.0.1", port=puerto, authenticator=autentica, auth_required=True)
+args = dict(hostname="127.0.0.1", port=puerto, authenticator=autentica, auth_required=True,
+            enable_SMTPUTF8=utf8)
 if modo == "starttls":
     args.update(tls_context=ctx, require_starttls=True, auth_require_tls=True)
 elif modo == "implicito":
@@ -74,7 +85,12 @@ c.stop()
 const char *kDescompone = R"PY(
 import sys, json, email, base64
 from email import policy
-m = email.message_from_bytes(sys.stdin.buffer.read(), policy=policy.default)
+crudo = sys.stdin.buffer.read()
+# Headers in UTF-8 (a message sent with SMTPUTF8) are read as text; any other message as bytes.
+try:
+    m = email.message_from_string(crudo.decode("utf-8"), policy=policy.default)
+except UnicodeDecodeError:
+    m = email.message_from_bytes(crudo, policy=policy.default)
 out = {"subject": str(m["subject"] or ""), "from": str(m["from"] or ""), "reply_to": str(m["reply-to"] or ""),
        "to": str(m["to"] or ""), "headers": list(m.keys()), "text": "", "html": "", "adjuntos": []}
 for part in m.walk():
@@ -85,6 +101,8 @@ for part in m.walk():
         out["text"] = part.get_content()
     elif part.get_content_type() == "text/html":
         out["html"] = part.get_content()
+out["para"] = [a.addr_spec for a in m["to"].addresses] if m["to"] is not None else []
+out["defectos"] = [type(d).__name__ for part in m.walk() for d in part.defects]
 print(json.dumps(out))
 )PY";
 
@@ -187,7 +205,8 @@ bool ServidorSmtpPrueba::iniciar()
     m_proceso.start(QStringLiteral("/usr/bin/python3"),
                     {script.fileName(), modo, m_dir.filePath(QStringLiteral("srv.pem")),
                      m_dir.filePath(QStringLiteral("srv.key")), m_usuario, m_clave,
-                     m_dir.filePath(QStringLiteral("recibidos")), QString::number(m_puertoFijo)});
+                     m_dir.filePath(QStringLiteral("recibidos")), QString::number(m_puertoFijo),
+                     m_smtpUtf8 ? QStringLiteral("utf8") : QStringLiteral("ascii")});
     if (!m_proceso.waitForStarted(10000)) {
         m_error = QStringLiteral("no arranca /usr/bin/python3");
         return false;

@@ -10,7 +10,9 @@
 // A real SMTP server on 127.0.0.1 for one test (Debian's aiosmtpd under /usr/bin/python3), with a
 // certificate signed by a test authority made with openssl at start. It requires a login and, on
 // ports other than the implicit-TLS mode, STARTTLS before it. Addresses beginning "rechazado@" are
-// refused at RCPT. Every accepted message is kept: its raw bytes and its envelope.
+// refused at RCPT. A message to an address beginning "silencio@" is taken and never confirmed (for 30
+// seconds), one to "grande@" is refused as too big (552), one to "corta@" has its connection cut.
+// Every accepted message is kept: its raw bytes and its envelope.
 class ServidorSmtpPrueba
 {
 public:
@@ -30,6 +32,8 @@ public:
 
     // Listens on this port instead of a free one (before iniciar).
     void setPuerto(int puerto) { m_puertoFijo = puerto; }
+    // Offers SMTPUTF8 (addresses with accents before "@") (before iniciar).
+    void setSmtpUtf8(bool ofrece) { m_smtpUtf8 = ofrece; }
     // Makes the certificates and starts the server; false (and error()) when something is missing.
     bool iniciar();
     void detener();
@@ -41,7 +45,8 @@ public:
     QList<Mensaje> mensajes() const;
 
     // The message read back by Python's own e-mail parser: "subject", "from", "reply_to", "to" (decoded
-    // texts), "headers" (names), "text", "html", and "adjuntos" ([{"nombre", "datos" in base64}]).
+    // texts), "headers" (names), "text", "html", "adjuntos" ([{"nombre", "datos" in base64}]), "para"
+    // (the addresses of To:, one entry each) and "defectos" (what the parser found wrong; none expected).
     static QJsonObject Descompone(const QByteArray &crudo);
 
     // A port on 127.0.0.1 where nothing listens.
@@ -57,5 +62,6 @@ private:
     QProcess m_proceso;
     int m_puerto = 0;
     int m_puertoFijo = 0;
+    bool m_smtpUtf8 = false;
     QString m_error;
 };

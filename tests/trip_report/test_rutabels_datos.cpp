@@ -446,7 +446,7 @@ TEST(ProgramaCompleto, MensajeDesdeLineaDeComandoSobreLaDemo)
     struct
     {
         int veces = 0;
-        QString adjunto, asunto;
+        QString adjunto, asunto, texto;
         bool mostrarAntes = false;
     } composer;
     QTimer vigia;
@@ -459,6 +459,8 @@ TEST(ProgramaCompleto, MensajeDesdeLineaDeComandoSobreLaDemo)
         composer.adjunto = f->archAdjunto;
         composer.asunto = f->Texto(QStringLiteral("Asunto"));
         composer.mostrarAntes = f->MostrarAntes;
+        // The PDF goes with the composer: it is read while the composer is open.
+        composer.texto = TextoDePdf(composer.adjunto);
         f->Descargar();
     });
     vigia.start();
@@ -494,7 +496,7 @@ TEST(ProgramaCompleto, MensajeDesdeLineaDeComandoSobreLaDemo)
     // The composer turned the exported report into a PDF at load.
     ASSERT_TRUE(composer.adjunto.endsWith(QStringLiteral(".PDF"), Qt::CaseInsensitive))
         << composer.adjunto.toStdString();
-    ASSERT_TRUE(QFileInfo::exists(composer.adjunto));
+    EXPECT_FALSE(QFileInfo::exists(composer.adjunto));
 
     // The trips the report must hold, straight from the trips table.
     QStringList esperados, otros;
@@ -514,7 +516,7 @@ TEST(ProgramaCompleto, MensajeDesdeLineaDeComandoSobreLaDemo)
     }
     ASSERT_FALSE(esperados.isEmpty());
 
-    const QString texto = TextoDePdf(composer.adjunto);
+    const QString texto = composer.texto;
     ASSERT_FALSE(texto.isEmpty());
     for (const QString &v : esperados)
         EXPECT_TRUE(texto.contains(v)) << v.toStdString();

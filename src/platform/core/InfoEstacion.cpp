@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 InfoEstacion gInfoEstacion;
@@ -33,20 +34,45 @@ QString InfoEstacion::UsuarioSistema() const
     return u;
 }
 
+namespace
+{
+
+QString CarpetaTrabajoPredeterminada()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(base + QStringLiteral("/reporte-viajes"));
+}
+
+// Created when missing and made owner-only (0700) whoever created it: the folder holds lookup
+// definitions and registered connections, which no other local user may read or plant. False when
+// it is not ours (its owner could still write there) or cannot be made private.
+bool CarpetaPrivada(const QString &carpeta)
+{
+    if (!QFileInfo::exists(carpeta) && !QDir().mkpath(carpeta))
+        return false;
+    const QByteArray nativo = QFile::encodeName(carpeta);
+    struct stat st;
+    if (::stat(nativo.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::chmod(nativo.constData(), 0700) == 0;
+}
+
+} // namespace
+
 QString InfoEstacion::CarpetaTrabajo() const
 {
-    QString carpeta = InstallationSettings::text(QStringLiteral("CarpetaTrabajo")).trimmed();
-    if (carpeta.isEmpty()) {
-        QString base = qEnvironmentVariable("XDG_DATA_HOME");
-        if (base.isEmpty())
-            base = QDir::homePath() + QStringLiteral("/.local/share");
-        carpeta = base + QStringLiteral("/reporte-viajes");
-    }
-    carpeta = QDir::cleanPath(carpeta);
-    if (!QFileInfo::exists(carpeta) && QDir().mkpath(carpeta))
-        QFile::setPermissions(carpeta,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return carpeta;
+    const QString configurada =
+        QDir::cleanPath(InstallationSettings::text(QStringLiteral("CarpetaTrabajo")).trimmed());
+    const QString predeterminada = CarpetaTrabajoPredeterminada();
+    const QString carpeta = configurada.isEmpty() || configurada == QLatin1String(".") ? predeterminada
+                                                                                        : configurada;
+    if (CarpetaPrivada(carpeta) || carpeta == predeterminada)
+        return carpeta;
+    // A configured folder of another user: the program's own per-user folder instead.
+    CarpetaPrivada(predeterminada);
+    return predeterminada;
 }
 
 bool InfoEstacion::EjecutarShell(QWidget *, const QString &, const QString &archivo,

@@ -17,7 +17,9 @@ public:
     // Login name of the user running the program.
     QString UsuarioSistema() const;
     // The station's working folder: the installation setting "CarpetaTrabajo", else a per-user folder
-    // under the XDG data home; created (owner-only) when missing. No trailing separator.
+    // under the XDG data home. Created when missing and made owner-only (0700) whoever created it; a
+    // configured folder owned by another user is not used (the per-user folder is). No trailing
+    // separator.
     QString CarpetaTrabajo() const;
 
     // Opens `archivo` (a document, folder or URL) with the desktop's handler, or, when it is an

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -11,6 +12,13 @@ namespace
 QSettings abre()
 {
     return QSettings(InstallationSettings::filePath(), QSettings::IniFormat);
+}
+
+// A file that other users can read (or change) is not used: its logins are no longer secret, and a
+// changed key path or folder could lead the program anywhere.
+bool Confiable()
+{
+    return !InstallationSettings::problemaPermisos();
 }
 
 // Logins and key paths live here: only the owner reads the file.
@@ -39,8 +47,25 @@ QString InstallationSettings::filePath()
     return configDir() + QStringLiteral("/instalacion.ini");
 }
 
+std::optional<QString> InstallationSettings::problemaPermisos()
+{
+    const QString ruta = filePath();
+    const QFileInfo fi(ruta);
+    if (!fi.exists())
+        return std::nullopt;
+    if (fi.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                            QFileDevice::WriteOther))
+        return QStringLiteral("El archivo de configuración de la instalación (%1) puede leerlo o modificarlo "
+                              "otro usuario, y guarda los usuarios y claves de la base de datos. Déjelo "
+                              "sólo para su dueño con:\n  chmod 600 \"%1\"\ny vuelva a iniciar el programa.")
+            .arg(ruta);
+    return std::nullopt;
+}
+
 QVariant InstallationSettings::value(const QString &key, const QVariant &defaultValue)
 {
+    if (!Confiable())
+        return defaultValue;
     return abre().value(key, defaultValue);
 }
 
@@ -68,7 +93,7 @@ bool InstallationSettings::setValue(const QString &key, const QVariant &value)
 
 bool InstallationSettings::contains(const QString &key)
 {
-    return abre().contains(key);
+    return Confiable() && abre().contains(key);
 }
 
 bool InstallationSettings::remove(const QString &key)

@@ -31,6 +31,41 @@ bool EnRango(__int128 v)
     return v <= kMaximo && v >= -kMaximo;
 }
 
+// The amount in ten-thousandths rounded to `decimales` (0..4), on wide numbers so that rounding the
+// largest amounts up cannot overflow.
+__int128 RedondeaAncho(int64_t valor, int decimales, bool mitadPar)
+{
+    if (decimales >= 4)
+        return valor;
+    if (decimales < 0)
+        decimales = 0;
+    __int128 paso = 1;
+    for (int i = decimales; i < 4; ++i)
+        paso *= 10;
+    const __int128 v = valor;
+    if (!mitadPar)
+        return DivideRedondeando(v, paso) * paso;
+    const __int128 a = v < 0 ? -v : v;
+    __int128 q = a / paso;
+    const __int128 r = a % paso;
+    if (r * 2 > paso || (r * 2 == paso && (q % 2) == 1))
+        ++q;
+    return (v < 0 ? -q : q) * paso;
+}
+
+QString DecimalTexto(unsigned __int128 v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    char buffer[48];
+    int i = int(sizeof buffer);
+    while (v > 0) {
+        buffer[--i] = char('0' + int(v % 10));
+        v /= 10;
+    }
+    return QString::fromLatin1(buffer + i, int(sizeof buffer) - i);
+}
+
 // "&H..." as the suite writes colours: up to four digits without a trailing "&" is a 16-bit value,
 // otherwise a 32-bit one, both signed.
 std::optional<Moneda> ParseHex(QString t)
@@ -229,32 +264,33 @@ std::optional<Moneda> Moneda::DesdeVariant(const QVariant &v, const QLocale &loc
     }
 }
 
-Moneda Moneda::Redondeado(int decimales) const
+void Moneda::Desborda()
 {
-    if (decimales >= 4)
-        return *this;
-    if (decimales < 0)
-        decimales = 0;
-    int64_t paso = 1;
-    for (int i = decimales; i < 4; ++i)
-        paso *= 10;
-    return DesdeDiezmilesimos(int64_t(DivideRedondeando(m_valor, paso)) * paso);
+    throw ErrorSistema(6, QStringLiteral("Desbordamiento"), QStringLiteral("Moneda"));
 }
 
-QString Moneda::Texto(int decimales, bool miles, const QLocale &locale) const
+Moneda Moneda::Redondeado(int decimales, bool mitadPar) const
+{
+    const __int128 r = RedondeaAncho(m_valor, decimales, mitadPar);
+    if (!EnRango(r))
+        Desborda();
+    return DesdeDiezmilesimos(int64_t(r));
+}
+
+QString Moneda::Texto(int decimales, bool miles, const QLocale &locale, bool mitadPar) const
 {
     const bool recorta = decimales < 0;
     const int d = recorta ? 4 : std::min(decimales, 4);
-    const Moneda r = Redondeado(d);
-    const bool negativo = r.m_valor < 0;
-    const uint64_t abs = negativo ? uint64_t(-r.m_valor) : uint64_t(r.m_valor);
-    QString entera = QString::number(abs / Escala);
+    const __int128 r = RedondeaAncho(m_valor, d, mitadPar);
+    const bool negativo = r < 0;
+    const auto abs = static_cast<unsigned __int128>(negativo ? -r : r);
+    QString entera = DecimalTexto(abs / Escala);
     if (miles) {
         const QString grupo = locale.groupSeparator();
         for (int i = int(entera.size()) - 3; i > 0; i -= 3)
             entera.insert(i, grupo);
     }
-    QString frac = QStringLiteral("%1").arg(abs % Escala, 4, 10, QLatin1Char('0')).left(d);
+    QString frac = QStringLiteral("%1").arg(int(abs % Escala), 4, 10, QLatin1Char('0')).left(d);
     if (recorta)
         while (frac.endsWith(QLatin1Char('0')))
             frac.chop(1);

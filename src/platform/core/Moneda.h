@@ -37,29 +37,48 @@ public:
     double ToDouble() const { return double(m_valor) / Escala; }
     // Whole part, truncated toward zero.
     constexpr int64_t ParteEntera() const { return m_valor / Escala; }
-    // Rounded to `decimales` (0..4), halves away from zero.
-    Moneda Redondeado(int decimales) const;
+    // Rounded to `decimales` (0..4), halves away from zero (or to the even neighbour with `mitadPar`).
+    // A result beyond the type's range (rounding up the largest amounts) raises ErrorSistema 6.
+    Moneda Redondeado(int decimales, bool mitadPar = false) const;
 
-    // Text with exactly `decimales` decimals (rounded), the locale's decimal separator, and thousands
-    // separators when `miles`. decimales -1 keeps the four decimals without trailing zeros.
-    QString Texto(int decimales = 2, bool miles = false, const QLocale &locale = QLocale()) const;
+    // Text with exactly `decimales` decimals (rounded; halves to even with `mitadPar`), the locale's
+    // decimal separator, and thousands separators when `miles`. decimales -1 keeps the four decimals
+    // without trailing zeros. Every amount has its text: rounding at the edge of the range is done on
+    // wider numbers and never overflows.
+    QString Texto(int decimales = 2, bool miles = false, const QLocale &locale = QLocale(),
+                  bool mitadPar = false) const;
     // Invariant form for storage and SQL: "-1234.5", no thousands, "." as decimal point.
     QString TextoInvariante() const;
 
-    constexpr Moneda operator-() const { return DesdeDiezmilesimos(-m_valor); }
+    // Sums, differences and multiples beyond the range raise ErrorSistema 6 (overflow), as the suite's
+    // Currency did, instead of wrapping to an amount of the other sign.
+    constexpr Moneda operator-() const
+    {
+        if (m_valor == kMinimo)
+            Desborda();
+        return DesdeDiezmilesimos(-m_valor);
+    }
     constexpr Moneda &operator+=(Moneda o)
     {
-        m_valor += o.m_valor;
+        if (__builtin_add_overflow(m_valor, o.m_valor, &m_valor))
+            Desborda();
         return *this;
     }
     constexpr Moneda &operator-=(Moneda o)
     {
-        m_valor -= o.m_valor;
+        if (__builtin_sub_overflow(m_valor, o.m_valor, &m_valor))
+            Desborda();
         return *this;
     }
     friend constexpr Moneda operator+(Moneda a, Moneda b) { return a += b; }
     friend constexpr Moneda operator-(Moneda a, Moneda b) { return a -= b; }
-    friend constexpr Moneda operator*(Moneda a, int64_t n) { return DesdeDiezmilesimos(a.m_valor * n); }
+    friend constexpr Moneda operator*(Moneda a, int64_t n)
+    {
+        int64_t r = 0;
+        if (__builtin_mul_overflow(a.m_valor, n, &r))
+            Desborda();
+        return DesdeDiezmilesimos(r);
+    }
     // Product of two amounts (price x quantity), rounded to four decimals.
     friend Moneda operator*(Moneda a, Moneda b);
     // Quotient rounded to four decimals; division by zero raises ErrorSistema 11.
@@ -68,6 +87,9 @@ public:
     friend constexpr auto operator<=>(Moneda a, Moneda b) = default;
 
 private:
+    static constexpr int64_t kMinimo = INT64_MIN;
+    [[noreturn]] static void Desborda();
+
     int64_t m_valor = 0;
 };
 

@@ -1,9 +1,10 @@
 #include "TextoAnsi.h"
 
+#include "ArchivoAtomico.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace
 {
@@ -31,26 +32,6 @@ void PonError(QString *error, const QString &texto)
 {
     if (error)
         *error = texto;
-}
-
-bool GrabaBytes(const QString &ruta, const QByteArray &bytes, QString *error)
-{
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) {
-        PonError(error, QStringLiteral("No se puede grabar el archivo %1: %2").arg(ruta, f.errorString()));
-        return false;
-    }
-    // A short write must not be committed: the old file stays as it was.
-    if (f.write(bytes) != bytes.size()) {
-        PonError(error, QStringLiteral("No se puede grabar el archivo %1: %2").arg(ruta, f.errorString()));
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        PonError(error, QStringLiteral("No se puede grabar el archivo %1: %2").arg(ruta, f.errorString()));
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -111,22 +92,12 @@ std::optional<QString> LeeArchivo(const QString &ruta, QString *error)
 
 bool GrabaArchivo(const QString &ruta, const QString &texto, QString *error)
 {
-    return GrabaBytes(ruta, Codifica(texto), error);
+    return GrabaArchivoAtomico(ruta, Codifica(texto), error);
 }
 
 bool AgregaArchivo(const QString &ruta, const QString &texto, QString *error)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        PonError(error, QStringLiteral("No se puede grabar el archivo %1: %2").arg(ruta, f.errorString()));
-        return false;
-    }
-    const QByteArray bytes = Codifica(texto);
-    if (f.write(bytes) != bytes.size()) {
-        PonError(error, QStringLiteral("No se puede grabar el archivo %1: %2").arg(ruta, f.errorString()));
-        return false;
-    }
-    return true;
+    return AgregaArchivoSeguro(ruta, Codifica(texto), error);
 }
 
 } // namespace TextoAnsi
@@ -203,7 +174,7 @@ bool Graba(const QString &ruta, const QVector<QByteArray> &registros, QString *e
     QByteArray todo;
     for (const QByteArray &r : registros)
         todo.append(r);
-    return GrabaBytes(ruta, todo, error);
+    return GrabaArchivoAtomico(ruta, todo, error);
 }
 
 } // namespace RegistrosFijos

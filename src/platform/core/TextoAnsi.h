@@ -24,9 +24,11 @@ QByteArray CampoFijo(const QString &texto, int ancho, char relleno = ' ');
 
 // Whole file as text; std::nullopt (and `error`) when it cannot be read.
 std::optional<QString> LeeArchivo(const QString &ruta, QString *error = nullptr);
-// Writes the text to a temporary name beside the file and renames it over the file.
+// Replaces the file with the text through the atomic writer (ArchivoAtomico.h): on any failure the old
+// file stays as it was and the result is false.
 bool GrabaArchivo(const QString &ruta, const QString &texto, QString *error = nullptr);
-// Appends the text at the end of the file (created when missing).
+// Appends the text at the end of the file (created when missing); a failed append leaves the file as
+// it was (AgregaArchivoSeguro).
 bool AgregaArchivo(const QString &ruta, const QString &texto, QString *error = nullptr);
 
 } // namespace TextoAnsi
@@ -65,6 +67,6 @@ namespace RegistrosFijos
 {
 // Every record of the file, `largo` bytes each; a short last record is blank-filled.
 std::optional<QVector<QByteArray>> Lee(const QString &ruta, int largo, QString *error = nullptr);
-// Replaces the file with the records (temporary name, then rename).
+// Replaces the file with the records through the atomic writer.
 bool Graba(const QString &ruta, const QVector<QByteArray> &registros, QString *error = nullptr);
 } // namespace RegistrosFijos

@@ -37,35 +37,44 @@ constexpr int kLargoNonce = 12;
 constexpr int kLargoTag = 16;
 constexpr int kLargoClave = 32;
 
-QByteArray LeeClave()
+// The installation's key, or the reason it cannot be used, with what to do about it.
+QByteArray LeeClave(std::optional<ErrorSistema> *problema)
 {
+    auto falla = [&](long numero, const QString &texto) {
+        ErrorSistema e(numero, texto, kOrigen);
+        if (problema) {
+            *problema = e;
+            return QByteArray();
+        }
+        throw e;
+    };
     const QString ruta = Utilidades::RutaArchivoClave();
     const QFileInfo fi(ruta);
     if (!fi.exists())
-        throw ErrorSistema(53,
-                           QStringLiteral("No se encontró el archivo de clave de la instalación (%1). "
-                                          "Configure \"ArchivoClave\" o genere la clave de esta instalación.")
-                               .arg(ruta),
-                           kOrigen);
+        return falla(53, QStringLiteral("No se encontró el archivo de clave de la instalación (%1). Genérelo una "
+                                        "vez por instalación, sólo para su dueño, con:\n"
+                                        "  (umask 077; openssl rand -hex 32 > \"%1\")\n"
+                                        "o indique en \"ArchivoClave\" el archivo de clave que ya usa.")
+                             .arg(ruta));
     if (fi.permissions() &
         (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther))
-        throw ErrorSistema(75,
-                           QStringLiteral("El archivo de clave de la instalación (%1) debe poder leerlo "
-                                          "sólo su dueño.")
-                               .arg(ruta),
-                           kOrigen);
+        return falla(75, QStringLiteral("El archivo de clave de la instalación (%1) debe poder leerlo sólo su "
+                                        "dueño. Corríjalo con:\n  chmod 600 \"%1\"")
+                             .arg(ruta));
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
-        throw ErrorSistema(75,
-                           QStringLiteral("No se puede leer el archivo de clave de la instalación (%1): %2")
-                               .arg(ruta, f.errorString()),
-                           kOrigen);
+        return falla(75, QStringLiteral("No se puede leer el archivo de clave de la instalación (%1): %2. Debe "
+                                        "pertenecer al usuario que ejecuta el programa.")
+                             .arg(ruta, f.errorString()));
     const QByteArray hex = f.read(200).trimmed();
     const QByteArray clave = QByteArray::fromHex(hex);
     if (hex.size() != kLargoClave * 2 || clave.size() != kLargoClave)
-        throw ErrorSistema(
-            75, QStringLiteral("El archivo de clave de la instalación (%1) no es válido.").arg(ruta),
-            kOrigen);
+        return falla(75, QStringLiteral("El archivo de clave de la instalación (%1) no es válido: debe tener 64 "
+                                        "dígitos hexadecimales. Si se dañó, recupérelo de una copia: con otra "
+                                        "clave no se leen las claves ya guardadas.")
+                             .arg(ruta));
+    if (problema)
+        problema->reset();
     return clave;
 }
 
@@ -361,7 +370,7 @@ QString Utilidades::Encripta(const QString &texto) const
 {
     if (texto.isEmpty())
         return QString();
-    const QByteArray clave = LeeClave();
+    const QByteArray clave = LeeClave(nullptr);
     const QByteArray plano = texto.toUtf8();
     QByteArray nonce(kLargoNonce, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(nonce.data()), kLargoNonce) != 1)
@@ -404,7 +413,7 @@ QString Utilidades::Desencripta(const QString &texto) const
     if (!decod || decod.decoded.size() < kLargoNonce + kLargoTag)
         FallaCifrado(QStringLiteral("La clave guardada está dañada."));
     const QByteArray &datos = decod.decoded;
-    const QByteArray clave = LeeClave();
+    const QByteArray clave = LeeClave(nullptr);
     const QByteArray nonce = datos.left(kLargoNonce);
     const QByteArray tag = datos.right(kLargoTag);
     const QByteArray cifrado = datos.mid(kLargoNonce, datos.size() - kLargoNonce - kLargoTag);
@@ -463,6 +472,13 @@ bool Utilidades::CreaArchivoClave(const QString &ruta, QString *error)
         return falla(QStringLiteral("No se puede grabar el archivo de clave %1.").arg(ruta));
     }
     return true;
+}
+
+std::optional<ErrorSistema> Utilidades::ProblemaArchivoClave()
+{
+    std::optional<ErrorSistema> problema;
+    LeeClave(&problema);
+    return problema;
 }
 
 QString Utilidades::RutaArchivoClave()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ErrorSistema.h"
 #include "Moneda.h"
 
 #include <QDate>
@@ -109,6 +110,10 @@ public:
     // The key file the installation names (setting "ArchivoClave"; default "clave.key" in the
     // configuration folder).
     static QString RutaArchivoClave();
+    // Why the key file cannot be used (missing, readable by others, unreadable, malformed), with what
+    // to do about it; nullopt when it is fine. A stored password that fails to decode is a wrong
+    // password only when this is nullopt.
+    static std::optional<ErrorSistema> ProblemaArchivoClave();
 
     // Lets callers write either gUtilidades.X() or gUtilidades().X().
     Utilidades &operator()() { return *this; }

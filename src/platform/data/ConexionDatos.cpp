@@ -5,6 +5,9 @@
 #include "InstallationSettings.h"
 #include "SqlDialect.h"
 #include "SqliteFunctions.h"
+#include "ErroresNativos.h"
+#include "MotorOdbc.h"
+#include "MotorSqlite.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,16 +33,7 @@ ConexionDatos gConexionEstadisticas(QStringLiteral("estadisticas"));
 
 namespace {
 
-// ADO's numbers for what our callers may test.
-constexpr long kErrorProveedor = -2147217900;   // general error of the statement
-constexpr long kErrorRestriccion = -2147217873; // integrity constraint violated
-constexpr long kErrorConexion = -2147467259;    // the connection could not be opened
-constexpr long kSinRegistroActual = 3021;
-constexpr long kNoEncontradoEnColeccion = 3265;
-constexpr long kObjetoCerrado = 3704;
-constexpr long kNoActualizable = 3251;
-constexpr long kFilaNoUbicada = -2147217864;
-constexpr long kTipoNoCoincide = 13;
+using namespace ErroresNativos;
 
 const QString kOrigen = QStringLiteral("ConexionDatos");
 
@@ -51,9 +45,7 @@ QString valorInstalacion(const QString &clave, const QString &defecto)
     return v.isEmpty() ? defecto : v;
 }
 
-enum TipoCelda : quint8 { CNulo, CEntero, CReal, CTexto, CBinario, CVariante };
-
-enum class Clase : quint8 { Auto, Texto, Entero, Real, Logico, Fecha, FechaHora, Binario };
+enum TipoCeldaBuffer : quint8 { CNulo, CEntero, CReal, CTexto, CBinario, CVariante };
 
 struct Celda
 {
@@ -66,261 +58,12 @@ struct Celda
     } v{0};
 };
 
-// The two date forms our files hold ('yyyy-MM-dd', 'yyyy-MM-dd hh:mm:ss'), read straight from the
-// stored bytes: every recordset row may carry dates. A day without time reads as a date, as the
-// suite's date values print; anything else gives an invalid QVariant.
-QVariant FechaIso(const char *p, int n, bool soloFecha)
-{
-    if (n != 10 && n != 19)
-        return QVariant();
-    auto dig = [p](int i) { return p[i] >= '0' && p[i] <= '9'; };
-    auto num = [p](int i, int largo) {
-        int v = 0;
-        for (int k = i; k < i + largo; ++k)
-            v = v * 10 + (p[k] - '0');
-        return v;
-    };
-    if (!(dig(0) && dig(1) && dig(2) && dig(3) && p[4] == '-' && dig(5) && dig(6) && p[7] == '-' && dig(8) &&
-          dig(9)))
-        return QVariant();
-    const QDate fecha(num(0, 4), num(5, 2), num(8, 2));
-    if (!fecha.isValid())
-        return QVariant();
-    if (n == 10)
-        return QVariant(fecha);
-    if (!((p[10] == ' ' || p[10] == 'T') && dig(11) && dig(12) && p[13] == ':' && dig(14) && dig(15) &&
-          p[16] == ':' && dig(17) && dig(18)))
-        return QVariant();
-    const QTime hora(num(11, 2), num(14, 2), num(17, 2));
-    if (!hora.isValid())
-        return QVariant();
-    if (soloFecha || hora == QTime(0, 0))
-        return QVariant(fecha);
-    return QVariant(QDateTime(fecha, hora));
-}
-
 struct CampoInterno
 {
     QString tabla;   // base table the column comes from (SQLite), empty for expressions
     QString columna; // its column there
     Clase clase = Clase::Auto;
 };
-
-// SQL Server's native numbers for SQLite's extended codes and messages, so that callers test one
-// set of numbers on every target.
-long NativoSqlServer(int extendido, const QString &mensaje)
-{
-    switch (extendido) {
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_UNIQUE:
-        return 2627;
-    case SQLITE_CONSTRAINT_FOREIGNKEY:
-    case SQLITE_CONSTRAINT_CHECK:
-        return 547;
-    case SQLITE_CONSTRAINT_NOTNULL:
-        return 515;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return 1222;
-    default:
-        break;
-    }
-    const QString m = mensaje.toLower();
-    if (m.contains(u"unique constraint failed"))
-        return 2627;
-    if (m.contains(u"foreign key constraint failed") || m.contains(u"check constraint failed"))
-        return 547;
-    if (m.contains(u"not null constraint failed"))
-        return 515;
-    if (m.startsWith(u"no such table"))
-        return 208;
-    if (m.startsWith(u"no such column"))
-        return 207;
-    if (m.startsWith(u"no such function"))
-        return 195;
-    if (m.contains(u"syntax error") || m.contains(u"incomplete input"))
-        return 102;
-    return extendido;
-}
-
-QString DescripcionNativa(long nativo, const QString &mensaje)
-{
-    switch (nativo) {
-    case 2627:
-        return QStringLiteral("Infracción de la restricción PRIMARY KEY o UNIQUE KEY: no se puede insertar "
-                              "una clave duplicada (%1).").arg(mensaje);
-    case 547:
-        return QStringLiteral("La instrucción entró en conflicto con una restricción de referencia o de "
-                              "comprobación (%1).").arg(mensaje);
-    case 515:
-        return QStringLiteral("No se puede insertar el valor NULL en la columna: la columna no admite "
-                              "valores NULL (%1).").arg(mensaje);
-    case 208:
-        return QStringLiteral("El nombre de objeto no es válido (%1).").arg(mensaje);
-    case 207:
-        return QStringLiteral("El nombre de columna no es válido (%1).").arg(mensaje);
-    default:
-        return mensaje;
-    }
-}
-
-bool EsRestriccion(long nativo)
-{
-    return nativo == 2627 || nativo == 547 || nativo == 515;
-}
-
-// A number typed or formatted by the program: "1234.5", "1234,5", "1.234,56", "-3", "$ 12,00".
-std::optional<double> LeerNumero(QString s)
-{
-    s = s.trimmed();
-    s.remove(u'$');
-    s.remove(u' ');
-    if (s.isEmpty())
-        return std::nullopt;
-    const int puntos = int(s.count(u'.'));
-    const int comas = int(s.count(u','));
-    if (puntos && comas) {
-        const bool comaDecimal = s.lastIndexOf(u',') > s.lastIndexOf(u'.');
-        s.remove(comaDecimal ? u'.' : u',');
-        if (comaDecimal)
-            s.replace(u',', u'.');
-    } else if (comas == 1) {
-        s.replace(u',', u'.');
-    } else if (comas > 1) {
-        s.remove(u',');
-    } else if (puntos > 1) {
-        s.remove(u'.');
-    }
-    static const QRegularExpression re(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-    if (!re.match(s).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
-QString TextoNumero(double d)
-{
-    if (std::floor(d) == d && std::fabs(d) < 1e15)
-        return QString::number(qint64(d));
-    return QLocale::c().toString(d, 'g', QLocale::FloatingPointShortest);
-}
-
-void ClaseYTipo(const QString &declarado, CampoInfo &info, Clase &clase)
-{
-    const QString t = declarado.trimmed().toUpper();
-    static const QRegularExpression reLargo(QStringLiteral(R"(\(\s*(\d+|MAX))"));
-    const auto m = reLargo.match(t);
-    const long largo = m.hasMatch() ? (m.captured(1) == u"MAX" ? 2147483647L : m.captured(1).toLong()) : 0;
-    if (t.isEmpty()) {
-        clase = Clase::Auto;
-        info.Type = TipoCampo::VarChar;
-        info.DefinedSize = 255;
-    } else if (t.contains(u"CHAR")) {
-        clase = Clase::Texto;
-        const bool ancho = t.startsWith(u'N');
-        const bool fijo = !t.contains(u"VAR");
-        if (largo >= 2147483647L)
-            info.Type = ancho ? TipoCampo::LongVarWChar : TipoCampo::LongVarChar;
-        else
-            info.Type = fijo ? (ancho ? TipoCampo::WChar : TipoCampo::Char)
-                             : (ancho ? TipoCampo::VarWChar : TipoCampo::VarChar);
-        info.DefinedSize = largo > 0 ? largo : (fijo ? 1 : 255);
-    } else if (t.contains(u"TEXT") || t.contains(u"CLOB")) {
-        clase = Clase::Texto;
-        info.Type = t.startsWith(u'N') ? TipoCampo::LongVarWChar : TipoCampo::LongVarChar;
-        info.DefinedSize = 2147483647L;
-    } else if (t.startsWith(u"BIT") || t.startsWith(u"BOOL")) {
-        clase = Clase::Logico;
-        info.Type = TipoCampo::Boolean;
-        info.DefinedSize = 2;
-    } else if (t.startsWith(u"TINYINT")) {
-        clase = Clase::Entero;
-        info.Type = TipoCampo::TinyInt;
-        info.DefinedSize = 1;
-    } else if (t.startsWith(u"SMALLINT")) {
-        clase = Clase::Entero;
-        info.Type = TipoCampo::SmallInt;
-        info.DefinedSize = 2;
-    } else if (t.startsWith(u"BIGINT")) {
-        clase = Clase::Entero;
-        info.Type = TipoCampo::BigInt;
-        info.DefinedSize = 8;
-    } else if (t.contains(u"INT")) {
-        clase = Clase::Entero;
-        info.Type = TipoCampo::Integer;
-        info.DefinedSize = 4;
-    } else if (t.contains(u"MONEY")) {
-        clase = Clase::Real;
-        info.Type = TipoCampo::Currency;
-        info.DefinedSize = 8;
-    } else if (t.startsWith(u"DECIMAL") || t.startsWith(u"NUMERIC")) {
-        clase = Clase::Real;
-        info.Type = TipoCampo::Numeric;
-        info.DefinedSize = 19;
-    } else if (t.startsWith(u"FLOAT") || t.startsWith(u"REAL") || t.startsWith(u"DOUBLE")) {
-        clase = Clase::Real;
-        info.Type = TipoCampo::Double;
-        info.DefinedSize = 8;
-    } else if (t.contains(u"DATETIME") || t.startsWith(u"TIMESTAMP")) {
-        clase = Clase::FechaHora;
-        info.Type = TipoCampo::DBTimeStamp;
-        info.DefinedSize = 16;
-    } else if (t.startsWith(u"DATE")) {
-        clase = Clase::Fecha;
-        info.Type = TipoCampo::Date;
-        info.DefinedSize = 8;
-    } else if (t.contains(u"BLOB") || t.contains(u"BINARY") || t.startsWith(u"IMAGE")) {
-        clase = Clase::Binario;
-        info.Type = t.startsWith(u"VARBINARY") && largo < 2147483647L && largo > 0 ? TipoCampo::VarBinary
-                                                                                 : TipoCampo::LongVarBinary;
-        info.DefinedSize = largo > 0 ? largo : 2147483647L;
-    } else {
-        clase = Clase::Auto;
-        info.Type = TipoCampo::VarChar;
-        info.DefinedSize = 255;
-    }
-}
-
-int TipoAdoDeQt(const QMetaType &mt, Clase &clase)
-{
-    switch (mt.id()) {
-    case QMetaType::Bool:
-        clase = Clase::Logico;
-        return TipoCampo::Boolean;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-        clase = Clase::Entero;
-        return TipoCampo::Integer;
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        clase = Clase::Entero;
-        return TipoCampo::SmallInt;
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        clase = Clase::Entero;
-        return TipoCampo::BigInt;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        clase = Clase::Real;
-        return TipoCampo::Double;
-    case QMetaType::QDate:
-        clase = Clase::Fecha;
-        return TipoCampo::Date;
-    case QMetaType::QDateTime:
-    case QMetaType::QTime:
-        clase = Clase::FechaHora;
-        return TipoCampo::DBTimeStamp;
-    case QMetaType::QByteArray:
-        clase = Clase::Binario;
-        return TipoCampo::LongVarBinary;
-    default:
-        clase = Clase::Texto;
-        return TipoCampo::VarChar;
-    }
-}
 
 } // namespace
 
@@ -329,6 +72,8 @@ int TipoAdoDeQt(const QMetaType &mt, Clase &clase)
 
 struct ConexionDatos::Datos
 {
+    enum class Motor { Ninguno, SQLite, SqlServer, Oracle };
+
     QString instancia;
     QString nombreQt;
     QString servidor, base, usuario, clave, atributo;
@@ -341,6 +86,7 @@ struct ConexionDatos::Datos
     sqlite3 *h = nullptr;
     int aislamientoAplicado = 0;
     ConexionAdo ado;
+    std::shared_ptr<RegistroCursores> cursores = std::make_shared<RegistroCursores>();
 
     QSqlDatabase db() const { return QSqlDatabase::database(nombreQt, false); }
 
@@ -365,29 +111,16 @@ struct ConexionDatos::Datos
         }
     }
 
-    // Records the error of the SQLite handle and returns it as an ErrorSistema to raise.
-    ErrorSistema errorSqlite(int rc)
+    ErrorSistema registrar(const FalloMotor &f)
     {
-        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("sin conexión");
-        const int ext = h ? sqlite3_extended_errcode(h) : rc;
-        const long nativo = NativoSqlServer(ext, msg);
-        const QString desc = DescripcionNativa(nativo, msg);
-        const long numero = EsRestriccion(nativo) ? kErrorRestriccion : kErrorProveedor;
-        agregarError(numero, nativo, desc);
-        return ErrorSistema(numero, desc, kOrigen, nativo);
+        agregarError(f.numero, f.nativo, f.descripcion, f.estado);
+        return ErrorSistema(f.numero, f.descripcion, kOrigen, f.nativo);
     }
 
-    ErrorSistema errorQt(const QSqlError &err)
-    {
-        const QString msg = err.databaseText().isEmpty() ? err.text() : err.databaseText();
-        long nativo = err.nativeErrorCode().toLong();
-        if (motor == Motor::SQLite) // the SQLite ODBC driver gives its own codes
-            nativo = NativoSqlServer(int(nativo), msg);
-        const long numero = EsRestriccion(nativo) ? kErrorRestriccion : kErrorProveedor;
-        const QString desc = DescripcionNativa(nativo, msg);
-        agregarError(numero, nativo, desc);
-        return ErrorSistema(numero, desc, kOrigen, nativo);
-    }
+    // Records the error of the SQLite handle and returns it as an ErrorSistema to raise.
+    ErrorSistema errorSqlite(int rc) { return registrar(MotorSqlite::Fallo(h, rc)); }
+
+    ErrorSistema errorQt(const QSqlError &err) { return registrar(MotorOdbc::Fallo(err, motor == Motor::SQLite)); }
 
     ErrorSistema errorPropio(long numero, const QString &desc, long nativo = 0)
     {
@@ -425,71 +158,6 @@ struct ConexionDatos::Datos
 };
 
 namespace {
-
-// Binds one value the way our files store it: dates as ISO texts, Booleans as 0/1.
-int Vincular(sqlite3_stmt *st, int i, const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return sqlite3_bind_null(st, i);
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-        return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-        return sqlite3_bind_int64(st, i, v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(st, i, v.toDouble());
-    case QMetaType::QDate: {
-        const QByteArray b = SqliteFunctions::TextoFecha(v.toDate()).toUtf8();
-        return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    case QMetaType::QDateTime: {
-        const QByteArray b = SqliteFunctions::TextoFechaHora(v.toDateTime()).toUtf8();
-        return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    default: {
-        const QByteArray b = v.toString().toUtf8();
-        return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    }
-}
-
-// A value assigned to a field, in the form its column stores.
-QVariant ValorParaColumna(const QVariant &v, Clase clase)
-{
-    if (!v.isValid() || v.isNull())
-        return QVariant();
-    const int id = v.metaType().id();
-    if (clase == Clase::Fecha || clase == Clase::FechaHora) {
-        if (id == QMetaType::QString) {
-            if (v.toString().trimmed().isEmpty())
-                return QVariant();
-            if (const auto f = SqliteFunctions::LeerFechaHora(v.toString()))
-                return clase == Clase::Fecha && f->time() == QTime(0, 0) ? QVariant(f->date()) : QVariant(*f);
-        }
-        return v;
-    }
-    if ((clase == Clase::Entero || clase == Clase::Real || clase == Clase::Logico) && id == QMetaType::QString) {
-        if (v.toString().trimmed().isEmpty())
-            return QVariant();
-        if (const auto n = LeerNumero(v.toString()))
-            return clase == Clase::Entero ? QVariant(qlonglong(std::llround(*n))) : QVariant(*n);
-    }
-    return v;
-}
 
 int ContarMarcadores(const QString &sql)
 {
@@ -640,38 +308,11 @@ struct Recordset::Datos
         case CNulo:
             return QVariant();
         case CEntero:
-            if (clase == Clase::Logico)
-                return QVariant(x.v.i != 0);
-            if (clase == Clase::Real)
-                return QVariant(double(x.v.i));
-            if (x.v.i >= INT_MIN && x.v.i <= INT_MAX)
-                return QVariant(int(x.v.i));
-            return QVariant(qlonglong(x.v.i));
+            return ValorEntero(x.v.i, clase);
         case CReal:
-            if (clase == Clase::Logico)
-                return QVariant(x.v.d != 0);
-            return QVariant(x.v.d);
-        case CTexto: {
-            const char *p = arena.constData() + x.v.pos;
-            if (clase == Clase::Fecha || clase == Clase::FechaHora || clase == Clase::Auto) {
-                const QVariant f = FechaIso(p, int(x.largo), clase == Clase::Fecha);
-                if (f.isValid())
-                    return f;
-                if (clase == Clase::Auto)
-                    return QVariant(QString::fromUtf8(p, x.largo));
-            }
-            const QString s = QString::fromUtf8(p, x.largo);
-            if (clase == Clase::Fecha || clase == Clase::FechaHora ||
-                (clase == Clase::Auto && s.size() >= 10 && s.size() <= 23 && s[4] == u'-' && s[7] == u'-')) {
-                if (const auto f = SqliteFunctions::LeerFechaHora(s)) {
-                    // A day without time reads as a date, as the suite's date values print.
-                    if (clase == Clase::Fecha || f->time() == QTime(0, 0))
-                        return QVariant(f->date());
-                    return QVariant(*f);
-                }
-            }
-            return QVariant(s);
-        }
+            return ValorReal(x.v.d, clase);
+        case CTexto:
+            return ValorTexto(arena.constData() + x.v.pos, x.largo, clase);
         case CBinario:
             return QVariant(QByteArray(arena.constData() + x.v.pos, x.largo));
         case CVariante:
@@ -799,7 +440,7 @@ qint64 UbicarFila(Recordset::Datos &r, const QString &tabla, int fila)
         case CEntero: sqlite3_bind_int64(s.st, k + 1, x.v.i); break;
         case CReal: sqlite3_bind_double(s.st, k + 1, x.v.d); break;
         case CTexto: sqlite3_bind_text(s.st, k + 1, r.arena.constData() + x.v.pos, int(x.largo), SQLITE_STATIC); break;
-        case CVariante: Vincular(s.st, k + 1, r.variantes[x.v.pos]); break;
+        case CVariante: MotorSqlite::Vincular(s.st, k + 1, r.variantes[x.v.pos]); break;
         default: sqlite3_bind_null(s.st, k + 1); break;
         }
     }
@@ -911,7 +552,7 @@ void Recordset::Datos::actualizarSqlite()
         throw cx->errorSqlite(rc);
     int i = 1;
     for (int c : orden)
-        Vincular(s.st, i++, ValorParaColumna(cambios.value(c), internos[c].clase));
+        MotorSqlite::Vincular(s.st, i++, ValorParaColumna(cambios.value(c), internos[c].clase));
     if (modo != Modo::Alta)
         sqlite3_bind_int64(s.st, i, rowid);
     rc = sqlite3_step(s.st);
@@ -1335,10 +976,10 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
             QSqlDatabase::removeDatabase(d->nombreQt);
         d->registrada = false;
         d->conectado = false;
-        d->motor = Motor::Ninguno;
+        d->motor = Datos::Motor::Ninguno;
         d->h = nullptr;
         if (mostrarErrores)
-            MsgBox(desc, Botones::OK, QStringLiteral("Atencion"));
+            dialogs().messageBox(desc, Botones::OK + Botones::IconoExclamacion, QStringLiteral("Atencion"));
         return false;
     };
 
@@ -1349,15 +990,15 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
         const QString baja = textoOdbc.toLower();
         // A server beginning with "#" is Oracle whatever its driver is called.
         d->motor = servidor.startsWith(u'#') || baja.contains(u"oracle")
-                       ? Motor::Oracle
-                       : (baja.contains(u"sqlite") ? Motor::SQLite : Motor::SqlServer);
+                       ? Datos::Motor::Oracle
+                       : (baja.contains(u"sqlite") ? Datos::Motor::SQLite : Datos::Motor::SqlServer);
         d->odbc = true;
         static const QRegularExpression rePwd(QStringLiteral(R"((?i)\bPWD\s*=\s*(\{([^}]|\}\})*\}|[^;]*);?)"));
         d->cadenaVisible = QString(textoOdbc).remove(rePwd);
-        if (d->motor == Motor::Oracle && !d->cadenaVisible.contains(QLatin1String("oracle"), Qt::CaseInsensitive))
+        if (d->motor == Datos::Motor::Oracle && !d->cadenaVisible.contains(QLatin1String("oracle"), Qt::CaseInsensitive))
             d->cadenaVisible.prepend(QStringLiteral("Provider=OraOLEDB.Oracle.1;"));
     } else if (servidor.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {
-        d->motor = Motor::SQLite;
+        d->motor = Datos::Motor::SQLite;
         if (d->base.trimmed().isEmpty())
             return fallar(QStringLiteral("No se indicó la base de datos."), 4060);
         d->archivo = QDir(servidor.mid(7)).absoluteFilePath(d->base.trimmed() + QStringLiteral(".sqlite"));
@@ -1366,7 +1007,7 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
                               .arg(d->base, d->archivo), 4060);
         d->cadenaVisible = QStringLiteral("Driver=SQLite;Database=") + d->archivo + u';';
     } else if (servidor.startsWith(u'#')) {
-        d->motor = Motor::Oracle;
+        d->motor = Datos::Motor::Oracle;
         d->odbc = true;
         const QString driver = valorInstalacion(QStringLiteral("DriverOdbcOracle"), QStringLiteral("Oracle"));
         textoOdbc = QStringLiteral("DRIVER={") + driver + QStringLiteral("};DBQ=") + ValorOdbc(servidor.mid(1)) +
@@ -1374,7 +1015,7 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
         d->cadenaVisible = QStringLiteral("Provider=OraOLEDB.Oracle.1;DRIVER={") + driver +
                            QStringLiteral("};DBQ=") + servidor.mid(1) + QStringLiteral(";UID=") + d->usuario + u';';
     } else if (!servidor.isEmpty()) {
-        d->motor = Motor::SqlServer;
+        d->motor = Datos::Motor::SqlServer;
         d->odbc = true;
         const QString driver = valorInstalacion(QStringLiteral("DriverOdbcSqlServer"), QStringLiteral("FreeTDS"));
         const QString tds = valorInstalacion(QStringLiteral("VersionTds"), QStringLiteral("7.4"));
@@ -1445,6 +1086,8 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
 
 void ConexionDatos::Desconectar()
 {
+    // Statements still open would keep the file or the session busy.
+    d->cursores->soltarTodos();
     d->conectado = false;
     d->h = nullptr;
     if (!d->registrada)
@@ -1462,11 +1105,6 @@ void ConexionDatos::Desconectar()
     d->conectado = false;
 }
 
-ConexionDatos::Motor ConexionDatos::motor() const { return d->motor; }
-
-QSqlDatabase ConexionDatos::baseQt() const { return d->db(); }
-
-QString ConexionDatos::sqlParaMotor(const QString &sql) const { return d->paraMotor(sql); }
 
 namespace {
 
@@ -1512,14 +1150,16 @@ void ConexionDatos::AbrirRecordset(const QString &sql, Recordset &rs, int cursor
             throw d->errorSqlite(rc);
         const int marcas = sqlite3_bind_parameter_count(s.st);
         for (int i = 0; i < marcas && i < params.size(); ++i)
-            Vincular(s.st, i + 1, params[i]);
+            MotorSqlite::Vincular(s.st, i + 1, params[i]);
         const int n = sqlite3_column_count(s.st);
         for (int c = 0; c < n; ++c) {
             CampoInfo info;
             CampoInterno interno;
             info.Name = QString::fromUtf8(sqlite3_column_name(s.st, c));
-            const char *decl = sqlite3_column_decltype(s.st, c);
-            ClaseYTipo(decl ? QString::fromUtf8(decl) : QString(), info, interno.clase);
+            const TipoDeclarado t = TipoDeDeclaracion(QByteArrayView(sqlite3_column_decltype(s.st, c)));
+            info.Type = t.tipo;
+            info.DefinedSize = t.largo;
+            interno.clase = t.clase;
             if (const char *t = sqlite3_column_table_name(s.st, c))
                 interno.tabla = QString::fromUtf8(t);
             if (const char *o = sqlite3_column_origin_name(s.st, c))
@@ -1569,7 +1209,9 @@ void ConexionDatos::AbrirRecordset(const QString &sql, Recordset &rs, int cursor
             CampoInterno interno;
             const QSqlField f = rec.field(c);
             info.Name = f.name();
-            info.Type = TipoAdoDeQt(f.metaType(), interno.clase);
+            const TipoDeclarado t = TipoDeQt(f.metaType());
+            info.Type = t.tipo;
+            interno.clase = t.clase;
             info.DefinedSize = f.length() > 0 ? f.length() : 0;
             r.agregarCampo(info, interno);
         }
@@ -1587,6 +1229,51 @@ void ConexionDatos::AbrirRecordset(const QString &sql, Recordset &rs, int cursor
     }
     r.abierto = true;
     r.pos = 0;
+}
+
+bool ConexionDatos::LeerFilas(const QString &sql, const QVariantList &parametros, LectorFilas &lector,
+                              QString *error)
+{
+    lector.Cerrar();
+    lector.m_error.clear();
+    d->ado.Errors.Clear();
+    const auto fallar = [&](const FalloMotor &f) {
+        d->agregarError(f.numero, f.nativo, f.descripcion, f.estado);
+        lector.m_error = f.descripcion;
+        if (error)
+            *error = f.descripcion;
+        return false;
+    };
+    if (!d->conectado)
+        return fallar({kObjetoCerrado, 0, QStringLiteral("La conexión con la base de datos no está abierta."), {}});
+    const QStringList partes = SqlDialect::DividirLote(sql);
+    if (partes.size() != 1)
+        return fallar({kErrorProveedor, 0,
+                       partes.isEmpty() ? QStringLiteral("El texto de la consulta está vacío.")
+                                        : QStringLiteral("Una consulta de filas debe ser una sola instrucción; "
+                                                         "el texto trae más de una."),
+                       {}});
+    FalloMotor fallo;
+    if (d->nativoSqlite()) {
+        sqlite3_busy_timeout(d->h, qMax(1, d->ado.CommandTimeout) * 1000);
+        lector.m_cursor = MotorSqlite::Abrir(d->h, d->paraMotor(partes.first()), parametros, d->cursores, &fallo);
+    } else {
+        d->aplicarAislamiento();
+        lector.m_cursor = MotorOdbc::Abrir(d->db(), d->paraMotor(partes.first()), parametros,
+                                           d->motor == Datos::Motor::SQLite, d->cursores, &fallo);
+    }
+    if (!lector.m_cursor)
+        return fallar(fallo);
+    return true;
+}
+
+QStringList ConexionDatos::CamposDeTabla(const QString &tabla)
+{
+    if (!d->conectado)
+        return {};
+    if (d->nativoSqlite())
+        return MotorSqlite::CamposDeTabla(d->h, tabla);
+    return MotorOdbc::CamposDeTabla(d->db(), tabla);
 }
 
 void ConexionDatos::CerrarRecordset(Recordset &rs)
@@ -1607,7 +1294,7 @@ bool ConexionDatos::Ejecutar(const QString &sql, long *filasAfectadas, const QVa
     long total = 0;
     int usado = 0;
 
-    if (!d->nativoSqlite() && d->motor == Motor::SqlServer) {
+    if (!d->nativoSqlite() && d->motor == Datos::Motor::SqlServer) {
         // Variables of a T-SQL batch live only inside it: such a batch goes to the server whole.
         for (const QString &s : sentencias)
             if (s.trimmed().startsWith(QLatin1String("DECLARE"), Qt::CaseInsensitive)) {
@@ -1655,7 +1342,7 @@ bool ConexionDatos::Ejecutar(const QString &sql, long *filasAfectadas, const QVa
                     continue; // only blanks or comments were left
                 const int n = sqlite3_bind_parameter_count(s.st);
                 for (int i = 0; i < n && vinculados < propios.size(); ++i)
-                    Vincular(s.st, i + 1, propios[vinculados++]);
+                    MotorSqlite::Vincular(s.st, i + 1, propios[vinculados++]);
                 while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
                 }
                 if (rc != SQLITE_DONE) {
@@ -1808,9 +1495,9 @@ QString ConexionDatos::LiteralFecha(const QDate &fecha) const
     if (!fecha.isValid())
         return QStringLiteral("NULL");
     switch (d->motor) {
-    case Motor::SqlServer:
+    case Datos::Motor::SqlServer:
         return u'\'' + fecha.toString(QStringLiteral("yyyyMMdd")) + u'\'';
-    case Motor::Oracle:
+    case Datos::Motor::Oracle:
         return QStringLiteral("TO_DATE('") + fecha.toString(QStringLiteral("yyyy-MM-dd")) +
                QStringLiteral("','YYYY-MM-DD')");
     default:
@@ -1823,9 +1510,9 @@ QString ConexionDatos::LiteralFechaHora(const QDateTime &fechaHora) const
     if (!fechaHora.isValid())
         return QStringLiteral("NULL");
     switch (d->motor) {
-    case Motor::SqlServer:
+    case Datos::Motor::SqlServer:
         return u'\'' + fechaHora.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) + u'\'';
-    case Motor::Oracle:
+    case Datos::Motor::Oracle:
         return QStringLiteral("TO_DATE('") + fechaHora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                QStringLiteral("','YYYY-MM-DD HH24:MI:SS')");
     default:

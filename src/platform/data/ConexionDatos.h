@@ -1,10 +1,11 @@
 #pragma once
 
 #include "ErrorSistema.h"
+#include "LectorFilas.h"
+#include "TiposCampo.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -28,28 +29,6 @@
 // GETDATE()). On SQLite, dates are stored as 'yyyy-mm-dd' or 'yyyy-mm-dd hh:mm:ss', and a day-first
 // date text in the SQL ('14/12/26', '14/12/2026 10:30') is read as that date, as SQL Server does.
 
-// Field types as the suite's callers test them (ADO numbering).
-namespace TipoCampo {
-constexpr int SmallInt = 2;
-constexpr int Integer = 3;
-constexpr int Double = 5;
-constexpr int Currency = 6;
-constexpr int Date = 7;
-constexpr int Boolean = 11;
-constexpr int TinyInt = 17;
-constexpr int BigInt = 20;
-constexpr int Numeric = 131;
-constexpr int DBTimeStamp = 135;
-constexpr int Char = 129;
-constexpr int WChar = 130;
-constexpr int VarChar = 200;
-constexpr int LongVarChar = 201;
-constexpr int VarWChar = 202;
-constexpr int LongVarWChar = 203;
-constexpr int VarBinary = 204;
-constexpr int LongVarBinary = 205;
-} // namespace TipoCampo
-
 // Cursor and lock codes the callers pass: (0, 1) read-only, (2, 3) updatable.
 namespace Cursor {
 constexpr int SoloAdelante = 0;
@@ -59,13 +38,6 @@ namespace Bloqueo {
 constexpr int SoloLectura = 1;
 constexpr int Optimista = 3;
 } // namespace Bloqueo
-
-struct CampoInfo
-{
-    QString Name;
-    int Type = TipoCampo::VarChar;
-    long DefinedSize = 0;
-};
 
 // One entry of the connection's error list.
 struct ErrorConexion
@@ -147,8 +119,6 @@ public:
 class ConexionDatos
 {
 public:
-    enum class Motor { Ninguno, SQLite, SqlServer, Oracle };
-
     explicit ConexionDatos(const QString &nombreInstancia = QString());
     ~ConexionDatos();
     ConexionDatos(const ConexionDatos &) = delete;
@@ -206,11 +176,12 @@ public:
     QString LiteralFecha(const QDate &fecha) const;
     QString LiteralFechaHora(const QDateTime &fechaHora) const;
 
-    Motor motor() const;
-    // The Qt connection, for our own layers (report engine) that read through the open connection.
-    QSqlDatabase baseQt() const;
-    // The SQL text as it reaches the target (the dialect rewrite on SQLite; unchanged elsewhere).
-    QString sqlParaMotor(const QString &sql) const;
+    // Forward-only read for our own layers (the report engine): runs one statement in SQL Server's
+    // dialect with `parametros` bound to its "?" markers (dates and times as the target keeps them)
+    // and leaves `lector` before its first row. False with the reason in *error; raises nothing.
+    bool LeerFilas(const QString &sql, const QVariantList &parametros, LectorFilas &lector, QString *error);
+    // The columns of a table or view as the database spells them; empty when there is none.
+    QStringList CamposDeTabla(const QString &tabla);
 
     struct Datos;
 

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QUrl>
 #include <cstring>
 #include <curl/curl.h>
 
@@ -88,7 +89,8 @@ QByteArray fechaRfc(const QDateTime &fecha)
     return (c.toString(fecha, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")) + zona).toLatin1();
 }
 
-// filename parameter: quoted ASCII, or the RFC 2231 form for other text.
+// filename parameter: quoted ASCII, or the RFC 2231 form for other text and for names holding a quote
+// or a back-slash (which some readers take apart inside a quoted value).
 QByteArray parametroNombre(const char *parametro, const QString &nombre)
 {
     QString limpio = nombre;
@@ -96,11 +98,9 @@ QByteArray parametroNombre(const char *parametro, const QString &nombre)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = QLatin1Char('_');
     }
-    if (esAsciiImprimible(limpio)) {
-        QByteArray v = limpio.toLatin1();
-        v.replace('\\', "\\\\").replace('"', "\\\"");
-        return QByteArray(parametro) + "=\"" + v + '"';
-    }
+    if (esAsciiImprimible(limpio) && !limpio.contains(QLatin1Char('"')) &&
+        !limpio.contains(QLatin1Char('\\')))
+        return QByteArray(parametro) + "=\"" + limpio.toLatin1() + '"';
     return QByteArray(parametro) + "*=UTF-8''" + limpio.toUtf8().toPercentEncoding();
 }
 
@@ -114,6 +114,93 @@ struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
+// What the server said during one connection, read from libcurl's protocol trace: the replies (never
+// the commands, which carry the login), which recipient each RCPT reply concerns, and whether the
+// greeting offered SMTPUTF8 and the body was taken.
+struct Conversacion {
+    QString ultimaRespuesta;
+    QString ultimoRechazo; // the last reply that refused something: the reason of a failure
+    QString lineas;        // lines of the reply being read (a reply may take several lines)
+    QString rcptPendiente;
+    bool esperaDatos = false;     // DATA sent, its 354 not yet seen
+    bool esperaRespuesta = false; // a command went out and its reply has not come
+    bool cuerpoTomado = false;    // the server answered 354 to DATA: the body went to it
+    bool smtpUtf8 = false;
+    QStringList aceptados;
+    QList<CorreoSmtp::Rechazo> rechazados;
+
+    void comando(const QByteArray &linea)
+    {
+        const QByteArray l = linea.trimmed();
+        const QByteArray mayus = l.toUpper();
+        esperaRespuesta = true;
+        if (mayus.startsWith("EHLO"))
+            smtpUtf8 = false;
+        else if (mayus.startsWith("RCPT TO:"))
+            rcptPendiente =
+                QString::fromUtf8(l.mid(8)).trimmed().remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+        else if (mayus == "DATA")
+            esperaDatos = true;
+    }
+
+    void respuesta(const QByteArray &bytes)
+    {
+        for (const QByteArray &crudo : bytes.split('\n')) {
+            const QString linea = QString::fromUtf8(crudo).trimmed();
+            if (linea.isEmpty())
+                continue;
+            lineas += (lineas.isEmpty() ? QString() : QStringLiteral(" ")) + linea;
+            if (linea.mid(4).compare(QLatin1String("SMTPUTF8"), Qt::CaseInsensitive) == 0 &&
+                linea.startsWith(QLatin1String("250")))
+                smtpUtf8 = true;
+            // "250-..." continues the reply; "250 ..." (or a bare code) ends it.
+            if (linea.size() > 3 && linea.at(3) == QLatin1Char('-'))
+                continue;
+            cierraRespuesta(linea.left(3), lineas);
+            lineas.clear();
+        }
+    }
+
+    void cierraRespuesta(const QString &codigo, const QString &texto)
+    {
+        esperaRespuesta = false;
+        ultimaRespuesta = texto.simplified();
+        if (codigo.startsWith(QLatin1Char('4')) || codigo.startsWith(QLatin1Char('5')))
+            ultimoRechazo = ultimaRespuesta;
+        if (!rcptPendiente.isEmpty()) {
+            if (codigo.startsWith(QLatin1Char('2')))
+                aceptados << rcptPendiente;
+            else
+                rechazados.append({rcptPendiente, ultimaRespuesta});
+            rcptPendiente.clear();
+        }
+        if (esperaDatos) {
+            esperaDatos = false;
+            cuerpoTomado = codigo == QLatin1String("354");
+            // The body follows; its confirmation is the reply still owed.
+            esperaRespuesta = cuerpoTomado;
+        }
+    }
+};
+
+int trazaCurl(CURL *, curl_infotype tipo, char *datos, size_t largo, void *usuario)
+{
+    auto *c = static_cast<Conversacion *>(usuario);
+    if (tipo == CURLINFO_HEADER_IN)
+        c->respuesta(QByteArray(datos, qsizetype(largo)));
+    else if (tipo == CURLINFO_HEADER_OUT)
+        c->comando(QByteArray(datos, qsizetype(largo)));
+    return 0;
+}
+
+int progresoCurl(void *usuario, curl_off_t, curl_off_t, curl_off_t total, curl_off_t enviados)
+{
+    const auto *aviso = static_cast<const std::function<void(qint64, qint64)> *>(usuario);
+    if (aviso && *aviso)
+        (*aviso)(qint64(enviados), qint64(total));
+    return 0;
+}
+
 } // namespace
 
 struct CorreoSmtp::Datos {
@@ -122,7 +209,10 @@ struct CorreoSmtp::Datos {
     QString clave;
     int puerto = 0;
     bool conectado = false;
+    bool smtpUtf8 = false;
     int tiempoEspera = 60;
+    QString archivoCA;
+    std::function<void(qint64, qint64)> avisoProgreso;
 
     QString remitente;
     QString responderA;
@@ -132,6 +222,10 @@ struct CorreoSmtp::Datos {
     QString html;
     QList<Adjunto> adjuntos;
     QString ultimoError;
+    QString respuesta;
+    CorreoSmtp::Fallo fallo = CorreoSmtp::Fallo::Ninguno;
+    QStringList aceptados;
+    QList<CorreoSmtp::Rechazo> rechazados;
 
     QByteArray url() const
     {
@@ -144,9 +238,9 @@ struct CorreoSmtp::Datos {
             .toUtf8();
     }
 
-    // A handle with the common options of a connection: TLS required and verified, the login,
-    // time-outs. libcurl copies every text it is given.
-    CURL *abre(char *error) const
+    // A handle with the common options of a connection: TLS required and verified, the login, the
+    // bounded waits, and the protocol trace into `conversacion`. libcurl copies every text it is given.
+    CURL *abre(char *error, Conversacion *conversacion) const
     {
         CURL *c = curl_easy_init();
         if (!c)
@@ -158,17 +252,23 @@ struct CorreoSmtp::Datos {
         curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-        const QString ca = InstallationSettings::text(kSettingCA).trimmed();
-        if (!ca.isEmpty())
-            curl_easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(ca).constData());
+        if (!archivoCA.isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(archivoCA).constData());
         if (!usuario.isEmpty()) {
             curl_easy_setopt(c, CURLOPT_USERNAME, usuario.toUtf8().constData());
             curl_easy_setopt(c, CURLOPT_PASSWORD, clave.toUtf8().constData());
         }
+        // No limit on the whole transfer (a large attachment on a slow line may take long); each wait
+        // for the server and each stall is bounded instead.
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(tiempoEspera));
-        curl_easy_setopt(c, CURLOPT_TIMEOUT, long(tiempoEspera) * 5);
+        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(tiempoEspera));
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(tiempoEspera));
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+        curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, trazaCurl);
+        curl_easy_setopt(c, CURLOPT_DEBUGDATA, conversacion);
+        curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
         return c;
     }
 };
@@ -176,6 +276,7 @@ struct CorreoSmtp::Datos {
 CorreoSmtp::CorreoSmtp() : d(new Datos)
 {
     static CurlGlobal global;
+    d->archivoCA = InstallationSettings::text(kSettingCA).trimmed();
 }
 
 CorreoSmtp::~CorreoSmtp()
@@ -224,24 +325,30 @@ void lanzaSiTransporte(CURLcode r, const QString &texto)
 bool CorreoSmtp::Conectar(const QString &servidor, const QString &usuario, const QString &clave, int puerto)
 {
     d->conectado = false;
+    d->smtpUtf8 = false;
     d->servidor = servidor;
     d->usuario = usuario;
     d->clave = clave;
     d->puerto = puerto;
     d->ultimoError.clear();
+    d->respuesta.clear();
     if (servidor.trimmed().isEmpty() || tieneControles(servidor)) {
         d->ultimoError = QStringLiteral("No se indicó el servidor de correo.");
         throw ErrorSistema(ErrorFaltanDatos, d->ultimoError, QStringLiteral("CorreoSmtp"));
     }
 
     char error[CURL_ERROR_SIZE] = {0};
-    CURL *c = d->abre(error);
+    Conversacion conversacion;
+    CURL *c = d->abre(error, &conversacion);
     // The connection phase of SMTP includes the greeting, STARTTLS and the login.
     curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);
     const CURLcode r = curl_easy_perform(c);
     curl_easy_cleanup(c);
+    d->respuesta =
+        conversacion.ultimoRechazo.isEmpty() ? conversacion.ultimaRespuesta : conversacion.ultimoRechazo;
     if (r == CURLE_OK) {
         d->conectado = true;
+        d->smtpUtf8 = conversacion.smtpUtf8;
         return true;
     }
     d->ultimoError = textoCurl(r, error);
@@ -249,6 +356,11 @@ bool CorreoSmtp::Conectar(const QString &servidor, const QString &usuario, const
         return false;
     lanzaSiTransporte(r, d->ultimoError);
     throw ErrorSistema(1000 + long(r), d->ultimoError, QStringLiteral("CorreoSmtp"));
+}
+
+bool CorreoSmtp::OfreceSmtpUtf8() const
+{
+    return d->smtpUtf8;
 }
 
 bool CorreoSmtp::Crear()
@@ -288,6 +400,13 @@ bool CorreoSmtp::AgregarDestinatario(const QString &direccion)
     QString direccionSola;
     if (!SeparaDireccion(direccion, nullptr, &direccionSola))
         return false;
+    const QString nueva = DireccionInternacional(direccionSola);
+    for (const QString &x : std::as_const(d->destinatarios)) {
+        QString ya;
+        SeparaDireccion(x, nullptr, &ya);
+        if (DireccionInternacional(ya).compare(nueva, Qt::CaseInsensitive) == 0)
+            return true;
+    }
     d->destinatarios.append(direccion.trimmed());
     return true;
 }
@@ -323,21 +442,39 @@ void CorreoSmtp::setMensajeHTML(const QString &html)
     d->html = html;
 }
 
+QString CorreoSmtp::ArchivoAdjunto(const QString &ruta)
+{
+    const auto legible = [](const QString &r) {
+        QFile f(r);
+        return !r.isEmpty() && QFileInfo(r).isFile() && f.open(QIODevice::ReadOnly);
+    };
+    // The path as it is names the file, even with a quote in its name; a path written between quotes
+    // (as the composer's boxes may hold it) is read without them.
+    QString r = ruta.trimmed();
+    if (legible(r))
+        return r;
+    if (r.size() >= 2 && r.startsWith(QLatin1Char('"')) && r.endsWith(QLatin1Char('"'))) {
+        r = r.mid(1, r.size() - 2).trimmed();
+        if (legible(r))
+            return r;
+    }
+    r.remove(QLatin1Char('"'));
+    return legible(r) ? r : QString();
+}
+
 bool CorreoSmtp::Adjuntar(const QString &ruta)
 {
-    const QString limpia = QString(ruta).remove(QLatin1Char('"')).trimmed();
-    if (limpia.isEmpty())
-        return false;
-    QFile f(limpia);
-    if (!QFileInfo(limpia).isFile() || !f.open(QIODevice::ReadOnly)) {
-        d->ultimoError = QStringLiteral("No se puede leer el archivo ") + limpia;
+    const QString archivo = ArchivoAdjunto(ruta);
+    QFile f(archivo);
+    if (archivo.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        d->ultimoError = QStringLiteral("No se puede leer el archivo ") + ruta.trimmed();
         return false;
     }
     Adjunto a;
-    a.nombre = QFileInfo(limpia).fileName();
+    a.nombre = QFileInfo(archivo).fileName();
     a.datos = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        d->ultimoError = QStringLiteral("No se puede leer el archivo ") + limpia;
+        d->ultimoError = QStringLiteral("No se puede leer el archivo ") + archivo;
         return false;
     }
     d->adjuntos.append(a);
@@ -354,9 +491,44 @@ void CorreoSmtp::setTiempoEspera(int segundos)
     d->tiempoEspera = qMax(1, segundos);
 }
 
+int CorreoSmtp::TiempoEspera() const
+{
+    return d->tiempoEspera;
+}
+
+void CorreoSmtp::setArchivoCA(const QString &ruta)
+{
+    d->archivoCA = ruta.trimmed();
+}
+
+void CorreoSmtp::setAvisoProgreso(std::function<void(qint64, qint64)> aviso)
+{
+    d->avisoProgreso = std::move(aviso);
+}
+
 QString CorreoSmtp::UltimoError() const
 {
     return d->ultimoError;
+}
+
+QString CorreoSmtp::RespuestaServidor() const
+{
+    return d->respuesta;
+}
+
+CorreoSmtp::Fallo CorreoSmtp::UltimoFallo() const
+{
+    return d->fallo;
+}
+
+QStringList CorreoSmtp::Aceptados() const
+{
+    return d->aceptados;
+}
+
+QList<CorreoSmtp::Rechazo> CorreoSmtp::Rechazados() const
+{
+    return d->rechazados;
 }
 
 bool CorreoSmtp::DireccionValida(const QString &direccion)
@@ -365,7 +537,29 @@ bool CorreoSmtp::DireccionValida(const QString &direccion)
         "^[^\\s@<>()\\[\\]\\\\,;:\"]+@[^\\s@<>()\\[\\]\\\\,;:\"]+\\.[^\\s@<>()\\[\\]\\\\,;:\"]+$"));
     if (direccion.isEmpty() || direccion.size() > 254 || tieneControles(direccion))
         return false;
-    return re.match(direccion).hasMatch();
+    if (!re.match(direccion).hasMatch())
+        return false;
+    // A domain that has no international form cannot be reached.
+    const QString dominio = direccion.section(QLatin1Char('@'), 1);
+    return esAsciiImprimible(dominio) || !QUrl::toAce(dominio).isEmpty();
+}
+
+QString CorreoSmtp::DireccionInternacional(const QString &direccion)
+{
+    const qsizetype arroba = direccion.lastIndexOf(QLatin1Char('@'));
+    if (arroba < 0)
+        return direccion;
+    const QString dominio = direccion.mid(arroba + 1);
+    if (esAsciiImprimible(dominio))
+        return direccion;
+    const QByteArray ace = QUrl::toAce(dominio);
+    return ace.isEmpty() ? direccion : direccion.left(arroba + 1) + QString::fromLatin1(ace);
+}
+
+bool CorreoSmtp::ParteLocalAscii(const QString &direccion)
+{
+    const qsizetype arroba = direccion.lastIndexOf(QLatin1Char('@'));
+    return esAsciiImprimible(arroba < 0 ? direccion : direccion.left(arroba));
 }
 
 bool CorreoSmtp::SeparaDireccion(const QString &texto, QString *nombre, QString *direccion)
@@ -424,8 +618,11 @@ QByteArray CorreoSmtp::EncabezadoDireccion(const QString &texto)
     QString direccion;
     if (!SeparaDireccion(texto, &nombre, &direccion))
         return QByteArray();
+    // A local part that is not ASCII only travels to a server that offers SMTPUTF8, where headers
+    // carry UTF-8 as it is.
+    const QByteArray dir = DireccionInternacional(direccion).toUtf8();
     if (nombre.isEmpty())
-        return direccion.toLatin1();
+        return dir;
     QByteArray n;
     if (esAsciiImprimible(nombre)) {
         QByteArray q = nombre.toLatin1();
@@ -434,7 +631,7 @@ QByteArray CorreoSmtp::EncabezadoDireccion(const QString &texto)
     } else {
         n = CodificaEncabezado(nombre);
     }
-    return n + " <" + direccion.toLatin1() + '>';
+    return n + " <" + dir + '>';
 }
 
 QByteArray CorreoSmtp::ArmaMensaje(const QDateTime &fecha) const
@@ -442,7 +639,7 @@ QByteArray CorreoSmtp::ArmaMensaje(const QDateTime &fecha) const
     QByteArray m;
     QString dirRemitente;
     SeparaDireccion(d->remitente, nullptr, &dirRemitente);
-    const QString dominio = dirRemitente.section(QLatin1Char('@'), 1);
+    const QString dominio = DireccionInternacional(dirRemitente).section(QLatin1Char('@'), 1);
 
     m += "Date: " + fechaRfc(fecha) + "\r\n";
     m += "From: " + EncabezadoDireccion(d->remitente) + "\r\n";
@@ -499,6 +696,10 @@ QByteArray CorreoSmtp::ArmaMensaje(const QDateTime &fecha) const
 bool CorreoSmtp::Enviar()
 {
     d->ultimoError.clear();
+    d->respuesta.clear();
+    d->fallo = Fallo::Ninguno;
+    d->aceptados.clear();
+    d->rechazados.clear();
     QString dirRemitente;
     if (!SeparaDireccion(d->remitente, nullptr, &dirRemitente)) {
         d->ultimoError = QStringLiteral("La dirección del remitente no es válida.");
@@ -507,6 +708,7 @@ bool CorreoSmtp::Enviar()
     if (!d->responderA.trimmed().isEmpty() && !SeparaDireccion(d->responderA, nullptr, nullptr)) {
         d->ultimoError =
             QStringLiteral("La dirección de respuesta no es válida: ") + d->responderA.simplified();
+        d->fallo = Fallo::Rechazado;
         return false;
     }
     if (d->destinatarios.isEmpty()) {
@@ -520,29 +722,71 @@ bool CorreoSmtp::Enviar()
 
     const QByteArray mensaje = ArmaMensaje();
     char error[CURL_ERROR_SIZE] = {0};
-    CURL *c = d->abre(error);
-    const QByteArray from = '<' + dirRemitente.toLatin1() + '>';
+    Conversacion conversacion;
+    CURL *c = d->abre(error, &conversacion);
+    const QByteArray from = '<' + DireccionInternacional(dirRemitente).toUtf8() + '>';
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     curl_slist *rcpt = nullptr;
-    for (const QString &x : d->destinatarios) {
+    for (const QString &x : std::as_const(d->destinatarios)) {
         QString a;
         SeparaDireccion(x, nullptr, &a);
-        rcpt = curl_slist_append(rcpt, ('<' + a.toLatin1() + '>').constData());
+        rcpt = curl_slist_append(rcpt, ('<' + DireccionInternacional(a).toUtf8() + '>').constData());
     }
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+    // Recipients the server refuses do not stop the message to the others (libcurl 7.88 spells the
+    // option with three L).
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
     Lector lector{&mensaje, 0};
     curl_easy_setopt(c, CURLOPT_READFUNCTION, leeMensaje);
     curl_easy_setopt(c, CURLOPT_READDATA, &lector);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mensaje.size()));
+    if (d->avisoProgreso) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progresoCurl);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &d->avisoProgreso);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
     const CURLcode r = curl_easy_perform(c);
     curl_slist_free_all(rcpt);
     curl_easy_cleanup(c);
+    d->respuesta =
+        conversacion.ultimoRechazo.isEmpty() ? conversacion.ultimaRespuesta : conversacion.ultimoRechazo;
+    d->aceptados = conversacion.aceptados;
+    d->rechazados = conversacion.rechazados;
     if (r == CURLE_OK)
         return true;
     d->ultimoError = textoCurl(r, error);
     if (r == CURLE_LOGIN_DENIED)
         throw ErrorSistema(ErrorCredenciales, d->ultimoError, QStringLiteral("CorreoSmtp"));
+    const QString segundos = QString::number(d->tiempoEspera);
+    if (r == CURLE_OPERATION_TIMEDOUT) {
+        // After the body the message may have arrived: the operator must not take it for unsent.
+        if (conversacion.cuerpoTomado) {
+            d->fallo = Fallo::SinConfirmacion;
+            d->ultimoError = QStringLiteral("El servidor de correo recibió el mensaje pero no confirmó su "
+                                            "recepción en %1 segundos: puede que no haya sido entregado.")
+                                 .arg(segundos);
+        } else {
+            d->fallo = Fallo::SinRespuesta;
+            d->ultimoError =
+                QStringLiteral("El servidor de correo dejó de responder (%1 segundos sin respuesta); el "
+                               "mensaje no fue enviado.")
+                    .arg(segundos);
+        }
+        return false;
+    }
     lanzaSiTransporte(r, d->ultimoError);
+    if (conversacion.esperaRespuesta &&
+        (r == CURLE_RECV_ERROR || r == CURLE_SEND_ERROR || r == CURLE_GOT_NOTHING)) {
+        d->fallo = Fallo::ConexionCortada;
+        d->ultimoError = QStringLiteral("El servidor de correo cortó la conexión");
+        d->ultimoError += conversacion.cuerpoTomado
+                              ? QStringLiteral(" después de recibir el mensaje, sin confirmarlo.")
+                              : QStringLiteral("; el mensaje no fue enviado.");
+        return false;
+    }
+    d->fallo = Fallo::Rechazado;
+    if (!d->respuesta.isEmpty())
+        d->ultimoError = QStringLiteral("El servidor de correo rechazó el mensaje: ") + d->respuesta;
     return false;
 }

@@ -7,7 +7,9 @@
 #include "ReportLayout.h"
 #include "ReportPreview.h"
 #include "ReportQuery.h"
-#include "ReportRenderer.h"
+#include "ReportBuilder.h"
+#include "ReportHtml.h"
+#include "ReportPainter.h"
 #include "SavedReport.h"
 #include "SelectionFormula.h"
 
@@ -76,6 +78,7 @@ struct MotorReportes::Datos
     bool mostrarErrores = true;
     std::function<bool(const QString &, const QString &)> correo;
     std::unique_ptr<QTemporaryDir> carpetaCorreo;
+    QDateTime fechaImpresion;
 
     bool falla(long numero, const QString &texto)
     {
@@ -156,6 +159,56 @@ QString MotorReportes::RutaLayout(const QString &reporte) const
     return QString();
 }
 
+bool MotorReportes::leeReporte(const QString &reporte, const QStringList &listaOrden, const QString &formulaSeleccion,
+                              const QStringList &textosFormulas, ReportLayout *layout, ReportData *data)
+{
+    const QString ruta = RutaLayout(reporte);
+    if (ruta.isEmpty())
+        return d->falla(Err::ReporteInexistente, QStringLiteral("No se encontró el reporte \"%1\".").arg(reporte.trimmed()));
+    QString error;
+    if (!layout->cargar(ruta, &error))
+        return d->falla(Err::Diseno, error);
+
+    // Formula values: the list first, then the single texts of this call, which win.
+    QStringList textos = d->formulas;
+    textos << textosFormulas;
+    for (const QString &t : std::as_const(textos)) {
+        if (t.trimmed().isEmpty())
+            continue;
+        QString nombre, valor;
+        if (!ParseAsignacionFormula(t, &nombre, &valor))
+            return d->falla(Err::Formula, QStringLiteral("Fórmula mal formada: %1").arg(t));
+        data->formulas.append({nombre, valor});
+    }
+
+    if (!gConexion.Conectado())
+        return d->falla(Err::Datos, QStringLiteral("No hay conexión con la base de datos."));
+    ReportQuery consulta;
+    if (!BuildReportQuery(*layout, formulaSeleccion, listaOrden, FieldCheckerFor(gConexion), &consulta, &error))
+        return d->falla(Err::Formula, QStringLiteral("Reporte %1: %2").arg(layout->nombre, error));
+    if (!FetchReportData(gConexion, consulta, data, &error))
+        return d->falla(Err::Datos, QStringLiteral("Reporte %1: %2").arg(layout->nombre, error));
+    data->impreso = d->fechaImpresion.isValid() ? d->fechaImpresion : QDateTime::currentDateTime();
+    return true;
+}
+
+bool MotorReportes::PreparaPaginas(const QString &reporte, const QStringList &listaOrden,
+                                   const QString &formulaSeleccion, const QStringList &formulas, ReportPages *paginas)
+{
+    d->error.clear();
+    d->numeroError = 0;
+    d->paginas = 0;
+    ReportLayout layout;
+    ReportData data;
+    if (!leeReporte(reporte, listaOrden, formulaSeleccion, formulas, &layout, &data))
+        return false;
+    QString error;
+    if (!ArmaPaginas(layout, data, paginas, &error))
+        return d->falla(Err::Diseno, error);
+    d->paginas = paginas->cantidad();
+    return true;
+}
+
 bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &listaOrden,
                                     const QString &formulaSeleccion, const QString &cadenaDSN,
                                     const QString &formula1, const QString &formula2, const QString &formula3,
@@ -169,44 +222,16 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
 
     auto layout = std::make_shared<ReportLayout>();
     auto data = std::make_shared<ReportData>();
-    std::unique_ptr<ReportRenderer> renderer;
+    auto paginas = std::make_shared<ReportPages>();
 
     const bool ok = [&]() -> bool {
-        const QString ruta = RutaLayout(reporte);
-        if (ruta.isEmpty())
-            return d->falla(Err::ReporteInexistente, QStringLiteral("No se encontró el reporte \"%1\".").arg(reporte.trimmed()));
+        if (!leeReporte(reporte, listaOrden, formulaSeleccion, {formula1, formula2, formula3, formula4, formula5},
+                        layout.get(), data.get()))
+            return false;
         QString error;
-        if (!layout->cargar(ruta, &error))
+        if (!ArmaPaginas(*layout, *data, paginas.get(), &error))
             return d->falla(Err::Diseno, error);
-
-        // Formula values: the list first, then the single texts of this call, which win.
-        QStringList textos = d->formulas;
-        textos << formula1 << formula2 << formula3 << formula4 << formula5;
-        for (const QString &t : std::as_const(textos)) {
-            if (t.trimmed().isEmpty())
-                continue;
-            QString nombre, valor;
-            if (!ParseAsignacionFormula(t, &nombre, &valor))
-                return d->falla(Err::Formula, QStringLiteral("Fórmula mal formada: %1").arg(t));
-            data->formulas.append({nombre, valor});
-        }
-
-        if (!gConexion.Conectado())
-            return d->falla(Err::Datos, QStringLiteral("No hay conexión con la base de datos."));
-        const QSqlDatabase db = gConexion.baseQt();
-        ReportQuery consulta;
-        if (!BuildReportQuery(*layout, formulaSeleccion, listaOrden, FieldCheckerFor(db), &consulta, &error))
-            return d->falla(Err::Formula, QStringLiteral("Reporte %1: %2").arg(layout->nombre, error));
-        const QString sql = gConexion.sqlParaMotor(consulta.sql);
-        if (!FetchReportData(db, sql, consulta.parametros, gConexion.motor() == ConexionDatos::Motor::SQLite,
-                             data.get(), &error))
-            return d->falla(Err::Datos, QStringLiteral("Reporte %1: %2").arg(layout->nombre, error));
-        data->impreso = QDateTime::currentDateTime();
-
-        renderer = std::make_unique<ReportRenderer>(*layout, *data);
-        if (!renderer->preparar(&error))
-            return d->falla(Err::Diseno, error);
-        d->paginas = renderer->paginas();
+        d->paginas = paginas->cantidad();
 
         switch (d->destino) {
         case Impresora: {
@@ -220,7 +245,7 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
             QPrinter printer(info, QPrinter::HighResolution);
             printer.setCopyCount(d->copias);
             printer.setDocName(layout->titulo.isEmpty() ? layout->nombre : layout->titulo);
-            if (!renderer->imprimir(printer, &error))
+            if (!Imprime(*paginas, printer, &error))
                 return d->falla(Err::Destino, error);
             return true;
         }
@@ -242,13 +267,13 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
                 return true;
             }
             if (tipo == ArchivoPdf) {
-                if (!renderer->escribirPdf(destino, &error))
+                if (!EscribePdf(*paginas, destino, &error))
                     return d->falla(Err::Archivo, error);
                 return true;
             }
             if (tipo == ArchivoHtml) {
                 QSaveFile f(destino);
-                if (!f.open(QIODevice::WriteOnly) || f.write(renderer->html().toUtf8()) < 0 || !f.commit())
+                if (!f.open(QIODevice::WriteOnly) || f.write(HtmlDeReporte(*paginas).toUtf8()) < 0 || !f.commit())
                     return d->falla(Err::Archivo, QStringLiteral("No se pudo guardar el archivo %1: %2").arg(destino, f.errorString()));
                 return true;
             }
@@ -262,7 +287,7 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
             if (!d->carpetaCorreo->isValid())
                 return d->falla(Err::Archivo, QStringLiteral("No se pudo crear la carpeta temporal del reporte."));
             const QString pdf = d->carpetaCorreo->filePath(layout->nombre + QStringLiteral(".pdf"));
-            if (!renderer->escribirPdf(pdf, &error))
+            if (!EscribePdf(*paginas, pdf, &error))
                 return d->falla(Err::Archivo, error);
             const bool enviado = d->correo ? d->correo(pdf, reporte.trimmed())
                                            : QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
@@ -271,7 +296,7 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
             return true;
         }
         default: {
-            auto *vista = new ReportPreview(layout, data, std::move(renderer));
+            auto *vista = new ReportPreview(paginas);
             d->vistas.removeAll(QPointer<QWidget>());
             d->vistas << vista;
             vista->show();
@@ -313,19 +338,19 @@ bool MotorReportes::ExportaReporte(const QString &archivoRpt, const QString &arc
     ReportLayout layout;
     if (!layout.parse(guardado.layoutTexto, guardado.reporte, &error))
         return d->falla(Err::Diseno, error);
-    ReportRenderer renderer(layout, guardado.data);
-    if (!renderer.preparar(&error))
+    ReportPages paginas;
+    if (!ArmaPaginas(layout, guardado.data, &paginas, &error))
         return d->falla(Err::Diseno, error);
     if (formato == ArchivoPdf) {
-        if (!renderer.escribirPdf(archivoDestino, &error))
+        if (!EscribePdf(paginas, archivoDestino, &error))
             return d->falla(Err::Archivo, error);
     } else {
         QSaveFile f(archivoDestino);
-        if (!f.open(QIODevice::WriteOnly) || f.write(renderer.html().toUtf8()) < 0 || !f.commit())
+        if (!f.open(QIODevice::WriteOnly) || f.write(HtmlDeReporte(paginas).toUtf8()) < 0 || !f.commit())
             return d->falla(Err::Archivo,
                             QStringLiteral("No se pudo guardar el archivo %1: %2").arg(archivoDestino, f.errorString()));
     }
-    d->paginas = renderer.paginas();
+    d->paginas = paginas.cantidad();
     return true;
 }
 
@@ -359,6 +384,8 @@ void MotorReportes::CerrarVistas()
 }
 
 void MotorReportes::setVistaModal(bool modal) { d->vistaModal = modal; }
+QDateTime MotorReportes::FechaImpresion() const { return d->fechaImpresion; }
+void MotorReportes::setFechaImpresion(const QDateTime &fecha) { d->fechaImpresion = fecha; }
 
 void MotorReportes::setManejadorCorreo(std::function<bool(const QString &, const QString &)> f)
 {

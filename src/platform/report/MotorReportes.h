@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -11,6 +12,9 @@
 #include <memory>
 
 class ErrorSistema;
+class ReportLayout;
+class ReportPages;
+struct ReportData;
 
 // The suite's report engine. A report name resolves to a layout file of our own text format (see
 // reports/README.md); the selection formula is compiled into the layout's query with bound values;
@@ -97,6 +101,17 @@ public:
                          const QString &formula5 = QString(), const QString &subReporte1 = QString(),
                          const QString &subReporte2 = QString(), const QString &subReporte3 = QString());
 
+    // Lays the report out as ImprimirReporte does and gives its pages instead of sending them
+    // anywhere (for windows that show reports their own way, and for checking a layout). `formulas`
+    // as the formula texts of ImprimirReporte. False with UltimoError() set; shows no message.
+    bool PreparaPaginas(const QString &reporte, const QStringList &listaOrden, const QString &formulaSeleccion,
+                        const QStringList &formulas, ReportPages *paginas);
+
+    // The date and time a report shows as printed ({#Fecha}, {#Hora}); invalid (the default) means
+    // the moment of each run. Reference prints use a fixed one.
+    QDateTime FechaImpresion() const;
+    void setFechaImpresion(const QDateTime &fecha);
+
     // Ends one print run. The formula list, destination, printer and file properties stay as they
     // are (the next caller sets what it needs); the code is the caller's (10, 20, 30) and only kept.
     void FinImpresion(int codigo = 0);
@@ -135,6 +150,9 @@ public:
     struct Datos;
 
 private:
+    bool leeReporte(const QString &reporte, const QStringList &listaOrden, const QString &formulaSeleccion,
+                    const QStringList &textosFormulas, ReportLayout *layout, ReportData *data);
+
     std::unique_ptr<Datos> d;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Lienzo.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
@@ -8,31 +10,6 @@
 #include <QSaveFile>
 #include <QSizeF>
 #include <QString>
-
-// Style of a piece of report text: size in points and the two variants reports use.
-struct EstiloTexto
-{
-    double tamano = 8;
-    bool negrita = false;
-    bool cursiva = false;
-};
-
-// What the report renderer draws on: the screen, a printer or a PDF file. Coordinates are tenths of a
-// point from the top-left corner of the page; texts are placed by their baseline.
-class Lienzo
-{
-public:
-    virtual ~Lienzo() = default;
-    virtual double ancho(const QString &texto, const EstiloTexto &estilo) = 0;
-    virtual double ascenso(const EstiloTexto &estilo) = 0;   // baseline below the top of a line
-    virtual double altura(const EstiloTexto &estilo) = 0;    // ascent plus descent
-    virtual void texto(double x, double base, const QString &texto, const EstiloTexto &estilo) = 0;
-    virtual void linea(double x1, double y1, double x2, double y2, double grosor) = 0;
-    virtual void imagen(const QRectF &destino, const QImage &imagen) = 0;
-
-    // The text cut with an ellipsis ("...") so that it fits `maximo`.
-    QString recortar(const QString &texto, double maximo, const EstiloTexto &estilo);
-};
 
 // A PDF file written directly: the standard Helvetica fonts (every PDF reader has them) in the
 // Windows code page, one content stream per page. A long report costs little more than its text.

@@ -1,6 +1,7 @@
 #include "ReportPreview.h"
 
 #include "Dialogos.h"
+#include "ReportPainter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -38,7 +39,7 @@ public:
 
     QSize tamano() const
     {
-        const QSizeF t = m_vista->m_renderer->tamanoPagina();   // tenths of a point
+        const QSizeF t = m_vista->m_paginas->tamano;   // tenths of a point
         return QSize(int(t.width() / 720.0 * dpi()), int(t.height() / 720.0 * dpi()));
     }
 
@@ -47,21 +48,19 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        m_vista->m_renderer->pintarPaginaEnDispositivo(p, m_vista->m_pagina, dpi());
+        PintaPaginaEnDispositivo(*m_vista->m_paginas, m_vista->m_pagina, p, dpi());
     }
 
 private:
     ReportPreview *m_vista;
 };
 
-ReportPreview::ReportPreview(std::shared_ptr<const ReportLayout> layout, std::shared_ptr<const ReportData> data,
-                             std::unique_ptr<ReportRenderer> renderer, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_layout(std::move(layout)), m_data(std::move(data)),
-      m_renderer(std::move(renderer))
+ReportPreview::ReportPreview(std::shared_ptr<const ReportPages> paginas, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_paginas(std::move(paginas))
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(m_layout->titulo.isEmpty() ? m_layout->nombre : m_layout->titulo);
+    setWindowTitle(m_paginas->titulo);
 
     auto *barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("BarraVista"));
@@ -76,7 +75,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportLayout> layout, std::sh
     accion(QStringLiteral("<"), QStringLiteral("Página anterior"), QKeySequence(), &ReportPreview::anterior);
     m_numero = new QSpinBox(barra);
     m_numero->setObjectName(QStringLiteral("NumeroPagina"));
-    m_numero->setRange(1, qMax(1, m_renderer->paginas()));
+    m_numero->setRange(1, qMax(1, m_paginas->cantidad()));
     m_numero->setKeyboardTracking(false);
     barra->addWidget(m_numero);
     m_de = new QLabel(barra);
@@ -136,7 +135,7 @@ int ReportPreview::paginaActual() const
 
 int ReportPreview::paginas() const
 {
-    return m_renderer->paginas();
+    return m_paginas->cantidad();
 }
 
 double ReportPreview::zoom() const
@@ -185,7 +184,7 @@ void ReportPreview::aplicarAjuste()
 {
     if (m_ajuste == Ajuste::Ninguno)
         return;
-    const QSizeF t = m_renderer->tamanoPagina() / 720.0 * logicalDpiX();   // at 100%
+    const QSizeF t = m_paginas->tamano / 720.0 * logicalDpiX();   // at 100%
     const QSize vista = m_scroll->viewport()->size() - QSize(24, 24);
     if (t.width() <= 0 || t.height() <= 0 || vista.width() <= 0 || vista.height() <= 0)
         return;
@@ -226,7 +225,7 @@ void ReportPreview::ultima()
 void ReportPreview::imprimir()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(m_renderer->pageLayout());
+    printer.setPageLayout(DisposicionPagina(*m_paginas));
     printer.setFromTo(1, paginas());
     QPrintDialog dialogo(&printer, this);
     dialogo.setWindowTitle(QStringLiteral("Imprimir"));
@@ -234,18 +233,18 @@ void ReportPreview::imprimir()
     if (dialogo.exec() != QDialog::Accepted)
         return;
     QString error;
-    if (!m_renderer->imprimir(printer, &error))
+    if (!Imprime(*m_paginas, printer, &error))
         MsgBox(error, Botones::OK + Botones::IconoExclamacion, QStringLiteral("Aviso al operador"));
 }
 
 bool ReportPreview::exportarPdf(const QString &ruta, QString *error) const
 {
-    return m_renderer->escribirPdf(ruta, error);
+    return EscribePdf(*m_paginas, ruta, error);
 }
 
 void ReportPreview::exportar()
 {
-    const QString nombre = (m_layout->titulo.isEmpty() ? m_layout->nombre : m_layout->titulo) + QStringLiteral(".pdf");
+    const QString nombre = m_paginas->titulo + QStringLiteral(".pdf");
     QString ruta = dialogs().saveFileName(QStringLiteral("Exportar a PDF"), QDir::home().filePath(nombre),
                                           QStringLiteral("Documentos PDF (*.pdf)"));
     if (ruta.isEmpty())

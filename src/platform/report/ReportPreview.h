@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ReportLayout.h"
-#include "ReportRenderer.h"
+#include "ReportPages.h"
 
 #include <QWidget>
 #include <memory>
@@ -19,9 +18,7 @@ class ReportPreview : public QWidget
     Q_OBJECT
 
 public:
-    // Takes the layout and the data; the renderer must have been prepared over them.
-    ReportPreview(std::shared_ptr<const ReportLayout> layout, std::shared_ptr<const ReportData> data,
-                  std::unique_ptr<ReportRenderer> renderer, QWidget *parent = nullptr);
+    explicit ReportPreview(std::shared_ptr<const ReportPages> paginas, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
     int paginaActual() const;   // 0-based
@@ -35,7 +32,7 @@ public:
     void ajustarPagina();
 
     bool exportarPdf(const QString &ruta, QString *error) const;
-    const ReportRenderer &renderer() const { return *m_renderer; }
+    const ReportPages &paginasReporte() const { return *m_paginas; }
 
 public slots:
     void primera();
@@ -56,9 +53,7 @@ private:
     void actualizar();
     void aplicarAjuste();
 
-    std::shared_ptr<const ReportLayout> m_layout;
-    std::shared_ptr<const ReportData> m_data;
-    std::unique_ptr<ReportRenderer> m_renderer;
+    std::shared_ptr<const ReportPages> m_paginas;
     Hoja *m_hoja = nullptr;
     QScrollArea *m_scroll = nullptr;
     QSpinBox *m_numero = nullptr;

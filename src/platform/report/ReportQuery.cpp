@@ -1,30 +1,21 @@
 #include "ReportQuery.h"
 
-#include "ReportRenderer.h"
+#include "ConexionDatos.h"
+#include "ReportData.h"
 #include "SelectionFormula.h"
-#include "SqliteFunctions.h"
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <memory>
 
-FieldChecker FieldCheckerFor(const QSqlDatabase &db)
+FieldChecker FieldCheckerFor(ConexionDatos &conexion)
 {
     auto cache = std::make_shared<QHash<QString, QStringList>>();
-    return [db, cache](const QString &tabla, const QString &campo, QString *error) -> QString {
+    return [&conexion, cache](const QString &tabla, const QString &campo, QString *error) -> QString {
         const QString clave = tabla.toUpper();
         auto it = cache->find(clave);
-        if (it == cache->end()) {
-            QStringList nombres;
-            const QSqlRecord r = db.record(tabla);
-            for (int i = 0; i < r.count(); ++i)
-                nombres << r.fieldName(i);
-            it = cache->insert(clave, nombres);
-        }
+        if (it == cache->end())
+            it = cache->insert(clave, conexion.CamposDeTabla(tabla));
         if (it->isEmpty()) {
             *error = QStringLiteral("La tabla %1 no existe en la base de datos.").arg(tabla);
             return QString();
@@ -108,42 +99,27 @@ bool BuildReportQuery(const ReportLayout &layout, const QString &formula, const 
     return true;
 }
 
-bool FetchReportData(const QSqlDatabase &db, const QString &sql, const QVariantList &parametros, bool sqlite,
-                     ReportData *data, QString *error)
+bool FetchReportData(ConexionDatos &conexion, const ReportQuery &consulta, ReportData *data, QString *error)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        *error = QStringLiteral("Error en la consulta del reporte: %1").arg(q.lastError().text());
+    LectorFilas lector;
+    QString e;
+    if (!conexion.LeerFilas(consulta.sql, consulta.parametros, lector, &e)) {
+        *error = QStringLiteral("Error en la consulta del reporte: %1").arg(e);
         return false;
     }
-    for (const QVariant &v : parametros) {
-        // Our SQLite files keep dates as ISO texts; other targets take the date itself.
-        if (sqlite && v.typeId() == QMetaType::QDate)
-            q.addBindValue(SqliteFunctions::TextoFecha(v.toDate()));
-        else if (sqlite && v.typeId() == QMetaType::QDateTime)
-            q.addBindValue(SqliteFunctions::TextoFechaHora(v.toDateTime()));
-        else
-            q.addBindValue(v);
-    }
-    if (!q.exec()) {
-        *error = QStringLiteral("Error al leer los datos del reporte: %1").arg(q.lastError().text());
-        return false;
-    }
-    const QSqlRecord r = q.record();
-    const int n = r.count();
+    const int n = lector.Columnas();
     data->columnas.clear();
     for (int i = 0; i < n; ++i)
-        data->columnas << r.fieldName(i);
+        data->columnas << lector.Campo(i).Name;
     data->filas.clear();
-    while (q.next()) {
+    while (lector.Siguiente()) {
         QVector<QVariant> fila(n);
         for (int i = 0; i < n; ++i)
-            fila[i] = q.value(i);
+            fila[i] = lector.Valor(i);
         data->filas.append(std::move(fila));
     }
-    if (q.lastError().isValid()) {
-        *error = QStringLiteral("Error al leer los datos del reporte: %1").arg(q.lastError().text());
+    if (!lector.Error().isEmpty()) {
+        *error = QStringLiteral("Error al leer los datos del reporte: %1").arg(lector.Error());
         return false;
     }
     return true;

@@ -2,12 +2,12 @@
 
 #include "ReportLayout.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
 
+class ConexionDatos;
 struct ReportData;
 
 // The query of one report run: the layout's query with the selection formula in place of
@@ -24,7 +24,7 @@ struct ReportQuery
 using FieldChecker = std::function<QString(const QString &tabla, const QString &campo, QString *error)>;
 
 // A checker over the columns that the database reports for each table or view (read once per table).
-FieldChecker FieldCheckerFor(const QSqlDatabase &db);
+FieldChecker FieldCheckerFor(ConexionDatos &conexion);
 
 // Builds the run's query. `orden` holds sort fields "+{table.field}" (ascending) or "-{table.field}";
 // empty entries are skipped. A formula or sort field naming a table the layout does not list, or a
@@ -32,6 +32,5 @@ FieldChecker FieldCheckerFor(const QSqlDatabase &db);
 bool BuildReportQuery(const ReportLayout &layout, const QString &formula, const QStringList &orden,
                       const FieldChecker &checker, ReportQuery *out, QString *error);
 
-// Runs `sql` (already in the target's dialect) with its values bound and reads every row.
-bool FetchReportData(const QSqlDatabase &db, const QString &sql, const QVariantList &parametros, bool sqlite,
-                     ReportData *data, QString *error);
+// Runs the query (in SQL Server's dialect, as built above) with its values bound and reads every row.
+bool FetchReportData(ConexionDatos &conexion, const ReportQuery &consulta, ReportData *data, QString *error);

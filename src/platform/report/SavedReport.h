@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportRenderer.h"
+#include "ReportData.h"
 
 #include <QString>
 

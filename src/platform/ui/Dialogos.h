@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <deque>
 #include <functional>
 #include <optional>

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace
 {
@@ -48,6 +49,49 @@ TEST(InfoEstacion, CarpetaDeTrabajo)
     ASSERT_TRUE(InstallationSettings::setValue("CarpetaTrabajo", config.ruta("trabajo/")));
     EXPECT_EQ(gInfoEstacion.CarpetaTrabajo(), config.ruta("trabajo"));
     EXPECT_TRUE(QFileInfo(config.ruta("trabajo")).isDir());
+}
+
+// The working folder is made owner-only whoever created it; a configured folder of another user is
+// not used.
+TEST(InfoEstacion, CarpetaDeTrabajoSiempreSoloParaElDueno)
+{
+    ConfiguracionPrueba config(false);
+    const QString trabajo = config.ruta("compartida");
+    ASSERT_TRUE(QDir().mkpath(trabajo));
+    ASSERT_TRUE(QFile::setPermissions(trabajo, QFileDevice::Permissions(0x7777)));
+    ASSERT_TRUE(InstallationSettings::setValue("CarpetaTrabajo", trabajo));
+    EXPECT_EQ(gInfoEstacion.CarpetaTrabajo(), trabajo);
+    EXPECT_EQ(QFile::permissions(trabajo) & 0x0077, QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(trabajo) & QFileDevice::WriteOwner);
+
+    // "/" belongs to another user (root's, when the tests do not run as root; as root it is skipped).
+    if (geteuid() != 0) {
+        const QByteArray xdgAnterior = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(config.ruta("datos")));
+        ASSERT_TRUE(InstallationSettings::setValue("CarpetaTrabajo", "/"));
+        EXPECT_EQ(gInfoEstacion.CarpetaTrabajo(), config.ruta("datos") + "/reporte-viajes");
+        qputenv("XDG_DATA_HOME", xdgAnterior);
+    }
+}
+
+TEST(InstallationSettings, ArchivoLegiblePorOtrosNoSeUsa)
+{
+    ConfiguracionPrueba config(false);
+    EXPECT_FALSE(InstallationSettings::problemaPermisos().has_value()); // no file yet
+    ASSERT_TRUE(InstallationSettings::setValue("BaseDatos/Clave", "secreta"));
+    EXPECT_FALSE(InstallationSettings::problemaPermisos().has_value());
+    const QString ruta = InstallationSettings::filePath();
+    for (const auto abierto : {QFileDevice::ReadGroup, QFileDevice::ReadOther, QFileDevice::WriteGroup,
+                               QFileDevice::WriteOther}) {
+        ASSERT_TRUE(QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | abierto));
+        const auto problema = InstallationSettings::problemaPermisos();
+        ASSERT_TRUE(problema.has_value());
+        EXPECT_TRUE(problema->contains("chmod 600 \"" + ruta + "\"")) << problema->toStdString();
+        EXPECT_EQ(InstallationSettings::text("BaseDatos/Clave", "ninguna"), "ninguna");
+        EXPECT_FALSE(InstallationSettings::contains("BaseDatos/Clave"));
+    }
+    ASSERT_TRUE(QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(InstallationSettings::text("BaseDatos/Clave"), "secreta");
 }
 
 class Ejecucion : public ::testing::Test

@@ -94,4 +94,50 @@ TEST(Moneda, DesdeDoubleRedondea)
     EXPECT_EQ(Moneda::DesdeDiezmilesimos(12345).Redondeado(2).Diezmilesimos(), 12300);
 }
 
+// The edge of the type: rounding the largest amounts up is shown right (never as a negative amount),
+// and a result the type cannot hold is an overflow error, never a wrapped value.
+TEST(Moneda, BordeDelRango)
+{
+    const Moneda maximo = Moneda::DesdeDiezmilesimos(INT64_MAX);
+    const Moneda medio = *Moneda::Parse("922337203685477,5", kAR);
+    struct Caso {
+        Moneda valor;
+        int decimales;
+        bool miles;
+        bool par;
+        const char *esperado;
+    };
+    const Caso casos[] = {
+        {medio, 0, false, false, "922337203685478"},
+        {medio, 0, false, true, "922337203685478"}, // 477 is odd: the even neighbour is up
+        {medio, 0, true, false, "922.337.203.685.478"},
+        {-medio, 0, false, false, "-922337203685478"},
+        {maximo, 0, false, false, "922337203685478"},
+        {maximo, 2, false, false, "922337203685477,58"},
+        {maximo, -1, false, false, "922337203685477,5807"},
+        {-maximo, 3, false, true, "-922337203685477,581"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(c.valor.Texto(c.decimales, c.miles, kAR, c.par), c.esperado) << c.esperado;
+
+    for (auto f : {+[](Moneda m) { return m.Redondeado(0); }, +[](Moneda m) { return m.Redondeado(0, true); },
+                   +[](Moneda m) { return m + Moneda(1); }, +[](Moneda m) { return -m - Moneda(2); },
+                   +[](Moneda m) { return m * int64_t(2); }}) {
+        try {
+            (void)f(maximo);
+            ADD_FAILURE() << "sin desbordamiento";
+        } catch (const ErrorSistema &e) {
+            EXPECT_EQ(e.Numero, 6);
+        }
+    }
+    EXPECT_EQ(maximo.Redondeado(2).Texto(-1, false, kAR), "922337203685477,58");
+    EXPECT_EQ(-maximo - Moneda(), -maximo);
+
+    // The parser refuses what the type cannot hold, also through decimals that round past the edge.
+    for (const char *t : {"922337203685477,5808", "-922337203685477,5808", "922337203685477,58075",
+                          "9223372036854775807", "1e20", "99999999999999999999999999999999"})
+        EXPECT_FALSE(Moneda::Parse(t, kAR).has_value()) << t;
+    EXPECT_EQ(Moneda::Parse("-922337203685477,5807", kAR), -maximo);
+}
+
 } // namespace

@@ -25,7 +25,6 @@ TEST_F(Conexion, ConectaAmbasBasesConServidorSqlite)
 {
     EXPECT_TRUE(gConexion.Conectado());
     EXPECT_TRUE(gConexionEstadisticas.Conectado());
-    EXPECT_EQ(gConexion.motor(), ConexionDatos::Motor::SQLite);
     EXPECT_EQ(gConexion.Conexion().DefaultDatabase, QStringLiteral("PRUEBA"));
     EXPECT_TRUE(gConexion.CadenaConexion().contains(QStringLiteral("PRUEBA.sqlite")));
 }
@@ -165,6 +164,96 @@ TEST_F(Conexion, TiposDeValores)
     EXPECT_EQ(rs.Valor(0).toDateTime(), QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30)));
     EXPECT_EQ(rs.Valor(1).toDateTime(), QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30)));
     EXPECT_LE(qAbs(rs.Valor(2).toDateTime().secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST_F(Conexion, LecturaHaciaAdelanteDaLosValoresDelRecordset)
+{
+    base.ejecutar(QStringLiteral(
+        "INSERT INTO MV_VIAJES (IDCOMPROBANTE, FECHA, KM_SALIDA, ANULADA) VALUES ('0001000000011', '2026-03-05', 1200, 1)\r\n"
+        "INSERT INTO MV_VIAJES (IDCOMPROBANTE, FECHA, KM_SALIDA, ANULADA) VALUES ('0001000000012', "
+        "'2026-03-06 23:59:59', NULL, 0)\r\n"
+        "INSERT INTO MV_VIAJES (IDCOMPROBANTE, FECHA, KM_SALIDA, ANULADA) VALUES ('0001000000013', '2026-03-07', 7, 0)"));
+    // The date is bound as a date: the data layer writes it as the file keeps it.
+    const QString sql = QStringLiteral("SELECT TOP 5 IDCOMPROBANTE, FECHA, KM_SALIDA, ANULADA, KM_SALIDA * 1.5 AS MEDIO "
+                                       "FROM dbo.MV_VIAJES with(nolock) WHERE FECHA >= ? AND FECHA < ? ORDER BY FECHA");
+    const QVariantList desde = {QDate(2026, 3, 5), QDate(2026, 3, 7)};
+    LectorFilas lector;
+    QString error;
+    ASSERT_TRUE(gConexion.LeerFilas(sql, desde, lector, &error)) << error.toStdString();
+    Recordset rs;
+    gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, desde);
+    ASSERT_EQ(lector.Columnas(), 5);
+    EXPECT_EQ(lector.Indice(QStringLiteral("km_salida")), 2);
+    EXPECT_EQ(lector.Indice(QStringLiteral("otro")), -1);
+    EXPECT_EQ(lector.Campo(1).Type, TipoCampo::DBTimeStamp);
+    int filas = 0;
+    while (lector.Siguiente()) {
+        ASSERT_FALSE(rs.Eof());
+        for (int c = 0; c < lector.Columnas(); ++c)
+            EXPECT_EQ(lector.Valor(c), rs.Valor(c)) << "fila " << filas << " columna " << c;
+        rs.MoveNext();
+        ++filas;
+    }
+    EXPECT_EQ(filas, 2);
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_TRUE(lector.Error().isEmpty());
+    EXPECT_FALSE(lector.Siguiente()); // stays at the end
+
+    // The typed readers, with NULL and a time of day.
+    ASSERT_TRUE(gConexion.LeerFilas(sql, desde, lector, &error));
+    ASSERT_TRUE(lector.Siguiente());
+    EXPECT_EQ(lector.Texto(0), QStringLiteral("0001000000011"));
+    EXPECT_EQ(lector.FechaHora(1), QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(lector.Entero(2), 1200);
+    EXPECT_EQ(lector.Entero(3), 1);
+    EXPECT_DOUBLE_EQ(lector.Real(4), 1800.0);
+    ASSERT_TRUE(lector.Siguiente());
+    EXPECT_EQ(lector.FechaHora(1), QDateTime(QDate(2026, 3, 6), QTime(23, 59, 59)));
+    EXPECT_TRUE(lector.EsNulo(2));
+    EXPECT_EQ(lector.Entero(2), 0);
+    EXPECT_TRUE(lector.Texto(2).isEmpty());
+    EXPECT_FALSE(lector.Valor(2).isValid());
+}
+
+TEST_F(Conexion, LecturaHaciaAdelanteFallaConSuMotivo)
+{
+    LectorFilas lector;
+    QString error;
+    // One statement only: a second one never runs.
+    EXPECT_FALSE(gConexion.LeerFilas(QStringLiteral("SELECT 1\r\nDELETE FROM MA_CHOFERES"), {}, lector, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(lector.Abierto());
+    EXPECT_FALSE(gConexion.LeerFilas(QStringLiteral("SELECT 1; SELECT 2"), {}, lector, &error));
+
+    EXPECT_FALSE(gConexion.LeerFilas(QStringLiteral("SELECT * FROM NO_EXISTE"), {}, lector, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("NO_EXISTE"))) << error.toStdString();
+    ASSERT_EQ(gConexion.Conexion().Errors.Count(), 1);
+    EXPECT_EQ(gConexion.Conexion().Errors.Item(0).NativeError, 208);
+
+    // A failure while stepping (a value the function refuses) ends the rows with its message.
+    cargarChoferes();
+    ASSERT_TRUE(gConexion.LeerFilas(QStringLiteral("SELECT CONVERT(int, NOMBRE) FROM MA_CHOFERES ORDER BY CODIGO"), {},
+                                    lector, &error));
+    while (lector.Siguiente()) {
+    }
+    EXPECT_FALSE(lector.Error().isEmpty());
+
+    // The connection closes under an open read: the statement goes with it.
+    ASSERT_TRUE(gConexion.LeerFilas(QStringLiteral("SELECT CODIGO FROM MA_CHOFERES"), {}, lector, &error));
+    ASSERT_TRUE(lector.Siguiente());
+    gConexion.Desconectar();
+    EXPECT_FALSE(lector.Siguiente());
+    EXPECT_FALSE(gConexion.LeerFilas(QStringLiteral("SELECT 1"), {}, lector, &error));
+}
+
+TEST_F(Conexion, CamposDeUnaTablaComoLaBaseLosEscribe)
+{
+    const QStringList campos = gConexion.CamposDeTabla(QStringLiteral("ma_choferes"));
+    EXPECT_TRUE(campos.contains(QStringLiteral("CODIGO")));
+    EXPECT_TRUE(campos.contains(QStringLiteral("NOMBRE")));
+    EXPECT_EQ(gConexion.CamposDeTabla(QStringLiteral("dbo.MA_CHOFERES")), campos);
+    EXPECT_TRUE(gConexion.CamposDeTabla(QStringLiteral("NO_EXISTE")).isEmpty());
+    EXPECT_TRUE(gConexion.CamposDeTabla(QStringLiteral("MA_CHOFERES') --")).isEmpty());
 }
 
 TEST_F(Conexion, ParametrosLigadosNoCambianLaSentencia)

@@ -38,7 +38,7 @@ protected:
 
 TEST_F(Odbc, LeeConElDialectoDelSistema)
 {
-    EXPECT_EQ(odbc.baseQt().driverName(), QStringLiteral("QODBC"));
+    EXPECT_TRUE(odbc.CadenaConexion().contains(QStringLiteral("SQLite3")));
     EXPECT_FALSE(odbc.CadenaConexion().contains(QStringLiteral("clave-que-no-se-muestra")));
     Recordset rs;
     odbc.AbrirRecordset(QStringLiteral("SELECT TOP 1 CODIGO, NOMBRE FROM dbo.MA_CHOFERES with(nolock) "
@@ -46,6 +46,21 @@ TEST_F(Odbc, LeeConElDialectoDelSistema)
                                  rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {QStringLiteral("O'Connor")});
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(rs.Valor(QStringLiteral("codigo")).toString(), QStringLiteral("0002"));
+
+    // The forward-only read takes the same road.
+    LectorFilas lector;
+    QString error;
+    ASSERT_TRUE(odbc.LeerFilas(QStringLiteral("SELECT CODIGO, NOMBRE FROM dbo.MA_CHOFERES WHERE CODIGO >= ? "
+                                              "ORDER BY CODIGO"),
+                               {QStringLiteral("0001")}, lector, &error))
+        << error.toStdString();
+    QStringList nombres;
+    while (lector.Siguiente())
+        nombres << lector.Texto(lector.Indice(QStringLiteral("nombre")));
+    EXPECT_EQ(nombres, QStringList({QStringLiteral("Juan Pérez"), QStringLiteral("O'Connor")}));
+    EXPECT_TRUE(lector.Error().isEmpty());
+    EXPECT_TRUE(odbc.CamposDeTabla(QStringLiteral("MA_CHOFERES")).contains(QStringLiteral("NOMBRE")));
+
     EXPECT_TRUE(odbc.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("Juan Pérez"),
                                              QStringLiteral("NOMBRE")));
     EXPECT_EQ(odbc.BuscarValor(QStringLiteral("MA_CHOFERES"), QStringLiteral("0002"),

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace
@@ -85,15 +86,53 @@ TEST_F(CorreoSmtpTest, ClaveEquivocadaDaFalsoSinMostrarLaClave)
     EXPECT_TRUE(servidor.mensajes().isEmpty());
 }
 
-TEST_F(CorreoSmtpTest, DestinatarioRechazadoPorElServidorNoEnviaNada)
+// A recipient the server refuses does not stop the message to the others; it is named with the
+// server's reply. When every recipient is refused nothing is sent and the reason is the server's.
+TEST_F(CorreoSmtpTest, DestinatarioRechazadoNoDetieneAlResto)
 {
     CorreoSmtp c;
     ASSERT_TRUE(c.Conectar(QStringLiteral("127.0.0.1"), kUsuario, kClave, servidor.puerto()));
     armaMensaje(c);
     ASSERT_TRUE(c.AgregarDestinatario(QStringLiteral("rechazado@destino.test")));
+    ASSERT_TRUE(c.Enviar()) << c.UltimoError().toStdString();
+    EXPECT_EQ(c.Aceptados(), QStringList{QStringLiteral("cliente@destino.test")});
+    ASSERT_EQ(c.Rechazados().size(), 1);
+    EXPECT_EQ(c.Rechazados()[0].direccion, QStringLiteral("rechazado@destino.test"));
+    EXPECT_EQ(c.Rechazados()[0].motivo, QStringLiteral("550 5.1.1 Destinatario rechazado"));
+    const auto recibidos = servidor.mensajes();
+    ASSERT_EQ(recibidos.size(), 1);
+    EXPECT_EQ(recibidos[0].destinatarios, QStringList{QStringLiteral("cliente@destino.test")});
+
+    ASSERT_TRUE(c.Crear());
+    c.setRemitente(kUsuario);
+    ASSERT_TRUE(c.AgregarDestinatario(QStringLiteral("rechazado@destino.test")));
     EXPECT_FALSE(c.Enviar());
-    EXPECT_FALSE(c.UltimoError().isEmpty());
-    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_EQ(c.UltimoFallo(), CorreoSmtp::Fallo::Rechazado);
+    EXPECT_EQ(c.RespuestaServidor(), QStringLiteral("550 5.1.1 Destinatario rechazado"));
+    EXPECT_EQ(servidor.mensajes().size(), 1);
+}
+
+// The same address twice, in any case, is one recipient; a domain with accents travels in its
+// international form.
+TEST(CorreoSmtpEncabezados, UnaEntradaPorDireccionYDominiosInternacionales)
+{
+    CorreoSmtp c;
+    c.Crear();
+    c.setRemitente(QStringLiteral("envios@prueba.test"));
+    EXPECT_TRUE(c.AgregarDestinatario(QStringLiteral("a@b.test")));
+    EXPECT_TRUE(c.AgregarDestinatario(QStringLiteral("Ana <A@B.TEST>")));
+    EXPECT_TRUE(c.AgregarDestinatario(QStringLiteral("pedro@ñandú.com.ar")));
+    EXPECT_EQ(c.Destinatarios().size(), 2);
+    const QJsonObject o = ServidorSmtpPrueba::Descompone(c.ArmaMensaje());
+    QStringList para;
+    for (const auto &v : o.value("para").toArray())
+        para << v.toString();
+    EXPECT_EQ(para,
+              (QStringList{QStringLiteral("a@b.test"),
+                           QStringLiteral("pedro@") + QString::fromLatin1(QUrl::toAce("ñandú.com.ar"))}));
+    EXPECT_TRUE(o.value("defectos").toArray().isEmpty());
+    EXPECT_TRUE(CorreoSmtp::ParteLocalAscii(QStringLiteral("pedro@ñandú.com.ar")));
+    EXPECT_FALSE(CorreoSmtp::ParteLocalAscii(QStringLiteral("ñandú@x.test")));
 }
 
 TEST_F(CorreoSmtpTest, CertificadoDeOtraAutoridadSeRechaza)

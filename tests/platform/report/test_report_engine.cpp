@@ -11,8 +11,6 @@
 #include <QLocale>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -125,12 +123,13 @@ bool filaCon(const QString &texto, const QStringList &valores)
 QList<QStringList> filas(const QString &sql)
 {
     QList<QStringList> out;
-    QSqlQuery q(gConexion.baseQt());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    while (q.next()) {
+    LectorFilas lector;
+    QString error;
+    EXPECT_TRUE(gConexion.LeerFilas(sql, {}, lector, &error)) << sql.toStdString() << error.toStdString();
+    while (lector.Siguiente()) {
         QStringList f;
-        for (int i = 0; i < q.record().count(); ++i)
-            f << q.value(i).toString();
+        for (int i = 0; i < lector.Columnas(); ++i)
+            f << lector.Texto(i);
         out << f;
     }
     return out;

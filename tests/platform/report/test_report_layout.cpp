@@ -1,6 +1,8 @@
 #include "PdfTexto.h"
 #include "ReportLayout.h"
-#include "ReportRenderer.h"
+#include "ReportBuilder.h"
+#include "ReportHtml.h"
+#include "ReportPainter.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -75,12 +77,12 @@ TEST(ReportLayout, RendersGroupsSumsAndFormulasToPdf)
     QString error;
     ASSERT_TRUE(layout.parse(QString::fromUtf8(kLayout), QStringLiteral("ventas"), &error)) << error.toStdString();
     const ReportData d = datos();
-    ReportRenderer r(layout, d);
-    ASSERT_TRUE(r.preparar(&error)) << error.toStdString();
-    EXPECT_EQ(r.paginas(), 1);
+    ReportPages r;
+    ASSERT_TRUE(ArmaPaginas(layout, d, &r, &error)) << error.toStdString();
+    EXPECT_EQ(r.cantidad(), 1);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("v.pdf"));
-    ASSERT_TRUE(r.escribirPdf(pdf, &error)) << error.toStdString();
+    ASSERT_TRUE(EscribePdf(r, pdf, &error)) << error.toStdString();
     const QString t = simplificar(TextoDePdf(pdf));
     EXPECT_TRUE(t.contains(QStringLiteral("Frigorífico O'Higgins"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Página 1 de 1")));
@@ -104,17 +106,17 @@ TEST(ReportLayout, BreaksPagesAndRepeatsHeaders)
     for (int i = 0; i < 400; ++i)
         d.filas.append({QStringLiteral("0003"), QStringLiteral("X%1").arg(i, 4, 10, QLatin1Char('0')),
                         QStringLiteral("2026-03-07"), 1.0, 0.0});
-    ReportRenderer r(layout, d);
-    ASSERT_TRUE(r.preparar(&error));
-    ASSERT_GT(r.paginas(), 3);
+    ReportPages r;
+    ASSERT_TRUE(ArmaPaginas(layout, d, &r, &error));
+    ASSERT_GT(r.cantidad(), 3);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("v.pdf"));
-    ASSERT_TRUE(r.escribirPdf(pdf, &error));
+    ASSERT_TRUE(EscribePdf(r, pdf, &error));
     const QStringList paginas = TextoDePdf(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-    ASSERT_EQ(paginas.size(), r.paginas());
+    ASSERT_EQ(paginas.size(), r.cantidad());
     for (int i = 0; i < paginas.size(); ++i) {
         const QString p = simplificar(paginas.at(i));
-        EXPECT_TRUE(p.contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(r.paginas()))) << i;
+        EXPECT_TRUE(p.contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(r.cantidad()))) << i;
         EXPECT_TRUE(p.contains(QStringLiteral("Fecha Cuenta Importe Pagado"))) << i;
     }
     // Every row is printed once.
@@ -131,9 +133,9 @@ TEST(ReportLayout, HtmlCarriesTheSameContent)
     QString error;
     ASSERT_TRUE(layout.parse(QString::fromUtf8(kLayout), QStringLiteral("ventas"), &error));
     const ReportData d = datos();
-    ReportRenderer r(layout, d);
-    ASSERT_TRUE(r.preparar(&error));
-    const QString h = r.html();
+    ReportPages r;
+    ASSERT_TRUE(ArmaPaginas(layout, d, &r, &error));
+    const QString h = HtmlDeReporte(r);
     EXPECT_TRUE(h.contains(QStringLiteral("Frigorífico O&#39;Higgins")) || h.contains(QStringLiteral("Frigorífico O'Higgins")));
     EXPECT_TRUE(h.contains(QStringLiteral("<td class=\"d\">1.244,50</td>")));
     EXPECT_TRUE(h.contains(QStringLiteral("Total general")));
@@ -156,11 +158,11 @@ TEST(ReportLayout, PicturesFromBinaryColumns)
     ReportData d;
     d.columnas = {QStringLiteral("LOGO"), QStringLiteral("NOMBRE")};
     d.filas.append({png, QStringLiteral("Empresa con logo")});
-    ReportRenderer r(layout, d);
-    ASSERT_TRUE(r.preparar(&error)) << error.toStdString();
+    ReportPages r;
+    ASSERT_TRUE(ArmaPaginas(layout, d, &r, &error)) << error.toStdString();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("logo.pdf"));
-    ASSERT_TRUE(r.escribirPdf(pdf, &error)) << error.toStdString();
+    ASSERT_TRUE(EscribePdf(r, pdf, &error)) << error.toStdString();
     EXPECT_TRUE(TextoDePdf(pdf).contains(QStringLiteral("Empresa con logo")));
     QProcess imagenes;
     imagenes.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
@@ -172,7 +174,7 @@ TEST(ReportLayout, PicturesFromBinaryColumns)
     QImage pantalla(600, 850, QImage::Format_RGB32);
     pantalla.fill(Qt::white);
     QPainter p(&pantalla);
-    r.pintarPaginaEnDispositivo(p, 0, 72);
+    PintaPaginaEnDispositivo(r, 0, p, 72);
     p.end();
     bool rojo = false;
     for (int y = 0; y < 120 && !rojo; ++y)
@@ -188,8 +190,8 @@ TEST(ReportLayout, MissingFieldIsAClearError)
     ASSERT_TRUE(layout.parse(QString::fromUtf8(kLayout), QStringLiteral("ventas"), &error));
     ReportData d = datos();
     d.columnas[4] = QStringLiteral("OTRO");
-    ReportRenderer r(layout, d);
-    EXPECT_FALSE(r.preparar(&error));
+    ReportPages r;
+    EXPECT_FALSE(ArmaPaginas(layout, d, &r, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("PAGO"))) << error.toStdString();
 }
 

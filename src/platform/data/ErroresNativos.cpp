@@ -1,0 +1,89 @@
+#include "ErroresNativos.h"
+
+#include <sqlite3.h>
+
+namespace ErroresNativos
+{
+
+namespace
+{
+
+struct PorCodigo {
+    int extendido;
+    long nativo;
+};
+
+constexpr PorCodigo kPorCodigo[] = {
+    {SQLITE_CONSTRAINT_PRIMARYKEY, 2627},
+    {SQLITE_CONSTRAINT_UNIQUE, 2627},
+    {SQLITE_CONSTRAINT_FOREIGNKEY, 547},
+    {SQLITE_CONSTRAINT_CHECK, 547},
+    {SQLITE_CONSTRAINT_NOTNULL, 515},
+    {SQLITE_BUSY, 1222},
+    {SQLITE_LOCKED, 1222},
+};
+
+// The message decides where the code does not: older drivers (the SQLite ODBC driver gives 19 for
+// every constraint) and the errors of the statement's text.
+struct PorMensaje {
+    const char *texto;
+    bool alInicio;
+    long nativo;
+};
+
+constexpr PorMensaje kPorMensaje[] = {
+    {"unique constraint failed", false, 2627},
+    {"foreign key constraint failed", false, 547},
+    {"check constraint failed", false, 547},
+    {"not null constraint failed", false, 515},
+    {"no such table", true, 208},
+    {"no such column", true, 207},
+    {"no such function", true, 195},
+    {"syntax error", false, 102},
+    {"incomplete input", false, 102},
+};
+
+struct Descripcion {
+    long nativo;
+    const char *texto; // %1: the engine's message
+};
+
+const Descripcion kDescripciones[] = {
+    {2627, "Infracción de la restricción PRIMARY KEY o UNIQUE KEY: no se puede insertar una clave duplicada "
+           "(%1)."},
+    {547, "La instrucción entró en conflicto con una restricción de referencia o de comprobación (%1)."},
+    {515, "No se puede insertar el valor NULL en la columna: la columna no admite valores NULL (%1)."},
+    {208, "El nombre de objeto no es válido (%1)."},
+    {207, "El nombre de columna no es válido (%1)."},
+};
+
+} // namespace
+
+long NativoSqlServer(int extendido, const QString &mensaje)
+{
+    for (const PorCodigo &c : kPorCodigo)
+        if (c.extendido == extendido)
+            return c.nativo;
+    const QString m = mensaje.toLower();
+    for (const PorMensaje &p : kPorMensaje) {
+        const QLatin1String texto(p.texto);
+        if (p.alInicio ? m.startsWith(texto) : m.contains(texto))
+            return p.nativo;
+    }
+    return extendido;
+}
+
+QString DescripcionNativa(long nativo, const QString &mensaje)
+{
+    for (const Descripcion &d : kDescripciones)
+        if (d.nativo == nativo)
+            return QString::fromUtf8(d.texto).arg(mensaje);
+    return mensaje;
+}
+
+bool EsRestriccion(long nativo)
+{
+    return nativo == 2627 || nativo == 547 || nativo == 515;
+}
+
+} // namespace ErroresNativos

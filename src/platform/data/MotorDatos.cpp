@@ -1,0 +1,42 @@
+#include "MotorDatos.h"
+
+void RegistroCursores::soltarTodos()
+{
+    const auto copia = abiertos;
+    for (CursorMotor *c : copia)
+        c->soltar();
+}
+
+CursorMotor::CursorMotor(std::shared_ptr<RegistroCursores> registro) : m_registro(std::move(registro))
+{
+    if (m_registro)
+        m_registro->abiertos.insert(this);
+}
+
+CursorMotor::~CursorMotor()
+{
+    if (m_registro)
+        m_registro->abiertos.erase(this);
+}
+
+QVariant CursorMotor::valor(int c) const
+{
+    const Clase clase = m_columnas[c].clase;
+    switch (tipo(c)) {
+    case TipoCelda::Nulo:
+        return QVariant();
+    case TipoCelda::Entero:
+        return ValorEntero(entero(c), clase);
+    case TipoCelda::Real:
+        return ValorReal(real(c), clase);
+    case TipoCelda::Texto: {
+        const QByteArrayView b = bytes(c);
+        return ValorTexto(b.data(), b.size(), clase);
+    }
+    case TipoCelda::Binario:
+        return QVariant(bytes(c).toByteArray());
+    case TipoCelda::Variante:
+        return variante(c);
+    }
+    return QVariant();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Field types as the suite's callers test them (ADO numbering).
+namespace TipoCampo
+{
+constexpr int SmallInt = 2;
+constexpr int Integer = 3;
+constexpr int Double = 5;
+constexpr int Currency = 6;
+constexpr int Date = 7;
+constexpr int Boolean = 11;
+constexpr int TinyInt = 17;
+constexpr int BigInt = 20;
+constexpr int Numeric = 131;
+constexpr int DBTimeStamp = 135;
+constexpr int Char = 129;
+constexpr int WChar = 130;
+constexpr int VarChar = 200;
+constexpr int LongVarChar = 201;
+constexpr int VarWChar = 202;
+constexpr int LongVarWChar = 203;
+constexpr int VarBinary = 204;
+constexpr int LongVarBinary = 205;
+} // namespace TipoCampo
+
+struct CampoInfo {
+    QString Name;
+    int Type = TipoCampo::VarChar;
+    long DefinedSize = 0;
+};
+
+// What a column holds for the program, whatever the engine stores: it decides the value type a read
+// gives (a BIT stored as 0/1 reads as bool, a DATETIME stored as text as a date). Auto: an
+// expression without declared type, read as what came back.
+enum class Clase : quint8 { Auto, Texto, Entero, Real, Logico, Fecha, FechaHora, Binario };
+
+// How one value came from the engine, before it is turned into what the program reads.
+enum class TipoCelda : quint8 { Nulo, Entero, Real, Texto, Binario, Variante };
+
+// The ADO type, size and class of a column from its declared SQL type ("varchar(30)", "money",
+// "datetime"...). An empty declaration is an expression: class Auto.
+struct TipoDeclarado {
+    int tipo = TipoCampo::VarChar;
+    long largo = 255;
+    Clase clase = Clase::Auto;
+};
+TipoDeclarado TipoDeDeclaracion(QByteArrayView declarado);
+
+// The ADO type and class of a value type reported by an ODBC driver.
+TipoDeclarado TipoDeQt(const QMetaType &tipo);
+
+// The value the program reads from what the engine stored, by the column's class.
+QVariant ValorEntero(qint64 v, Clase clase);
+QVariant ValorReal(double v, Clase clase);
+QVariant ValorTexto(const char *p, qsizetype n, Clase clase);
+
+// The two date forms our files hold ('yyyy-MM-dd', 'yyyy-MM-dd hh:mm:ss'), read straight from the
+// stored bytes. A day without time (or when `soloFecha`) reads as QDate; anything else gives an
+// invalid QVariant.
+QVariant FechaIso(const char *p, qsizetype n, bool soloFecha);
+
+// A value assigned to a field, in the form its column stores (a typed date text as a date, a typed
+// number as a number, a blank as NULL).
+QVariant ValorParaColumna(const QVariant &v, Clase clase);
+
+// A number typed or formatted by the program: "1234.5", "1234,5", "1.234,56", "-3", "$ 12,00".
+std::optional<double> LeerNumero(QString s);
+// A number as a SQL literal: whole numbers without decimals, others in their shortest form.
+QString TextoNumero(double d);

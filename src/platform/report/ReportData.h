@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// What a report shows: the rows of its query and the formula values of the run. A saved report keeps
+// exactly this, so it renders again without a database.
+struct ReportData {
+    QStringList columnas;
+    QVector<QVector<QVariant>> filas;
+    QList<QPair<QString, QString>> formulas; // name, value; the last of a name wins
+    QDateTime impreso;                       // shown by {#Fecha} and {#Hora}
+
+    int indice(const QString &campo) const; // -1 when absent; case-insensitive
+    QString formula(const QString &nombre) const;
+};

@@ -1,0 +1,164 @@
+#include "ReportPages.h"
+
+namespace
+{
+
+bool mismaCelda(const CeldaFila &a, const CeldaFila &b)
+{
+    return a.x == b.x && a.ancho == b.ancho && a.estilo == b.estilo && a.alineacion == b.alineacion &&
+           a.columna == b.columna;
+}
+
+} // namespace
+
+quint16 ReportPages::estilo(const EstiloTexto &e)
+{
+    const int i = int(m_estilos.indexOf(e));
+    if (i >= 0)
+        return quint16(i);
+    m_estilos.append(e);
+    return quint16(m_estilos.size() - 1);
+}
+
+quint16 ReportPages::plantilla(const PlantillaFila &p)
+{
+    for (int i = 0; i < m_plantillas.size(); ++i) {
+        const PlantillaFila &q = m_plantillas.at(i);
+        if (q.tipo != p.tipo || q.celdas.size() != p.celdas.size())
+            continue;
+        bool igual = true;
+        for (int c = 0; c < p.celdas.size() && igual; ++c)
+            igual = mismaCelda(p.celdas.at(c), q.celdas.at(c));
+        if (igual)
+            return quint16(i);
+    }
+    m_plantillas.append(p);
+    return quint16(m_plantillas.size() - 1);
+}
+
+int ReportPages::nuevaPagina()
+{
+    m_paginas.emplace_back();
+    return int(m_paginas.size()) - 1;
+}
+
+void ReportPages::agregaTextos(Pagina &p, ElementoPagina &e, const QString *celdas, int n)
+{
+    e.texto = quint32(p.textos.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            p.textos += QChar(kSeparadorCeldas);
+        const qsizetype desde = p.textos.size();
+        p.textos += celdas[i];
+        // A control character would split the cell or mean nothing on paper.
+        QChar *c = p.textos.data() + desde;
+        for (qsizetype k = 0, fin = celdas[i].size(); k < fin; ++k) {
+            if (c[k].unicode() < 0x20)
+                c[k] = QLatin1Char(' ');
+        }
+    }
+    e.largo = quint32(p.textos.size() - e.texto);
+}
+
+void ReportPages::agregaFila(int pagina, quint16 plantilla, double y, double alto, const QString *celdas,
+                             int n, ElementoPagina::Rol rol)
+{
+    Pagina &p = m_paginas.at(size_t(pagina));
+    ElementoPagina e;
+    e.tipo = ElementoPagina::Fila;
+    e.rol = rol;
+    e.referencia = plantilla;
+    e.y = float(y);
+    e.alto = float(alto);
+    agregaTextos(p, e, celdas, n);
+    p.elementos.append(e);
+}
+
+void ReportPages::agregaTexto(int pagina, double x, double y, double ancho, double alto, const QString &texto,
+                              quint16 estilo, Alineacion alineacion, ElementoPagina::Rol rol)
+{
+    Pagina &p = m_paginas.at(size_t(pagina));
+    ElementoPagina e;
+    e.tipo = ElementoPagina::Texto;
+    e.rol = rol;
+    e.referencia = estilo;
+    e.alineacion = alineacion;
+    e.x = float(x);
+    e.y = float(y);
+    e.ancho = float(ancho);
+    e.alto = float(alto);
+    agregaTextos(p, e, &texto, 1);
+    p.elementos.append(e);
+}
+
+void ReportPages::agregaRaya(int pagina, double x1, double y1, double x2, double y2, double grosor,
+                             ElementoPagina::Rol rol)
+{
+    ElementoPagina e;
+    e.tipo = ElementoPagina::Raya;
+    e.rol = rol;
+    e.x = float(x1);
+    e.y = float(y1);
+    e.ancho = float(x2 - x1);
+    e.alto = float(y2 - y1);
+    e.grosor = float(grosor);
+    m_paginas.at(size_t(pagina)).elementos.append(e);
+}
+
+void ReportPages::agregaImagen(int pagina, double x, double y, double anchoMaximo, double alto,
+                               const QByteArray &datos, ElementoPagina::Rol rol)
+{
+    if (datos.isEmpty())
+        return;
+    auto it = m_imagenPorDatos.constFind(datos);
+    int numero = 0;
+    if (it != m_imagenPorDatos.cend()) {
+        numero = *it;
+    } else {
+        m_imagenes.append(datos);
+        numero = int(m_imagenes.size()) - 1;
+        m_imagenPorDatos.insert(datos, numero);
+    }
+    ElementoPagina e;
+    e.tipo = ElementoPagina::Imagen;
+    e.rol = rol;
+    e.x = float(x);
+    e.y = float(y);
+    e.ancho = float(anchoMaximo);
+    e.alto = float(alto);
+    e.texto = quint32(numero);
+    m_paginas.at(size_t(pagina)).elementos.append(e);
+}
+
+void ReportPages::cambiaTextos(int pagina, int elemento, const QString *celdas, int n)
+{
+    Pagina &p = m_paginas.at(size_t(pagina));
+    agregaTextos(p, p.elementos[elemento], celdas, n);
+}
+
+QStringView ReportPages::texto(int pagina, const ElementoPagina &e) const
+{
+    if (e.tipo == ElementoPagina::Raya || e.tipo == ElementoPagina::Imagen)
+        return QStringView();
+    return QStringView(m_paginas.at(size_t(pagina)).textos).mid(e.texto, e.largo);
+}
+
+QList<QStringView> ReportPages::celdas(QStringView texto)
+{
+    QList<QStringView> out;
+    qsizetype desde = 0;
+    for (qsizetype i = 0; i <= texto.size(); ++i) {
+        if (i == texto.size() || texto.at(i).unicode() == kSeparadorCeldas) {
+            out.append(texto.mid(desde, i - desde));
+            desde = i + 1;
+        }
+    }
+    return out;
+}
+
+void ReportPages::cierraPagina(int pagina)
+{
+    Pagina &p = m_paginas.at(size_t(pagina));
+    p.textos.squeeze();
+    p.elementos.squeeze();
+}

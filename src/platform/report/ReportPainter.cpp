@@ -1,0 +1,236 @@
+#include "ReportPainter.h"
+
+#include "ReportPdf.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPrinter>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace
+{
+
+constexpr double kU = 10.0; // drawing units per point
+
+// Text widths from a per-character table: measuring every cell through the shaper costs more than
+// the rest of a long report.
+class Medidor
+{
+public:
+    explicit Medidor(const QFont &f) : m_fm(f)
+    {
+        for (int i = 0; i < 256; ++i)
+            m_anchos[i] = m_fm.horizontalAdvance(QChar(i));
+    }
+
+    double ancho(const QString &s) const
+    {
+        double w = 0;
+        for (const QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u < 256) {
+                w += m_anchos[u];
+            } else {
+                auto it = m_otros.find(u);
+                if (it == m_otros.end())
+                    it = m_otros.insert(u, m_fm.horizontalAdvance(c));
+                w += *it;
+            }
+        }
+        return w;
+    }
+
+    double ascent() const { return m_fm.ascent(); }
+    double altura() const { return m_fm.height(); }
+
+private:
+    QFontMetricsF m_fm;
+    double m_anchos[256];
+    mutable QHash<char16_t, double> m_otros;
+};
+
+// The screen and printers: Qt's painter with the report's font.
+class LienzoQt : public Lienzo
+{
+public:
+    LienzoQt(QPainter &p, const QString &familia) : m_p(p), m_familia(familia) { m_p.setPen(Qt::black); }
+
+    double ancho(const QString &texto, const EstiloTexto &e) override
+    {
+        return fuente(e).medidor->ancho(texto);
+    }
+    double ascenso(const EstiloTexto &e) override { return fuente(e).medidor->ascent(); }
+    double altura(const EstiloTexto &e) override { return fuente(e).medidor->altura(); }
+
+    void texto(double x, double base, const QString &texto, const EstiloTexto &e) override
+    {
+        const Fuente &f = fuente(e);
+        if (&f != m_actual) {
+            m_p.setFont(f.font);
+            m_actual = &f;
+        }
+        m_p.drawText(QPointF(x, base), texto);
+    }
+
+    void linea(double x1, double y1, double x2, double y2, double grosor) override
+    {
+        m_p.setPen(QPen(Qt::black, grosor));
+        m_p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        m_p.setPen(Qt::black);
+    }
+
+    void imagen(const QRectF &destino, const QImage &imagen) override { m_p.drawImage(destino, imagen); }
+
+private:
+    struct Fuente {
+        QFont font;
+        std::unique_ptr<Medidor> medidor;
+    };
+
+    const Fuente &fuente(const EstiloTexto &e)
+    {
+        const int clave = int(std::lround(e.tamano * 10)) * 4 + (e.negrita ? 2 : 0) + (e.cursiva ? 1 : 0);
+        auto it = m_fuentes.find(clave);
+        if (it == m_fuentes.end()) {
+            Fuente f;
+            f.font = QFont(m_familia);
+            f.font.setPixelSize(qMax(1, int(std::lround(e.tamano * kU))));
+            f.font.setBold(e.negrita);
+            f.font.setItalic(e.cursiva);
+            f.font.setHintingPreference(QFont::PreferNoHinting);
+            f.font.setKerning(false);
+            // No ligatures: "fi" must stay two letters for whoever reads the text back from a PDF.
+            f.font.setStyleStrategy(QFont::PreferNoShaping);
+            f.medidor = std::make_unique<Medidor>(f.font);
+            it = m_fuentes.emplace(clave, std::move(f)).first;
+        }
+        return it->second;
+    }
+
+    QPainter &m_p;
+    QString m_familia;
+    std::map<int, Fuente> m_fuentes;
+    const Fuente *m_actual = nullptr;
+};
+
+void texto(Lienzo &l, const EstiloTexto &e, const QString &s, double x, double ancho, double y, double alto,
+           Alineacion al)
+{
+    if (s.isEmpty() || ancho <= 0)
+        return;
+    const QString r = l.recortar(s, ancho, e);
+    if (r.isEmpty())
+        return;
+    double xx = x;
+    if (al != Alineacion::Izquierda) {
+        const double w = l.ancho(r, e);
+        xx = al == Alineacion::Derecha ? x + ancho - w : x + (ancho - w) / 2;
+    }
+    const double base = y + (alto - l.altura(e)) / 2 + l.ascenso(e);
+    l.texto(xx, base, r, e);
+}
+
+void pintaImagen(const ReportPages &paginas, const ElementoPagina &e, Lienzo &l)
+{
+    const QImage img = QImage::fromData(paginas.imagen(int(e.texto)));
+    if (img.isNull())
+        return;
+    // As high as the line asks; as wide as its proportions give, up to the width of the page.
+    const double w = double(e.alto) * img.width() / qMax(1, img.height());
+    l.imagen(QRectF(e.x, e.y, qMin(w, double(e.ancho)), e.alto), img);
+}
+
+} // namespace
+
+void PintaPagina(const ReportPages &paginas, int pagina, Lienzo &lienzo)
+{
+    if (pagina < 0 || pagina >= paginas.cantidad())
+        return;
+    for (const ElementoPagina &e : paginas.pagina(pagina).elementos) {
+        switch (e.tipo) {
+        case ElementoPagina::Fila: {
+            const PlantillaFila &p = paginas.plantilla(e.referencia);
+            const QList<QStringView> celdas = ReportPages::celdas(paginas.texto(pagina, e));
+            for (int i = 0; i < celdas.size() && i < p.celdas.size(); ++i) {
+                const CeldaFila &c = p.celdas.at(i);
+                texto(lienzo, paginas.estilo(c.estilo), celdas.at(i).toString(), c.x, c.ancho, e.y, e.alto,
+                      c.alineacion);
+            }
+            break;
+        }
+        case ElementoPagina::Texto:
+            texto(lienzo, paginas.estilo(e.referencia), paginas.texto(pagina, e).toString(), e.x, e.ancho,
+                  e.y, e.alto, e.alineacion);
+            break;
+        case ElementoPagina::Raya:
+            lienzo.linea(e.x, e.y, e.x + e.ancho, e.y + e.alto, e.grosor);
+            break;
+        case ElementoPagina::Imagen:
+            pintaImagen(paginas, e, lienzo);
+            break;
+        }
+    }
+}
+
+void PintaPaginaEnDispositivo(const ReportPages &paginas, int pagina, QPainter &painter, double dpi)
+{
+    if (pagina < 0 || pagina >= paginas.cantidad())
+        return;
+    painter.save();
+    const double escala = dpi / 72.0 / kU;
+    painter.scale(escala, escala);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    LienzoQt lienzo(painter, paginas.fuente);
+    PintaPagina(paginas, pagina, lienzo);
+    painter.restore();
+}
+
+QPageLayout DisposicionPagina(const ReportPages &paginas)
+{
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       paginas.horizontal ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+bool EscribePdf(const ReportPages &paginas, const QString &ruta, QString *error)
+{
+    ReportPdf pdf;
+    if (!pdf.abrir(ruta, paginas.tamano / kU, paginas.titulo, error))
+        return false;
+    for (int i = 0; i < paginas.cantidad(); ++i) {
+        pdf.nuevaPagina();
+        PintaPagina(paginas, i, pdf);
+    }
+    return pdf.cerrar(error);
+}
+
+bool Imprime(const ReportPages &paginas, QPrinter &printer, QString *error)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(DisposicionPagina(paginas));
+    if (printer.docName().isEmpty())
+        printer.setDocName(paginas.titulo);
+    QPainter p;
+    if (!p.begin(&printer)) {
+        *error = QStringLiteral("No se pudo imprimir en la impresora %1.").arg(printer.printerName());
+        return false;
+    }
+    // The printer's resolution maps our points; page ranges chosen in a print dialog are honoured.
+    int desde = 0, hasta = paginas.cantidad() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        desde = printer.fromPage() - 1;
+        hasta = qMin(hasta, printer.toPage() - 1);
+    }
+    for (int i = desde; i <= hasta; ++i) {
+        if (i > desde)
+            printer.newPage();
+        PintaPaginaEnDispositivo(paginas, i, p, printer.resolution());
+    }
+    p.end();
+    return true;
+}

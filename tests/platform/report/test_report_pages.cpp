@@ -1,0 +1,181 @@
+// The page model without a display: rows per page, group breaks, sums carried per group and for the
+// report, headings that wait for the page count; read back through the text canvas.
+
+#include "LienzoTexto.h"
+#include "ReportBuilder.h"
+#include "ReportLayout.h"
+#include "ReportPages.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// A layout of sales by driver and account, small letter and sheet details kept to what is checked.
+QString Layout(const QString &extraGrupo = QString(), const QString &extraReporte = QString())
+{
+    return QStringLiteral("[Reporte]\nLetra = 8\n%2\n"
+                          "[Consulta]\nSELECT CHOFER, CUENTA, IMPORTE FROM t WHERE {Seleccion}\n"
+                          "[Encabezado de pagina]\nLinea = Empresa | | Página {#Pagina} de {#Paginas}\n"
+                          "[Grupo]\nCampo = CHOFER\n%1\n"
+                          "[Columnas]\nColumna = Chofer | CHOFER | 10\nColumna = Cuenta | CUENTA | 10\n"
+                          "Columna = Importe | IMPORTE | 10 | moneda suma\n")
+        .arg(extraGrupo, extraReporte);
+}
+
+ReportData Datos(const QList<std::tuple<const char *, const char *, double>> &filas)
+{
+    ReportData d;
+    d.columnas = {QStringLiteral("CHOFER"), QStringLiteral("CUENTA"), QStringLiteral("IMPORTE")};
+    for (const auto &f : filas)
+        d.filas.append(
+            {QString::fromLatin1(std::get<0>(f)), QString::fromLatin1(std::get<1>(f)), std::get<2>(f)});
+    d.impreso = QDateTime(QDate(2026, 3, 10), QTime(9, 5));
+    return d;
+}
+
+ReportPages Paginas(const QString &layoutTexto, const ReportData &d)
+{
+    ReportLayout l;
+    QString error;
+    EXPECT_TRUE(l.parse(layoutTexto, QStringLiteral("ventas"), &error)) << error.toStdString();
+    ReportPages p;
+    EXPECT_TRUE(ArmaPaginas(l, d, &p, &error)) << error.toStdString();
+    return p;
+}
+
+// The texts of one page, in reading order, without positions and styles.
+QStringList Textos(const ReportPages &p, int pagina)
+{
+    QStringList out;
+    int actual = 0;
+    static const QRegularExpression linea(QStringLiteral("^\\s*\\d+ (\\[[^\\]]*\\])?\\s+(.*)$"));
+    static const QRegularExpression parte(QStringLiteral("^-?\\d+ (\\[[^\\]]*\\] )?(.*)$"));
+    for (const QString &l : TextoDePaginas(p).split(QLatin1Char('\n'))) {
+        if (l.startsWith(QStringLiteral("== Página "))) {
+            actual = l.section(QLatin1Char(' '), 2, 2).toInt() - 1;
+            continue;
+        }
+        const auto m = linea.match(l);
+        if (actual != pagina || !m.hasMatch() || l.contains(QStringLiteral(" raya hasta ")))
+            continue;
+        for (const QString &t : m.captured(2).split(QStringLiteral(" | ")))
+            out << parte.match(t).captured(2);
+    }
+    return out;
+}
+
+TEST(ReportPages, GroupFootersCarryTheirOwnSumsAndTheTotalAll)
+{
+    const ReportPages p = Paginas(Layout(QStringLiteral("Pie = Total {CHOFER} ({cuenta})")),
+                                  Datos({{"0001", "A", 10.5}, {"0001", "B", 2}, {"0002", "A", -1.25}}));
+    ASSERT_EQ(p.cantidad(), 1);
+    const QStringList t = Textos(p, 0);
+    EXPECT_TRUE(t.contains(QStringLiteral("Total 0001 (2)"))) << t.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("12,50")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Total 0002 (1)")));
+    EXPECT_TRUE(t.contains(QStringLiteral("-1,25")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Total general")));
+    EXPECT_TRUE(t.contains(QStringLiteral("11,25")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Página 1 de 1")));
+    // Footer after the group's last row, before the next group's first.
+    EXPECT_LT(t.indexOf(QStringLiteral("12,50")), t.indexOf(QStringLiteral("-1,25")));
+}
+
+TEST(ReportPages, RowsFillEachPageAndHeadingsCountThePages)
+{
+    struct Caso {
+        int filas;
+        int paginas; // at 8 points, A4 upright, one heading line and the titles
+    };
+    // One page holds 73 rows; the group's sums and the total need room too.
+    const Caso casos[] = {{1, 1}, {70, 1}, {72, 2}, {150, 3}, {400, 6}};
+    for (const Caso &c : casos) {
+        QList<std::tuple<const char *, const char *, double>> filas;
+        for (int i = 0; i < c.filas; ++i)
+            filas.append({"0001", "A", 1.0});
+        const ReportPages p = Paginas(Layout(), Datos(filas));
+        EXPECT_EQ(p.cantidad(), c.paginas) << c.filas;
+        int detalle = 0;
+        for (int i = 0; i < p.cantidad(); ++i) {
+            const QStringList t = Textos(p, i);
+            EXPECT_TRUE(t.contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(p.cantidad())))
+                << c.filas;
+            EXPECT_TRUE(t.contains(QStringLiteral("Chofer"))) << "títulos en cada hoja";
+            detalle += int(t.count(QStringLiteral("A")));
+        }
+        EXPECT_EQ(detalle, c.filas) << "cada fila una vez";
+    }
+}
+
+TEST(ReportPages, AGroupHeadingNeverEndsAPage)
+{
+    // 70 rows of the first driver and their sums leave room for the heading of the second, not for its
+    // first row.
+    QList<std::tuple<const char *, const char *, double>> filas;
+    for (int i = 0; i < 70; ++i)
+        filas.append({"0001", "A", 1.0});
+    filas.append({"0002", "B", 7.0});
+    const ReportPages p =
+        Paginas(Layout(QStringLiteral("Encabezado negrita = Chofer {CHOFER}")), Datos(filas));
+    ASSERT_EQ(p.cantidad(), 2);
+    EXPECT_FALSE(Textos(p, 0).contains(QStringLiteral("Chofer 0002")));
+    const QStringList t = Textos(p, 1);
+    EXPECT_LT(t.indexOf(QStringLiteral("Chofer 0002")), t.indexOf(QStringLiteral("7,00")));
+}
+
+TEST(ReportPages, NewPagePerGroupWhenAsked)
+{
+    const ReportPages p = Paginas(Layout(QStringLiteral("NuevaPagina = si")),
+                                  Datos({{"0001", "A", 1}, {"0002", "A", 2}, {"0003", "A", 3}}));
+    EXPECT_EQ(p.cantidad(), 3);
+    EXPECT_TRUE(Textos(p, 2).contains(QStringLiteral("Página 3 de 3")));
+}
+
+TEST(ReportPages, SumsInAGroupHeadingAreTheGroupsOwn)
+{
+    // Known only when the group closes: the heading waits for them.
+    const ReportPages p =
+        Paginas(Layout(QStringLiteral("Encabezado = Chofer {CHOFER}: {cuenta} ventas, {suma IMPORTE}\n"
+                                      "Pie = Fin {CHOFER} de {#Paginas}")),
+                Datos({{"0001", "A", 10}, {"0001", "B", 5}, {"0002", "A", 1}}));
+    const QStringList t = Textos(p, 0);
+    EXPECT_TRUE(t.contains(QStringLiteral("Chofer 0001: 2 ventas, 15,00")))
+        << t.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Chofer 0002: 1 ventas, 1,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Fin 0001 de 1")));
+}
+
+TEST(ReportPages, AnEmptyReportIsOnePageWithItsHeadingsAndZeroTotal)
+{
+    const ReportPages p = Paginas(Layout(), Datos({}));
+    ASSERT_EQ(p.cantidad(), 1);
+    const QStringList t = Textos(p, 0);
+    EXPECT_TRUE(t.contains(QStringLiteral("Página 1 de 1")));
+    EXPECT_TRUE(t.contains(QStringLiteral("0,00")));
+}
+
+TEST(ReportPages, ControlCharactersInAValueDoNotSplitItsRow)
+{
+    const ReportPages p = Paginas(Layout(), Datos({{"0001",
+                                                    "A\x1f"
+                                                    "B\nC",
+                                                    1}}));
+    const QStringList t = Textos(p, 0);
+    EXPECT_TRUE(t.contains(QStringLiteral("A B C"))) << t.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("1,00")));
+}
+
+TEST(ReportPages, AFieldTheQueryLacksIsAClearError)
+{
+    ReportLayout l;
+    QString error;
+    ASSERT_TRUE(l.parse(Layout(QStringLiteral("Pie = {VENDEDOR}")), QStringLiteral("ventas"), &error));
+    ReportBuilder b(l, {}, QDateTime());
+    EXPECT_FALSE(
+        b.iniciar({QStringLiteral("chofer"), QStringLiteral("cuenta"), QStringLiteral("importe")}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("VENDEDOR"))) << error.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+// The six list types of the trip report, laid out on the demo company with a fixed print date and
+// written down through the text canvas, against reviewed reference files in tests/trip_report/golden.
+// A changed column, sum, heading or page break shows as a difference. A missing reference is written
+// and the test fails until someone has reviewed it and committed it.
+
+#include "ConexionDatos.h"
+#include "Configuracion.h"
+#include "ConfiguracionPrueba.h"
+#include "EmpresaDemo.h"
+#include "FormulaViajes.h"
+#include "Globales.h"
+#include "LienzoTexto.h"
+#include "MotorReportes.h"
+#include "ReportPages.h"
+#include "TablasTrabajo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Twenty working days of trips up to 31 March 2026.
+constexpr int kViajes = 120;
+const QDate kHasta(2026, 3, 31);
+const QDateTime kImpreso(QDate(2026, 4, 1), QTime(8, 30));
+
+QString CarpetaReferencias()
+{
+    return QStringLiteral(SUITE_SOURCE_DIR "/tests/trip_report/golden");
+}
+
+struct Listado {
+    int tipo;
+    const char *desde, *hasta; // trip dates as typed, dd/mm/yy
+    const char *choferDesde, *choferHasta;
+    const char *cvta; // sales conditions ("Detalle de cobranza" only)
+    bool soloImpagos;
+};
+
+std::ostream &operator<<(std::ostream &o, const Listado &l)
+{
+    return o << DefinicionDelListado(l.tipo).reporte.toStdString();
+}
+
+class ListadosGolden : public ::testing::TestWithParam<Listado>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_config = new ConfiguracionPrueba(true);
+        s_demo = new QTemporaryDir;
+        EmpresaDemo::Opciones op;
+        op.viajes = kViajes;
+        op.hasta = kHasta;
+        s_generada = EmpresaDemo::Generar(s_demo->filePath(QStringLiteral("DEMO.sqlite")), op, &s_error);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_demo;
+        delete s_config;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_generada) << s_error.toStdString();
+        gConexion.setServidorBase(QStringLiteral("sqlite:") + s_demo->path());
+        gConexion.setBaseDatos(QStringLiteral("DEMO"));
+        ASSERT_TRUE(gConexion.ConectarBase());
+        gClaveEstacion = QStringLiteral("PC1|GOLDEN");
+        gMotorReportes.setMostrarErrores(false);
+        gMotorReportes.setFechaImpresion(kImpreso);
+        gMotorReportes.AsignaFormulas({});
+    }
+    void TearDown() override
+    {
+        gMotorReportes.setFechaImpresion(QDateTime());
+        gMotorReportes.setMostrarErrores(true);
+        gConexion.Desconectar();
+    }
+
+    // The run as the trip report makes it: work table, selection formula, company headings.
+    QString Reporte(const Listado &l)
+    {
+        FiltrosViaje f;
+        f.tipoListado = l.tipo;
+        f.fechaDesde = QString::fromLatin1(l.desde);
+        f.fechaHasta = QString::fromLatin1(l.hasta);
+        f.choferDesde = QString::fromLatin1(l.choferDesde);
+        f.choferHasta = QString::fromLatin1(l.choferHasta);
+        f.cvta = QString::fromLatin1(l.cvta);
+        f.soloImpagos = l.soloImpagos;
+        if (l.tipo == TipoListado::KgPorChofer)
+            GeneraAuxiliarTropa(ArmaFiltroSQL(f));
+        else if (l.tipo == TipoListado::ClienteChofer)
+            GeneraAuxiliarViajesChofer(ArmaFiltroSQL(f));
+        const QStringList encabezados = ArmaFormulasEncabezado(
+            Cfg(QStringLiteral("NOMBRE")), Cfg(QStringLiteral("CALLE")), Cfg(QStringLiteral("NUMERO")),
+            Cfg(QStringLiteral("PISO")), Cfg(QStringLiteral("LOCALIDAD")));
+        ReportPages paginas;
+        const bool ok = gMotorReportes.PreparaPaginas(
+            DefinicionDelListado(l.tipo).reporte, {QString()}, ArmaFormulaSeleccion(f, gClaveEstacion),
+            {encabezados.value(0), QString(), encabezados.value(1), encabezados.value(2)}, &paginas);
+        EXPECT_TRUE(ok) << gMotorReportes.UltimoError().toStdString();
+        return TextoDePaginas(paginas);
+    }
+
+    static ConfiguracionPrueba *s_config;
+    static QTemporaryDir *s_demo;
+    static bool s_generada;
+    static QString s_error;
+};
+
+ConfiguracionPrueba *ListadosGolden::s_config = nullptr;
+QTemporaryDir *ListadosGolden::s_demo = nullptr;
+bool ListadosGolden::s_generada = false;
+QString ListadosGolden::s_error;
+
+TEST_P(ListadosGolden, MatchesItsReviewedReference)
+{
+    const Listado l = GetParam();
+    const QString texto = Reporte(l);
+    const QString ruta = CarpetaReferencias() + QLatin1Char('/') + DefinicionDelListado(l.tipo).reporte +
+                         QStringLiteral(".txt");
+    QFile f(ruta);
+    if (!f.exists()) {
+        QDir().mkpath(CarpetaReferencias());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ruta.toStdString();
+        f.write(texto.toUtf8());
+        FAIL() << "No había referencia: se escribió " << ruta.toStdString()
+               << "; revisarla (totales, columnas, saltos de página) antes de guardarla en el repositorio.";
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ruta.toStdString();
+    const QString referencia = QString::fromUtf8(f.readAll());
+    if (texto == referencia)
+        return;
+    // The first line that differs says where to look; the whole output goes beside the reference.
+    const QStringList a = referencia.split(QLatin1Char('\n')), b = texto.split(QLatin1Char('\n'));
+    int i = 0;
+    while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
+        ++i;
+    QFile nuevo(ruta + QStringLiteral(".nuevo"));
+    if (nuevo.open(QIODevice::WriteOnly))
+        nuevo.write(texto.toUtf8());
+    FAIL() << "Difiere de " << ruta.toStdString() << " en la línea " << i + 1
+           << ":\n  referencia: " << a.value(i).toStdString()
+           << "\n  ahora:      " << b.value(i).toStdString() << "\n(salida completa en "
+           << nuevo.fileName().toStdString() << ")";
+}
+
+// The references see what a layout change does: a column, a sum and a page break each change the
+// written-down report.
+TEST_F(ListadosGolden, ALayoutChangeShowsInTheWrittenReport)
+{
+    const Listado resumido{TipoListado::Resumido, "01/03/26", "31/03/26", "", "", "", false};
+    const QString referencia = Reporte(resumido);
+    QFile original(gMotorReportes.RutaLayout(QStringLiteral("Rutabel_RESUMIDO")));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QString layout = QString::fromUtf8(original.readAll());
+    struct Cambio {
+        const char *antes, *despues;
+    };
+    const Cambio cambios[] = {
+        {"Columna = Destino | DESTINO | 16", "Columna = Destino | DESTINO | 12"},
+        {"Columna = Kg | KG | 10 | numero2 suma", "Columna = Kg | KG | 10 | numero2"},
+        {"Letra = 8", "Letra = 8.5"},
+    };
+    QTemporaryDir carpeta;
+    for (const Cambio &c : cambios) {
+        QString cambiado = layout;
+        cambiado.replace(QString::fromUtf8(c.antes), QString::fromUtf8(c.despues));
+        ASSERT_NE(cambiado, layout) << c.antes;
+        QFile f(carpeta.filePath(QStringLiteral("Rutabel_RESUMIDO.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cambiado.toUtf8());
+        f.close();
+        gMotorReportes.setCarpetaReportes(carpeta.path());
+        const QString texto = Reporte(resumido);
+        gMotorReportes.setCarpetaReportes(QString());
+        EXPECT_NE(texto, referencia) << c.despues;
+    }
+}
+
+// Filters that give each list a few pages: a whole month for the one-line-per-trip lists, a week
+// and some drivers for the detailed ones.
+const Listado kListados[] = {
+    {TipoListado::Resumido, "01/03/26", "31/03/26", "", "", "", false},
+    {TipoListado::Detallado, "23/03/26", "28/03/26", "0001", "0004", "", false},
+    {TipoListado::Consolidado, "01/03/26", "31/03/26", "0002", "0003", "", false},
+    {TipoListado::DetalleCobranza, "16/03/26", "31/03/26", "", "", "0002,0003", true},
+    {TipoListado::KgPorChofer, "16/03/26", "31/03/26", "", "", "", false},
+    {TipoListado::ClienteChofer, "23/03/26", "31/03/26", "", "", "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(SeisListados, ListadosGolden, ::testing::ValuesIn(kListados),
+                         [](const ::testing::TestParamInfo<Listado> &i) {
+                             return DefinicionDelListado(i.param.tipo).reporte.toStdString();
+                         });
+
+} // namespace
