@@ -10,6 +10,7 @@
 #include "FormulaViajes.h"
 #include "Globales.h"
 #include "SqliteFunctions.h"
+#include "SqlDialect.h"
 #include "TablasTrabajo.h"
 
 #include <QCoreApplication>
@@ -124,7 +125,7 @@ QString Suma(sqlite3 *db, const char *tabla, const char *montos)
 // insert, commit.
 double Crudo(sqlite3 *db, const char *tabla, const SentenciaTablaTrabajo &s)
 {
-    const QByteArray insercion = gConexion.sqlParaMotor(s.sql).toUtf8();
+    const QByteArray insercion = SqlDialect::ASqlite(s.sql).toUtf8();
     const QByteArray borrado =
         QStringLiteral("DELETE FROM %1 WHERE USUARIO = ?").arg(QLatin1String(tabla)).toUtf8();
     const QByteArray clave = kEstacion.toUtf8();
@@ -236,7 +237,7 @@ double UnMes(const QString &carpeta, const QString &base, QString &suma)
 // The query plan SQLite chose for a statement, as text.
 void MuestraPlan(sqlite3 *db, const QString &titulo, const SentenciaTablaTrabajo &s)
 {
-    const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + gConexion.sqlParaMotor(s.sql)).toUtf8();
+    const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + SqlDialect::ASqlite(s.sql)).toUtf8();
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
         std::printf("%s: %s\n", qPrintable(titulo), sqlite3_errmsg(db));
@@ -280,10 +281,10 @@ int main(int argc, char **argv)
                     SentenciaTropa(ArmaFiltroSQL(f), TiposArticuloTropa::DesdeConfiguracion(), kEstacion));
         MuestraPlan(db, QStringLiteral("Cliente / Chofer"),
                     SentenciaViajesChofer(ArmaFiltroSQL(f), kEstacion));
-        std::printf("%s\n", qPrintable(gConexion.sqlParaMotor(
+        std::printf("%s\n", qPrintable(SqlDialect::ASqlite(
                                 SentenciaViajesChofer(ArmaFiltroSQL(f), kEstacion).sql)));
         std::printf("%s\n",
-                    qPrintable(gConexion.sqlParaMotor(
+                    qPrintable(SqlDialect::ASqlite(
                         SentenciaTropa(QString(), TiposArticuloTropa::DesdeConfiguracion(), kEstacion).sql)));
         sqlite3_close(db);
         return 0;
@@ -303,7 +304,7 @@ int main(int argc, char **argv)
         for (const QByteArray &linea : f.readAll().split('\n')) {
             if (linea.trimmed().isEmpty())
                 continue;
-            const QByteArray sql = gConexion.sqlParaMotor(QString::fromUtf8(linea)).toUtf8();
+            const QByteArray sql = SqlDialect::ASqlite(QString::fromUtf8(linea)).toUtf8();
             QElapsedTimer t;
             t.start();
             sqlite3_stmt *st = nullptr;
