@@ -4,7 +4,7 @@
 // orders read, on a real SQLite database, and a reader of the station's print-buffer rows.
 
 #include "ConexionDatos.h"
-#include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "Globales.h"
 #include "GlobalesConfiguracion.h"
 #include "TestDatabase.h"
