@@ -19,11 +19,16 @@ bool esIdentificador(const QString &s)
     return re.match(s).hasMatch();
 }
 
-// A field name may hold blanks between its words ({MV_ASIENTOS.NUMERO ASIENTO}).
-bool esNombreCampo(const QString &s)
+// A field whose name holds blanks goes between brackets: {MV_ASIENTOS.[NUMERO ASIENTO]}.
+bool esNombreCampo(QString &s)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*( [A-Za-z0-9_]+)*$"));
-    return re.match(s).hasMatch();
+    static const QRegularExpression re(QStringLiteral("^\\[([A-Za-z_][A-Za-z0-9_]*( [A-Za-z0-9_]+)*)\\]$"));
+    const QRegularExpressionMatch m = re.match(s);
+    if (m.hasMatch()) {
+        s = m.captured(1);
+        return true;
+    }
+    return esIdentificador(s);
 }
 
 QString malFormada(const QString &detalle, int pos)
