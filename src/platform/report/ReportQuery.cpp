@@ -99,7 +99,25 @@ bool BuildReportQuery(const ReportLayout &layout, const QString &formula, const 
     return true;
 }
 
-bool FetchReportData(ConexionDatos &conexion, const ReportQuery &consulta, ReportData *data, QString *error)
+namespace
+{
+
+// The current row of a reader as the report engine reads rows.
+class FilaDeLector : public FuenteFila
+{
+public:
+    explicit FilaDeLector(const LectorFilas &lector) : m_lector(lector) {}
+    QVariant valor(int columna) const override { return m_lector.Valor(columna); }
+
+private:
+    const LectorFilas &m_lector;
+};
+
+} // namespace
+
+bool RecorreFilasReporte(ConexionDatos &conexion, const ReportQuery &consulta,
+                         const std::function<bool(const QStringList &columnas, QString *error)> &inicio,
+                         const std::function<void(const FuenteFila &fila)> &fila, QString *error)
 {
     LectorFilas lector;
     QString e;
@@ -107,20 +125,36 @@ bool FetchReportData(ConexionDatos &conexion, const ReportQuery &consulta, Repor
         *error = QStringLiteral("Error en la consulta del reporte: %1").arg(e);
         return false;
     }
-    const int n = lector.Columnas();
-    data->columnas.clear();
-    for (int i = 0; i < n; ++i)
-        data->columnas << lector.Campo(i).Name;
-    data->filas.clear();
-    while (lector.Siguiente()) {
-        QVector<QVariant> fila(n);
-        for (int i = 0; i < n; ++i)
-            fila[i] = lector.Valor(i);
-        data->filas.append(std::move(fila));
-    }
+    QStringList columnas;
+    for (int i = 0; i < lector.Columnas(); ++i)
+        columnas << lector.Campo(i).Name;
+    if (!inicio(columnas, error))
+        return false;
+    const FilaDeLector actual(lector);
+    while (lector.Siguiente())
+        fila(actual);
     if (!lector.Error().isEmpty()) {
         *error = QStringLiteral("Error al leer los datos del reporte: %1").arg(lector.Error());
         return false;
     }
     return true;
+}
+
+bool FetchReportData(ConexionDatos &conexion, const ReportQuery &consulta, ReportData *data, QString *error)
+{
+    data->columnas.clear();
+    data->filas.clear();
+    return RecorreFilasReporte(
+        conexion, consulta,
+        [data](const QStringList &columnas, QString *) {
+            data->columnas = columnas;
+            return true;
+        },
+        [data](const FuenteFila &f) {
+            QVector<QVariant> fila(data->columnas.size());
+            for (int i = 0; i < fila.size(); ++i)
+                fila[i] = f.valor(i);
+            data->filas.append(std::move(fila));
+        },
+        error);
 }
