@@ -6,7 +6,9 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 FieldChecker FieldCheckerFor(ConexionDatos &conexion)
 {
@@ -102,15 +104,32 @@ bool BuildReportQuery(const ReportLayout &layout, const QString &formula, const 
 namespace
 {
 
-// The current row of a reader as the report engine reads rows.
+// The current row of a reader as the report engine reads rows. A column the engine asks for more than
+// once (a group, a sum, a cell) is converted from the statement once per row.
 class FilaDeLector : public FuenteFila
 {
 public:
-    explicit FilaDeLector(const LectorFilas &lector) : m_lector(lector) {}
-    QVariant valor(int columna) const override { return m_lector.Valor(columna); }
+    explicit FilaDeLector(const LectorFilas &lector)
+        : m_lector(lector), m_valores(size_t(lector.Columnas())), m_leido(size_t(lector.Columnas()), 0)
+    {
+    }
+    void nuevaFila() { std::fill(m_leido.begin(), m_leido.end(), 0); }
+    QVariant valor(int columna) const override
+    {
+        const size_t c = size_t(columna);
+        if (c >= m_leido.size())
+            return m_lector.Valor(columna);
+        if (!m_leido[c]) {
+            m_valores[c] = m_lector.Valor(columna);
+            m_leido[c] = 1;
+        }
+        return m_valores[c];
+    }
 
 private:
     const LectorFilas &m_lector;
+    mutable std::vector<QVariant> m_valores;
+    mutable std::vector<char> m_leido;
 };
 
 } // namespace
@@ -130,9 +149,11 @@ bool RecorreFilasReporte(ConexionDatos &conexion, const ReportQuery &consulta,
         columnas << lector.Campo(i).Name;
     if (!inicio(columnas, error))
         return false;
-    const FilaDeLector actual(lector);
-    while (lector.Siguiente())
+    FilaDeLector actual(lector);
+    while (lector.Siguiente()) {
+        actual.nuevaFila();
         fila(actual);
+    }
     if (!lector.Error().isEmpty()) {
         *error = QStringLiteral("Error al leer los datos del reporte: %1").arg(lector.Error());
         return false;
