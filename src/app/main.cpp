@@ -1,16 +1,15 @@
-#include "Lib_ClsCons3.h"
+#include "AplicacionSuite.h"
 #include "Inicio.h"
+#include "Lib_ClsCons3.h"
 #include "LineaComandos.h"
 #include "Rutabels.h"
-
-#include <QApplication>
 
 int main(int argc, char **argv)
 {
     // Before anything copies the arguments: the password of the suite command line is kept for the
     // start-up and cleared from what ps and /proc/<pid>/cmdline show.
     ProtegeLineaComando(argc, argv);
-    QApplication app(argc, argv);
+    AplicacionSuite app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reporte de Viajes"));
 
     // The start-up sets up the lookup service once the database is known.

@@ -293,7 +293,7 @@ ResultadoEnvio EnviaCorreo(CorreoSmtp &correo, const ServidorSmtp &servidor, con
         correo.setAvisoProgreso([&avisa, ultimo = -1](qint64 enviados, qint64 total) mutable {
             const int p = total > 0 ? int(enviados * 100 / total) : 0;
             if (p != ultimo)
-                avisa(QString(), p);
+                avisa(p == 100 ? QStringLiteral("Esperando la confirmación del servidor...") : QString(), p);
             ultimo = p;
         });
         const bool enviado = correo.Enviar();

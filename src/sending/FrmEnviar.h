@@ -164,6 +164,8 @@ private:
 
     // The send's steps around the widget-free send unit (EnvioCorreo.h).
     DatosCorreo DatosDelEnvio();
+    ResultadoEnvio EsperaAlServidor(CorreoSmtp &correo, const ServidorSmtp &servidor,
+                                    const MensajeCorreo &mensaje);
     void AvisaResultado(const ResultadoEnvio &r);
     void TerminaEnvioAceptado(const ResultadoEnvio &r, const MensajeCorreo &m);
     void MuestraEstado(const QString &estado, int porcentaje);

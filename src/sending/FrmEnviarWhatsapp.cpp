@@ -242,9 +242,9 @@ void FrmEnviar::cmdPegar_Click()
                 return;
             tmp = RutaTemporalImagen(id);
             QDir().mkpath(QFileInfo(tmp).path());
-            if (!imagen.save(tmp, "JPG", 95))
-                throw ErrorSistema(75, QStringLiteral("No se pudo grabar la imagen ") + tmp,
-                                   QStringLiteral("cmdPegar"));
+            QString error;
+            if (!GuardaImagen(imagen, tmp, "JPG", 95, &error))
+                throw ErrorSistema(75, error, QStringLiteral("cmdPegar"));
             imagen = QImage(tmp);
             imglogo->setPixmap(QPixmap::fromImage(imagen));
             ::Escalar_Imagen(imagen, PicLogo);
@@ -280,7 +280,7 @@ void FrmEnviar::CmdBuscar_Click()
         const QString id = IdImagen(FechaServidor());
         QString tmp = RutaTemporalImagen(id);
         QDir().mkpath(QFileInfo(tmp).path());
-        if (!ImagenDe(imglogo).save(tmp, "JPG", 95))
+        if (!GuardaImagen(ImagenDe(imglogo), tmp, "JPG", 95))
             return;
         const QImage guardada(tmp);
         imglogo->setPixmap(QPixmap::fromImage(guardada));

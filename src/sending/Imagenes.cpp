@@ -1,5 +1,6 @@
 #include "Imagenes.h"
 
+#include "ArchivoAtomico.h"
 #include "Dialogos.h"
 #include "Formatos.h"
 #include "InfoEstacion.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <cmath>
 
 namespace
@@ -119,6 +119,21 @@ QString RutaMiniatura(const QString &id)
     return CarpetaBaseImagenes() + kCarpeta + kThumbs + QLatin1Char('/') + id + QStringLiteral(".bmp");
 }
 
+bool GuardaImagen(const QImage &imagen, const QString &ruta, const char *formato, int calidad,
+                 QString *error)
+{
+    ArchivoAtomico archivo(ruta);
+    if (!archivo.Abre(error))
+        return false;
+    if (!imagen.save(archivo.Dispositivo(), formato, calidad)) {
+        archivo.Descarta();
+        if (error)
+            *error = QStringLiteral("No se pudo grabar la imagen ") + ruta;
+        return false;
+    }
+    return archivo.Confirma(error);
+}
+
 bool GenerarMiniatura(const QString &Carpeta, const QString &Origen, const QString &Id, QString &Destino,
                       int MaxAncho, int MaxAlto)
 {
@@ -140,9 +155,7 @@ bool GenerarMiniatura(const QString &Carpeta, const QString &Origen, const QStri
     if (!original.isNull() && !nuevo.isEmpty()) {
         const QImage miniatura = original.convertToFormat(QImage::Format_RGB32)
                                      .scaled(nuevo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QSaveFile archivo(base + carpeta + kThumbs + QLatin1Char('/') + Id + QStringLiteral(".bmp"));
-        if (archivo.open(QIODevice::WriteOnly) && miniatura.save(&archivo, "BMP"))
-            archivo.commit();
+        GuardaImagen(miniatura, base + carpeta + kThumbs + QLatin1Char('/') + Id + QStringLiteral(".bmp"), "BMP");
     }
     return true;
 }

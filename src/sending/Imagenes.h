@@ -31,6 +31,11 @@ bool CrearCarpeta(const QString &carpeta);
 // The id of a new picture: the date-time as yyyyMMddhhmmss, with "_2", "_3"... when a picture of that
 // id is already in the picture folder, so no picture is ever replaced.
 QString IdImagen(const QDateTime &momento);
+// Writes the picture in `formato` through the atomic writer: the file ends whole or keeps what it had.
+// False (and `error`) when it could not be written, e.g. on a full disk.
+bool GuardaImagen(const QImage &imagen, const QString &ruta, const char *formato, int calidad = -1,
+                 QString *error = nullptr);
+
 // Base folder + "IMAGENES/TMP_" + id + ".jpg": the picture as pasted or chosen, before its thumbnail.
 QString RutaTemporalImagen(const QString &id);
 // Base folder + "IMAGENES/thumbs5/" + id + ".bmp".

@@ -1,5 +1,6 @@
 #include "eMailAux.h"
 
+#include "ArchivoAtomico.h"
 #include "ConexionDatos.h"
 #include "Dialogos.h"
 #include "ErrorSistema.h"
@@ -10,7 +11,6 @@
 #include "Formatos.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 int gModoEnvio = 0;
 QString gPara;
@@ -125,8 +125,7 @@ void GeneraHojaEstilos(const QString &carpeta)
     QByteArray contenido;
     for (const QString &linea : LineasHojaEstilos(filas))
         contenido += TextoAnsi::Codifica(linea) + "\r\n";
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(contenido) != contenido.size() || !f.commit())
-        throw ErrorSistema(75, QStringLiteral("No se pudo escribir el archivo ") + ruta,
-                           QStringLiteral("GeneraHojaEstilos"));
+    QString error;
+    if (!GrabaArchivoAtomico(ruta, contenido, &error))
+        throw ErrorSistema(75, error, QStringLiteral("GeneraHojaEstilos"));
 }

@@ -31,8 +31,8 @@ QString TextoAHtml(QString &texto);
 bool ExportaReporte(const QString &archivoRpt, const QString &archivoDestino, int formato);
 
 // Writes "Style_ReduZURU.css" into `carpeta` (fixed rules plus one per classification colour of
-// ta_clasificaciones), CR LF lines in the single-byte code page, written under a temporary name and
-// renamed. Raises ErrorSistema when the table cannot be read or the file cannot be written.
+// ta_clasificaciones), CR LF lines in the single-byte code page, written through the atomic writer.
+// Raises ErrorSistema when the table cannot be read or the file cannot be written.
 void GeneraHojaEstilos(const QString &carpeta);
 // The lines of that file, for a given list of (codigo, color) rows in table order; a null colour
 // (an invalid QVariant) gives no line.

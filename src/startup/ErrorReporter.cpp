@@ -5,12 +5,7 @@
 #include "ConexionDatos.h"
 #include "Dialogos.h"
 #include "Globales.h"
-#include "InfoEstacion.h"
-#include "SqlBuilders.h"
-#include "StepRunner.h"
 #include "TextoAnsi.h"
-#include "Utilidades.h"
-#include "VariablesGlobales.h"
 
 #include <QRegularExpression>
 
@@ -126,69 +121,4 @@ int ReportaError(const ErrorSistema &error, int botones, const QString &procedim
 bool ContieneApostrofe(const QString &texto)
 {
     return texto.contains(QLatin1Char('\''));
-}
-
-void RegistrarAccion(const QString &tc, const QString &idComprobante, const QString &idComplemento,
-                     bool alta, bool modificacion, bool, const QString &descripcion, const QString &cuenta,
-                     bool esError)
-{
-    StepRunner r = StepRunner::saltando(QStringLiteral("RegistrarAccion"));
-    const QString complemento = idComplemento.isEmpty() ? QStringLiteral("0") : idComplemento;
-    const QString tipo = esError ? QStringLiteral("ER")
-                         : alta  ? QStringLiteral("A")
-                         : modificacion ? QStringLiteral("M")
-                                        : QStringLiteral("B");
-    QString sql;
-    const bool armado = r.paso([&] {
-        const auto texto = [](const QString &v) { return gConexion.ValorSQL(v, QStringLiteral("'")); };
-        const Utilidades &u = gUtilidades;
-        QVector<CampoValor> campos{
-            {QStringLiteral("TC"), texto(u.FormatoCodigo(tc.trimmed(), 4))},
-            {QStringLiteral("IdComprobante"), texto(idComprobante)},
-            // A number, unquoted; anything else is refused by the literal builder.
-            {QStringLiteral("IdComplemento"), gConexion.ValorSQL(complemento.trimmed(), QStringLiteral("@"))},
-            {QStringLiteral("Tipo_accion"), texto(tipo)},
-            {QStringLiteral("FECHAHORA"), gConexion.LiteralFechaHora(FechaServidor())},
-            {QStringLiteral("Usuario"), texto(gUsuario)},
-            {QStringLiteral("PC"), texto(gInfoEstacion.NombreEquipo())},
-            {QStringLiteral("SYSTEMUSER"), texto(u.AlineaIzquierda(descripcion, 255).trimmed())},
-            {QStringLiteral("Proceso"),
-             texto(u.AlineaIzquierda(NombreEjecutable().trimmed() + QLatin1Char(' ') + gParametroAdicional, 255))},
-            // The batch-process name: never set by this program.
-            {QStringLiteral("ProcesoLote"), texto(QString())},
-            {QStringLiteral("Cuenta"), texto(u.AlineaIzquierda(cuenta.trimmed(), 15).trimmed())},
-        };
-        gCamposValores = campos;
-        sql = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
-        ArmaCamposValores(sql, gCamposValores, true);
-    });
-    gCamposValores.clear();
-    if (!armado || sql.isEmpty())
-        return;
-    r.paso([&] {
-        if (!gConexion.Ejecutar(sql))
-            gConexion.Conexion().Errors.Clear();
-    });
-}
-
-void GrabaErrorSQL(const QString &sql, const QString &proceso, long numeroNativo, const QString &descripcion)
-{
-    StepRunner r = StepRunner::saltando(QStringLiteral("GrabaErrorSQL"));
-    r.paso([&] {
-        const QString nombre = proceso.isEmpty() ? NombreEjecutable() : proceso;
-        const QVariantList valores{
-            nombre,
-            // The moment as a date value, never as regional text.
-            QDateTime::currentDateTime(),
-            qlonglong(numeroNativo),
-            gUtilidades.AlineaIzquierda(OcultaSecretos(descripcion), 250),
-            OcultaSecretos(sql),
-            gInfoEstacion.NombreEquipo(),
-            gUsuario,
-        };
-        if (!gConexion.Ejecutar(QStringLiteral("INSERT INTO AUX_ERR (Proceso,fecha,Error,Descripcion,SQL,PC,Usuario)"
-                                               " VALUES (?,?,?,?,?,?,?)"),
-                                nullptr, valores))
-            gConexion.Conexion().Errors.Clear();
-    });
 }

@@ -5,8 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
-// How failures reach the operator and the logs. None of these raise to the caller: a step that fails
-// (log folder missing, table missing, connection lost) is passed over and the next one runs.
+// How failures reach the operator and the error log file. None of these raise to the caller: a log
+// that cannot be written is passed over. The database's logs are in RegistrosBase.h.
 
 // Shows "Ha ocurrido el Siguiente Error (n) description" with the given buttons (18: Abort, Retry,
 // Ignore with the stop icon), titled with the error's source, " - " and the procedure name, appends one
@@ -16,16 +16,6 @@ int ReportaError(const ErrorSistema &error, int botones = 18, const QString &pro
 
 // The text contains an apostrophe.
 bool ContieneApostrofe(const QString &texto);
-
-// One row of the action log V_MV_CPTEACCIONES. Type "ER" when esError, else "A" for an addition, "M"
-// for a change, "B" otherwise (the deletion flag is not consulted). Empties gCamposValores.
-void RegistrarAccion(const QString &tc, const QString &idComprobante, const QString &idComplemento,
-                     bool alta, bool modificacion, bool baja, const QString &descripcion,
-                     const QString &cuenta, bool esError);
-
-// One row of the failed-SQL log AUX_ERR. An empty process name becomes the program's name.
-void GrabaErrorSQL(const QString &sql, const QString &proceso, long numeroNativo,
-                   const QString &descripcion);
 
 // Name of the button the operator pressed, as the error log writes it ("Reintentar", "Ignorar"...);
 // empty for OK and unknown answers.

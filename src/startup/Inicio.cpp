@@ -6,17 +6,18 @@
 #include "Dialogos.h"
 #include "Dll_Display.h"
 #include "ErrorReporter.h"
+#include "frmAcceso.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
 #include "InstallationSettings.h"
 #include "Lbf_CtrlDisplay.h"
 #include "MotorReportes.h"
 #include "NumeroTexto.h"
+#include "RegistrosBase.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
 #include "ValidaUsuario.h"
 #include "VariablesGlobales.h"
-#include "frmAcceso.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "ParametrosForm.h"
 
 #include "ArchivoAtomico.h"
+#include "Comprobacion.h"
 #include "Formatos.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
@@ -155,14 +156,7 @@ QVector<ParametroForm> LeeRegistros(const QString &ruta)
     }
     if (!f.open(QIODevice::ReadOnly))
         throw ErrorSistema(75, QStringLiteral("Error de acceso a la ruta o el archivo"));
-    const QByteArray datos = f.readAll();
-    QVector<ParametroForm> registros;
-    const int cantidad = int(datos.size() / LargoRegistroParametro);
-    registros.reserve(cantidad);
-    for (int i = 0; i < cantidad; ++i)
-        registros.append(
-            DecodificaParametro(datos.mid(qsizetype(i) * LargoRegistroParametro, LargoRegistroParametro)));
-    return registros;
+    return SeparaRegistrosParametros(f.readAll());
 }
 
 // First record whose trimmed name equals the trimmed key, without regard to case.
@@ -175,30 +169,22 @@ const ParametroForm *Busca(const QVector<ParametroForm> &registros, const QStrin
     return nullptr;
 }
 
-// A position or size in twips read back as pixels, within what a window can take (QWIDGETSIZE_MAX):
-// a record of 21 nines is a number far off the screen, clamped below, never an overflow.
-int TwipsAPixeles(const QString &texto)
-{
-    constexpr long long kMaximo = QWIDGETSIZE_MAX;
-    return int(std::clamp(RedondeoPar(NumeroInicial(texto) / TwipsPorPixel), -kMaximo, kMaximo));
-}
-
 void RestauraPosicion(QWidget *ventana, const QVector<ParametroForm> &registros)
 {
     QPoint pos = ventana->pos();
     QSize tam = ventana->size();
     if (const ParametroForm *p = Busca(registros, QStringLiteral("Top")))
-        pos.setY(TwipsAPixeles(p->Valor));
+        pos.setY(PixelesDeTwips(p->Valor));
     if (const ParametroForm *p = Busca(registros, QStringLiteral("Left")))
-        pos.setX(TwipsAPixeles(p->Valor));
+        pos.setX(PixelesDeTwips(p->Valor));
     // A fixed dialog keeps its designed size.
     const bool tamanoFijo =
         ventana->property("BorderStyle").toInt() == 3 || (ventana->minimumSize() == ventana->maximumSize());
     if (!tamanoFijo) {
         if (const ParametroForm *p = Busca(registros, QStringLiteral("Width")))
-            tam.setWidth(TwipsAPixeles(p->Valor));
+            tam.setWidth(PixelesDeTwips(p->Valor));
         if (const ParametroForm *p = Busca(registros, QStringLiteral("Height")))
-            tam.setHeight(TwipsAPixeles(p->Valor));
+            tam.setHeight(PixelesDeTwips(p->Valor));
     }
     QScreen *pantalla = ventana->screen();
     if (pantalla) {
@@ -248,6 +234,24 @@ QByteArray CodificaParametro(const ParametroForm &p)
            TextoAnsi::CampoFijo(p.Valor, LargoValorParametro) + QByteArrayLiteral("\r\n");
 }
 
+QVector<ParametroForm> SeparaRegistrosParametros(const QByteArray &datos)
+{
+    QVector<ParametroForm> registros;
+    const qsizetype cantidad = datos.size() / LargoRegistroParametro;
+    registros.reserve(cantidad);
+    for (qsizetype i = 0; i < cantidad; ++i)
+        registros.append(DecodificaParametro(datos.mid(i * LargoRegistroParametro, LargoRegistroParametro)));
+    return registros;
+}
+
+int PixelesDeTwips(const QString &texto)
+{
+    // Within what a window can take (QWIDGETSIZE_MAX): a record of 21 nines is a number far off the
+    // screen, clamped by the caller, never an overflow.
+    constexpr long long kMaximo = QWIDGETSIZE_MAX;
+    return int(std::clamp(RedondeoPar(NumeroInicial(texto) / TwipsPorPixel), -kMaximo, kMaximo));
+}
+
 ParametroForm DecodificaParametro(const QByteArray &registro)
 {
     QByteArray r = registro.left(LargoRegistroParametro);
@@ -261,8 +265,7 @@ ParametroForm DecodificaParametro(const QByteArray &registro)
 
 void GrabaParametros(QWidget *formulario, const QString &sufijo)
 {
-    if (!formulario)
-        return;
+    SUITE_CHECK(formulario, return);
     StepRunner::intenta([&] {
         QByteArray registros;
         const QList<QWidget *> controles = formulario->findChildren<QWidget *>();
@@ -288,8 +291,7 @@ void GrabaParametros(QWidget *formulario, const QString &sufijo)
 
 void CargaParametros(QWidget *formulario, const QString &sufijo, const QString &soloControl)
 {
-    if (!formulario)
-        return;
+    SUITE_CHECK(formulario, return);
     // Any failure ends the restore; controls restored before it keep their values.
     StepRunner::intenta([&] {
         const QVector<ParametroForm> registros = LeeRegistros(RutaParametros(formulario, sufijo));

@@ -36,3 +36,9 @@ QString RutaParametros(const QWidget *formulario, const QString &sufijo);
 // The record codec, for the two operations and for tests.
 QByteArray CodificaParametro(const ParametroForm &p);
 ParametroForm DecodificaParametro(const QByteArray &registro);
+// The records of a file's bytes: length / 281 whole records, a shorter tail ignored. Works on any
+// bytes, without a file or a window.
+QVector<ParametroForm> SeparaRegistrosParametros(const QByteArray &datos);
+// A saved position or size in twips as pixels (the number at the start of the text, halves to even),
+// clamped to what a window can take.
+int PixelesDeTwips(const QString &texto);

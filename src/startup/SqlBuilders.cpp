@@ -1,27 +1,15 @@
 #include "SqlBuilders.h"
 
 #include "ConexionDatos.h"
-#include "Configuracion.h"
 #include "Dialogos.h"
 #include "ErrorReporter.h"
 #include "Globales.h"
-#include "GlobalesConfiguracion.h"
+#include "Programa.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
-#include "VariablesGlobales.h"
 
-QVector<CampoValor> gCamposValores;
-
-namespace {
-
-QString Une(const QVector<CampoValor> &campos, QString CampoValor::*miembro)
+namespace
 {
-    QStringList partes;
-    partes.reserve(campos.size());
-    for (const CampoValor &cv : campos)
-        partes << cv.*miembro;
-    return partes.join(QLatin1Char(','));
-}
 
 bool EsBlanco(const QString &texto)
 {
@@ -29,55 +17,6 @@ bool EsBlanco(const QString &texto)
 }
 
 } // namespace
-
-void AgregaCampoValor(const QString &campo, const QString &valor, const QString &marcador, bool nuevo)
-{
-    if (nuevo)
-        gCamposValores = QVector<CampoValor>(1);
-    else
-        gCamposValores.append(CampoValor());
-    CampoValor &cv = gCamposValores.last();
-    cv.Campo = campo;
-    // The value keeps its apostrophes: the literal builder doubles them.
-    cv.Valor = valor.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Null")
-                                                                               : gConexion.ValorSQL(valor, marcador);
-}
-
-void ArmaSentenciaSQL(QVector<CampoValor> &campos, QStringList &sentencias, const QString &tabla,
-                      bool actualizar, QString &condicion, bool mantenerCampos)
-{
-    QString sentencia;
-    if (actualizar) {
-        QStringList asignaciones;
-        for (const CampoValor &cv : campos)
-            asignaciones << cv.Campo + QStringLiteral(" = ") + cv.Valor;
-        if (!condicion.contains(QLatin1String("WHERE"), Qt::CaseInsensitive))
-            condicion.prepend(QStringLiteral(" WHERE "));
-        sentencia = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + asignaciones.join(QLatin1Char(','))
-                    + QLatin1Char(' ') + condicion;
-    } else {
-        sentencia = QStringLiteral("INSERT INTO ") + tabla + QLatin1Char(' ');
-        ArmaCamposValores(sentencia, campos, false);
-    }
-    sentencias.append(sentencia);
-    if (!mantenerCampos)
-        campos = QVector<CampoValor>(1);
-}
-
-void ArmaSentenciaSQL(QVector<CampoValor> &campos, QStringList &sentencias, const QString &tabla,
-                      bool actualizar, const QString &condicion, bool mantenerCampos)
-{
-    QString c = condicion;
-    ArmaSentenciaSQL(campos, sentencias, tabla, actualizar, c, mantenerCampos);
-}
-
-void ArmaCamposValores(QString &sql, QVector<CampoValor> &campos, bool limpiar)
-{
-    sql += QLatin1Char('(') + Une(campos, &CampoValor::Campo) + QStringLiteral(") VALUES (")
-           + Une(campos, &CampoValor::Valor) + QLatin1Char(')');
-    if (limpiar)
-        campos.clear();
-}
 
 void GActualizarDatoScript(const QStringList &sentencias, bool &error, long &numeroNativo,
                            bool avisoClaveDuplicada, bool avisoRestriccion, QString &script,
@@ -162,29 +101,6 @@ bool GActualizarDatoScript(const QStringList &sentencias, bool mostrarMensaje)
     return !error;
 }
 
-QString ArmaCondicionLista(const QString &campo, const QString &operador, const QStringList &valores,
-                           const QString &conector, const QString &comilla, bool incluirNulos,
-                           bool soloNoVacios)
-{
-    if (valores.isEmpty())
-        throw ErrorSistema(9, QStringLiteral("Subíndice fuera del intervalo"),
-                           QStringLiteral("ArmaCondicionLista"));
-    const auto termino = [&](QString valor) {
-        if (!comilla.isEmpty())
-            valor.replace(comilla, comilla + comilla);
-        return campo + operador + comilla + valor + comilla;
-    };
-    QString condicion = termino(valores.first());
-    for (int i = 1; i < valores.size(); ++i) {
-        if (soloNoVacios && EsBlanco(valores.at(i)))
-            continue;
-        condicion += conector + termino(valores.at(i));
-    }
-    if (incluirNulos)
-        condicion += conector + campo + QStringLiteral(" is null ");
-    return condicion;
-}
-
 QString AdaptaSQLMotor(const QString &sql, const QString &cadenaConexion)
 {
     if (!cadenaConexion.contains(QLatin1String("oracle"), Qt::CaseInsensitive))
@@ -209,37 +125,4 @@ QString AdaptaSQLMotor(const QString &sql, const QString &cadenaConexion)
 QString AdaptaSQLMotor(const QString &sql)
 {
     return AdaptaSQLMotor(sql, gConexion.CadenaConexion());
-}
-
-QDateTime FechaServidor()
-{
-    QDateTime fecha;
-    StepRunner r = StepRunner::saltando(QStringLiteral("FechaServidor"));
-    r.paso([&] {
-        Recordset rs;
-        gConexion.AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs, Cursor::SoloAdelante,
-                                 Bloqueo::SoloLectura);
-        if (!rs.Eof()) {
-            const QVariant v = rs.Valor(QStringLiteral("fecha"));
-            QDateTime d = v.toDateTime();
-            if (!d.isValid())
-                d = QDateTime::fromString(v.toString().trimmed(), Qt::ISODate);
-            if (d.isValid()) {
-                const QTime t = d.time();
-                fecha = QDateTime(d.date(), QTime(t.hour(), t.minute(), t.second()));
-            }
-        }
-        gConexion.CerrarRecordset(rs);
-    });
-    if (fecha.isValid())
-        return fecha;
-    const QDateTime ahora = QDateTime::currentDateTime();
-    const QDateTime reloj(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second()));
-    if (gUtilizarFechaDia) {
-        QString valor;
-        r.paso([&] { valor = Cfg(QStringLiteral("FECHAOPERHASTA"), nullptr, QStringLiteral("DATOS")); });
-        if (const std::optional<QDate> d = ParseFecha(valor.trimmed()))
-            return QDateTime(*d, QTime(0, 0));
-    }
-    return reloj;
 }

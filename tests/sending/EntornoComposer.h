@@ -15,7 +15,35 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <vector>
+
+// While it lives, no file of this process may grow past `bytes`: a write past it fails as on a full
+// disk (EFBIG, the signal ignored). Only the soft limit moves, so it comes back.
+class LimiteDeArchivos
+{
+public:
+    explicit LimiteDeArchivos(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_antes);
+        m_senal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit nuevo = m_antes;
+        nuevo.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &nuevo);
+    }
+    ~LimiteDeArchivos()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_antes);
+        std::signal(SIGXFSZ, m_senal);
+    }
+    LimiteDeArchivos(const LimiteDeArchivos &) = delete;
+    LimiteDeArchivos &operator=(const LimiteDeArchivos &) = delete;
+
+private:
+    rlimit m_antes{};
+    void (*m_senal)(int) = SIG_DFL;
+};
 
 // A control of the composer by its object name (the name of its member in the window).
 template <class T> T *ControlDe(const FrmEnviar &f, const char *nombre)

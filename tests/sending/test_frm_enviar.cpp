@@ -29,9 +29,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace
 {
@@ -68,32 +66,6 @@ QStringList contactos()
         l << rs.Valor(0).toString();
     return l;
 }
-
-// While it lives, no file of this process may grow past `bytes`: a write past it fails as on a full
-// disk (EFBIG, the signal ignored). Only the soft limit moves, so it comes back.
-class LimiteDeArchivos
-{
-public:
-    explicit LimiteDeArchivos(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_antes);
-        m_senal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit nuevo = m_antes;
-        nuevo.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &nuevo);
-    }
-    ~LimiteDeArchivos()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_antes);
-        std::signal(SIGXFSZ, m_senal);
-    }
-    LimiteDeArchivos(const LimiteDeArchivos &) = delete;
-    LimiteDeArchivos &operator=(const LimiteDeArchivos &) = delete;
-
-private:
-    rlimit m_antes{};
-    void (*m_senal)(int) = SIG_DFL;
-};
 
 QByteArray leeArchivo(const QString &ruta)
 {

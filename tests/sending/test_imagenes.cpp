@@ -113,6 +113,35 @@ TEST_F(ConCarpetaDeTrabajo, ThumbnailOfABigPicture)
     EXPECT_TRUE(dialogos.shown.empty());
 }
 
+// A disk that fills while a picture is written (a file size limit stands in for it): false with the
+// reason, and the picture that was there stays whole.
+TEST_F(ConCarpetaDeTrabajo, PictureOnAFullDiskLeavesTheOldOne)
+{
+    ASSERT_TRUE(QDir().mkpath(base() + "IMAGENES"));
+    const QString ruta = base() + "IMAGENES/foto.bmp";
+    QImage chica(8, 8, QImage::Format_RGB32);
+    chica.fill(Qt::red);
+    ASSERT_TRUE(GuardaImagen(chica, ruta, "BMP"));
+    QFile antes(ruta);
+    ASSERT_TRUE(antes.open(QIODevice::ReadOnly));
+    const QByteArray bytes = antes.readAll();
+    antes.close();
+
+    QImage grande(400, 300, QImage::Format_RGB32);
+    grande.fill(Qt::blue);
+    QString error;
+    bool grabada = true;
+    {
+        LimiteDeArchivos limite(4096);
+        grabada = GuardaImagen(grande, ruta, "BMP", -1, &error);
+    }
+    EXPECT_FALSE(grabada);
+    EXPECT_FALSE(error.isEmpty());
+    QFile despues(ruta);
+    ASSERT_TRUE(despues.open(QIODevice::ReadOnly));
+    EXPECT_EQ(despues.readAll(), bytes);
+}
+
 TEST_F(ConCarpetaDeTrabajo, FailedCopyIsToldAndGivesFalse)
 {
     ScopedScriptedDialogs dialogos;

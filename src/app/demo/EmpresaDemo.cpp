@@ -4,6 +4,7 @@
 #include "EsquemaBase.h"
 #include "SqliteFunctions.h"
 #include "Utilidades.h"
+#include "VentasDemo.h"
 
 #include <QDir>
 #include <QFile>
@@ -439,6 +440,7 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
         siguiente(nroFacturaA + 1, nroFacturaB + 1, 1, 1, "FC");
         siguiente(nroNc + 1, nroNc + 1, 1, 1, "NC");
         siguiente(1, 1, 1, nroRecibo + 1, "CB");
+        AgregaVentas(db, op);
         Exec(db, "COMMIT");
         Exec(db, "ANALYZE");
     } catch (const ErrorSistema &e) {

@@ -57,23 +57,25 @@ QString ArchivoIni::LeeIni(const QString &archivo, const QString &seccion, const
     QFile f(RutaArchivo(archivo));
     if (!f.open(QIODevice::ReadOnly))
         return defecto;
-    QByteArray bytes = f.readAll();
+    return ValorIni(f.readAll(), seccion, clave).value_or(defecto);
+}
+
+std::optional<QString> ArchivoIni::ValorIni(const QByteArray &contenido, const QString &seccion,
+                                            const QString &clave)
+{
     // A file saved by a Linux editor may start with the UTF-8 mark; it is then UTF-8 throughout.
-    std::optional<QString> texto;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        texto = QString::fromUtf8(bytes.mid(3));
-    else
-        texto = TextoAnsi::Decodifica(bytes);
+    const QString texto = contenido.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(contenido.mid(3))
+                                                                : TextoAnsi::Decodifica(contenido);
     const QString buscada = seccion.trimmed();
     const QString claveBuscada = clave.trimmed();
     bool enSeccion = false;
-    const QStringList lineas = texto->split(QLatin1Char('\n'));
+    const QStringList lineas = texto.split(QLatin1Char('\n'));
     for (QString linea : lineas) {
         linea = linea.trimmed();
         if (linea.isEmpty() || linea.startsWith(QLatin1Char(';')))
             continue;
         if (linea.startsWith(QLatin1Char('['))) {
-            const int fin = linea.indexOf(QLatin1Char(']'));
+            const int fin = int(linea.indexOf(QLatin1Char(']')));
             const QString nombre = linea.mid(1, fin < 0 ? -1 : fin - 1).trimmed();
             // The first section of that name holds the value, as Windows reads it.
             if (enSeccion)
@@ -83,11 +85,11 @@ QString ArchivoIni::LeeIni(const QString &archivo, const QString &seccion, const
         }
         if (!enSeccion)
             continue;
-        const int igual = linea.indexOf(QLatin1Char('='));
+        const int igual = int(linea.indexOf(QLatin1Char('=')));
         if (igual < 0)
             continue;
         if (linea.left(igual).trimmed().compare(claveBuscada, Qt::CaseInsensitive) == 0)
             return SinComillas(linea.mid(igual + 1));
     }
-    return defecto;
+    return std::nullopt;
 }

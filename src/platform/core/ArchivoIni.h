@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 // Reader of the suite's INI files (Windows-1252 text, sections and keys compared without regard to
 // case, as Windows reads them).
@@ -15,6 +17,10 @@ public:
                    const QString &defecto = QString()) const;
     // The full path a file name resolves to (see LeeIni).
     QString RutaArchivo(const QString &archivo) const;
+    // The value of `clave` in `seccion` of an INI file's bytes (what LeeIni reads), nullopt when
+    // missing. Works on any bytes, without a file.
+    static std::optional<QString> ValorIni(const QByteArray &contenido, const QString &seccion,
+                                           const QString &clave);
 
     // Lets callers write either gArchivoIni.X() or gArchivoIni().X().
     ArchivoIni &operator()() { return *this; }

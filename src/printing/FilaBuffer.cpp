@@ -1,0 +1,109 @@
+#include "FilaBuffer.h"
+
+#include "ConexionDatos.h"
+
+namespace
+{
+
+qsizetype Posicion(const QStringList &columnas, const QString &columna)
+{
+    for (qsizetype i = 0; i < columnas.size(); ++i)
+        if (columnas.at(i).compare(columna, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+FilaBuffer::FilaBuffer(QString tabla) : m_tabla(std::move(tabla)) {}
+
+FilaBuffer &FilaBuffer::operator()(const QString &columna, const QVariant &valor)
+{
+    const qsizetype i = Posicion(m_columnas, columna);
+    if (i >= 0) {
+        m_valores[i] = valor;
+    } else {
+        m_columnas.append(columna);
+        m_valores.append(valor);
+    }
+    return *this;
+}
+
+QVariant FilaBuffer::Valor(const QString &columna) const
+{
+    const qsizetype i = Posicion(m_columnas, columna);
+    return i >= 0 ? m_valores.at(i) : QVariant();
+}
+
+QString FilaBuffer::Sentencia() const
+{
+    QString marcas;
+    marcas.reserve(m_columnas.size() * 2);
+    for (qsizetype i = 0; i < m_columnas.size(); ++i)
+        marcas += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(m_tabla, m_columnas.join(QLatin1Char(',')), marcas);
+}
+
+bool FilaBuffer::Inserta(ConexionDatos &cx, QString *error, long *numeroNativo) const
+{
+    if (cx.Ejecutar(Sentencia(), nullptr, m_valores))
+        return true;
+    const ColeccionErrores &errores = cx.Conexion().Errors;
+    if (error)
+        *error = errores.Count() ? errores.Item(0).Description
+                                 : QStringLiteral("No se pudo agregar la fila a %1").arg(m_tabla);
+    if (numeroNativo)
+        *numeroNativo = errores.Count() ? errores.Item(0).NativeError : 0;
+    return false;
+}
+
+namespace
+{
+
+// SQL Server takes at most 1,000 rows in one VALUES list and 2,100 parameters in one statement.
+constexpr qsizetype kMaxFilas = 1000;
+constexpr qsizetype kMaxValores = 2000;
+
+} // namespace
+
+void EscritorFilas::Agrega(FilaBuffer fila, SiFalla siFalla)
+{
+    if (!m_pendientes.isEmpty() &&
+        (m_pendientes.first().fila.Tabla() != fila.Tabla() ||
+         m_pendientes.first().fila.Columnas() != fila.Columnas() ||
+         m_valores + fila.Valores().size() > kMaxValores || m_pendientes.size() >= kMaxFilas))
+        Vacia();
+    m_valores += fila.Valores().size();
+    m_pendientes.append({std::move(fila), std::move(siFalla)});
+}
+
+void EscritorFilas::Vacia()
+{
+    if (m_pendientes.isEmpty())
+        return;
+    const QVector<Pendiente> grupo = std::move(m_pendientes);
+    m_pendientes.clear();
+    m_valores = 0;
+    bool escrito = false;
+    if (grupo.size() > 1) {
+        const QString primera = grupo.first().fila.Sentencia();
+        const QString valores = primera.mid(primera.lastIndexOf(QLatin1String(" VALUES (")) + 8);
+        QString sql = primera;
+        QVariantList parametros = grupo.first().fila.Valores();
+        sql.reserve(primera.size() + (valores.size() + 1) * (grupo.size() - 1));
+        for (qsizetype i = 1; i < grupo.size(); ++i) {
+            sql += QLatin1Char(',') + valores;
+            parametros += grupo.at(i).fila.Valores();
+        }
+        escrito = m_cx.Ejecutar(sql, nullptr, parametros);
+    }
+    if (escrito)
+        return;
+    for (const Pendiente &p : grupo) {
+        QString error;
+        long nativo = 0;
+        if (!p.fila.Inserta(m_cx, &error, &nativo) && p.siFalla)
+            p.siFalla(error, p.fila.Sentencia(), nativo);
+    }
+}

@@ -1,0 +1,495 @@
+#include "GeneraAuxiliarComprobantes.h"
+
+#include "ConexionDatos.h"
+#include "Configuracion.h"
+#include "ErrorReporter.h"
+#include "Globales.h"
+#include "LlenadoBuffer.h"
+#include "SqlBuilders.h"
+#include "StepRunner.h"
+#include "Utilidades.h"
+
+#include <optional>
+
+namespace
+{
+
+const QString kProcedimiento = QStringLiteral("GeneraAuxiliarComprobantes");
+
+bool EsSi(const QString &valor)
+{
+    return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+}
+
+// The values of a comma-separated list of document numbers, each a bare text or an SQL text literal
+// ('0001000000015A', apostrophes inside doubled). std::nullopt for an unterminated literal.
+std::optional<QStringList> ValoresLista(const QString &lista)
+{
+    QStringList valores;
+    int i = 0;
+    const int n = int(lista.size());
+    while (i < n) {
+        while (i < n && lista.at(i).isSpace())
+            ++i;
+        QString valor;
+        if (i < n && lista.at(i) == u'\'') {
+            ++i;
+            bool cerrado = false;
+            while (i < n) {
+                if (lista.at(i) == u'\'') {
+                    if (i + 1 < n && lista.at(i + 1) == u'\'') {
+                        valor += u'\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    cerrado = true;
+                    break;
+                }
+                valor += lista.at(i++);
+            }
+            if (!cerrado)
+                return std::nullopt;
+            while (i < n && lista.at(i) != u',') {
+                if (!lista.at(i).isSpace())
+                    return std::nullopt;
+                ++i;
+            }
+            valores.append(valor);
+        } else {
+            const int coma = int(lista.indexOf(QLatin1Char(','), i));
+            valor = lista.mid(i, coma < 0 ? -1 : coma - i).trimmed();
+            i = coma < 0 ? n : coma;
+            if (!valor.isEmpty())
+                valores.append(valor);
+        }
+        ++i; // the comma
+    }
+    return valores;
+}
+
+// The row ids of a comma-separated list; std::nullopt when an entry is not a whole number.
+std::optional<QVariantList> IdsLista(const QString &lista)
+{
+    QVariantList ids;
+    for (const QString &parte : lista.split(QLatin1Char(','))) {
+        const QString p = parte.trimmed();
+        if (p.isEmpty())
+            continue;
+        bool ok = false;
+        const qlonglong id = p.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        ids.append(id);
+    }
+    return ids;
+}
+
+QString Marcas(qsizetype n)
+{
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m.append(QStringLiteral("?"));
+    return m.join(QLatin1Char(','));
+}
+
+// Logo position of the run for one document-type rule: "NO", or "IZ"/"CE" when the rule's setting is on.
+QString ReglaLogo(const QString &clave)
+{
+    if (!EsSi(Cfg(clave).trimmed()))
+        return QStringLiteral("NO");
+    return EsSi(Cfg(QStringLiteral("FORMULARIOS_LOGO_IZQUIERDA")).trimmed()) ? QStringLiteral("IZ")
+                                                                             : QStringLiteral("CE");
+}
+
+QString ReglaLogoPorTipo(const QString &tipo, const QString &otros)
+{
+    if (gUtilidades.EstaEnLista(
+            tipo, {QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND"), QStringLiteral("FCE")}))
+        return ReglaLogo(QStringLiteral("PrintLogo_FC_NC_ND"));
+    if (gUtilidades.EstaEnLista(tipo, {QStringLiteral("FP"), QStringLiteral("NCFP")}))
+        return ReglaLogo(QStringLiteral("PrintLogo_Proforma"));
+    return otros.isEmpty() ? QStringLiteral("NO") : ReglaLogo(otros);
+}
+
+struct Seleccion {
+    QString sql;
+    QVariantList parametros;
+};
+
+} // namespace
+
+EstacionBuffer EstacionBuffer::Actual()
+{
+    return {IdentidadEstacion().left(kAnchoUsuarioBuffer), gClaveEstacion};
+}
+
+QString ResultadoBuffer::Resumen() const
+{
+    QStringList lineas;
+    for (const FallaBuffer &f : fallas) {
+        QString linea = f.comprobante.isEmpty() ? QString() : f.comprobante + QStringLiteral(" - ");
+        linea += f.paso + QStringLiteral(": ") + f.descripcion;
+        lineas.append(linea);
+    }
+    return lineas.join(QLatin1Char('\n'));
+}
+
+// ---------------------------------------------------------------------------------------------
+// FilaDocumento
+
+FilaDocumento::FilaDocumento(const Recordset &rs)
+{
+    for (int c = 0; c < rs.FieldCount(); ++c)
+        m_valores.insert(rs.Campo(c).Name.toUpper(), rs.Valor(c));
+}
+
+QVariant FilaDocumento::Valor(const QString &columna) const
+{
+    const auto it = m_valores.constFind(columna.toUpper());
+    if (it == m_valores.constEnd())
+        throw ErrorSistema(3265, QStringLiteral("El comprobante no tiene la columna %1").arg(columna),
+                           QStringLiteral("V_MV_CPTE"));
+    return it.value();
+}
+
+QString FilaDocumento::Texto(const QString &columna) const
+{
+    return gUtilidades.ValorTexto(Valor(columna));
+}
+
+// ---------------------------------------------------------------------------------------------
+// LlenadoBuffer
+
+LlenadoBuffer::LlenadoBuffer(EstacionBuffer estacion) : estacion(std::move(estacion)), m_escritor(gConexion)
+{
+}
+
+QString LlenadoBuffer::CondicionComprobante()
+{
+    return QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
+}
+
+QVariantList LlenadoBuffer::ParametrosComprobante() const
+{
+    return {tc, IdComprobante(), complemento};
+}
+
+QString LlenadoBuffer::CondicionBuffer()
+{
+    return QStringLiteral("USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
+}
+
+QVariantList LlenadoBuffer::ParametrosBuffer() const
+{
+    return {estacion.identidad.trimmed(), tc, IdComprobante(), complemento};
+}
+
+FilaBuffer LlenadoBuffer::Fila(const QString &tipo) const
+{
+    FilaBuffer f;
+    f(QStringLiteral("USUARIO"), estacion.identidad)(QStringLiteral("TC"),
+                                                     tc)(QStringLiteral("IDCOMPROBANTE"), IdComprobante());
+    f(QStringLiteral("IDCOMPLEMENTO"), complemento)(QStringLiteral("TIPO"), tipo);
+    return f;
+}
+
+void LlenadoBuffer::Falla(const QString &paso, const QString &descripcion, const QString &sql, long nativo)
+{
+    FallaBuffer f;
+    if (enDocumento)
+        f.comprobante = tc.trimmed() + QLatin1Char(' ') + IdComprobante();
+    f.paso = paso;
+    f.descripcion = descripcion;
+    f.sql = sql;
+    f.numeroNativo = nativo;
+    fallas.append(f);
+}
+
+bool LlenadoBuffer::Paso(const QString &paso, const std::function<void()> &accion)
+{
+    const std::optional<ErrorSistema> error = StepRunner::intenta(accion);
+    if (!error)
+        return true;
+    Falla(paso, error->Descripcion, QString(), error->NumeroNativo);
+    return false;
+}
+
+void LlenadoBuffer::Inserta(const QString &paso, const FilaBuffer &fila)
+{
+    const QString comprobante = enDocumento ? tc.trimmed() + QLatin1Char(' ') + IdComprobante() : QString();
+    m_escritor.Agrega(fila, [this, paso, comprobante](const QString &error, const QString &sql, long nativo) {
+        fallas.append({comprobante, paso, error, sql, nativo});
+    });
+}
+
+bool LlenadoBuffer::InsertaAhora(const QString &paso, const FilaBuffer &fila)
+{
+    Vacia();
+    QString error;
+    long nativo = 0;
+    if (fila.Inserta(gConexion, &error, &nativo))
+        return true;
+    Falla(paso, error, fila.Sentencia(), nativo);
+    return false;
+}
+
+bool LlenadoBuffer::Ejecuta(const QString &paso, const QString &sql, const QVariantList &parametros)
+{
+    Vacia();
+    if (gConexion.Ejecutar(sql, nullptr, parametros))
+        return true;
+    const ColeccionErrores &errores = gConexion.Conexion().Errors;
+    Falla(paso, errores.Count() ? errores.Item(0).Description : QStringLiteral("Error desconocido"), sql,
+          errores.Count() ? errores.Item(0).NativeError : 0);
+    return false;
+}
+
+void LlenadoBuffer::BloqueTitulo(const QString &paso)
+{
+    // The title sits in the middle of the block: 3 rows give blank, title, blank; 4 give blank,
+    // blank, title, blank; one row or fewer is the title alone.
+    const int n = qMax(1, lineasSeccion);
+    const int medio = n / 2;
+    for (int i = 0; i < n; ++i) {
+        if (i == medio)
+            Inserta(paso, Fila(QStringLiteral("M"))(QStringLiteral("SECCION"), tituloSeccion));
+        else
+            FilaBlanca(paso);
+    }
+}
+
+void LlenadoBuffer::FilaBlanca(const QString &paso)
+{
+    Inserta(paso, Fila(QStringLiteral("3")));
+}
+
+void LlenadoBuffer::FilaListaLotes(const QString &paso)
+{
+    Inserta(paso, Fila(QStringLiteral("ZZ"))(QStringLiteral("SECCION"), listaLotes));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fill
+
+namespace
+{
+
+// The document's own values, read before its producers run. False when the document's number cannot
+// be read: its rows would otherwise carry the previous document's key.
+bool ValoresDelDocumento(LlenadoBuffer &l)
+{
+    l.cae.clear();
+    l.esFacturaCredito = false;
+    l.moneda = QStringLiteral("1");
+    l.importeLetras.clear();
+    l.sucursal.clear();
+    l.numero.clear();
+    l.letra.clear();
+    l.complemento = 0;
+    const bool clave = l.Paso(QStringLiteral("Número del comprobante"), [&] {
+        const QString id = l.documento.Texto(QStringLiteral("IdComprobante")).trimmed();
+        l.sucursal = id.mid(0, 4);
+        l.numero = id.mid(4, 8);
+        l.letra = id.mid(12, 1);
+        l.complemento = gUtilidades.ValorEntero(l.documento.Texto(QStringLiteral("IdComplemento")));
+    });
+    if (!clave)
+        return false;
+
+    if (gUtilidades.EstaEnLista(l.tc, {QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND")}))
+        l.Paso(QStringLiteral("CAE"), [&] {
+            Recordset rs;
+            gConexion.AbrirRecordset(
+                QStringLiteral("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WITH (NOLOCK) WHERE TC = ? AND "
+                               "IDCOMPROBANTE = ?"),
+                rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {l.tc, l.IdComprobante()});
+            if (!rs.Eof())
+                l.cae = gUtilidades.ValorTexto(rs.Valor(0));
+        });
+    l.Paso(QStringLiteral("Factura de crédito"), [&] {
+        const QString codigo = l.documento.Texto(QStringLiteral("CodCpteAfip")).trimmed();
+        static const QList<qlonglong> kCredito = {201, 202, 203, 206, 207, 208, 211, 212, 213};
+        l.esFacturaCredito = kCredito.contains(gUtilidades.ValorEntero(codigo));
+    });
+    l.Paso(QStringLiteral("Moneda"), [&] {
+        const QString m = l.documento.Texto(QStringLiteral("Moneda"));
+        l.moneda = m.trimmed().isEmpty() ? QStringLiteral("1") : m;
+    });
+    CalculaImporteLetras(l);
+    return true;
+}
+
+void PreparaDocumento(LlenadoBuffer &l)
+{
+    if (!ValoresDelDocumento(l))
+        return;
+    EscribeEncabezado(l);
+    EscribeOtrosConceptos(l);
+    EscribePieDePagina(l);
+    ActualizaImporteEnLetras(l);
+    ActualizaEncabezado(l);
+    ActualizaFormaDePago(l);
+}
+
+} // namespace
+
+ResultadoBuffer GeneraAuxiliarComprobantes(QString &tc, const QString &sucursalDesde,
+                                           const QString &numeroDesde, const QString &letraDesde,
+                                           const QString &complementoDesde, int lineasSeccion,
+                                           const QString &sucursalHasta, const QString &numeroHasta,
+                                           const QString &letraHasta, const QString &complementoHasta,
+                                           const QString &listaIds, const QString &listaComprobantes,
+                                           const QString &idTarea, const QVariant &agregar,
+                                           const EstacionBuffer &estacion)
+{
+    LlenadoBuffer l(estacion);
+    l.idTarea = idTarea.trimmed();
+    l.lineasSeccion = lineasSeccion;
+    const QString tipoPedido = tc.trimmed();
+
+    // The whole fill is one transaction: a report never reads a half-cleared buffer, and the rows go
+    // to disk once. A caller that already holds a transaction keeps it.
+    const bool transaccion = gConexion.Ejecutar(QStringLiteral("BEGIN TRANSACTION"));
+    gConexion.Conexion().Errors.Clear();
+
+    std::optional<QVariantList> ids;
+    if (!listaIds.trimmed().isEmpty()) {
+        ids = IdsLista(listaIds);
+        if (!ids)
+            l.Falla(QStringLiteral("Selección de comprobantes"),
+                    QStringLiteral("La lista de identificadores \"%1\" no es válida").arg(listaIds));
+    }
+
+    l.Paso(QStringLiteral("Configuración"), [&] {
+        l.noMostrarImportesEnOT = EsSi(Cfg(QStringLiteral("NoMostrarImportesEnOT")));
+        if (tipoPedido.compare(QLatin1String("todo"), Qt::CaseInsensitive) != 0) {
+            l.muestraLogo = ReglaLogoPorTipo(tipoPedido, QStringLiteral("PrintLogo_Otros"));
+        } else if (ids && !ids->isEmpty()) {
+            Recordset rs;
+            gConexion.AbrirRecordset(QStringLiteral("SELECT TC FROM v_mv_cpte WITH (NOLOCK) WHERE ID IN (%1) "
+                                                    "ORDER BY ID")
+                                         .arg(Marcas(ids->size())),
+                                     rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, *ids);
+            if (!rs.Eof())
+                l.muestraLogo = ReglaLogoPorTipo(gUtilidades.ValorTexto(rs.Valor(0)).trimmed(), QString());
+        }
+    });
+
+    tc = gUtilidades.FormatoCodigo(tc, 4);
+    l.tc = tc;
+
+    // Selection of the documents.
+    const bool todos = listaComprobantes.trimmed().isEmpty() && !listaIds.trimmed().isEmpty() &&
+                       tc.compare(QLatin1String("Todo"), Qt::CaseInsensitive) == 0;
+    std::optional<Seleccion> seleccion;
+    const QString pasoSeleccion = QStringLiteral("Selección de comprobantes");
+    if (!listaComprobantes.trimmed().isEmpty()) {
+        const std::optional<QStringList> numeros = ValoresLista(listaComprobantes);
+        if (!numeros || numeros->isEmpty()) {
+            l.Falla(pasoSeleccion,
+                    QStringLiteral("La lista de comprobantes \"%1\" no es válida").arg(listaComprobantes));
+        } else {
+            Seleccion s{QStringLiteral("TC = ? AND IDCOMPROBANTE IN (%1)").arg(Marcas(numeros->size())),
+                        {tc}};
+            for (const QString &n : *numeros)
+                s.parametros.append(n);
+            seleccion = s;
+        }
+    } else if (!listaIds.trimmed().isEmpty()) {
+        if (ids && !ids->isEmpty()) {
+            if (todos) {
+                seleccion = Seleccion{QStringLiteral("ID IN (%1)").arg(Marcas(ids->size())), *ids};
+                // The rows carry one type: that of the first listed document.
+                l.Paso(pasoSeleccion, [&] {
+                    Recordset rs;
+                    gConexion.AbrirRecordset(
+                        QStringLiteral("SELECT TC FROM v_mv_cpte WITH (NOLOCK) WHERE ID = ?"), rs,
+                        Cursor::SoloAdelante, Bloqueo::SoloLectura, {ids->first()});
+                    tc = gUtilidades.FormatoCodigo(rs.Eof() ? QString() : gUtilidades.ValorTexto(rs.Valor(0)),
+                                                   4);
+                    l.tc = tc;
+                });
+            } else {
+                Seleccion s{QStringLiteral("TC = ? AND ID IN (%1)").arg(Marcas(ids->size())), {tc}};
+                s.parametros += *ids;
+                seleccion = s;
+            }
+        }
+    } else {
+        l.Paso(pasoSeleccion, [&] {
+            const QString desde = (sucursalDesde + numeroDesde + letraDesde).trimmed();
+            const QString hasta = (sucursalHasta + numeroHasta + letraHasta).trimmed();
+            auto complementoDe = [](const QString &texto) {
+                return texto.trimmed().isEmpty() ? 0LL : gUtilidades.ValorEntero(texto);
+            };
+            const qlonglong compDesde = complementoDe(complementoDesde);
+            Seleccion s{QStringLiteral("TC = ? AND IDCOMPROBANTE >= ? AND IDCOMPLEMENTO >= ?"),
+                        {tc, desde, compDesde}};
+            if (!hasta.isEmpty()) {
+                s.sql += QStringLiteral(" AND IDCOMPROBANTE <= ? AND IDCOMPLEMENTO <= ?");
+                s.parametros << hasta << complementoDe(complementoHasta);
+            } else if (!desde.isEmpty()) {
+                s.sql += QStringLiteral(" AND IDCOMPROBANTE <= ? AND IDCOMPLEMENTO <= ?");
+                s.parametros << desde << compDesde;
+            }
+            seleccion = s;
+        });
+    }
+
+    QVector<FilaDocumento> documentos;
+    if (seleccion)
+        l.Paso(pasoSeleccion, [&] {
+            Recordset rs;
+            gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WITH (NOLOCK) WHERE ") +
+                                         seleccion->sql,
+                                     rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, seleccion->parametros);
+            for (; !rs.Eof(); rs.MoveNext())
+                documentos.append(FilaDocumento(rs));
+        });
+    // Clearing of the station's earlier rows.
+    if (!(agregar.isValid() && agregar.toBool()))
+        l.Ejecuta(QStringLiteral("Borrado del buffer"),
+                  QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?"),
+                  {estacion.identidad.trimmed()});
+
+    for (const FilaDocumento &documento : std::as_const(documentos)) {
+        l.enDocumento = true;
+        l.documento = documento;
+        // A list of any type: each document is read and written under its own type.
+        if (todos)
+            l.Paso(pasoSeleccion,
+                   [&] { l.tc = gUtilidades.FormatoCodigo(documento.Texto(QStringLiteral("TC")), 4); });
+        PreparaDocumento(l);
+    }
+    l.enDocumento = false;
+    l.Vacia();
+    gCamposValores.clear();
+
+    if (transaccion && !gConexion.Ejecutar(QStringLiteral("COMMIT TRANSACTION"))) {
+        const QString error =
+            gConexion.Conexion().Errors.Count() ? gConexion.Conexion().Errors.Item(0).Description : QString();
+        gConexion.Ejecutar(QStringLiteral("ROLLBACK TRANSACTION"));
+        l.Falla(QStringLiteral("Confirmación"), error, QStringLiteral("COMMIT TRANSACTION"));
+    }
+    // The failures reach the failed-SQL log after the transaction, so that they stay even when it
+    // could not be confirmed.
+    for (const FallaBuffer &f : std::as_const(l.fallas))
+        GrabaErrorSQL(f.sql, kProcedimiento, f.numeroNativo,
+                      (f.comprobante.isEmpty() ? QString() : f.comprobante + QStringLiteral(" - ")) + f.paso +
+                          QStringLiteral(": ") + f.descripcion);
+    gConexion.Conexion().Errors.Clear();
+
+    ResultadoBuffer r;
+    r.documentos = int(documentos.size());
+    r.fallas = l.fallas;
+    return r;
+}
+
+ResultadoBuffer GeneraAuxiliarComprobante(QString &tc, const QString &idComprobante,
+                                          const EstacionBuffer &estacion)
+{
+    const QString id = idComprobante.trimmed();
+    return GeneraAuxiliarComprobantes(tc, id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), QStringLiteral("0"), 3,
+                                      {}, {}, {}, {}, {}, {}, {}, false, estacion);
+}

@@ -1,0 +1,82 @@
+// Other-concept lines: the observations of type "OC" of a document (a text, its amounts and the trip
+// it belongs to), printed after the task and supply lines under a title of their own.
+
+#include "ConexionDatos.h"
+#include "Configuracion.h"
+#include "Formatos.h"
+#include "Globales.h"
+#include "LlenadoBuffer.h"
+#include "Utilidades.h"
+
+namespace
+{
+
+QString ImporteConcepto(const QVariant &valor, bool ignoraCeros)
+{
+    const Moneda importe = gUtilidades.ValorMoneda(valor);
+    if (ignoraCeros && importe == Moneda(0))
+        return QString();
+    return FmtMoneda(importe, -1, false, 0);
+}
+
+// A text column of the line: the field's text, or no data for a null field.
+QVariant TextoONulo(const QVariant &valor)
+{
+    return valor.isNull() ? QVariant() : QVariant(gUtilidades.ValorTexto(valor));
+}
+
+} // namespace
+
+void EscribeOtrosConceptos(LlenadoBuffer &l)
+{
+    if (!l.idTarea.isEmpty())
+        return;
+    const QString paso = QStringLiteral("Otros conceptos");
+    bool ignoraCeros = false;
+    l.Paso(paso, [&] {
+        ignoraCeros =
+            Cfg(QStringLiteral("IgnoraImportesCeroEnOC")).compare(QLatin1String("SI"), Qt::CaseInsensitive) ==
+            0;
+    });
+    Recordset rs;
+    if (!l.Paso(paso,
+                [&] {
+                    gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE_Observ WITH (NOLOCK)") +
+                                                 LlenadoBuffer::CondicionComprobante() +
+                                                 QStringLiteral(" AND Tipo_Obs = 'OC' ORDER BY ID"),
+                                             rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+                                             l.ParametrosComprobante());
+                }) ||
+        rs.Eof())
+        return;
+
+    l.tituloSeccion = QStringLiteral("Otros Conceptos - Observaciones - Comentarios");
+    l.BloqueTitulo(paso);
+    for (;;) {
+        bool fin = true;
+        if (!l.Paso(paso, [&] { fin = rs.Eof(); }) || fin)
+            break;
+        FilaBuffer f = l.Fila(QStringLiteral("OC"));
+        const bool lista = l.Paso(paso, [&] {
+            const QString observacion =
+                gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Observacion"))).trimmed();
+            // Letter A documents show amounts without VAT; the others with it.
+            const bool letraA = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("IdComprobante")))
+                                    .trimmed()
+                                    .endsWith(u'A', Qt::CaseInsensitive);
+            const QVariant sinIva = rs.Valor(QStringLiteral("IMPORTE_S_IVA"));
+            const QVariant importe = letraA ? sinIva : rs.Valor(QStringLiteral("Importe"));
+            f(QStringLiteral("COLUMNA1"), QString())(
+                QStringLiteral("COLUMNA2"), gUtilidades.QuitaCaracter(observacion, QStringLiteral("'")));
+            // COLUMNA3, 4, 5 and 8 carry no data: they keep their default.
+            f(QStringLiteral("COLUMNA6"), ImporteConcepto(importe, ignoraCeros));
+            f(QStringLiteral("COLUMNA7"), ImporteConcepto(sinIva, ignoraCeros));
+            f(QStringLiteral("COLUMNA12"), TextoONulo(rs.Valor(QStringLiteral("fechavj"))));
+            f(QStringLiteral("COLUMNA13"), TextoONulo(rs.Valor(QStringLiteral("NroViaje"))));
+        });
+        if (lista)
+            l.Inserta(paso, f);
+        if (!l.Paso(paso, [&] { rs.MoveNext(); }))
+            break;
+    }
+}

@@ -1,0 +1,115 @@
+// Texts that belong to the whole document: the header and footer observations, the amount in words
+// and the payment form of the business unit.
+
+#include "ConexionDatos.h"
+#include "Configuracion.h"
+#include "Formatos.h"
+#include "Globales.h"
+#include "LlenadoBuffer.h"
+#include "Utilidades.h"
+
+#include <optional>
+
+namespace
+{
+
+const QString kPasoEncabezado = QStringLiteral("Encabezado");
+const QString kPasoPie = QStringLiteral("Pie de página");
+
+// The first observation of the given kind ("EN" header, "PP" footer) of the current document, in the
+// order they were entered; std::nullopt when it has none.
+std::optional<QString> PrimeraObservacion(const LlenadoBuffer &l, const QString &tipo)
+{
+    Recordset rs;
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT Observacion FROM V_MV_CPTE_Observ WITH (NOLOCK)") +
+            LlenadoBuffer::CondicionComprobante() + QStringLiteral(" AND Tipo_Obs = ? ORDER BY ID"),
+        rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, l.ParametrosComprobante() << tipo);
+    if (rs.Eof())
+        return std::nullopt;
+    return gUtilidades.ValorTexto(rs.Valor(0));
+}
+
+} // namespace
+
+void CalculaImporteLetras(LlenadoBuffer &l)
+{
+    l.Paso(QStringLiteral("Importe en letras"), [&] {
+        const QString moneda = l.documento.Texto(QStringLiteral("Moneda"));
+        const Moneda importe = gUtilidades.ValorMoneda(l.documento.Valor(QStringLiteral("Importe")));
+        QString nombre = QStringLiteral("Pesos");
+        // Code 1 (or none) is the peso; a higher code names a foreign currency.
+        if (gUtilidades.ValorMoneda(moneda) > Moneda(1)) {
+            Recordset rs;
+            gConexion.AbrirRecordset(
+                QStringLiteral(
+                    "SELECT Descripcion FROM ta_monedas WITH (NOLOCK) WHERE LTRIM(RTRIM(Codigo)) = ?"),
+                rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {moneda.trimmed()});
+            nombre = rs.Eof() ? QString() : gUtilidades.ValorTexto(rs.Valor(0));
+        }
+        // Always two decimals: "1234,5" would read as five cents.
+        l.importeLetras =
+            ImporteEnLetras(importe.Texto(2, false, LocaleSuite()), 0, nombre, QStringLiteral("Centavos"));
+    });
+}
+
+void EscribeEncabezado(LlenadoBuffer &l)
+{
+    if (!l.idTarea.isEmpty())
+        return;
+    std::optional<QString> observacion;
+    if (!l.Paso(kPasoEncabezado, [&] { observacion = PrimeraObservacion(l, QStringLiteral("EN")); }))
+        return;
+    l.Inserta(kPasoEncabezado,
+              l.Fila(QString())(QStringLiteral("ENCABEZADO"), observacion.value_or(QStringLiteral("."))));
+}
+
+void EscribePieDePagina(LlenadoBuffer &l)
+{
+    if (!l.idTarea.isEmpty())
+        return;
+    std::optional<QString> observacion;
+    if (!l.Paso(kPasoPie, [&] { observacion = PrimeraObservacion(l, QStringLiteral("PP")); }) || !observacion)
+        return;
+    l.Inserta(kPasoPie, l.Fila(QString())(QStringLiteral("PIEDEPAGINA"), *observacion));
+}
+
+void ActualizaImporteEnLetras(LlenadoBuffer &l)
+{
+    l.Ejecuta(QStringLiteral("Importe en letras"),
+              QStringLiteral("UPDATE AUX_MV_CPTE SET IMPORTEENLETRAS = ? WHERE ") +
+                  LlenadoBuffer::CondicionBuffer(),
+              QVariantList{QLatin1Char(' ') + l.importeLetras} + l.ParametrosBuffer());
+}
+
+void ActualizaEncabezado(LlenadoBuffer &l)
+{
+    if (!l.idTarea.isEmpty())
+        return;
+    std::optional<QString> observacion;
+    if (!l.Paso(kPasoEncabezado, [&] { observacion = PrimeraObservacion(l, QStringLiteral("EN")); }))
+        return;
+    // Every row carries the observation, whatever characters it holds: the form may take it from any.
+    l.Ejecuta(kPasoEncabezado,
+              QStringLiteral("UPDATE AUX_MV_CPTE SET ENCABEZADO = ? WHERE ") +
+                  LlenadoBuffer::CondicionBuffer(),
+              QVariantList{observacion.value_or(QStringLiteral("."))} + l.ParametrosBuffer());
+}
+
+void ActualizaFormaDePago(LlenadoBuffer &l)
+{
+    const QString paso = QStringLiteral("Forma de pago");
+    QString unidad;
+    if (!l.Paso(paso, [&] { unidad = l.documento.Texto(QStringLiteral("UNegocio")).trimmed(); }) ||
+        unidad.isEmpty())
+        return;
+    QString forma;
+    if (!l.Paso(paso, [&] { forma = CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed(); }) ||
+        forma.isEmpty())
+        return;
+    // The form prints the text in a box of fixed width: always exactly 250 characters.
+    l.Ejecuta(paso,
+              QStringLiteral("UPDATE AUX_MV_CPTE SET FORMADEPAGO = ? WHERE ") +
+                  LlenadoBuffer::CondicionBuffer(),
+              QVariantList{gUtilidades.AlineaIzquierda(forma, 250)} + l.ParametrosBuffer());
+}

@@ -1,0 +1,428 @@
+// The composer's e-mail send around the send unit (EnvioCorreo.h): reading the boxes, the wait for
+// the server on a worker thread, what the operator is told of each outcome, the log and the contacts.
+#include "Contactos.h"
+#include "CorreoSmtp.h"
+#include "FrmEnviar.h"
+#include "eMailAux.h"
+
+#include "ConexionDatos.h"
+#include "Configuracion.h"
+#include "Dialogos.h"
+#include "ErrorSistema.h"
+#include "FrmMsgBox.h"
+#include "Globales.h"
+#include "SqlBuilders.h"
+#include "StepRunner.h"
+#include "Utilidades.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace
+{
+const QString kTituloAviso = QStringLiteral("Aviso al operador");
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Send
+
+std::unique_ptr<CorreoSmtp> FrmEnviar::getDorvik()
+{
+    return std::make_unique<CorreoSmtp>();
+}
+
+namespace
+{
+
+// What the operator is told of a send that did not reach the server, one row per outcome: the text
+// (the outcome's addresses or files follow it, one per line), the buttons and icon, and the title.
+struct AvisoEnvioFallido {
+    EstadoEnvio estado;
+    const char *texto;
+    int botones;
+    const char *titulo;
+};
+
+const AvisoEnvioFallido kAvisos[] = {
+    {EstadoEnvio::SinRemitente, "Por favor escriba el Email De, y vuelva a intentar",
+     Botones::IconoInformacion, "Aviso al operador"},
+    {EstadoEnvio::RemitenteInvalido,
+     "La dirección del remitente (De) no es una dirección de correo válida, corríjala y vuelva a intentar:",
+     Botones::IconoInformacion, "Aviso al operador"},
+    {EstadoEnvio::DestinatarioInvalido,
+     "No se ha podido agregar los destinatarios el correo con los parametros indicados, verifiquelo y "
+     "vuelva a intentarlo",
+     Botones::IconoCritico, "Aviso al operador"},
+    {EstadoEnvio::AdjuntoIlegible,
+     "No se ha podido Adjuntar al correo con los parametros indicados, verifiquelo y vuelva a intentarlo",
+     Botones::IconoCritico, "Aviso al operador"},
+    {EstadoEnvio::SinAutenticar,
+     "No se ha podido autenticar en el server SMTP con los parametros indicados\r\nVerifique los puertos "
+     "habituales son: 587 465 25 verifique tambien usuario y contraseña\r\ny vuelva a intentarlo",
+     Botones::IconoCritico, "Aviso al operador"},
+    {EstadoEnvio::NoCreado,
+     "No se ha podido crear el correo con los parametros indicados, verifiquelo y vuelva a intentarlo",
+     Botones::IconoCritico, "Aviso al operador"},
+    {EstadoEnvio::DireccionNoAscii,
+     "El servidor de correo no admite letras con acento ni otros signos antes de la @ de una dirección. "
+     "Escriba estas direcciones sin ellos, o use otras:",
+     Botones::IconoInformacion, "Aviso al operador"},
+};
+
+// Transport faults, by the error number the mail component raises.
+struct AvisoError {
+    long numero;
+    const char *titulo;
+    const char *texto;
+};
+
+const AvisoError kErrores[] = {
+    {3749, "Aviso al Operador",
+     "Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta"},
+    {CorreoSmtp::ErrorConexion, "Error al enviar correo", " No hay conexión a internet. Proceso cancelado."},
+    {CorreoSmtp::ErrorFaltanDatos, "Error al enviar correo", "Faltan Datos. Verifique su Configuracion"},
+    {CorreoSmtp::ErrorCredenciales, " No se envió el correo ",
+     "La dirección de correo y/o la contraseña\r\nno son correctas."},
+};
+
+} // namespace
+
+// Every send of the window is this one procedure: the boxes are read, the send unit builds the
+// message and sends it on a worker thread while the window shows its state, and each outcome is told
+// to the operator as the table above (or the outcome and log of a message that reached the server)
+// says. Contacts are recorded only once the server accepted the message.
+bool FrmEnviar::EnviarDorvik()
+{
+    Cargar();
+    if (m_enviando)
+        return false;
+    m_enviando = true;
+    struct FinDeEnvio {
+        FrmEnviar *f;
+        ~FinDeEnvio()
+        {
+            f->m_enviando = false;
+            f->m_paraRegistro.clear();
+            f->m_notaRegistro.clear();
+            if (f->m_borrarPendiente)
+                f->deleteLater();
+        }
+    } fin{this};
+    QPointer<FrmEnviar> yo(this);
+
+    StepRunner::saltando(QStringLiteral("EnviarDorvik"))([&] {
+        if (!EsProgramaFacturacionAutomatica())
+            GrabaDfg(ClaveUltimoMensaje(), QString(), Texto(QStringLiteral("Mensaje")), false,
+                     QStringLiteral("DATOS"), true, false);
+    });
+
+    ServidorSmtp servidor;
+    DatosCorreo datos;
+    std::unique_ptr<CorreoSmtp> correo;
+    try {
+        servidor = ElijeServidorSmtp(m_cuenta, Cfg(QStringLiteral("email_puerto")));
+        datos = DatosDelEnvio();
+        correo = getDorvik();
+    } catch (const ErrorSistema &e) {
+        ResultadoEnvio r;
+        r.numeroError = e.Numero;
+        r.detalle = e.Descripcion;
+        AvisaResultado(r);
+        return false;
+    }
+    if (!correo) {
+        if (!pSilencioso)
+            MsgBox(QStringLiteral("No se encuentra la biblioteca Tavrimo.DLL o la misma no esta registrada "
+                                  "correctamente, verifiquelo y vuelva a intentarlo"),
+                   Botones::IconoCritico, kTituloAviso);
+        return false;
+    }
+    const ArmadoCorreo armado = ArmaMensajeCorreo(m_cuenta, datos);
+    if (!armado.ok) {
+        AvisaResultado(armado.resultado);
+        return false;
+    }
+    m_cuerpoHtml = armado.mensaje.html;
+
+    const ResultadoEnvio r = EsperaAlServidor(*correo, servidor, armado.mensaje);
+    if (!yo)
+        return false;
+    if (!r.LlegoAlServidor() && r.estado != EstadoEnvio::NoCreado) {
+        // Nothing reached the server: the composer stays open with its data for another attempt.
+        cmdSend->setEnabled(true);
+        lblProgreso->clear();
+        AvisaResultado(r);
+        return false;
+    }
+    if (r.estado == EstadoEnvio::NoCreado)
+        AvisaResultado(r);
+    else if (r.estado == EstadoEnvio::Enviado || r.estado == EstadoEnvio::EnviadoEnParte)
+        TerminaEnvioAceptado(r, armado.mensaje);
+    else if (r.detalle.isEmpty())
+        EnvioFallido();
+    else
+        InformaErrorEnvio(r.detalle);
+    if (!yo)
+        return false;
+    FinEnvio();
+    if (yo)
+        Descargar();
+    return false;
+}
+
+// The send itself runs on a worker thread; meanwhile the window paints, shows the send's state in its
+// "Estado" frame, and keeps what the operator could change (and its close) until the server answered.
+ResultadoEnvio FrmEnviar::EsperaAlServidor(CorreoSmtp &correo, const ServidorSmtp &servidor,
+                                           const MensajeCorreo &mensaje)
+{
+    cmdSend->setEnabled(false);
+    lstEstado->clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QList<QWidget *> enEspera{frameMetodo, frameEmail, frameMensaje, CmdConsultar, cmdExit};
+    for (QWidget *w : enEspera)
+        w->setEnabled(false);
+    m_esperandoServidor = true;
+
+    correo.setTiempoEspera(TiempoEsperaCorreo());
+    const CuentaCorreo cuenta = m_cuenta;
+    QPointer<FrmEnviar> yo(this);
+    const AvisoEnvio aviso = [yo](const QString &estado, int porcentaje) {
+        QMetaObject::invokeMethod(
+            yo,
+            [yo, estado, porcentaje] {
+                if (yo)
+                    yo->MuestraEstado(estado, porcentaje);
+            },
+            Qt::QueuedConnection);
+    };
+    const ResultadoEnvio r =
+        EnviaSinBloquear([&] { return EnviaCorreo(correo, servidor, cuenta, mensaje, aviso); });
+
+    QApplication::restoreOverrideCursor();
+    m_esperandoServidor = false;
+    for (QWidget *w : enEspera)
+        w->setEnabled(true);
+    return r;
+}
+
+DatosCorreo FrmEnviar::DatosDelEnvio()
+{
+    DatosCorreo d;
+    d.De = Texto(QStringLiteral("De"));
+    d.DeConfigurado = Cfg(QStringLiteral("email_de")).trimmed();
+    d.Para = Texto(QStringLiteral("Para"));
+    d.Seleccion = gDestinatarios;
+    d.Asunto = Texto(QStringLiteral("Asunto"));
+    d.Mensaje = Texto(QStringLiteral("Mensaje"));
+    d.Adjuntos = txtAttach->text();
+    return d;
+}
+
+void FrmEnviar::MuestraEstado(const QString &estado, int porcentaje)
+{
+    if (!estado.isEmpty())
+        AgregaEstado(estado);
+    if (porcentaje >= 0)
+        MuestraProgreso(porcentaje);
+}
+
+// The message left: the log's row, the success notice (or which recipients the server refused), and
+// one contact per address that received it.
+void FrmEnviar::TerminaEnvioAceptado(const ResultadoEnvio &r, const MensajeCorreo &m)
+{
+    if (m.seleccionMultiple)
+        m_paraRegistro = r.aceptados.join(QStringLiteral("; "));
+    if (!r.rechazados.isEmpty())
+        m_notaRegistro = QStringLiteral(" - Rechazados: ") + r.rechazados.join(QStringLiteral("; "));
+    EnvioCorrecto();
+    if (!r.rechazados.isEmpty() && !pSilencioso)
+        MsgBox(QStringLiteral("El mensaje se envió a:\r\n") + r.aceptados.join(QStringLiteral("\r\n")) +
+                   QStringLiteral("\r\n\r\nEl servidor de correo rechazó estos destinatarios:\r\n") +
+                   r.rechazados.join(QStringLiteral("\r\n")),
+               Botones::IconoExclamacion, kTituloAviso);
+    // The contact boxes describe the one address typed; a list gives each address its own contact.
+    if (m.seleccionMultiple)
+        return;
+    const bool una = m.destinatarios.size() == 1;
+    StepRunner pasos = StepRunner::saltando(QStringLiteral("GrabarContacto"));
+    for (const QString &direccion : r.aceptados) {
+        pasos([&] {
+            ::GrabarContacto(direccion, una ? Marcador::Valor(TxtNombre, Marcador::Nombre) : QString(),
+                             una ? Marcador::Valor(TxtCargo, Marcador::Cargo) : QString(),
+                             una ? Marcador::Valor(TxtTelefono, Marcador::Celular) : QString(), QString(),
+                             QString(), QString());
+        });
+    }
+}
+
+void FrmEnviar::AvisaResultado(const ResultadoEnvio &r)
+{
+    if (r.estado == EstadoEnvio::SinRemitente || r.estado == EstadoEnvio::RemitenteInvalido) {
+        if (QWidget *de = txtfields(0))
+            de->setFocus();
+    }
+    if (pSilencioso)
+        return;
+    if (r.estado == EstadoEnvio::Error) {
+        QString titulo = QStringLiteral(" No se envió el correo. ");
+        QString texto = r.detalle;
+        for (const AvisoError &e : kErrores) {
+            if (e.numero == r.numeroError) {
+                titulo = QString::fromUtf8(e.titulo);
+                texto = QString::fromUtf8(e.texto);
+            }
+        }
+        MsgBox(texto, Botones::IconoCritico, titulo);
+        return;
+    }
+    for (const AvisoEnvioFallido &a : kAvisos) {
+        if (a.estado != r.estado)
+            continue;
+        QString texto = QString::fromUtf8(a.texto);
+        if (!r.detalle.isEmpty() && r.estado == EstadoEnvio::RemitenteInvalido)
+            texto += QStringLiteral("\r\n") + r.detalle;
+        for (const QString &d : r.direcciones) {
+            texto += QStringLiteral("\r\n") + d;
+            // A report whose PDF could not be written: say why, not only that the file is missing.
+            if (r.estado == EstadoEnvio::AdjuntoIlegible && d == m_pdfFallido &&
+                !m_motivoPdfFallido.isEmpty())
+                texto += QStringLiteral("\r\nNo se pudo generar el PDF del reporte: ") + m_motivoPdfFallido;
+        }
+        MsgBox(texto, a.botones, QString::fromUtf8(a.titulo));
+        return;
+    }
+}
+
+// The common ending of a send that reached the server: remember the sender, and close the window.
+void FrmEnviar::FinEnvio()
+{
+    StepRunner r = StepRunner::saltando(QStringLiteral("EnviarDorvik"));
+    r([&] { EnvioManual = false; });
+    r([&] { cmdSend->setEnabled(true); });
+    r([&] { pSalir = true; });
+    r([&] {
+        if (!MostrarAntes)
+            return;
+        const QString de = Texto(QStringLiteral("De"));
+        if (!de.trimmed().isEmpty() && Cfg(QStringLiteral("email_de")).trimmed().isEmpty())
+            GrabaDfg(QStringLiteral("email_de"), de, QString(), false, QStringLiteral("DATOS"), true, false);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Outcome and log
+
+void FrmEnviar::EnvioCorrecto()
+{
+    StepRunner r = StepRunner::saltando(QStringLiteral("EnvioCorrecto"));
+    r([&] { RegistrarEnvio(false, QString(), QString(), false); });
+    if (!IdEvento.isEmpty()) {
+        r([&] { lblProgreso->clear(); });
+        r([&] { hide(); });
+        return;
+    }
+    // After a lookup of several addresses, and when refused recipients are told instead, no notice.
+    if (gDestinatarios.size() - 1 >= 2 || !m_notaRegistro.isEmpty()) {
+        r([&] { lblProgreso->clear(); });
+        return;
+    }
+    r([&] {
+        if (pSilencioso)
+            return;
+        FrmMsgBox aviso(this);
+        aviso.Mensaje = QStringLiteral("Mensaje Enviado correctamente");
+        aviso.Titulo = QStringLiteral("Aviso del mail");
+        aviso.Espera = 2;
+        aviso.exec();
+    });
+    r([&] { lblProgreso->clear(); });
+}
+
+void FrmEnviar::EnvioFallido()
+{
+    InformaErrorEnvio(QStringLiteral("No se pudo enviar el correo, verifique la configuracion de la cuenta"));
+}
+
+void FrmEnviar::InformaErrorEnvio(const QString &TextoError)
+{
+    if (MostrarAntes && !pSilencioso)
+        MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + TextoError,
+               Botones::OK, QString());
+    lblProgreso->clear();
+    cmdSend->setEnabled(true);
+    RegistrarEnvio(true, TextoError, QString(), false);
+}
+
+void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const QString &CodigoActivador,
+                               const QVariant &esWhatsapp)
+{
+    const bool whatsapp = esWhatsapp.toBool();
+    StepRunner r = StepRunner::reportando(QStringLiteral("RegistrarEnvio"));
+    Recordset rs;
+    if (!r([&] {
+            gConexion.AbrirRecordset(QStringLiteral("select top 1 * from v_ma_emailmov"), rs,
+                                     Cursor::Dinamico, Bloqueo::Optimista);
+        }))
+        return;
+    if (!r([&] { rs.AddNew(); }))
+        return;
+
+    // The log's texts are cut to its columns' widths, where a long list would be refused.
+    QString para = m_paraRegistro.isEmpty() ? Texto(QStringLiteral("Para")) : m_paraRegistro.left(1000);
+    if (whatsapp) {
+        para = txtParaWhatsapp->text();
+        para.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).remove(QLatin1Char('/'));
+        para = gUtilidades.LimpiaTexto(para);
+    }
+    const QList<QPair<const char *, std::function<QVariant()>>> columnas = {
+        {"De", [&] { return QVariant(whatsapp ? gUsuario : Texto(QStringLiteral("De"))); }},
+        {"Para", [&] { return QVariant(para); }},
+        {"Asunto",
+         [&] {
+             return QVariant(whatsapp ? QStringLiteral("Enviado Via Whatsapp")
+                                      : Texto(QStringLiteral("Asunto")));
+         }},
+        {"Mensaje",
+         [&] {
+             return QVariant(whatsapp ? txtMensajeWhatsapp->toPlainText() : Texto(QStringLiteral("Mensaje")));
+         }},
+        {"Adjunto", [&] { return QVariant(whatsapp ? QString() : txtAttach->text()); }},
+        {"CodigoActivador", [&] { return QVariant(CodigoActivador); }},
+        {"fechahora", [&] { return QVariant(FechaServidor()); }},
+        {"Usuario", [&] { return QVariant(gUsuario); }},
+        {"TC", [&] { return QVariant(TC); }},
+        {"IdComprobante", [&] { return QVariant(IdComprobante); }},
+        {"status",
+         [&] { return QVariant((HayError ? TextoError : QStringLiteral("OK") + m_notaRegistro).left(255)); }},
+        {"Cuenta", [&] { return QVariant(Cuenta); }},
+        {"CuentaEmail",
+         [&] { return QVariant(whatsapp ? QStringLiteral("Whatsapp") : m_cuenta.UsuarioCorreo); }},
+        {"Tipo", [&] { return QVariant(QStringLiteral("E")); }},
+    };
+    for (const auto &columna : columnas) {
+        if (!r([&] { rs.AsignarValor(QString::fromLatin1(columna.first), columna.second()); }))
+            return;
+    }
+    if (!r([&] { rs.Update(); }))
+        return;
+    r([&] { rs.Close(); });
+}
+
+void FrmEnviar::MuestraProgreso(int porcentaje)
+{
+    lblProgreso->setText(QString::number(porcentaje) + QLatin1Char('%'));
+}
+
+void FrmEnviar::AgregaEstado(const QString &texto)
+{
+    lstEstado->addItem(texto);
+    lstEstado->setCurrentRow(lstEstado->count() - 1);
+    lstEstado->scrollToBottom();
+    lstEstado->clearSelection();
+}
