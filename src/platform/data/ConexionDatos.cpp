@@ -22,6 +22,9 @@ ConexionDatos gConexionEstadisticas(QStringLiteral("estadisticas"));
 namespace {
 
 const QString kOrigen = QStringLiteral("ConexionDatos");
+const QString kConsultaVacia = QStringLiteral("El texto de la consulta está vacío.");
+const QString kVariasInstrucciones = QStringLiteral(
+    "La consulta trae más de una instrucción y una lectura de filas admite una sola; no se ejecutó nada.");
 
 // Driver names and TDS version are installation settings (DriverOdbcSqlServer, VersionTds,
 // DriverOdbcOracle).
@@ -241,22 +244,15 @@ void ConexionDatos::AbrirRecordset(const QString &sql, Recordset &rs, int cursor
     d->ado.Errors.Clear();
     MotorDatos &motor = d->exigirMotor();
 
-    // A text with several statements: the earlier ones run, the last one gives the rows.
-    QStringList partes = SqlDialect::DividirLote(sql);
-    if (partes.isEmpty())
-        throw d->registrar(Fallo(kErrorProveedor, QStringLiteral("El texto de la consulta está vacío.")));
-    QVariantList params = parametros;
-    while (partes.size() > 1) {
-        const QString previa = partes.takeFirst();
-        const int n = ContarMarcadores(previa);
-        if (!Ejecutar(previa, nullptr, params.mid(0, n)))
-            throw ErrorSistema(d->ado.Errors.Item(0).Number, d->ado.Errors.Item(0).Description, kOrigen,
-                               d->ado.Errors.Item(0).NativeError);
-        params = params.mid(n);
-    }
-    const QString sqlMotor = motor.paraMotor(partes.first());
+    // A read runs one statement: a second one would run unseen inside a query text (batches go
+    // through Ejecutar).
+    if (sql.trimmed().isEmpty())
+        throw d->registrar(Fallo(kErrorProveedor, kConsultaVacia));
+    if (!SqlDialect::UnaInstruccion(sql))
+        throw d->registrar(Fallo(kErrorProveedor, kVariasInstrucciones));
+    const QString sqlMotor = motor.paraMotor(sql);
     FalloMotor fallo;
-    const auto lectura = motor.abrir(sqlMotor, params, &fallo);
+    const auto lectura = motor.abrir(sqlMotor, parametros, &fallo);
     if (!lectura || !rs.cargar(*lectura, d.get(), cursor != Cursor::SoloAdelante && bloqueo != Bloqueo::SoloLectura,
                                sqlMotor, &fallo))
         throw d->registrar(fallo);
@@ -279,15 +275,13 @@ bool ConexionDatos::LeerFilas(const QString &sql, const QVariantList &parametros
     };
     if (!d->motor)
         return fallar(Fallo(kObjetoCerrado, QStringLiteral("La conexión con la base de datos no está abierta.")));
-    const QStringList partes = SqlDialect::DividirLote(sql);
-    if (partes.size() != 1)
-        return fallar(Fallo(kErrorProveedor, partes.isEmpty()
-                                                 ? QStringLiteral("El texto de la consulta está vacío.")
-                                                 : QStringLiteral("Una consulta de filas debe ser una sola "
-                                                                  "instrucción; el texto trae más de una.")));
+    if (sql.trimmed().isEmpty())
+        return fallar(Fallo(kErrorProveedor, kConsultaVacia));
+    if (!SqlDialect::UnaInstruccion(sql))
+        return fallar(Fallo(kErrorProveedor, kVariasInstrucciones));
     MotorDatos &motor = d->exigirMotor();
     FalloMotor fallo;
-    lector.m_cursor = motor.abrir(motor.paraMotor(partes.first()), parametros, &fallo);
+    lector.m_cursor = motor.abrir(motor.paraMotor(sql), parametros, &fallo);
     if (!lector.m_cursor)
         return fallar(fallo);
     return true;

@@ -101,12 +101,14 @@ public:
     void Desconectar();
 
     // Opens `sql` into `rs`, positioned on the first row (EOF when none). Values in `parametros` bind
-    // to "?" markers in order. Raises ErrorSistema on failure.
+    // to "?" markers in order. The text must be one statement: a second one is refused before
+    // anything runs. Raises ErrorSistema on failure.
     void AbrirRecordset(const QString &sql, Recordset &rs, int cursor = Cursor::SoloAdelante,
                         int bloqueo = Bloqueo::SoloLectura, const QVariantList &parametros = {});
     void CerrarRecordset(Recordset &rs);
 
-    // Runs one statement or a batch separated by CR LF / CR. Returns false on the first failure, which
+    // Runs one statement or a batch separated by CR LF / CR (with the script runner, the only
+    // operation that runs several statements of one text). Returns false on the first failure, which
     // is left in Conexion().Errors (earlier statements of the batch stay done).
     bool Ejecutar(const QString &sql, long *filasAfectadas = nullptr, const QVariantList &parametros = {});
 

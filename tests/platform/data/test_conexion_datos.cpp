@@ -331,6 +331,63 @@ TEST_F(Conexion, LoteCorreEnOrdenYSeDetieneEnElPrimerError)
     EXPECT_TRUE(gConexion.Conexion().Errors.isEmpty());
 }
 
+TEST_F(Conexion, UnaLecturaCorreUnaSolaInstruccion)
+{
+    cargarChoferes();
+    const auto cuantos = [] {
+        Recordset rs;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM MA_CHOFERES"), rs);
+        return rs.Valor(0).toInt();
+    };
+    // a second statement is refused before anything runs, on every read path
+    const char *rechazadas[] = {
+        "SELECT * FROM MA_CHOFERES; DELETE FROM MA_CHOFERES",
+        "SELECT * FROM MA_CHOFERES\r\nDELETE FROM MA_CHOFERES",
+        "SELECT * FROM MA_CHOFERES WHERE NOMBRE = 'x' DELETE FROM MA_CHOFERES",
+        "SELECT * FROM MA_CHOFERES WHERE NOMBRE LIKE '%a%' ORDER BY 1 SELECT * FROM TA_USUARIOS",
+        "DELETE FROM MA_CHOFERES; SELECT * FROM MA_CHOFERES",
+        "SELECT 1 UPDATE MA_CHOFERES SET NOMBRE = 'X'",
+        "SELECT (SELECT 1) DROP TABLE MA_CHOFERES",
+        "EXEC sp_algo 'a' DELETE FROM MA_CHOFERES",
+        "WITH c AS (SELECT CODIGO FROM MA_CHOFERES) SELECT * FROM c DELETE FROM MA_CHOFERES",
+        "SELECT 1 /* nota */ ; /* y */ SELECT 2",
+    };
+    for (const char *texto : rechazadas) {
+        const QString sql = QString::fromUtf8(texto);
+        Recordset rs;
+        try {
+            gConexion.AbrirRecordset(sql, rs);
+            ADD_FAILURE() << texto;
+        } catch (const ErrorSistema &e) {
+            EXPECT_TRUE(e.Descripcion.contains(QStringLiteral("más de una instrucción"))) << texto;
+        }
+        LectorFilas lector;
+        QString error;
+        EXPECT_FALSE(gConexion.LeerFilas(sql, {}, lector, &error)) << texto;
+        EXPECT_TRUE(error.contains(QStringLiteral("más de una instrucción"))) << texto;
+        EXPECT_EQ(cuantos(), 3) << texto;
+    }
+    EXPECT_THROW(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QString(), QStringLiteral("CODIGO"), nullptr,
+                                          8, QStringLiteral("WHERE 1 = 1 DELETE FROM MA_CHOFERES")),
+                 ErrorSistema);
+    EXPECT_EQ(cuantos(), 3);
+
+    // one statement, however it is laid out, still reads
+    const char *aceptadas[] = {
+        "SELECT CODIGO FROM MA_CHOFERES\r\nUNION ALL\r\nSELECT CODIGO FROM MA_CHOFERES;",
+        "SELECT NOMBRE FROM MA_CHOFERES WHERE NOMBRE <> '; DELETE FROM MA_CHOFERES' -- DELETE\r\nORDER BY 1",
+        "SELECT CASE WHEN CODIGO = '0001' THEN 'uno' ELSE 'otro' END AS C FROM MA_CHOFERES",
+        "SELECT * FROM MA_CHOFERES WHERE CODIGO IN\r\n(SELECT CODIGO FROM MA_CHOFERES)",
+        "WITH c AS (SELECT CODIGO FROM MA_CHOFERES)\r\nSELECT * FROM c",
+        "SELECT NOMBRE AS [UPDATE] FROM MA_CHOFERES",
+    };
+    for (const char *texto : aceptadas) {
+        Recordset rs;
+        EXPECT_NO_THROW(gConexion.AbrirRecordset(QString::fromUtf8(texto), rs)) << texto;
+        EXPECT_FALSE(rs.Eof()) << texto;
+    }
+}
+
 TEST_F(Conexion, CodigosNativosDeSqlServer)
 {
     struct Caso
