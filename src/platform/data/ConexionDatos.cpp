@@ -1,5 +1,6 @@
 #include "ConexionDatos.h"
 
+#include "ArchivoAtomico.h"
 #include "Dialogos.h"
 #include "ErroresNativos.h"
 #include "InstallationSettings.h"
@@ -11,6 +12,8 @@
 #include "TextoConexion.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSet>
 
 using namespace ErroresNativos;
@@ -67,6 +70,26 @@ QVariant ValorClave(const QString &valor, int tipoClave)
         if (const auto n = LeerNumero(valor))
             return QVariant(*n);
     return QVariant(valor);
+}
+
+// FreeTDS checks the server's certificate only as its configuration file says: the connection's
+// own file, in the installation's owner-only folder, is the one FreeTDS reads (FREETDSCONF).
+bool PrepararFreeTds(const QString &configuracion, QString *error)
+{
+    const QString ruta = QDir(InstallationSettings::configDir()).filePath(QStringLiteral("freetds.conf"));
+    if (configuracion.isEmpty()) {
+        if (qEnvironmentVariable("FREETDSCONF") == ruta)
+            qunsetenv("FREETDSCONF");
+        return true;
+    }
+    QString motivo;
+    if (!QDir().mkpath(InstallationSettings::configDir()) ||
+        !GrabaArchivoAtomico(ruta, configuracion.toUtf8(), &motivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = QStringLiteral("No se pudo preparar la conexión cifrada con el servidor: %1").arg(motivo);
+        return false;
+    }
+    qputenv("FREETDSCONF", QFile::encodeName(ruta));
+    return true;
 }
 
 } // namespace
@@ -127,6 +150,10 @@ struct ConexionDatos::Datos final : EnlaceRecordset
         a.driverSqlServer = valorInstalacion(QStringLiteral("DriverOdbcSqlServer"), a.driverSqlServer);
         a.versionTds = valorInstalacion(QStringLiteral("VersionTds"), a.versionTds);
         a.driverOracle = valorInstalacion(QStringLiteral("DriverOdbcOracle"), a.driverOracle);
+        // Clear text only when the installation asks for it in so many words.
+        a.cifrar = valorInstalacion(QStringLiteral("CifradoSqlServer"), QStringLiteral("requerido"))
+                       .compare(QLatin1String("desactivado"), Qt::CaseInsensitive) != 0;
+        a.archivoCa = valorInstalacion(QStringLiteral("CertificadosSqlServer"), QString());
         return a;
     }
 };
@@ -215,6 +242,9 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
                               : t.destino == TextoConexion::Destino::SqliteOdbc ? MotorOdbc::Servidor::Sqlite
                                                                                 : MotorOdbc::Servidor::SqlServer;
         const QString destino = QStringLiteral("la base de datos \"%1\" del servidor \"%2\"").arg(d->base, d->servidor);
+        QString error;
+        if (!PrepararFreeTds(t.configuracionFreeTds, &error))
+            return fallar(Fallo(kErrorConexion, error));
         motor = MotorOdbc::conectar(t.texto, servidor, d->ado.CommandTimeout, destino, &fallo);
         t.texto.fill(u' ');
     }

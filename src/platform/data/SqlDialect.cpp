@@ -439,6 +439,12 @@ QString ASqlite(const QString &sql)
 {
     QVector<Token> t = Tokenizar(sql);
 
+    // 'a'N'b' is two literals (the second a column alias); once N goes they must not touch, or
+    // they would read as one literal holding an apostrophe.
+    for (int i = int(t.size()) - 1; i > 0; --i)
+        if (t[i].tipo == Token::Texto && t[i - 1].tipo == Token::Texto)
+            t.insert(i, Token{Token::Espacio, QStringLiteral(" ")});
+
     // Pass 1: token-local rewrites, so later passes see the final names.
     for (int i = 0; i < t.size(); ++i) {
         Token &x = t[i];

@@ -26,11 +26,11 @@ Resultado Oracle(const Ajustes &a)
     Resultado r;
     r.destino = Destino::Oracle;
     const QString nombre = a.servidor.trimmed().mid(1);
-    r.texto = QStringLiteral("DRIVER={") + a.driverOracle + QStringLiteral("};DBQ=") + ValorOdbc(nombre) +
+    r.texto = QStringLiteral("DRIVER=") + ValorOdbc(a.driverOracle) + QStringLiteral(";DBQ=") + ValorOdbc(nombre) +
               QStringLiteral(";UID=") + ValorOdbc(a.usuario) + QStringLiteral(";PWD=") + ValorOdbc(a.clave) +
               u';';
-    r.visible = QStringLiteral("Provider=OraOLEDB.Oracle.1;DRIVER={") + a.driverOracle +
-                QStringLiteral("};DBQ=") + nombre + QStringLiteral(";UID=") + a.usuario + u';';
+    r.visible = QStringLiteral("Provider=OraOLEDB.Oracle.1;DRIVER=") + ValorOdbc(a.driverOracle) +
+                QStringLiteral(";DBQ=") + ValorOdbc(nombre) + QStringLiteral(";UID=") + ValorOdbc(a.usuario) + u';';
     return r;
 }
 
@@ -41,18 +41,50 @@ Resultado SqlServer(const Ajustes &a)
     const bool freeTds = a.driverSqlServer.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive);
     QString host = a.servidor.trimmed(), puerto;
     const int coma = host.indexOf(u',');
-    // "host,port": FreeTDS wants the port as its own keyword; other drivers (Microsoft's) read it
-    // in the server value and ignore a Port keyword.
-    if (coma > 0 && freeTds) {
+    if (coma >= 0) {
+        // Only digits after the comma: anything else would reach the driver as more of the text.
         puerto = host.mid(coma + 1).trimmed();
+        bool ok = !puerto.isEmpty();
+        for (const QChar c : puerto)
+            ok = ok && c >= u'0' && c <= u'9';
+        if (!ok || puerto.size() > 5 || puerto.toInt() < 1 || puerto.toInt() > 65535) {
+            r.error = QStringLiteral("El puerto del servidor \"%1\" no es válido: después de la coma van solo "
+                                     "dígitos, de 1 a 65535 (por ejemplo: servidor,1433).")
+                          .arg(a.servidor.trimmed());
+            return r;
+        }
+        puerto = QString::number(puerto.toInt());
         host = host.left(coma).trimmed();
+        if (host.isEmpty()) {
+            r.error = QStringLiteral("No se indicó el servidor de la base de datos.");
+            return r;
+        }
     }
-    QString comun = QStringLiteral("DRIVER={") + a.driverSqlServer + QStringLiteral("};Server=") +
-                    ValorOdbc(host) + (puerto.isEmpty() ? QString() : QStringLiteral(";Port=") + puerto) +
+    // FreeTDS wants the port as its own keyword; other drivers (Microsoft's) read it in the server
+    // value and ignore a Port keyword.
+    const QString servidor = (puerto.isEmpty() || freeTds) ? host : host + u',' + puerto;
+    QString comun = QStringLiteral("DRIVER=") + ValorOdbc(a.driverSqlServer) + QStringLiteral(";Server=") +
+                    ValorOdbc(servidor) +
+                    (puerto.isEmpty() || !freeTds ? QString() : QStringLiteral(";Port=") + ValorOdbc(puerto)) +
                     QStringLiteral(";Database=") + ValorOdbc(a.base) + QStringLiteral(";UID=") +
                     ValorOdbc(a.usuario) + u';';
-    if (freeTds)
-        comun += QStringLiteral("TDS_Version=") + a.versionTds + u';';
+    if (freeTds) {
+        comun += QStringLiteral("TDS_Version=") + ValorOdbc(a.versionTds) + u';';
+        comun += QStringLiteral("Encryption=") + (a.cifrar ? QStringLiteral("{require};") : QStringLiteral("{off};"));
+        if (a.cifrar) {
+            // "system": the authorities the system trusts.
+            const QString ca = a.archivoCa.trimmed().isEmpty() ? QStringLiteral("system") : a.archivoCa.trimmed();
+            if (ca.contains(u'\n') || ca.contains(u'\r')) {
+                r.error = QStringLiteral("El archivo de autoridades de certificación de la instalación no es "
+                                         "válido.");
+                return r;
+            }
+            r.configuracionFreeTds = QStringLiteral("[global]\n\tencryption = require\n\tca file = ") + ca +
+                                     QStringLiteral("\n\tcheck certificate hostname = yes\n");
+        }
+    } else {
+        comun += a.cifrar ? QStringLiteral("Encrypt={yes};TrustServerCertificate={no};") : QStringLiteral("Encrypt={no};");
+    }
     r.texto = comun + QStringLiteral("PWD=") + ValorOdbc(a.clave) + u';';
     r.visible = comun;
     return r;
@@ -62,8 +94,6 @@ Resultado SqlServer(const Ajustes &a)
 
 QString ValorOdbc(const QString &valor)
 {
-    if (!valor.contains(u';') && !valor.contains(u'{') && !valor.contains(u'}') && valor.trimmed() == valor)
-        return valor;
     QString s = valor;
     s.replace(u'}', QStringLiteral("}}"));
     return u'{' + s + u'}';

@@ -20,6 +20,11 @@ struct Ajustes {
     QString driverSqlServer = QStringLiteral("FreeTDS");
     QString versionTds = QStringLiteral("7.4");
     QString driverOracle = QStringLiteral("Oracle");
+    // SQL Server logins travel encrypted and the server's certificate is checked against the system's
+    // authorities, or against `archivoCa` when the installation names one; clear text only when the
+    // installation says so.
+    bool cifrar = true;
+    QString archivoCa;
 };
 
 struct Resultado {
@@ -28,13 +33,17 @@ struct Resultado {
     QString texto;   // the ODBC text, password included
     QString visible; // the connection text as it may be shown
     QString error;   // why nothing can connect; empty when the texts are good
+    // FreeTDS reads its certificate checks only from a configuration file: the text of the one this
+    // connection needs (empty when none).
+    QString configuracionFreeTds;
 };
 
 // A whole connection text given by the caller (`cadena`) wins over the settings; it names Oracle
 // when it says so or the server begins with "#".
 Resultado Armar(const Ajustes &ajustes, const QString &cadena = QString());
 
-// An ODBC attribute value as the driver must read it back whole.
+// An ODBC attribute value as the driver must read it back whole: always in braces, "}" doubled, so
+// that no value can end its attribute early or add another.
 QString ValorOdbc(const QString &valor);
 
 // The text without its PWD attribute, braced or not.

@@ -506,6 +506,80 @@ TEST_F(Conexion, FuncionesDeTSql)
     }
 }
 
+TEST_F(Conexion, FuncionesDeTSqlEnLosExtremos)
+{
+    // Values outside what SQL Server holds give its NULL or its overflow error, never a wrapped
+    // number, an empty date or a huge allocation.
+    enum Espera { Nulo, Error, Valor };
+    struct Caso
+    {
+        const char *expresion;
+        Espera espera;
+        QVariant valor;
+    };
+    const Caso casos[] = {
+        {"'a'N'b'", Valor, QStringLiteral("a")}, // the second literal is the column's alias
+        {"DATEADD(day, 2147483647, '2026-01-01')", Error, {}},
+        {"DATEADD(day, 9223372036854775807, '2026-01-01')", Error, {}},
+        {"DATEADD(year, 2147483647, '2026-01-01')", Error, {}},
+        {"DATEADD(month, -2147483648, '2026-01-01')", Error, {}},
+        {"DATEADD(quarter, 1000000000, '2026-01-01')", Error, {}},
+        {"DATEADD(hour, 2147483647, '2026-01-01')", Error, {}},
+        {"DATEADD(second, 1e300, '2026-01-01')", Error, {}},
+        {"DATEADD(day, 1, 1e300)", Error, {}},
+        {"DATEADD(year, 1, '9999-06-01')", Error, {}},
+        {"DATEADD(year, -1, '2026-05-01')", Valor, QDate(2025, 5, 1)},
+        {"DATEADD(minute, 90, '2026-05-01')", Valor, QDateTime(QDate(2026, 5, 1), QTime(1, 30))},
+        {"DATEDIFF(day, 0, 1e300)", Error, {}},
+        {"DATEDIFF(day, -1e300, 0)", Error, {}},
+        {"DATEDIFF(second, '1753-01-01', '9999-12-31')", Error, {}},
+        {"DATEDIFF(day, '1753-01-01', '9999-12-31')", Valor, 3012153},
+        {"CONVERT(int, 1e300)", Error, {}},
+        {"CONVERT(int, -1e300)", Error, {}},
+        {"CONVERT(int, 2147483648)", Error, {}},
+        {"CONVERT(int, 2147483647.9)", Valor, 2147483647},
+        {"CONVERT(smallint, 40000)", Error, {}},
+        {"CONVERT(tinyint, -1)", Error, {}},
+        {"CONVERT(bigint, 1e19)", Error, {}},
+        {"CONVERT(money, 1e300)", Error, {}},
+        {"CONVERT(decimal(10,2), 1e300)", Error, {}},
+        {"CONVERT(decimal(10,2), 12.345)", Valor, 12.35},
+        {"CONVERT(varchar(99999999999), 'abc')", Valor, QStringLiteral("abc")},
+        {"STR(1, 1073741825)", Nulo, {}},
+        {"STR(1, 0)", Nulo, {}},
+        {"STR(1, 8001)", Nulo, {}},
+        {"STR(1e300, 5)", Valor, QStringLiteral("*****")},
+        {"STR(2.5, 6, 1073741825)", Valor, QStringLiteral("2.5000")},
+        {"STR(12, 4)", Valor, QStringLiteral("  12")},
+        {"LEN(REPLICATE('abcdefgh', 2147483647))", Valor, 8000},
+        {"REPLICATE('ab', -1)", Nulo, {}},
+        {"LEN(SPACE(1000000000))", Valor, 0}, // LEN ignores trailing blanks
+        {"DATALENGTH(SPACE(1000000000))", Valor, 8000},
+        {"SPACE(-1)", Nulo, {}},
+        {"LEFT('abc', 4294967297)", Error, {}},
+        {"RIGHT('abc', -1)", Error, {}},
+        {"CHARINDEX('c', 'abc', 4294967297)", Error, {}},
+    };
+    for (const Caso &c : casos) {
+        Recordset rs;
+        try {
+            gConexion.AbrirRecordset(QStringLiteral("SELECT ") + QString::fromUtf8(c.expresion), rs);
+        } catch (const ErrorSistema &e) {
+            EXPECT_EQ(c.espera, Error) << c.expresion << ": " << e.Descripcion.toStdString();
+            continue;
+        }
+        ASSERT_FALSE(rs.Eof()) << c.expresion;
+        const QVariant v = rs.Valor(0);
+        if (c.espera == Nulo)
+            EXPECT_FALSE(v.isValid()) << c.expresion << " -> " << v.toString().toStdString();
+        else if (c.espera == Valor && c.valor.metaType().id() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(v.toDouble(), c.valor.toDouble()) << c.expresion;
+        else
+            EXPECT_EQ(v, c.valor) << c.expresion << " -> " << v.toString().toStdString();
+        EXPECT_NE(c.espera, Error) << c.expresion << " -> " << v.toString().toStdString();
+    }
+}
+
 TEST_F(Conexion, RecordsetActualizableAgregaModificaYBorra)
 {
     Recordset rs;
