@@ -1,5 +1,7 @@
 #include "FilasRecordset.h"
 
+#include <algorithm>
+
 void FilasRecordset::ponerColumnas(const QVector<ColumnaMotor> &columnas)
 {
     m_columnas = columnas;
@@ -18,7 +20,7 @@ FilasRecordset::Celda *FilasRecordset::nuevaFila()
     const qsizetype inicio = m_celdas.size();
     // Doubling by hand: growing a QList row by row costs a copy of everything read so far far too often.
     if (inicio + columnas() > m_celdas.capacity())
-        m_celdas.reserve(qMax<qsizetype>({m_celdas.capacity() * 2, inicio + columnas(), 4096}));
+        m_celdas.reserve(std::max<qsizetype>({m_celdas.capacity() * 2, inicio + columnas(), 4096}));
     m_celdas.resize(inicio + columnas());
     ++m_filas;
     return m_celdas.data() + inicio;
@@ -28,7 +30,7 @@ quint32 FilasRecordset::guardar(QByteArrayView b)
 {
     const quint32 pos = quint32(m_arena.size());
     if (m_arena.size() + b.size() > m_arena.capacity())
-        m_arena.reserve(qMax<qsizetype>({m_arena.capacity() * 2, m_arena.size() + b.size(), 65536}));
+        m_arena.reserve(std::max<qsizetype>({m_arena.capacity() * 2, m_arena.size() + b.size(), 65536}));
     m_arena.append(b.data(), b.size());
     return pos;
 }
