@@ -1,0 +1,440 @@
+#include "ConexionDatos.h"
+#include "Configuracion.h"
+#include "ConfiguracionPrueba.h"
+#include "Dialogos.h"
+#include "EmpresaDemo.h"
+#include "EntornoComposer.h"
+#include "EnvioDocumento.h"
+#include "FrmEnviar.h"
+#include "Globales.h"
+#include "InstallationSettings.h"
+#include "MotorReportes.h"
+#include "PdfTexto.h"
+#include "ServidorHttpsPrueba.h"
+#include "ServidorSmtpPrueba.h"
+#include "SubidaArchivos.h"
+#include "Utilidades.h"
+#include "eMailAux.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kLogin = QStringLiteral("envios@prueba.test");
+const QString kClave = QStringLiteral("Clave-de-prueba-1");
+
+// Layouts of the documents for these tests: the invoice joins its view with this station's buffer
+// rows; receipts, payment orders and certificates print from the buffer alone.
+const char *kLayoutComprobante = R"([Reporte]
+Titulo = %1
+Hoja = vertical
+Letra = 9
+
+[Tablas]
+V_MV_CPTE = c
+AUX_MV_CPTE = a
+
+[Consulta]
+SELECT c.TC AS TC, c.IDCOMPROBANTE AS NUMERO, c.NOMBRE AS NOMBRE, a.COLUMNA1 AS C1, a.COLUMNA2 AS C2
+FROM V_MV_CPTE c JOIN AUX_MV_CPTE a ON a.TC = c.TC AND a.IDCOMPROBANTE = c.IDCOMPROBANTE
+     AND a.IDCOMPLEMENTO = c.IDCOMPLEMENTO
+WHERE {Seleccion}
+
+[Orden]
+Campos = a.ID
+
+[Encabezado del reporte]
+Linea negrita 12 = %1 {NUMERO} | | {NOMBRE}
+
+[Columnas]
+Columna = Codigo | C1 | 15
+Columna = Detalle | C2 | 40
+)";
+
+const char *kLayoutRecibo = R"([Reporte]
+Titulo = %1
+Hoja = vertical
+Letra = 9
+
+[Tablas]
+AUX_MV_CPTE = a
+
+[Consulta]
+SELECT a.TC AS TC, a.IDCOMPROBANTE AS NUMERO, a.COLUMNA1 AS C1
+FROM AUX_MV_CPTE a
+WHERE {Seleccion}
+
+[Orden]
+Campos = a.ID
+
+[Encabezado del reporte]
+Linea negrita 12 = %1 {NUMERO}
+
+[Columnas]
+Columna = Detalle | C1 | 40
+)";
+
+// Files left under a folder (sub-folders not counted).
+QStringList archivosBajo(const QString &carpeta)
+{
+    QStringList l;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        l << it.next();
+    return l;
+}
+
+// The demo company, generated once; each test works on its own copy.
+class DocumentoDeCuenta : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_config = new ConfiguracionPrueba(false);
+        s_dir = new QTemporaryDir;
+        EmpresaDemo::Opciones op;
+        op.viajes = 6;
+        op.hasta = QDate(2026, 6, 30);
+        s_generada =
+            EmpresaDemo::Generar(QDir(s_dir->path()).filePath(QStringLiteral("DEMO.sqlite")), op, &s_error);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        delete s_config;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_generada) << s_error.toStdString();
+        ASSERT_TRUE(QFile::copy(QDir(s_dir->path()).filePath(QStringLiteral("DEMO.sqlite")),
+                                QDir(datos.path()).filePath(QStringLiteral("DEMO.sqlite"))));
+        gConexion.Desconectar();
+        gConexion.setServidorBase(QStringLiteral("sqlite:") + datos.path());
+        gConexion.setBaseDatos(QStringLiteral("DEMO"));
+        ASSERT_TRUE(gConexion.ConectarBase());
+        gCantidadDecimales = QStringLiteral("2");
+        entorno = std::make_unique<EntornoComposer>(trabajo.path());
+
+        // Layouts of the documents this test prints.
+        m_carpetaReportes = gMotorReportes.CarpetaReportes();
+        gMotorReportes.setCarpetaReportes(layouts.path());
+        for (const char *n : {"FC", "PR"})
+            escribeLayout(n, kLayoutComprobante);
+        for (const char *n : {"LiqOPG", "RETIBR", "RETIGAN", "RETIVA", "CB"})
+            escribeLayout(n, kLayoutRecibo);
+        gMotorReportes.setMostrarErrores(false);
+        gModoEnvio = 0;
+
+        GrabaDfg(QStringLiteral("Nombre"), QStringLiteral("Distribuidora Demo"));
+        GrabaDfg(QStringLiteral("eMail_De"), QStringLiteral("ventas@empresa.test"));
+    }
+
+    void TearDown() override
+    {
+        entorno.reset();
+        InstalaPreparacionRecibo({});
+        gMotorReportes.setCarpetaReportes(m_carpetaReportes);
+        gConexion.Desconectar();
+    }
+
+    void escribeLayout(const char *nombre, const char *texto)
+    {
+        QFile f(QDir(layouts.path()).filePath(QString::fromLatin1(nombre) + QStringLiteral(".txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString::fromUtf8(texto).arg(QString::fromLatin1(nombre)).toUtf8());
+    }
+
+    bool iniciaServidor()
+    {
+        if (!servidor.iniciar())
+            return false;
+        InstallationSettings::setValue(QStringLiteral("CorreoArchivoCA"), servidor.archivoCA());
+        GrabaDfg(QStringLiteral("email_server"), QStringLiteral("Otro"));
+        GrabaDfg(QStringLiteral("email_usuario"), kLogin);
+        GrabaDfg(QStringLiteral("email_password"), kClave);
+        GrabaDfg(QStringLiteral("eMail_OtroServer"), QStringLiteral("127.0.0.1"));
+        GrabaDfg(QStringLiteral("email_puerto"), QString::number(servidor.puerto()));
+        return true;
+    }
+
+    QVariant escalar(const QString &sql, const QVariantList &parametros = {})
+    {
+        Recordset rs;
+        gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, parametros);
+        return rs.Eof() ? QVariant() : rs.Valor(0);
+    }
+
+    void ejecutar(const QString &sql, const QVariantList &parametros = {})
+    {
+        ASSERT_TRUE(gConexion.Ejecutar(sql, nullptr, parametros)) << sql.toStdString();
+    }
+
+    // One invoice of the demo company and its account.
+    void unaFactura(QString *id, QString *cuenta)
+    {
+        Recordset rs;
+        gConexion.AbrirRecordset(
+            QStringLiteral("SELECT TOP 1 IDCOMPROBANTE, CUENTA FROM MV_CPTE WHERE TC = 'FC' "
+                           "AND ANULADA = 0 ORDER BY ID"),
+            rs);
+        ASSERT_FALSE(rs.Eof());
+        *id = rs.Valor(0).toString();
+        *cuenta = rs.Valor(1).toString();
+    }
+
+    // Runs VerificaeMail; a composer shown for review is closed after a while and counted.
+    bool verifica(QString &cuenta, QString &tc, const QString &id, bool porPantalla, bool forzar,
+                  const QString &fijo = QString())
+    {
+        FrmEnviar &f = FrmEnviar::Instancia();
+        QPointer<FrmEnviar> p(&f);
+        QTimer::singleShot(8000, &f, [this, p] {
+            if (p && p->isVisible()) {
+                ++mostrados;
+                p->Descargar();
+            }
+        });
+        return f.VerificaeMail(cuenta, tc, id, porPantalla, forzar, fijo);
+    }
+
+    QString carpetaEnvios() const { return QDir(trabajo.path()).filePath(QStringLiteral("E-MAILS/ENVIOS")); }
+
+    static inline ConfiguracionPrueba *s_config = nullptr;
+    static inline QTemporaryDir *s_dir = nullptr;
+    static inline bool s_generada = false;
+    static inline QString s_error;
+
+    QTemporaryDir datos;
+    QTemporaryDir trabajo;
+    QTemporaryDir layouts;
+    std::unique_ptr<EntornoComposer> entorno;
+    ServidorSmtpPrueba servidor;
+    int mostrados = 0;
+
+private:
+    QString m_carpetaReportes;
+};
+
+// A rule without confirmation for invoices: the invoice leaves at once, as a PDF, to the contacts of
+// its account that receive documents, with the rule's sender, subject and message; the rule of the
+// purchase invoices ("FCC") is not taken for it. Nothing is left in the sending folders.
+TEST_F(DocumentoDeCuenta, FacturaPorReglaSinConfirmacion)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    ejecutar(QStringLiteral(
+        "INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION, DE, ASUNTO, MENSAJE) "
+        "VALUES ('FCC', 0, 0, 'compras@empresa.test', 'Compra', 'no'), "
+        "('FC,ND', 0, 1, 'facturacion@empresa.test', 'Su factura ', 'Adjuntamos su factura.')"));
+    ejecutar(
+        QStringLiteral("INSERT INTO MA_CONTACTOS (EMAIL, CUENTAREL, MAILPGCB) VALUES (?, ?, 1), (?, ?, 1), "
+                       "(?, ?, 0)"),
+        {"pagos@cliente.test", cuenta, "compras@cliente.test", cuenta, "nunca@cliente.test", cuenta});
+    const QString nombreCuenta =
+        escalar(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?"), {cuenta}).toString();
+    ScopedScriptedDialogs dlg;
+
+    QString tc = QStringLiteral("FC");
+    EXPECT_TRUE(verifica(cuenta, tc, id, false, false));
+
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    const auto recibidos = servidor.mensajes();
+    ASSERT_EQ(recibidos.size(), 1);
+    EXPECT_EQ(recibidos[0].destinatarios,
+              (QStringList{QStringLiteral("pagos@cliente.test"), QStringLiteral("compras@cliente.test")}));
+    const QJsonObject m = ServidorSmtpPrueba::Descompone(recibidos[0].crudo);
+    EXPECT_TRUE(m.value("defectos").toArray().isEmpty());
+    EXPECT_EQ(m.value("subject").toString(),
+              QStringLiteral("Su factura (FC ") + id + QStringLiteral(") ") + nombreCuenta);
+    EXPECT_EQ(m.value("reply_to").toString(), QStringLiteral("facturacion@empresa.test"));
+    EXPECT_TRUE(m.value("text").toString().contains(QStringLiteral("Adjuntamos su factura.")));
+    const QJsonArray adj = m.value("adjuntos").toArray();
+    ASSERT_EQ(adj.size(), 1);
+    EXPECT_EQ(adj[0].toObject().value("nombre").toString(), cuenta + QStringLiteral("_FC1.PDF"));
+    const QByteArray pdf = QByteArray::fromBase64(adj[0].toObject().value("datos").toString().toLatin1());
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    QTemporaryDir lectura;
+    const QString rutaPdf = QDir(lectura.path()).filePath(QStringLiteral("f.pdf"));
+    QFile f(rutaPdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    f.close();
+    EXPECT_TRUE(TextoDePdf(rutaPdf).contains(QStringLiteral("FC ") + id))
+        << TextoDePdf(rutaPdf).toStdString();
+
+    EXPECT_EQ(escalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE STATUS = 'OK' AND TC = 'FC'"))
+                  .toInt(),
+              1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty())
+        << archivosBajo(carpetaEnvios()).join(' ').toStdString();
+}
+
+// No rule for the type and no forced send: nothing is exported, shown or sent.
+TEST_F(DocumentoDeCuenta, SinReglaNoPasaNada)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    ejecutar(QStringLiteral(
+        "INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION) VALUES ('FCC', 0, 1)"));
+    ScopedScriptedDialogs dlg;
+    QString tc = QStringLiteral("FC");
+    EXPECT_FALSE(verifica(cuenta, tc, id, false, false));
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_TRUE(dlg.shown.empty());
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(carpetaEnvios()));
+}
+
+// A print buffer that could not be filled whole stops the send: the operator is told why, nothing
+// leaves, and no file stays behind.
+TEST_F(DocumentoDeCuenta, BufferIncompletoDetieneElEnvio)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    ejecutar(QStringLiteral("INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION, ASUNTO) "
+                            "VALUES ('FC', 0, 1, 'Factura')"));
+    ejecutar(QStringLiteral("DROP VIEW V_MV_CPTE_OBSERV"));
+    ScopedScriptedDialogs dlg;
+    QString tc = QStringLiteral("FC");
+    EXPECT_FALSE(verifica(cuenta, tc, id, false, false, QStringLiteral("cliente@destino.test")));
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_TRUE(dlg.shown[0].text.contains(QStringLiteral("no se pudieron preparar todas sus líneas")))
+        << dlg.shown[0].text.toStdString();
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+}
+
+// A document whose form cannot be printed stops the send the same way.
+TEST_F(DocumentoDeCuenta, ExportacionFallidaDetieneElEnvio)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    QFile::remove(QDir(layouts.path()).filePath(QStringLiteral("FC.txt")));
+    ScopedScriptedDialogs dlg;
+    gModoEnvio = 1;
+    QString tc = QStringLiteral("FC");
+    EXPECT_FALSE(verifica(cuenta, tc, id, false, true, QStringLiteral("cliente@destino.test")));
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_TRUE(dlg.shown[0].text.contains(QStringLiteral("No se pudo generar el comprobante FC ") + id))
+        << dlg.shown[0].text.toStdString();
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+}
+
+// A forced send of a payment order after a send with "ENVIO AUTOMATICO": no composer; the withholding
+// certificates that its journal entries hold travel before the order, each as its own PDF.
+TEST_F(DocumentoDeCuenta, OrdenDePagoConSusCertificados)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    const QString cuenta =
+        escalar(QStringLiteral("SELECT TOP 1 CODIGO FROM MA_CUENTAS ORDER BY CODIGO")).toString();
+    const QString nombreCuenta =
+        escalar(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?"), {cuenta}).toString();
+    const QString id = QStringLiteral("0001") + QStringLiteral("00000077") + QStringLiteral("X");
+    ejecutar(QStringLiteral(
+                 "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, LIVA_RET_IBTOS, "
+                 "LIVA_RET_GANANCIAS, LIVA_RET_PERC) VALUES ('OPG', '0001', '00000077', 'X', ?, 150, 0, 0), "
+                 "('OPG', '0001', '00000077', 'X', ?, 0, 420, 0), "
+                 "('OPG', '0001', '00000078', 'X', ?, 0, 0, 90)"),
+             {cuenta, cuenta, cuenta});
+    // The receipts subsystem's preparation: the order's lines under the station key.
+    QStringList vistas;
+    InstalaPreparacionRecibo([&vistas](QString &tc, QString &suc, QString &nro, QString &letra, QString &c,
+                                       QStringList &formulas, long &, long &) {
+        vistas << tc + QLatin1Char('|') + c;
+        gConexion.Ejecutar(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?"), nullptr,
+                           {gClaveEstacion});
+        for (const char *linea : {"Pago factura A 0002-00000010", "Retenciones"})
+            gConexion.Ejecutar(QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, USUARIO, TIPO, IDCOMPROBANTE, "
+                                              "IDCOMPLEMENTO, COLUMNA1) VALUES (?, ?, '1', ?, 0, ?)"),
+                               nullptr, {tc, gClaveEstacion, suc + nro + letra, QString::fromLatin1(linea)});
+        formulas << QStringLiteral("Empresa = 'Distribuidora Demo'");
+    });
+    gModoEnvio = 1;
+    ScopedScriptedDialogs dlg;
+    QString c = cuenta, tc = QStringLiteral("OPG");
+    EXPECT_TRUE(verifica(c, tc, id, true, true, QStringLiteral("proveedor@pagos.test")));
+
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    EXPECT_EQ(tc, QStringLiteral("OPG"));
+    EXPECT_EQ(vistas, QStringList{QStringLiteral("OPG|") + cuenta});
+    const auto recibidos = servidor.mensajes();
+    ASSERT_EQ(recibidos.size(), 1);
+    EXPECT_EQ(recibidos[0].destinatarios, QStringList{QStringLiteral("proveedor@pagos.test")});
+    const QJsonObject m = ServidorSmtpPrueba::Descompone(recibidos[0].crudo);
+    EXPECT_TRUE(m.value("defectos").toArray().isEmpty());
+    EXPECT_EQ(m.value("subject").toString(), QStringLiteral("OPG ") + id + QLatin1Char(' ') + nombreCuenta);
+    EXPECT_EQ(m.value("reply_to").toString(), QStringLiteral("ventas@empresa.test"));
+    const QJsonArray adj = m.value("adjuntos").toArray();
+    QStringList nombres;
+    for (const auto &a : adj) {
+        nombres << a.toObject().value("nombre").toString();
+        EXPECT_TRUE(
+            QByteArray::fromBase64(a.toObject().value("datos").toString().toLatin1()).startsWith("%PDF"));
+    }
+    EXPECT_EQ(nombres,
+              (QStringList{cuenta + QStringLiteral("_IBR1.PDF"), cuenta + QStringLiteral("_GAN1.PDF"),
+                           cuenta + QStringLiteral("_OPG1.PDF")}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+}
+
+// The budget link follows the recipient: however often "Para" changes, the message holds one link,
+// that of the last recipient's contact.
+TEST_F(DocumentoDeCuenta, LinkDePresupuestoUnicoAlCambiarElDestinatario)
+{
+    InstallationSettings::setValue(QStringLiteral("ServidorPortal"), QStringLiteral("portal.test"));
+    GrabaDfg(QStringLiteral("GeneralinkPrespuesto"), QStringLiteral("SI"));
+    ejecutar(
+        QStringLiteral("INSERT INTO MA_CONTACTOS (EMAIL) VALUES ('uno@cliente.test'), ('dos@cliente.test')"));
+    const QString idDos =
+        escalar(QStringLiteral("SELECT IDCONTACTO FROM MA_CONTACTOS WHERE EMAIL = 'dos@cliente.test'"))
+            .toString();
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = FrmEnviar::Instancia();
+    f.TC = QStringLiteral("PR");
+    f.Cuenta = QStringLiteral("C001");
+    f.setTexto(QStringLiteral("Mensaje"), QStringLiteral("Le enviamos la propuesta."));
+    for (const char *para :
+         {"uno@cliente.test", "nadie@cliente.test", "dos@cliente.test", "dos@cliente.test"}) {
+        f.setTexto(QStringLiteral("Para"), QString::fromLatin1(para));
+        f.txtfields_LostFocus(1);
+    }
+    const QString mensaje = f.Texto(QStringLiteral("Mensaje"));
+    EXPECT_EQ(mensaje.count(QStringLiteral("<a href='")), 1) << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.startsWith(QStringLiteral("Le enviamos la propuesta.\r\n")));
+    // The link's id is drawn anew each time; the contact it carries is the last recipient's.
+    EXPECT_TRUE(
+        mensaje.endsWith(QStringLiteral("&ib=106&idc=") + idDos +
+                         QStringLiteral("'> 'LINK PARA VISUALIZAR Y FIRMAR NUESTRA PROPUESTA, AQUI' </a>.")))
+        << mensaje.toStdString();
+
+    // Another type keeps the message as it is.
+    f.TC = QStringLiteral("FC");
+    f.setTexto(QStringLiteral("Mensaje"), QStringLiteral("Factura"));
+    f.txtfields_LostFocus(1);
+    EXPECT_EQ(f.Texto(QStringLiteral("Mensaje")), QStringLiteral("Factura"));
+    f.Descargar();
+}
+
+} // namespace
