@@ -29,12 +29,21 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <climits>
 #include <cmath>
 
 namespace {
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 const char *const kCabeceraCantidad = "**Cantidad**";
+// A query that cannot be read: the data-access layer's general error of a statement.
+constexpr long kErrorLectura = -2147217900;
+// Rows shown before the window first paints, and the rows read per pass of the event loop after it
+// (each pass stops after a few milliseconds).
+constexpr int kFilasPrimerTramo = 500;
+constexpr qint64 kMilisegundosTramo = 8;
 
 // A stored colour (VB order: &H00BBGGRR) as a Qt colour.
 QColor ColorSuite(const QVariant &valor)
@@ -224,6 +233,7 @@ void Lib_FrmCons3::CreaCaja(int n)
 
 void Lib_FrmCons3::Cargar()
 {
+    DetieneLectura();
     m_cargado = true;
     m_esArticulos = SQL.contains(QLatin1String("articulos"), CI);
     Valores = QStringList();
@@ -255,30 +265,160 @@ void Lib_FrmCons3::Cargar()
     if (m_sqlInicial.isEmpty())
         m_sqlInicial = SQL;
 
-    Recordset rs;
+    auto lector = std::make_unique<LectorFilas>();
     bool abierto = false;
     if (!r.paso([&] {
-            ConexionDatos &cn = gConexion; // the separate instance for UsarUDBC is never connected here
-            cn.AbrirRecordset(SQL, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, m_parametros);
+            QString error;
+            // The separate instance for UsarUDBC is never connected in this program.
+            if (!gConexion.LeerFilas(SQL, m_parametros, *lector, &error))
+                throw ErrorSistema(kErrorLectura, error, QStringLiteral("ConexionDatos"));
             abierto = true;
         }))
         return;
     m_modelo->setCasillas(CheckBoxes);
+    m_modelo->setOrdenPropio(false);
     if (abierto) {
-        if (!r.paso([&] { Encolumnar(rs); }))
+        if (!r.paso([&] { Encolumnar(*lector); }))
             return;
-        Leer(rs);
+        m_lector = std::move(lector);
+        PreparaLectura();
+        // The first rows are shown at once; the rest are read while the window is up.
+        LeeTramo(kFilasPrimerTramo);
+        PasaFilas();
+        if (m_modelo->rowCount() > 0)
+            SeleccionaFila(0);
     }
+    if (m_lector)
+        QTimer::singleShot(0, this, &Lib_FrmCons3::SigueLeyendo);
+    else
+        TerminaLectura();
+    if (!r.paso([&] {
+            CargarAnchosColumnas();
+            CalcularAncho();
+        }))
+        return;
+    r.paso([&] { gUtilidades.PreparaFormulario(this, false); });
+}
+
+void Lib_FrmCons3::PreparaLectura()
+{
+    const LectorFilas &l = *m_lector;
+    m_lectura = Lectura();
+    m_lectura.campos = l.Columnas();
+    m_lectura.punto = l.Indice(QStringLiteral("PUNTOPEDIDO"));
+    m_lectura.stock = l.Indice(QStringLiteral("Stock"));
+    m_lectura.devuelto = CampoDevuelto.isEmpty() ? -1 : l.Indice(CampoDevuelto);
+    // A single field is never coloured.
+    m_lectura.colorea = MuestraStock.compare(QLatin1String("SI"), CI) == 0 && m_esArticulos
+                        && m_lectura.campos > 1 && m_lectura.punto >= 0 && m_lectura.stock >= 0;
+    if (m_lectura.colorea) {
+        const QVariant *stk[4] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
+        for (int i = 0; i < 4; ++i)
+            m_lectura.niveles[i] = ColorSuite(*stk[i]);
+    }
+}
+
+void Lib_FrmCons3::LeeTramo(int maximo, qint64 milisegundos)
+{
+    if (!m_lector)
+        return;
+    LectorFilas &l = *m_lector;
+    const int nCampos = m_lectura.campos;
+    QVector<QVector<QString>> &columnas = m_lectura.columnas;
+    QVector<QColor> &colores = m_lectura.colores;
+    QVector<char> &marcas = m_lectura.marcas;
+    columnas.resize(nCampos);
+    QElapsedTimer reloj;
+    reloj.start();
+    bool fin = false;
+    for (int leidas = 0; leidas < maximo; ++leidas) {
+        // A part read while the window is up stops after a few milliseconds, so typing stays smooth.
+        if (milisegundos >= 0 && (leidas & 255) == 255 && reloj.elapsed() >= milisegundos)
+            break;
+        if (!l.Siguiente()) {
+            fin = true;
+            break;
+        }
+        if (nCampos > 0)
+            columnas[0].append(TextoValor(l.Valor(0)).trimmed());
+        for (int i = 1; i < nCampos; ++i)
+            columnas[i].append(gUtilidades.FormatoCodigo(TextoValor(l.Valor(i))));
+        char marca = 0;
+        // Without default values no row starts ticked, not even one whose value is empty.
+        if (CheckBoxes && m_lectura.devuelto >= 0 && !ValoresDefault.isEmpty()
+            && ValoresDefault.contains(TextoValor(l.Valor(m_lectura.devuelto)).trimmed()))
+            marca = 1;
+        QColor color;
+        if (m_lectura.colorea) {
+            const auto p = Moneda::DesdeVariant(l.Valor(m_lectura.punto), LocaleSuite());
+            const auto s = Moneda::DesdeVariant(l.Valor(m_lectura.stock), LocaleSuite());
+            if (p && s)
+                color = m_lectura.niveles[NivelStock(p->ToDouble(), s->ToDouble()) - 1];
+        }
+        colores.append(color);
+        marcas.append(marca);
+    }
+    if (fin) {
+        const QString error = l.Error();
+        m_lector.reset();
+        if (!error.isEmpty())
+            StepRunner::reportando(QStringLiteral("FORM_LOAD")).paso([&] {
+                throw ErrorSistema(kErrorLectura, error, QStringLiteral("ConexionDatos"));
+            });
+    }
+}
+
+void Lib_FrmCons3::PasaFilas()
+{
+    // The rows read so far join the list in one step: one repaint, not one per part.
+    m_modelo->AgregaFilas(std::move(m_lectura.columnas), std::move(m_lectura.colores),
+                          std::move(m_lectura.marcas));
+    m_lectura.columnas.clear();
+    m_lectura.colores.clear();
+    m_lectura.marcas.clear();
+}
+
+void Lib_FrmCons3::SigueLeyendo()
+{
+    if (!m_lector)
+        return;
+    LeeTramo(INT_MAX, kMilisegundosTramo);
+    if (m_lector) {
+        QTimer::singleShot(0, this, &Lib_FrmCons3::SigueLeyendo);
+    } else {
+        PasaFilas();
+        TerminaLectura();
+    }
+}
+
+void Lib_FrmCons3::CompletaLectura()
+{
+    if (!m_lector)
+        return;
+    LeeTramo(INT_MAX);
+    PasaFilas();
+    TerminaLectura();
+}
+
+void Lib_FrmCons3::DetieneLectura()
+{
+    m_lector.reset();
+    m_lectura = Lectura();
+}
+
+void Lib_FrmCons3::TerminaLectura()
+{
+    StepRunner r = StepRunner::reportando(QStringLiteral("FORM_LOAD"));
     if (!r.paso([&] {
             if (OrdenarPorLwv) {
+                // The chosen row follows its row through the sort; the first row stays the chosen one
+                // when the operator has not moved yet.
+                const bool primera = FilaSeleccionada() <= 0;
                 m_modelo->setOrdenPropio(true);
                 m_modelo->Ordena();
-            } else {
-                m_modelo->setOrdenPropio(false);
+                if (primera && m_modelo->rowCount() > 0)
+                    SeleccionaFila(0);
             }
-            // A list with rows always has a chosen row, the first one until the operator moves.
-            if (m_modelo->rowCount() > 0)
-                SeleccionaFila(0);
         }))
         return;
     if (!r.paso([&] {
@@ -290,20 +430,10 @@ void Lib_FrmCons3::Cargar()
             }
         }))
         return;
-    if (!r.paso([&] {
-            if (abierto)
-                gConexion.CerrarRecordset(rs);
-        }))
-        return;
-    if (!r.paso([&] {
-            CargarAnchosColumnas();
-            CalcularAncho();
-        }))
-        return;
-    r.paso([&] { gUtilidades.PreparaFormulario(this, false); });
+    m_modelo->PreparaIndices();
 }
 
-void Lib_FrmCons3::Encolumnar(const Recordset &rs)
+void Lib_FrmCons3::Encolumnar(const LectorFilas &rs)
 {
     QStringList encabezados;
     QVector<int> anchos;
@@ -311,7 +441,7 @@ void Lib_FrmCons3::Encolumnar(const Recordset &rs)
                                   || SQL.contains(QLatin1String("STK_MA_ARTICULOS"), CI);
     const QFontMetrics fm(ListView1->font());
     try {
-        for (int b = 0; b < rs.FieldCount(); ++b) {
+        for (int b = 0; b < rs.Columnas(); ++b) {
             const CampoInfo &campo = rs.Campo(b);
             long size = campo.DefinedSize;
             if (campo.Type == TipoCampo::Currency || campo.Type == TipoCampo::Numeric)
@@ -352,57 +482,6 @@ void Lib_FrmCons3::Encolumnar(const Recordset &rs)
     for (int i = 0; i < anchos.size(); ++i)
         ListView1->setColumnWidth(i, qMax(anchos[i] + margen + (i == 0 ? casilla : 0),
                                           ListView1->horizontalHeader()->sectionSizeHint(i)));
-}
-
-void Lib_FrmCons3::Leer(Recordset &rs)
-{
-    if (rs.Bof() && rs.Eof())
-        return;
-    StepRunner r = StepRunner::reportando(QStringLiteral("FORM_LOAD"));
-    QVector<QVector<QVariant>> datos;
-    if (!r.paso([&] { datos = rs.GetRows(); }))
-        return;
-    const int nCampos = rs.FieldCount();
-    const int iPunto = rs.IndiceCampo(QStringLiteral("PUNTOPEDIDO"));
-    const int iStock = rs.IndiceCampo(QStringLiteral("Stock"));
-    const int iDevuelto = CampoDevuelto.isEmpty() ? -1 : rs.IndiceCampo(CampoDevuelto);
-    const bool colorea = MuestraStock.compare(QLatin1String("SI"), CI) == 0 && m_esArticulos;
-    QColor niveles[4];
-    if (colorea) {
-        const QVariant *stk[4] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
-        for (int i = 0; i < 4; ++i)
-            niveles[i] = ColorSuite(*stk[i]);
-    }
-    QVector<QVector<QString>> columnas(nCampos);
-    for (QVector<QString> &c : columnas)
-        c.reserve(datos.size());
-    QVector<QColor> colores;
-    QVector<char> marcas;
-    colores.reserve(datos.size());
-    marcas.reserve(datos.size());
-    for (const QVector<QVariant> &d : datos) {
-        if (nCampos > 0)
-            columnas[0].append(TextoValor(d.value(0)).trimmed());
-        for (int i = 1; i < nCampos; ++i)
-            columnas[i].append(gUtilidades.FormatoCodigo(TextoValor(d.value(i))));
-        char marca = 0;
-        // Without default values no row starts ticked, not even one whose value is empty.
-        if (CheckBoxes && iDevuelto >= 0 && !ValoresDefault.isEmpty()
-            && ValoresDefault.contains(TextoValor(d.value(iDevuelto)).trimmed()))
-            marca = 1;
-        QColor color;
-        // A single field is never coloured.
-        if (colorea && nCampos > 1 && iPunto >= 0 && iStock >= 0) {
-            const auto p = Moneda::DesdeVariant(d.value(iPunto), LocaleSuite());
-            const auto s = Moneda::DesdeVariant(d.value(iStock), LocaleSuite());
-            if (p && s)
-                color = niveles[NivelStock(p->ToDouble(), s->ToDouble()) - 1];
-        }
-        colores.append(color);
-        marcas.append(marca);
-    }
-    datos.clear();
-    m_modelo->PonFilas(std::move(columnas), std::move(colores), std::move(marcas));
 }
 
 void Lib_FrmCons3::CargarAnchosColumnas()
@@ -510,6 +589,7 @@ void Lib_FrmCons3::showEvent(QShowEvent *ev)
 
 void Lib_FrmCons3::Descargar()
 {
+    DetieneLectura();
     if (m_descargado)
         return;
     m_descargado = true;
@@ -538,8 +618,10 @@ void Lib_FrmCons3::reject()
 // ---------------------------------------------------------------------------------------------
 // Search boxes and filter
 
-int Lib_FrmCons3::Busqueda(int Cual, const QString &QueValor) const
+int Lib_FrmCons3::Busqueda(int Cual, const QString &QueValor)
 {
+    // A search looks at every row: the ones still to come are read first.
+    CompletaLectura();
     return m_modelo->Busqueda(Cual, QueValor);
 }
 
@@ -602,6 +684,7 @@ void Lib_FrmCons3::CargaFiltrada()
 
 void Lib_FrmCons3::ClickColumna(int columna)
 {
+    CompletaLectura();
     m_modelo->setOrdenPropio(true);
     // The direction belongs to the list, not to the column: every click flips it.
     const Qt::SortOrder dir = m_modelo->Direccion() == Qt::AscendingOrder ? Qt::DescendingOrder
@@ -764,6 +847,7 @@ void Lib_FrmCons3::TeclaCantidad(int tecla, Qt::KeyboardModifiers mod)
 
 void Lib_FrmCons3::InformaFaltante()
 {
+    CompletaLectura(); // the connection is free for the report only once the list is read
     const int fila = FilaSeleccionada();
     if (fila < 0)
         return; // nothing chosen: nothing to report
@@ -860,6 +944,7 @@ void Lib_FrmCons3::CmdNueva_Click()
 
 void Lib_FrmCons3::CmdTodos_Click()
 {
+    CompletaLectura();
     m_modelo->InvierteMarcas();
 }
 

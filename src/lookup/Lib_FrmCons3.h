@@ -1,11 +1,14 @@
 #pragma once
 
 #include "ConsultaSentencias.h"
+#include "LectorFilas.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 #include <optional>
 
 class ModeloConsulta;
@@ -49,8 +52,11 @@ public:
     std::optional<QVariantList> Cantidades;
 
     // Load sequence: runs the query and builds columns and rows. Runs by itself on the first show.
+    // The first rows are in when it returns; the rest are read while the window is shown, and
+    // anything that needs every row (a search, a sort, Marcar) reads them first.
     void Cargar();
     bool Cargado() const { return m_cargado; }
+    bool Leyendo() const { return m_lector != nullptr; }
     // Unload: saves the widths (when GrabarCfg) and empties the list. Runs once.
     void Descargar();
 
@@ -58,7 +64,7 @@ public:
     void PreparaLista(const QString &titulo, bool casillas, const QStringList &textos,
                       const QVector<bool> &marcadas, int largoMayor);
 
-    int Busqueda(int Cual, const QString &QueValor) const;
+    int Busqueda(int Cual, const QString &QueValor);
     int IndiceColumna(const QString &Columna) const;
     void OrdenarPorFecha(const QString &Cual);
 
@@ -102,8 +108,15 @@ protected:
     void reject() override;
 
 private:
-    void Encolumnar(const class Recordset &rs);
-    void Leer(class Recordset &rs);
+    void Encolumnar(const LectorFilas &rs);
+    void PreparaLectura();
+    // Reads at most `maximo` rows (or for at most `milisegundos` when not negative) into the list.
+    void LeeTramo(int maximo, qint64 milisegundos = -1);
+    void SigueLeyendo();
+    void PasaFilas();
+    void CompletaLectura();
+    void DetieneLectura();
+    void TerminaLectura();
     void CalcularAncho();
     void CargarAnchosColumnas();
     void GrabarAnchosColumnas();
@@ -129,6 +142,21 @@ private:
     bool m_cargado = false;
     bool m_descargado = false;
     bool m_esArticulos = false;
+    // The rows still being read, and what the reading resolved once.
+    std::unique_ptr<LectorFilas> m_lector;
+    struct Lectura
+    {
+        int campos = 0;
+        int punto = -1;
+        int stock = -1;
+        int devuelto = -1;
+        bool colorea = false;
+        QColor niveles[4];
+        // Rows read but not yet in the list.
+        QVector<QVector<QString>> columnas;
+        QVector<QColor> colores;
+        QVector<char> marcas;
+    } m_lectura;
     QString m_sqlInicial;
     // The F5 filters: the statement they apply to, their conditions with bound values, the order of
     // a date sort, and the text last built from them (a different SQL means a new statement).

@@ -1,5 +1,7 @@
 #include "ModeloConsulta.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <numeric>
 
@@ -107,12 +109,21 @@ void ModeloConsulta::Ordena()
     }
     m_colores = std::move(colores);
     m_marcas = std::move(marcas);
+    QVector<int> nuevaFila(m_cantidadFilas);
+    for (int i = 0; i < m_cantidadFilas; ++i)
+        nuevaFila[orden[i]] = i;
+    // The indexes already built follow their rows; one still being built is built again.
+    for (std::optional<IndiceBusqueda> &indice : m_indices)
+        if (indice)
+            indice->Renumera(nuevaFila);
+    if (m_construyendo > 0) {
+        ++m_generacion;
+        m_construyendo = 0;
+        PreparaIndices();
+    }
     // The chosen row stays chosen: the view's indexes follow their rows to the new places.
     const QModelIndexList viejos = persistentIndexList();
     if (!viejos.isEmpty()) {
-        QVector<int> nuevaFila(m_cantidadFilas);
-        for (int i = 0; i < m_cantidadFilas; ++i)
-            nuevaFila[orden[i]] = i;
         QModelIndexList nuevos;
         nuevos.reserve(viejos.size());
         for (const QModelIndex &v : viejos)
@@ -124,6 +135,7 @@ void ModeloConsulta::Ordena()
 
 void ModeloConsulta::Limpia()
 {
+    OlvidaIndices();
     beginResetModel();
     m_encabezados.clear();
     m_columnas.clear();
@@ -135,6 +147,7 @@ void ModeloConsulta::Limpia()
 
 void ModeloConsulta::LimpiaFilas()
 {
+    OlvidaIndices();
     beginResetModel();
     m_columnas.clear();
     m_cantidadFilas = 0;
@@ -152,6 +165,7 @@ void ModeloConsulta::PonEncabezados(const QStringList &encabezados)
 
 void ModeloConsulta::PonFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores, QVector<char> marcas)
 {
+    OlvidaIndices();
     beginResetModel();
     m_columnas = std::move(columnas);
     m_cantidadFilas = m_columnas.isEmpty() ? 0 : int(m_columnas.first().size());
@@ -162,8 +176,33 @@ void ModeloConsulta::PonFilas(QVector<QVector<QString>> columnas, QVector<QColor
     endResetModel();
 }
 
+void ModeloConsulta::AgregaFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores,
+                                 QVector<char> marcas)
+{
+    const int nuevas = columnas.isEmpty() ? 0 : int(columnas.first().size());
+    if (nuevas == 0)
+        return;
+    OlvidaIndices();
+    const int n = m_cantidadFilas;
+    beginInsertRows(QModelIndex(), n, n + nuevas - 1);
+    if (m_columnas.size() < columnas.size())
+        m_columnas.resize(columnas.size(), QVector<QString>(n));
+    for (int c = 0; c < m_columnas.size(); ++c) {
+        if (c < columnas.size())
+            m_columnas[c].append(std::move(columnas[c]));
+        m_columnas[c].resize(n + nuevas);
+    }
+    m_cantidadFilas += nuevas;
+    colores.resize(nuevas);
+    marcas.resize(nuevas);
+    m_colores.append(std::move(colores));
+    m_marcas.append(std::move(marcas));
+    endInsertRows();
+}
+
 void ModeloConsulta::AgregaFila(const QStringList &celdas, bool marcada)
 {
+    OlvidaIndices();
     const int n = m_cantidadFilas;
     beginInsertRows(QModelIndex(), n, n);
     if (m_columnas.size() < celdas.size())
@@ -216,6 +255,10 @@ void ModeloConsulta::PonCelda(int fila, int columna, const QString &texto)
     if (m_columnas.size() <= columna)
         m_columnas.resize(columna + 1, QVector<QString>(m_cantidadFilas));
     m_columnas[columna][fila] = texto;
+    if (m_quiereIndices) {
+        OlvidaIndices();
+        PreparaIndices();
+    }
     const QModelIndex i = index(fila, columna);
     emit dataChanged(i, i);
 }
@@ -226,9 +269,67 @@ int ModeloConsulta::Busqueda(int columna, const QString &valor) const
     const int c = columna <= 0 ? 0 : columna;
     if (c >= m_columnas.size())
         return buscado.isEmpty() && m_cantidadFilas > 0 ? 1 : 0;
+    if (buscado.isEmpty())
+        return m_cantidadFilas > 0 ? 1 : 0;
+    if (c < m_indices.size() && m_indices[c])
+        return m_indices[c]->Primera(buscado) + 1;
     const QVector<QString> &celdas = m_columnas[c];
     for (int i = 0; i < m_cantidadFilas; ++i)
         if (QStringView(celdas[i]).trimmed().startsWith(buscado, Qt::CaseInsensitive))
             return i + 1;
     return 0;
+}
+
+void ModeloConsulta::OlvidaIndices()
+{
+    m_indices.clear();
+    m_quiereIndices = false;
+    m_construyendo = 0;
+    ++m_generacion;
+}
+
+void ModeloConsulta::PreparaIndices()
+{
+    m_quiereIndices = true;
+    m_indices.resize(m_columnas.size());
+    QVector<int> columnas;
+    for (int c = 0; c < m_columnas.size(); ++c)
+        if (!m_indices[c])
+            columnas << c;
+    ConstruyeIndices(columnas);
+}
+
+bool ModeloConsulta::IndicesListos() const
+{
+    return m_quiereIndices && m_construyendo == 0;
+}
+
+void ModeloConsulta::ConstruyeIndices(const QVector<int> &columnas)
+{
+    if (!m_quiereIndices || columnas.isEmpty())
+        return;
+    // One thread builds them in turn, on copies of the columns (shared until the list changes one).
+    QVector<QVector<QString>> copias;
+    for (int c : columnas)
+        copias << m_columnas.value(c);
+    const int generacion = m_generacion;
+    using Indices = QVector<IndiceBusqueda>;
+    auto *vigia = new QFutureWatcher<Indices>(this);
+    connect(vigia, &QFutureWatcher<Indices>::finished, this, [this, vigia, columnas, generacion] {
+        vigia->deleteLater();
+        if (generacion != m_generacion)
+            return;
+        const Indices hechos = vigia->result();
+        for (int i = 0; i < columnas.size() && i < hechos.size(); ++i)
+            if (columnas[i] < m_indices.size())
+                m_indices[columnas[i]] = hechos[i];
+        --m_construyendo;
+    });
+    ++m_construyendo;
+    vigia->setFuture(QtConcurrent::run([copias] {
+        Indices hechos;
+        for (const QVector<QString> &c : copias)
+            hechos << IndiceBusqueda(c);
+        return hechos;
+    }));
 }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "IndiceBusqueda.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 // The rows of a lookup list as plain texts, with a check mark and an optional colour per row. The
 // list sorts itself here (texts compared without regard to case) when its own sorting is on. Cells
-// are kept column by column, so that a large list costs few allocations.
+// are kept column by column, so that a large list costs few allocations. Rows may arrive in parts
+// while the list is shown. Once all are in, a search index per column is built on another thread;
+// until it is ready a search reads the column from its start.
 class ModeloConsulta : public QAbstractTableModel
 {
     Q_OBJECT
@@ -28,7 +33,13 @@ public:
     const QStringList &Encabezados() const { return m_encabezados; }
     // Replaces every row at once (the fast path of a load): one vector of cells per column.
     void PonFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores, QVector<char> marcas);
+    // Appends rows at the end, one vector of cells per column.
+    void AgregaFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores, QVector<char> marcas);
     void AgregaFila(const QStringList &celdas, bool marcada = false);
+
+    // Starts building the search indexes of every column (all rows are in).
+    void PreparaIndices();
+    bool IndicesListos() const;
 
     void setCasillas(bool casillas);
     bool Casillas() const { return m_casillas; }
@@ -55,6 +66,9 @@ public:
     int Busqueda(int columna, const QString &valor) const;
 
 private:
+    void OlvidaIndices();
+    void ConstruyeIndices(const QVector<int> &columnas);
+
     QStringList m_encabezados;
     QVector<QVector<QString>> m_columnas;
     int m_cantidadFilas = 0;
@@ -64,4 +78,9 @@ private:
     bool m_ordenActivo = false;
     int m_columnaOrden = 0;
     Qt::SortOrder m_direccion = Qt::AscendingOrder;
+    // Search indexes by column; a build still running when the rows change is dropped by its number.
+    QVector<std::optional<IndiceBusqueda>> m_indices;
+    bool m_quiereIndices = false;
+    int m_generacion = 0;
+    int m_construyendo = 0;
 };

@@ -215,6 +215,25 @@ bool LlenadoBuffer::Paso(const QString &paso, const std::function<void()> &accio
     return false;
 }
 
+bool LlenadoBuffer::RecorreFilas(const QString &paso, const QString &sql, const QVariantList &parametros,
+                                 const std::function<void(const Recordset &)> &porFila)
+{
+    Recordset rs;
+    if (!Paso(paso, [&] {
+            gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, parametros);
+        }))
+        return false;
+    for (;;) {
+        bool fin = true;
+        if (!Paso(paso, [&] { fin = rs.Eof(); }) || fin)
+            break;
+        Paso(paso, [&] { porFila(rs); });
+        if (!Paso(paso, [&] { rs.MoveNext(); }))
+            break;
+    }
+    return true;
+}
+
 void LlenadoBuffer::Inserta(const QString &paso, const FilaBuffer &fila)
 {
     const QString comprobante = enDocumento ? tc.trimmed() + QLatin1Char(' ') + IdComprobante() : QString();
@@ -325,6 +344,10 @@ void PreparaDocumento(LlenadoBuffer &l)
     if (!ValoresDelDocumento(l))
         return;
     EscribeEncabezado(l);
+    EscribeImagenes(l);
+    EscribeTareas(l);
+    EscribeInsumos(l);
+    EscribeInsumosOrigen(l);
     EscribeOtrosConceptos(l);
     EscribePieDePagina(l);
     ActualizaImporteEnLetras(l);

@@ -4,9 +4,11 @@
 #include "GeneraAuxiliarComprobantes.h"
 
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class Recordset;
 
@@ -69,6 +71,11 @@ public:
 
     // Runs one step; a failure is recorded under `paso` and false returned.
     bool Paso(const QString &paso, const std::function<void()> &accion);
+    // Opens a read of `sql` and runs `porFila` on each of its rows in order: a row whose step fails is
+    // recorded and passed over; the loop ends when the rows can no longer be read. False when the
+    // read could not be opened.
+    bool RecorreFilas(const QString &paso, const QString &sql, const QVariantList &parametros,
+                      const std::function<void(const Recordset &)> &porFila);
     // Adds a row to the buffer. The rows are written in groups, at the latest by the next Ejecuta or
     // Vacia; a row that cannot be written is recorded under `paso`.
     void Inserta(const QString &paso, const FilaBuffer &fila);
@@ -89,6 +96,10 @@ public:
 
     QVector<FallaBuffer> fallas;
 
+    // Dispatch data of the lots already looked up in this run: ControladoPor and Descripcion, or
+    // nothing for a lot that has none.
+    QHash<QString, std::optional<QPair<QVariant, QVariant>>> despachos;
+
 private:
     EscritorFilas m_escritor;
 };
@@ -105,3 +116,25 @@ void ActualizaFormaDePago(LlenadoBuffer &l);
 
 // Other-concept lines ("OC") under their own section title.
 void EscribeOtrosConceptos(LlenadoBuffer &l);
+
+// The QR code and the logos of the document: its picture row of AUX_MV_CPTEQR, replaced.
+void EscribeImagenes(LlenadoBuffer &l);
+// A path made absolute against the program folder; a folder (no "." in its name, or one at its
+// start) always ends with a separator. Fewer than 3 characters give an empty text.
+QString RutaAbsoluta(const QString &ruta);
+
+// Task lines ("TA") with the rich-text description of a task, or the diary of the task asked for.
+void EscribeTareas(LlenadoBuffer &l);
+// Minutes as the hours text of task lines, by the setting SeparadorHora: "01:30", or "1.50" for ".".
+// Raises ErrorSistema when the minutes are not a number.
+QString FmtHoras(const QVariant &minutos);
+
+// Supply lines ("IN"), each followed by its lot row, and the lot-list row of the document.
+void EscribeInsumos(LlenadoBuffer &l);
+// The order's lines still pending, for a delivery note made from an order (RETAIL installations).
+void EscribeInsumosOrigen(LlenadoBuffer &l);
+
+// The lot text of a supply line extended with its dispatch data, when its lot has any.
+void BuscaDespacho(LlenadoBuffer &l, QString &lote);
+// The lot row ("XX") of a supply line whose lot text names a dispatched lot, once per document.
+void EscribeLote(LlenadoBuffer &l, QString &lote);

@@ -38,26 +38,17 @@ void EscribeOtrosConceptos(LlenadoBuffer &l)
             Cfg(QStringLiteral("IgnoraImportesCeroEnOC")).compare(QLatin1String("SI"), Qt::CaseInsensitive) ==
             0;
     });
-    Recordset rs;
-    if (!l.Paso(paso,
-                [&] {
-                    gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE_Observ WITH (NOLOCK)") +
-                                                 LlenadoBuffer::CondicionComprobante() +
-                                                 QStringLiteral(" AND Tipo_Obs = 'OC' ORDER BY ID"),
-                                             rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
-                                             l.ParametrosComprobante());
-                }) ||
-        rs.Eof())
-        return;
-
-    l.tituloSeccion = QStringLiteral("Otros Conceptos - Observaciones - Comentarios");
-    l.BloqueTitulo(paso);
-    for (;;) {
-        bool fin = true;
-        if (!l.Paso(paso, [&] { fin = rs.Eof(); }) || fin)
-            break;
-        FilaBuffer f = l.Fila(QStringLiteral("OC"));
-        const bool lista = l.Paso(paso, [&] {
+    bool titulo = false;
+    l.RecorreFilas(
+        paso,
+        QStringLiteral("SELECT * FROM V_MV_CPTE_Observ WITH (NOLOCK)") +
+            LlenadoBuffer::CondicionComprobante() + QStringLiteral(" AND Tipo_Obs = 'OC' ORDER BY ID"),
+        l.ParametrosComprobante(), [&](const Recordset &rs) {
+            if (!titulo) {
+                l.tituloSeccion = QStringLiteral("Otros Conceptos - Observaciones - Comentarios");
+                l.BloqueTitulo(paso);
+                titulo = true;
+            }
             const QString observacion =
                 gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Observacion"))).trimmed();
             // Letter A documents show amounts without VAT; the others with it.
@@ -66,6 +57,7 @@ void EscribeOtrosConceptos(LlenadoBuffer &l)
                                     .endsWith(u'A', Qt::CaseInsensitive);
             const QVariant sinIva = rs.Valor(QStringLiteral("IMPORTE_S_IVA"));
             const QVariant importe = letraA ? sinIva : rs.Valor(QStringLiteral("Importe"));
+            FilaBuffer f = l.Fila(QStringLiteral("OC"));
             f(QStringLiteral("COLUMNA1"), QString())(
                 QStringLiteral("COLUMNA2"), gUtilidades.QuitaCaracter(observacion, QStringLiteral("'")));
             // COLUMNA3, 4, 5 and 8 carry no data: they keep their default.
@@ -73,10 +65,6 @@ void EscribeOtrosConceptos(LlenadoBuffer &l)
             f(QStringLiteral("COLUMNA7"), ImporteConcepto(sinIva, ignoraCeros));
             f(QStringLiteral("COLUMNA12"), TextoONulo(rs.Valor(QStringLiteral("fechavj"))));
             f(QStringLiteral("COLUMNA13"), TextoONulo(rs.Valor(QStringLiteral("NroViaje"))));
-        });
-        if (lista)
             l.Inserta(paso, f);
-        if (!l.Paso(paso, [&] { rs.MoveNext(); }))
-            break;
-    }
+        });
 }

@@ -11,6 +11,7 @@
 #include "VentanaModal.h"
 
 #include <QFile>
+#include <functional>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -167,6 +168,52 @@ TEST_F(ListaConsulta, FiltrosEncadenadosSonSoloDatos)
         EXPECT_EQ(Columna(&w, "NOMBRE"), c.esperados) << c.sql << " / " << w.SQL.toStdString();
     }
     EXPECT_EQ(base.escalar("SELECT COUNT(*) FROM MA_CHOFERES").toInt(), 5);
+}
+
+// A long list shows its first rows at once and reads the rest while the window is up; a search, a
+// sort or Marcar read the rest first, so they always see the whole list.
+TEST_F(ListaConsulta, ListaLargaLlegaPorPartes)
+{
+    base.ejecutar("DELETE FROM MA_CHOFERES");
+    QStringList lote;
+    for (int i = 0; i < 1200; ++i)
+        lote << QString("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('%1', 'CHOFER %2')")
+                    .arg(i, 4, 10, QChar('0'))
+                    .arg(1199 - i, 4, 10, QChar('0'));
+    base.ejecutar("BEGIN TRAN\r\n" + lote.join("\r\n") + "\r\nCOMMIT TRAN");
+    const struct
+    {
+        const char *nombre;
+        std::function<void(Lib_FrmCons3 &)> accion;
+        std::function<void(Lib_FrmCons3 &)> comprueba;
+    } casos[] = {
+        {"busqueda",
+         [](Lib_FrmCons3 &w) { QTest::keyClicks(w.CmbSearch(0), "1150"); },
+         [](Lib_FrmCons3 &w) { EXPECT_EQ(w.Modelo()->Celda(w.FilaSeleccionada(), 0).toStdString(), "1150"); }},
+        {"marcar", [](Lib_FrmCons3 &w) { QTest::mouseClick(w.CmdTodos, Qt::LeftButton); },
+         [](Lib_FrmCons3 &w) { EXPECT_TRUE(w.Modelo()->Marcada(1199)); }},
+        {"orden", [](Lib_FrmCons3 &w) { w.ListView1->horizontalHeader()->sectionClicked(0); },
+         [](Lib_FrmCons3 &w) { EXPECT_EQ(w.Modelo()->Celda(0, 0).toStdString(), "1199"); }},
+        {"eventos",
+         [](Lib_FrmCons3 &w) {
+             for (int i = 0; i < 1000 && w.Leyendo(); ++i)
+                 QTest::qWait(1);
+         },
+         [](Lib_FrmCons3 &w) { EXPECT_EQ(w.Modelo()->Celda(1199, 0).toStdString(), "1199"); }},
+    };
+    for (const auto &c : casos) {
+        Lib_FrmCons3 w;
+        w.SQL = "SELECT CODIGO, NOMBRE FROM MA_CHOFERES";
+        w.CheckBoxes = true;
+        w.Cargar();
+        EXPECT_TRUE(w.Leyendo()) << c.nombre;
+        EXPECT_LT(w.Modelo()->rowCount(), 1200) << c.nombre;
+        EXPECT_EQ(w.FilaSeleccionada(), 0) << c.nombre;
+        c.accion(w);
+        EXPECT_FALSE(w.Leyendo()) << c.nombre;
+        EXPECT_EQ(w.Modelo()->rowCount(), 1200) << c.nombre;
+        c.comprueba(w);
+    }
 }
 
 TEST_F(ListaConsulta, ConsultaInvalidaVaAlInformeDeErrores)

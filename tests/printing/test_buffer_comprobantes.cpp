@@ -340,11 +340,18 @@ TEST_F(BufferComprobantesTest, SinFormaDePagoConfiguradaLaColumnaQuedaVacia)
 TEST_F(BufferComprobantesTest, ConTareaNoHayObservacionesNiOtrosConceptos)
 {
     QString tc = QStringLiteral("FC");
-    ASSERT_TRUE(GeneraAuxiliarComprobantes(tc, QStringLiteral("0002"), QStringLiteral("00000015"),
-                                           QStringLiteral("A"), QStringLiteral("0"), 3, {}, {}, {}, {}, {},
-                                           {}, QStringLiteral("7"), false, kCaja)
+    ASSERT_TRUE(GeneraAuxiliarComprobantes(tc, QStringLiteral("0002"), QStringLiteral("00000015"), QStringLiteral("A"),
+                                           QStringLiteral("0"), 3, {}, {}, {}, {}, {}, {}, QStringLiteral("7"), false,
+                                           kCaja)
                     .Completo());
-    EXPECT_TRUE(Filas().isEmpty());
+    // only the title of the task's diary, which is empty
+    EXPECT_EQ(Tipos(), (QStringList{"3", "M", "3"}));
+    for (const QString &v : Columna(QStringLiteral("ENCABEZADO")))
+        EXPECT_EQ(v, QStringLiteral("<null>"));
+    for (const QString &v : Columna(QStringLiteral("IMPORTEENLETRAS")))
+        EXPECT_TRUE(v.contains(QStringLiteral("Pesos con 50/100"))) << v.toStdString();
+    for (const QString &v : Columna(QStringLiteral("FORMADEPAGO")))
+        EXPECT_TRUE(v.startsWith(QStringLiteral("Transferencia"))) << v.toStdString();
 }
 
 TEST_F(BufferComprobantesTest, TipoEnMinusculasVuelveEnSuFormaFija)

@@ -37,13 +37,19 @@ protected:
         ASSERT_TRUE(s_generada) << s_error.toStdString();
         qputenv("TEMP", "1");
         qputenv("TMP", s_dir->path().toUtf8());
+        // The tax authority's marks the installation ships beside the program.
+        qputenv("SUITE_PROGRAM_DIR", QByteArray(SUITE_SOURCE_DIR) + "/resources");
         gConexion.Desconectar();
         gConexion.setServidorBase(QStringLiteral("sqlite:") + s_dir->path());
         gConexion.setBaseDatos(QStringLiteral("DEMO"));
         ASSERT_TRUE(gConexion.ConectarBase());
         gCantidadDecimales = QStringLiteral("2");
     }
-    void TearDown() override { gConexion.Desconectar(); }
+    void TearDown() override
+    {
+        gConexion.Desconectar();
+        qunsetenv("SUITE_PROGRAM_DIR");
+    }
 
     QString Texto(const QString &sql, const QVariantList &parametros = {})
     {

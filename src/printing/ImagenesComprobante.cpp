@@ -1,0 +1,167 @@
+// The pictures of a printed document: the electronic invoice's QR code, the tax authority's logo and
+// the company logo, in the document's one row of AUX_MV_CPTEQR.
+
+#include "ConexionDatos.h"
+#include "Configuracion.h"
+#include "Formatos.h"
+#include "Globales.h"
+#include "ImagenQr.h"
+#include "Inicio.h"
+#include "LlenadoBuffer.h"
+#include "RutinasBuffer.h"
+#include "Utilidades.h"
+
+#include <QRegularExpression>
+
+namespace
+{
+
+const QString kPaso = QStringLiteral("Imágenes");
+
+// The issuer's tax authority logo changed name on a date; documents before it keep the old logo.
+const QString kFechaArcaPorDefecto = QStringLiteral("01/12/2024");
+
+QString SinSeparadores(QString texto)
+{
+    return texto.remove(u'-').remove(u' ').remove(u'/');
+}
+
+// The 13 values of the QR; std::nullopt (with the failure recorded) when they cannot all be made.
+std::optional<QVariantList> DatosQr(LlenadoBuffer &l)
+{
+    QVariantList v;
+    const bool hechos = l.Paso(kPaso, [&] {
+        const QDate fecha = l.documento.Valor(QStringLiteral("fecha")).toDate();
+        // The voucher type the document was authorised with; else the one its type and letter give.
+        const long long propio = gUtilidades.ValorEntero(l.documento.Texto(QStringLiteral("CodCpteAfip")));
+        const int tipo = propio > 0 ? int(propio) : CodigoCpteAfip(l.tc, l.letra, l.esFacturaCredito);
+        v << 1 << fecha.toString(QStringLiteral("yyyy-MM-dd")) << SinSeparadores(Cfg(QStringLiteral("CUIT")))
+          << gUtilidades.ValorEntero(l.sucursal) << tipo << gUtilidades.ValorEntero(l.numero)
+          << FormatoNroAS400(l.documento.Texto(QStringLiteral("Importe")), 13, 2);
+    });
+    if (!hechos)
+        return std::nullopt;
+
+    QString moneda = l.moneda.trimmed();
+    if (moneda.isEmpty() || moneda == u"0")
+        moneda = QStringLiteral("1");
+    if (moneda == u"1") {
+        v << QStringLiteral("PES") << 1;
+    } else {
+        // The newest quotation of the document's day, in the rate column of its currency.
+        std::optional<QString> cotizacion;
+        const bool leida = l.Paso(kPaso, [&] {
+            static const QRegularExpression reCodigo(QStringLiteral("^[0-9]{1,3}$"));
+            if (!reCodigo.match(moneda).hasMatch())
+                throw ErrorSistema(
+                    13, QStringLiteral("La moneda \"%1\" no tiene columna de cotización").arg(moneda));
+            const QDate fecha = l.documento.Valor(QStringLiteral("fecha")).toDate();
+            Recordset rs;
+            gConexion.AbrirRecordset(
+                QStringLiteral("SELECT TOP 1 MONEDA%1 FROM TA_COTIZACION WITH (NOLOCK) WHERE "
+                               "DBO.FN_SOLO_FECHA(FECHA_HORA) = ? ORDER BY ID DESC")
+                    .arg(moneda),
+                rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {fecha});
+            if (!rs.Eof() && !rs.Valor(0).isNull())
+                cotizacion = FormatoNroAS400(gUtilidades.ValorTexto(rs.Valor(0)), 13, 6);
+            else
+                throw ErrorSistema(
+                    13, QStringLiteral(
+                            "No hay cotización de la moneda %1 del %2: el comprobante sale sin código QR")
+                            .arg(moneda, TextoFecha(fecha)));
+        });
+        if (!leida)
+            return std::nullopt;
+        v << QStringLiteral("DOL") << *cotizacion;
+    }
+    if (!l.Paso(kPaso, [&] {
+            v << CodigoDocAfip(l.documento.Texto(QStringLiteral("documentotipo")))
+              << SinSeparadores(l.documento.Texto(QStringLiteral("documentonumero")));
+        }))
+        return std::nullopt;
+    // The document carries a CAE: code type "E".
+    v << QStringLiteral("E") << l.cae.trimmed();
+    return v;
+}
+
+} // namespace
+
+QString RutaAbsoluta(const QString &ruta)
+{
+    if (ruta.size() < 3)
+        return QString();
+    const QString programa = gUtilidades.AgregaBarra(CarpetaPrograma());
+    const bool absoluta =
+        ruta.startsWith(u'/') || ruta.startsWith(QLatin1String("\\\\")) || ruta.at(1) == u':';
+    // A name with a "." after its first character is a file; anything else a folder.
+    if (ruta.indexOf(u'.') >= 1)
+        return absoluta ? ruta : programa + ruta;
+    return gUtilidades.AgregaBarra(absoluta ? ruta : programa + ruta);
+}
+
+void EscribeImagenes(LlenadoBuffer &l)
+{
+    ImagenQr qr;
+    const QString archivoQr = qr.crearArchivo();
+    if (archivoQr.isEmpty())
+        l.Falla(kPaso, qr.UltimoError());
+    QString generado;
+    // Only an authorised document has a code to verify.
+    if (!archivoQr.isEmpty() && !l.cae.trimmed().isEmpty())
+        if (const std::optional<QVariantList> datos = DatosQr(l)) {
+            generado = qr.GenerarImagen(*datos);
+            if (generado.trimmed().isEmpty() && !qr.UltimoError().isEmpty())
+                l.Falla(kPaso, qr.UltimoError());
+        }
+
+    const QString programa = gUtilidades.AgregaBarra(CarpetaPrograma());
+    QString logoOrganismo = programa + QStringLiteral("AFIP.PNG");
+    l.Paso(kPaso, [&] {
+        QString desde = Cfg(QStringLiteral("cfgFechaInicioeFacARCA")).trimmed();
+        if (desde.isEmpty()) {
+            desde = kFechaArcaPorDefecto;
+            GrabaDfg(QStringLiteral("cfgFechaInicioeFacARCA"), desde, QString(), false,
+                     QStringLiteral("DATOS"), true, false);
+        }
+        const std::optional<QDate> inicio = ParseFecha(desde);
+        if (inicio && *inicio <= l.documento.Valor(QStringLiteral("fecha")).toDate())
+            logoOrganismo = programa + QStringLiteral("ARCA.PNG");
+    });
+    QString logoEmpresa;
+    l.Paso(kPaso, [&] {
+        logoEmpresa = RutaAbsoluta(Cfg(QStringLiteral("RutaImagenes")) + QStringLiteral("logo.jpg"));
+        if (!ExisteArchivo(logoEmpresa))
+            logoEmpresa.clear();
+    });
+
+    // One picture row per document, whichever station prepared it last.
+    l.Ejecuta(kPaso, QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?"),
+              {l.tc, l.IdComprobante()});
+    l.Paso(kPaso, [&] {
+        Recordset rs;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT TOP 0 * FROM AUX_MV_CPTEQR"), rs, Cursor::Dinamico,
+                                 Bloqueo::Optimista);
+        rs.AddNew();
+        rs.AsignarValor(QStringLiteral("Usuario"), l.estacion.clave);
+        rs.AsignarValor(QStringLiteral("TC"), l.tc);
+        rs.AsignarValor(QStringLiteral("IdComprobante"), l.IdComprobante());
+        rs.AsignarValor(QStringLiteral("muestra_logo"), l.muestraLogo);
+        QString error;
+        if (generado.trimmed().isEmpty()) {
+            rs.AsignarValor(QStringLiteral("QR_AFIP"), QByteArray());
+            rs.AsignarValor(QStringLiteral("IMG_AFIP"), QByteArray());
+        } else {
+            if (!ArchivoACampo(rs, QStringLiteral("QR_AFIP"), archivoQr, &error))
+                l.Falla(kPaso, error);
+            if (!ArchivoACampoPorPartes(rs, QStringLiteral("IMG_AFIP"), logoOrganismo, &error))
+                l.Falla(kPaso, error);
+        }
+        if (logoEmpresa.trimmed().isEmpty())
+            rs.AsignarValor(QStringLiteral("muestra_logo"), QStringLiteral("NO"));
+        else if (l.muestraLogo.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0 &&
+                 !ArchivoACampoPorPartes(rs, QStringLiteral("LOGO_EMPRESA"), logoEmpresa, &error))
+            l.Falla(kPaso, error);
+        rs.Update();
+        gConexion.CerrarRecordset(rs);
+    });
+}
