@@ -124,8 +124,22 @@ protected:
         gConexion.setServidorBase(QStringLiteral("sqlite:") + datos.path());
         gConexion.setBaseDatos(QStringLiteral("DEMO"));
         ASSERT_TRUE(gConexion.ConectarBase());
+        const QString estadisticas = QDir(datos.path()).filePath(QStringLiteral("SV_ESTADISTICAS.sqlite"));
+        ASSERT_TRUE(EmpresaDemo::GenerarEstadisticas(estadisticas));
+        gConexionEstadisticas.Desconectar();
+        gConexionEstadisticas.setServidorBase(QStringLiteral("sqlite:") + datos.path());
+        gConexionEstadisticas.setBaseDatos(QStringLiteral("SV_ESTADISTICAS"));
+        ASSERT_TRUE(gConexionEstadisticas.ConectarBase());
         gCantidadDecimales = QStringLiteral("2");
         entorno = std::make_unique<EntornoComposer>(trabajo.path());
+        // The program folder with the tax authority's logos that the printed invoice carries.
+        m_programaAntes = qgetenv("SUITE_PROGRAM_DIR");
+        qputenv("SUITE_PROGRAM_DIR", programa.path().toUtf8());
+        for (const char *logo : {"AFIP.PNG", "ARCA.PNG"})
+            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("SUITE_SOURCE_DIR") + QStringLiteral("/resources/") +
+                                        QLatin1String(logo),
+                                    QDir(programa.path()).filePath(QLatin1String(logo))))
+                << logo;
 
         // Layouts of the documents this test prints.
         m_carpetaReportes = gMotorReportes.CarpetaReportes();
@@ -144,9 +158,11 @@ protected:
     void TearDown() override
     {
         entorno.reset();
+        qputenv("SUITE_PROGRAM_DIR", m_programaAntes);
         InstalaPreparacionRecibo({});
         gMotorReportes.setCarpetaReportes(m_carpetaReportes);
         gConexion.Desconectar();
+        gConexionEstadisticas.Desconectar();
     }
 
     void escribeLayout(const char *nombre, const char *texto)
@@ -200,9 +216,13 @@ protected:
     {
         FrmEnviar &f = FrmEnviar::Instancia();
         QPointer<FrmEnviar> p(&f);
-        QTimer::singleShot(8000, &f, [this, p] {
+        QTimer::singleShot(3000, &f, [this, p] {
             if (p && p->isVisible()) {
                 ++mostrados;
+                // A picture of the composer as the operator gets it, when asked for.
+                const QString captura = qEnvironmentVariable("CAPTURA_COMPOSER");
+                if (!captura.isEmpty())
+                    p->grab().save(captura);
                 p->Descargar();
             }
         });
@@ -223,8 +243,11 @@ protected:
     ServidorSmtpPrueba servidor;
     int mostrados = 0;
 
+    QTemporaryDir programa;
+
 private:
     QString m_carpetaReportes;
+    QByteArray m_programaAntes;
 };
 
 // A rule without confirmation for invoices: the invoice leaves at once, as a PDF, to the contacts of
@@ -435,6 +458,160 @@ TEST_F(DocumentoDeCuenta, LinkDePresupuestoUnicoAlCambiarElDestinatario)
     f.txtfields_LostFocus(1);
     EXPECT_EQ(f.Texto(QStringLiteral("Mensaje")), QStringLiteral("Factura"));
     f.Descargar();
+}
+
+// A rule that asks for confirmation: the composer is shown filled with the document, and nothing
+// leaves until the operator sends it.
+TEST_F(DocumentoDeCuenta, ReglaConConfirmacionMuestraElComposer)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    ejecutar(QStringLiteral("INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION, ASUNTO, PARA) "
+                            "VALUES ('FC', 0, 0, 'Factura ', 'administracion@cliente.test')"));
+    ScopedScriptedDialogs dlg;
+    QString tc = QStringLiteral("FC");
+    FrmEnviar &f = FrmEnviar::Instancia();
+    QString adjunto, para;
+    QTimer::singleShot(1500, &f, [&f, &adjunto, &para] {
+        adjunto = ControlDe<QLineEdit>(f, "txtAttach")->text();
+        para = f.Texto(QStringLiteral("Para"));
+    });
+    EXPECT_TRUE(verifica(cuenta, tc, id, false, false));
+    EXPECT_EQ(mostrados, 1);
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_TRUE(adjunto.endsWith(cuenta + QStringLiteral("_FC1.PDF"))) << adjunto.toStdString();
+    EXPECT_EQ(para, QStringLiteral("administracion@cliente.test")); // no contact: the rule's recipients
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+}
+
+// The document mode of the link: the document is exported, uploaded to the budget folder, recorded
+// once among the account's files, and the message becomes its link. A failed upload records nothing
+// and leaves the message as it was.
+TEST_F(DocumentoDeCuenta, LinkDelDocumentoSubidoUnaVez)
+{
+    ServidorHttpsPrueba web;
+    ASSERT_TRUE(web.ok()) << web.error().toStdString();
+    web.responder(200, "OK");
+    ASSERT_TRUE(ConfiguraSubidas(web, QStringLiteral("C123")));
+    InstallationSettings::setValue(QStringLiteral("ServidorPortal"), QStringLiteral("portal.test"));
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = FrmEnviar::Instancia();
+    f.TC = QStringLiteral("FC");
+    f.IdComprobante = id;
+    f.Cuenta = cuenta;
+    f.setTexto(QStringLiteral("Mensaje"), QStringLiteral("Hola"));
+
+    QString archivo, adjunto;
+    EXPECT_TRUE(f.ObtenerLink(id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), false, archivo, adjunto));
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    EXPECT_TRUE(adjunto.endsWith(cuenta + QStringLiteral("1.PDF"))) << adjunto.toStdString();
+    EXPECT_TRUE(QFile::exists(adjunto));
+    EXPECT_FALSE(archivo.isEmpty());
+    EXPECT_FALSE(QFile::exists(archivo)); // the HTML copy goes at once
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "txtAttach")->text(), adjunto);
+    EXPECT_TRUE(f.MostrarAntes);
+    EXPECT_TRUE(
+        f.Texto(QStringLiteral("Mensaje")).startsWith(QStringLiteral("<a href='https://portal.test/")));
+    EXPECT_TRUE(f.Texto(QStringLiteral("Mensaje")).endsWith(QStringLiteral("'> '' </a>."))); // not a budget
+    ASSERT_EQ(web.peticiones().size(), 1);
+    EXPECT_TRUE(web.peticiones()[0].ruta.contains("PRESUPUESTOS")) << web.peticiones()[0].ruta.toStdString();
+    const QString filas =
+        QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE CUENTA = ? "
+                       "AND NROPRESUPUESTO = ? AND RUTA_ARCHIVO = ? AND ESPRESUPUESTO = 0");
+    EXPECT_EQ(escalar(filas, {cuenta, id, id + QStringLiteral(".PDF")}).toInt(), 1);
+
+    // Again with the files given: no export, the same record.
+    QString copia = QDir(trabajo.path()).filePath(QStringLiteral("copia.htm"));
+    QFile(copia).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(f.ObtenerLink(id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), false, copia, adjunto));
+    EXPECT_FALSE(QFile::exists(copia));
+    EXPECT_EQ(web.peticiones().size(), 2);
+    EXPECT_EQ(escalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS")).toInt(), 1);
+
+    // The server refuses the upload.
+    web.responder(500, "Error");
+    f.setTexto(QStringLiteral("Mensaje"), QStringLiteral("Sin cambios"));
+    f.Cuenta = QStringLiteral("OTRA");
+    QString otroArchivo, otroAdjunto;
+    EXPECT_FALSE(f.ObtenerLink(id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), false, otroArchivo, otroAdjunto));
+    ASSERT_FALSE(dlg.shown.empty());
+    EXPECT_TRUE(dlg.lastText().contains(QStringLiteral("no se pudo subir"))) << dlg.lastText().toStdString();
+    EXPECT_EQ(f.Texto(QStringLiteral("Mensaje")), QStringLiteral("Sin cambios"));
+    EXPECT_EQ(escalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS")).toInt(), 1);
+    f.Descargar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+}
+
+// A ready page to an account: shown in the composer, its lines joined into the message, the account's
+// address as recipient, the user's login as sender, the style sheet written; sent, the page is the
+// message's HTML body and travels attached.
+TEST_F(DocumentoDeCuenta, PaginaPreparadaParaLaCuenta)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    ejecutar(
+        QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('C777', 'saldos@cliente.test')"));
+    // The user's own mail login: the sender shown, and the account the composer logs in with.
+    ejecutar(QStringLiteral("DELETE FROM TA_USUARIOS WHERE NOMBRE = ?"), {gUsuario});
+    ejecutar(
+        QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, EMAIL_USUARIO, EMAIL_PASSWORD) VALUES (?, ?, ?)"),
+        {gUsuario, kLogin, kClave});
+    const QString pagina = QDir(trabajo.path()).filePath(QStringLiteral("saldo.htm"));
+    QFile p(pagina);
+    ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+    p.write("<html><body>\r\n<p>Saldo de <b>su cuenta</b>: $ 1.234,50</p>\r\n</body></html>\r\n");
+    p.close();
+    ScopedScriptedDialogs dlg;
+
+    FrmEnviar &f = FrmEnviar::Instancia();
+    f.EnviarMail_Especial(QStringLiteral("C777"), pagina);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.Texto(QStringLiteral("Mensaje")),
+              QStringLiteral("<html><body><p>Saldo de <b>su cuenta</b>: $ 1.234,50</p></body></html>"));
+    EXPECT_EQ(f.Texto(QStringLiteral("Para")), QStringLiteral("saldos@cliente.test"));
+    EXPECT_EQ(f.Texto(QStringLiteral("De")), kLogin);
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "txtAttach")->text(), pagina + QLatin1Char(';'));
+    EXPECT_TRUE(QFile::exists(QDir(trabajo.path()).filePath(QStringLiteral("Style_ReduZURU.css"))));
+
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Su saldo"));
+    f.cmdSend_Click();
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    const auto recibidos = servidor.mensajes();
+    ASSERT_EQ(recibidos.size(), 1);
+    const QJsonObject m = ServidorSmtpPrueba::Descompone(recibidos[0].crudo);
+    EXPECT_TRUE(m.value("defectos").toArray().isEmpty());
+    EXPECT_TRUE(
+        m.value("html").toString().contains(QStringLiteral("<p>Saldo de <b>su cuenta</b>: $ 1.234,50</p>")))
+        << m.value("html").toString().toStdString();
+    EXPECT_TRUE(m.value("text").toString().contains(QStringLiteral("Saldo de su cuenta: $ 1.234,50")))
+        << m.value("text").toString().toStdString();
+    const QJsonArray adj = m.value("adjuntos").toArray();
+    ASSERT_EQ(adj.size(), 1);
+    EXPECT_EQ(adj[0].toObject().value("nombre").toString(), QStringLiteral("saldo.htm"));
+}
+
+// Only a preview: the document goes to the screen, no composer, no recipients, no file.
+TEST_F(DocumentoDeCuenta, VistaPreviaSinEnvio)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    ejecutar(QStringLiteral(
+        "INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION) VALUES ('FC', 0, 1)"));
+    ScopedScriptedDialogs dlg;
+    gMotorReportes.CerrarVistas();
+    QString tc = QStringLiteral("FC");
+    EXPECT_TRUE(verifica(cuenta, tc, id, true, false));
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_EQ(gMotorReportes.VistasAbiertas().size(), 1);
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+    gMotorReportes.CerrarVistas();
 }
 
 } // namespace
