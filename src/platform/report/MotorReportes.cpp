@@ -1,5 +1,6 @@
 #include "MotorReportes.h"
 
+#include "ArchivoAtomico.h"
 #include "ConexionDatos.h"
 #include "Dialogos.h"
 #include "ErrorSistema.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -272,9 +272,8 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
                 return true;
             }
             if (tipo == ArchivoHtml) {
-                QSaveFile f(destino);
-                if (!f.open(QIODevice::WriteOnly) || f.write(HtmlDeReporte(*paginas).toUtf8()) < 0 || !f.commit())
-                    return d->falla(Err::Archivo, QStringLiteral("No se pudo guardar el archivo %1: %2").arg(destino, f.errorString()));
+                if (!GrabaArchivoAtomico(destino, HtmlDeReporte(*paginas).toUtf8(), &error))
+                    return d->falla(Err::Archivo, error);
                 return true;
             }
             return d->falla(Err::TipoNoSoportado,
@@ -328,27 +327,36 @@ bool MotorReportes::ExportaReporte(const QString &archivoRpt, const QString &arc
 {
     d->error.clear();
     d->numeroError = 0;
-    SavedReport guardado;
+    QByteArray archivo;
     QString error;
-    if (!guardado.leer(archivoRpt, &error))
+    if (!LeeArchivoReporteGuardado(archivoRpt, &archivo, &error))
         return d->falla(Err::Archivo, error);
     if (formato != ArchivoPdf && formato != ArchivoHtml)
         return d->falla(Err::TipoNoSoportado,
                         QStringLiteral("El formato de exportación %1 no está soportado (se admiten 22 HTML y 31 PDF).").arg(formato));
+    // Row by row from the file into the pages: the rows are never held.
+    LectorReporteGuardado lector;
+    if (!lector.abrir(archivo, archivoRpt, &error))
+        return d->falla(Err::Archivo, error);
+    const CabeceraReporteGuardado &cabecera = lector.cabecera();
     ReportLayout layout;
-    if (!layout.parse(guardado.layoutTexto, guardado.reporte, &error))
+    if (!layout.parse(cabecera.layoutTexto, cabecera.reporte, &error))
         return d->falla(Err::Diseno, error);
-    ReportPages paginas;
-    if (!ArmaPaginas(layout, guardado.data, &paginas, &error))
+    ReportBuilder armado(layout, cabecera.formulas, cabecera.impreso);
+    if (!armado.iniciar(cabecera.columnas, &error))
         return d->falla(Err::Diseno, error);
+    while (lector.siguiente())
+        armado.agregarFila(lector.fila());
+    if (!lector.error().isEmpty())
+        return d->falla(Err::Archivo, lector.error());
+    const ReportPages paginas = armado.terminar();
+
     if (formato == ArchivoPdf) {
         if (!EscribePdf(paginas, archivoDestino, &error))
             return d->falla(Err::Archivo, error);
     } else {
-        QSaveFile f(archivoDestino);
-        if (!f.open(QIODevice::WriteOnly) || f.write(HtmlDeReporte(paginas).toUtf8()) < 0 || !f.commit())
-            return d->falla(Err::Archivo,
-                            QStringLiteral("No se pudo guardar el archivo %1: %2").arg(archivoDestino, f.errorString()));
+        if (!GrabaArchivoAtomico(archivoDestino, HtmlDeReporte(paginas).toUtf8(), &error))
+            return d->falla(Err::Archivo, error);
     }
     d->paginas = paginas.cantidad();
     return true;

@@ -730,18 +730,6 @@ ReportPages ReportBuilder::terminar()
     return std::move(d->pags);
 }
 
-namespace
-{
-
-class FilaDeTabla : public FuenteFila
-{
-public:
-    const QVector<QVariant> *fila = nullptr;
-    QVariant valor(int columna) const override { return fila->at(columna); }
-};
-
-} // namespace
-
 bool ArmaPaginas(const ReportLayout &layout, const ReportData &data, ReportPages *paginas, QString *error)
 {
     for (const auto &f : data.filas) {

@@ -12,14 +12,6 @@
 #include <QVariant>
 #include <memory>
 
-// One row of the report's query as the builder reads it: values by column number of the query.
-class FuenteFila
-{
-public:
-    virtual ~FuenteFila() = default;
-    virtual QVariant valor(int columna) const = 0;
-};
-
 // Lays a report out on pages as its rows arrive, once each, in the query's order: group breaks,
 // group headers kept with their first row, sums carried per group and for the whole report, page
 // breaks. Nothing of a row is kept once it is laid out but the few values a later heading or foot

@@ -19,3 +19,19 @@ struct ReportData {
     int indice(const QString &campo) const; // -1 when absent; case-insensitive
     QString formula(const QString &nombre) const;
 };
+
+// One row of a report's query as the engine reads it: values by column number of the query.
+class FuenteFila
+{
+public:
+    virtual ~FuenteFila() = default;
+    virtual QVariant valor(int columna) const = 0;
+};
+
+// A row of a table as a FuenteFila.
+class FilaDeTabla : public FuenteFila
+{
+public:
+    const QVector<QVariant> *fila = nullptr;
+    QVariant valor(int columna) const override { return fila->at(columna); }
+};

@@ -59,6 +59,23 @@ const QStringList &formatos()
     return f;
 }
 
+// A number of the layout within [minimo, maximo]; infinities, NaN and texts are refused.
+bool numeroEntre(const QString &texto, double minimo, double maximo, double *valor)
+{
+    bool ok = false;
+    const double v = texto.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < minimo || v > maximo)
+        return false;
+    *valor = v;
+    return true;
+}
+
+// Sizes a layout may ask for: letters in points, heights of blank lines and pictures in millimetres
+// (an A4 sheet is 297 mm long), relative column widths.
+constexpr double kLetraMinima = 4, kLetraMaxima = 72;
+constexpr double kAltoMaximoMm = 250;
+constexpr double kAnchoColumnaMaximo = 1000;
+
 bool esNombreCampo(const QString &s)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -327,16 +344,19 @@ bool parseLinea(const QString &clave, const QStringList &opciones, const QString
     }
     if (k == QLatin1String("espacio")) {
         l->tipo = LayoutLine::Espacio;
-        if (!opciones.isEmpty())
-            l->altoMm = opciones.first().toDouble();
+        if (!opciones.isEmpty() && !numeroEntre(opciones.first(), 0, kAltoMaximoMm, &l->altoMm)) {
+            *e = QStringLiteral("alto de \"Espacio\" no válido (de 0 a %1 mm)").arg(kAltoMaximoMm);
+            return false;
+        }
         return true;
     }
     if (k == QLatin1String("imagen")) {
         l->tipo = LayoutLine::Imagen;
         l->campoImagen = valor.trimmed();
-        l->altoMm = opciones.isEmpty() ? 15 : opciones.first().toDouble();
-        if (!esNombreCampo(l->campoImagen) || l->altoMm <= 0) {
-            *e = QStringLiteral("\"Imagen alto = CAMPO\" mal escrita");
+        l->altoMm = 15;
+        if (!esNombreCampo(l->campoImagen)
+            || (!opciones.isEmpty() && !numeroEntre(opciones.first(), 0.1, kAltoMaximoMm, &l->altoMm))) {
+            *e = QStringLiteral("\"Imagen alto = CAMPO\" mal escrita (alto de 0,1 a %1 mm)").arg(kAltoMaximoMm);
             return false;
         }
         return true;
@@ -348,14 +368,20 @@ bool parseLinea(const QString &clave, const QStringList &opciones, const QString
     for (const QString &o : opciones) {
         const QString on = normalizar(o);
         bool esNumero = false;
-        const double t = o.toDouble(&esNumero);
+        o.toDouble(&esNumero);
         if (on == QLatin1String("negrita"))
             l->negrita = true;
         else if (on == QLatin1String("cursiva"))
             l->cursiva = true;
-        else if (esNumero && t > 0)
-            l->tamano = t;
-        else {
+        else if (esNumero) {
+            if (!numeroEntre(o, kLetraMinima, kLetraMaxima, &l->tamano)) {
+                *e = QStringLiteral("tamaño de letra no válido \"%1\" (de %2 a %3 puntos)")
+                         .arg(o)
+                         .arg(kLetraMinima)
+                         .arg(kLetraMaxima);
+                return false;
+            }
+        } else {
             *e = QStringLiteral("opción desconocida \"%1\"").arg(o);
             return false;
         }
@@ -386,9 +412,7 @@ bool parseColumna(const QString &valor, LayoutColumn *c, QString *e)
         *e = QStringLiteral("nombre de campo no válido \"%1\"").arg(c->campo);
         return false;
     }
-    bool ok = false;
-    c->ancho = p.at(2).trimmed().toDouble(&ok);
-    if (!ok || c->ancho <= 0) {
+    if (!numeroEntre(p.at(2).trimmed(), 1e-3, kAnchoColumnaMaximo, &c->ancho)) {
         *e = QStringLiteral("ancho de columna no válido \"%1\"").arg(p.at(2).trimmed());
         return false;
     }
@@ -522,17 +546,13 @@ bool ReportLayout::parse(const QString &texto, const QString &nombreArchivo, QSt
                     return falla(QStringLiteral("la hoja es \"vertical\" u \"horizontal\""));
                 horizontal = v == QLatin1String("horizontal");
             } else if (k == QLatin1String("letra")) {
-                bool ok = false;
-                letra = valor.toDouble(&ok);
-                if (!ok || letra < 4 || letra > 40)
-                    return falla(QStringLiteral("tamaño de letra no válido"));
+                if (!numeroEntre(valor, kLetraMinima, 40, &letra))
+                    return falla(QStringLiteral("tamaño de letra no válido (de %1 a 40 puntos)").arg(kLetraMinima));
             } else if (k == QLatin1String("fuente"))
                 fuente = valor;
             else if (k == QLatin1String("margen")) {
-                bool ok = false;
-                margenMm = valor.toDouble(&ok);
-                if (!ok || margenMm < 0 || margenMm > 50)
-                    return falla(QStringLiteral("margen no válido"));
+                if (!numeroEntre(valor, 0, 50, &margenMm))
+                    return falla(QStringLiteral("margen no válido (de 0 a 50 mm)"));
             } else if (k == QLatin1String("detalle")) {
                 if (!siNo(&mostrarDetalle))
                     return false;

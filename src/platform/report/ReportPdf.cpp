@@ -1,5 +1,6 @@
 #include "ReportPdf.h"
 
+#include "ArchivoAtomico.h"
 #include "TextoAnsi.h"
 
 #include <QBuffer>
@@ -50,10 +51,14 @@ void cadena(QByteArray &out, const QByteArray &bytes)
 
 ReportPdf::ReportPdf() = default;
 
-ReportPdf::~ReportPdf()
+// An unfinished file is dropped: the target keeps what it had.
+ReportPdf::~ReportPdf() = default;
+
+void ReportPdf::escribir(const QByteArray &bytes)
 {
-    if (m_archivo.isOpen())
-        m_archivo.cancelWriting();
+    if (!m_archivo || !m_archivo->Escribe(bytes))
+        m_error = true;
+    m_posicion += bytes.size();
 }
 
 int ReportPdf::reservar()
@@ -64,32 +69,27 @@ int ReportPdf::reservar()
 
 void ReportPdf::escribirObjeto(int numero, const QByteArray &cuerpo)
 {
-    m_posiciones[numero - 1] = m_archivo.pos();
-    QByteArray o = QByteArray::number(numero) + " 0 obj\n" + cuerpo + "\nendobj\n";
-    if (m_archivo.write(o) != o.size())
-        m_error = true;
+    m_posiciones[numero - 1] = m_posicion;
+    escribir(QByteArray::number(numero) + " 0 obj\n" + cuerpo + "\nendobj\n");
 }
 
 void ReportPdf::escribirStream(int numero, const QByteArray &diccionario, const QByteArray &datos)
 {
-    m_posiciones[numero - 1] = m_archivo.pos();
-    QByteArray o = QByteArray::number(numero) + " 0 obj\n<<" + diccionario + " /Length " +
-                   QByteArray::number(datos.size()) + ">>\nstream\n";
-    if (m_archivo.write(o) != o.size() || m_archivo.write(datos) != datos.size() ||
-        m_archivo.write("\nendstream\nendobj\n") < 0)
-        m_error = true;
+    m_posiciones[numero - 1] = m_posicion;
+    escribir(QByteArray::number(numero) + " 0 obj\n<<" + diccionario + " /Length " +
+             QByteArray::number(datos.size()) + ">>\nstream\n");
+    escribir(datos);
+    escribir(QByteArrayLiteral("\nendstream\nendobj\n"));
 }
 
 bool ReportPdf::abrir(const QString &ruta, const QSizeF &paginaPuntos, const QString &titulo, QString *error)
 {
-    m_archivo.setFileName(ruta);
-    if (!m_archivo.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("No se pudo crear el archivo %1: %2").arg(ruta, m_archivo.errorString());
+    m_archivo = std::make_unique<ArchivoAtomico>(ruta);
+    if (!m_archivo->Abre(error))
         return false;
-    }
     m_pagina = paginaPuntos;
     m_titulo = titulo;
-    m_archivo.write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+    escribir(QByteArrayLiteral("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n"));
     for (int i = 0; i < 7; ++i) // catalog, page tree, four fonts, document information
         reservar();
     for (int f = 0; f < 4; ++f) {
@@ -168,19 +168,15 @@ bool ReportPdf::cerrar(QString *error)
         cadena(info, TextoAnsi::Codifica(m_titulo));
     }
     escribirObjeto(7, info + ">>");
-    const qint64 xref = m_archivo.pos();
+    const qint64 xref = m_posicion;
     QByteArray x = "xref\n0 " + QByteArray::number(m_posiciones.size() + 1) + "\n0000000000 65535 f \n";
     for (qint64 pos : std::as_const(m_posiciones))
         x += QByteArray::number(pos).rightJustified(10, '0') + " 00000 n \n";
     x += "trailer\n<</Size " + QByteArray::number(m_posiciones.size() + 1) +
          " /Root 1 0 R /Info 7 0 R>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    m_archivo.write(x);
-    if (m_error || !m_archivo.commit()) {
-        *error = QStringLiteral("No se pudo guardar el archivo %1: %2")
-                     .arg(m_archivo.fileName(), m_archivo.errorString());
-        return false;
-    }
-    return true;
+    escribir(x);
+    // The writer checks every write and the final flush; on a failure the old file stays whole.
+    return m_archivo && m_archivo->Confirma(error);
 }
 
 double ReportPdf::ancho(const QString &texto, const EstiloTexto &estilo)

@@ -2,12 +2,14 @@
 
 #include "Lienzo.h"
 
+class ArchivoAtomico;
+
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRectF>
-#include <QSaveFile>
+#include <memory>
 #include <QSizeF>
 #include <QString>
 
@@ -37,7 +39,10 @@ private:
     void terminarPagina();
     void salirDeTexto();
 
-    QSaveFile m_archivo;
+    void escribir(const QByteArray &bytes);
+
+    std::unique_ptr<ArchivoAtomico> m_archivo;   // the file appears only when complete
+    qint64 m_posicion = 0;                       // bytes written so far
     QList<qint64> m_posiciones;     // byte offset of each object, by number - 1
     QList<int> m_paginas;           // page object numbers
     QSizeF m_pagina;

@@ -217,6 +217,17 @@ TEST(ReportLayout, MistakesInALayoutNameTheLine)
         {"[Tablas]\nmv viajes = v\n", "TABLA = alias"},
         {"[Grupo]\nEncabezado = x\n", "Grupo"},
         {"Linea = suelta\n", "fuera de una sección"},
+        // Sizes that would overflow a conversion further on are refused where they are written.
+        {"[Reporte]\nLetra = 1e30\n", "tamaño de letra"},
+        {"[Reporte]\nLetra = nan\n", "línea 2"},
+        {"[Reporte]\nMargen = inf\n", "margen"},
+        {"[Encabezado de pagina]\nLinea negrita 1e30 = x\n", "tamaño de letra"},
+        {"[Encabezado de pagina]\nLinea 2 = x\n", "tamaño de letra"},
+        {"[Encabezado de pagina]\nEspacio 1e30\n", "Espacio"},
+        {"[Encabezado de pagina]\nEspacio -3\n", "Espacio"},
+        {"[Encabezado de pagina]\nImagen 1e30 = LOGO\n", "Imagen"},
+        {"[Columnas]\nColumna = Importe | IMPORTE | 1e30\n", "ancho"},
+        {"[Columnas]\nColumna = Importe | IMPORTE | inf\n", "ancho"},
     };
     for (const auto &c : casos) {
         ReportLayout l;

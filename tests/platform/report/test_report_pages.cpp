@@ -1,6 +1,7 @@
 // The page model without a display: rows per page, group breaks, sums carried per group and for the
 // report, headings that wait for the page count; read back through the text canvas.
 
+#include "Lienzo.h"
 #include "LienzoTexto.h"
 #include "ReportBuilder.h"
 #include "ReportLayout.h"
@@ -176,6 +177,46 @@ TEST(ReportPages, AFieldTheQueryLacksIsAClearError)
     EXPECT_FALSE(
         b.iniciar({QStringLiteral("chofer"), QStringLiteral("cuenta"), QStringLiteral("importe")}, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("VENDEDOR"))) << error.toStdString();
+}
+
+// A canvas that counts how many characters it was asked to measure.
+class LienzoContado : public LienzoTexto
+{
+public:
+    qint64 medidos = 0;
+    double ancho(const QString &texto, const EstiloTexto &estilo) override
+    {
+        medidos += texto.size();
+        return LienzoTexto::ancho(texto, estilo);
+    }
+};
+
+TEST(ReportPages, ALongTextIsCutAfterAFewMeasurements)
+{
+    struct Caso {
+        QString texto;
+        double maximo; // tenths of a point
+    };
+    const QString largo = QString(40000, QLatin1Char('W')) + QStringLiteral("ñ");
+    const Caso casos[] = {{largo, 800},
+                          {largo, 1},                                    // not even the ellipsis fits
+                          {QStringLiteral("Carnicería"), 10000},         // fits whole
+                          {QString::fromUtf16(u"ab\U0001F600cd"), 150}}; // never half a character
+    for (const Caso &c : casos) {
+        LienzoContado l;
+        EstiloTexto e;
+        const QString r = l.recortar(c.texto, c.maximo, e);
+        EXPECT_LE(l.ancho(r, e), c.maximo) << r.size();
+        if (r != c.texto && !r.isEmpty()) {
+            EXPECT_TRUE(r.endsWith(QStringLiteral("..."))) << r.toStdString();
+            // One more character would not have fitted.
+            const QString base = r.chopped(3);
+            EXPECT_GT(l.ancho(c.texto.left(base.size() + 1) + QStringLiteral("..."), e), c.maximo);
+            EXPECT_FALSE(base.back().isHighSurrogate());
+        }
+        // Halving: about log2(n) measurements of at most n characters, not n of them.
+        EXPECT_LT(l.medidos, 40 * (c.texto.size() + 10)) << c.texto.size();
+    }
 }
 
 } // namespace
