@@ -785,6 +785,47 @@ CREATE VIEW VT_V_MV_INSUMOS_NPPENDIENTE AS
 ALTER TABLE TA_COTIZACION ADD COLUMN MONEDA2 MONEY;
 
 -- ---------------------------------------------------------------------------------------------
+-- Commercial document printing: which report forms draw each document and how each station prints it.
+
+-- Report forms of a report name (a document type "FC-A", a layout name, or a station's own row
+-- "station|type"): one file per copy, a path or a bare name; empty means the type's default.
+CREATE TABLE TA_REPORTES (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    NOMBRE VARCHAR(200) COLLATE NOCASE NOT NULL,
+    ARCHIVO VARCHAR(255) COLLATE NOCASE,
+    ARCHIVO2 VARCHAR(255) COLLATE NOCASE,
+    ARCHIVO3 VARCHAR(255) COLLATE NOCASE,
+    ARCHIVO4 VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX IX_TA_REPORTES_NOMBRE ON TA_REPORTES (NOMBRE);
+
+-- Printer, copies and default destination of a document type and letter on a station (USUARIO the
+-- station identity as it is, or null for every station).
+CREATE TABLE TA_CONFIG_IMP_CPTE (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC VARCHAR(4) COLLATE NOCASE NOT NULL,
+    LETRA VARCHAR(1) COLLATE NOCASE NOT NULL,
+    USUARIO VARCHAR(100),
+    IMPRESORA VARCHAR(255) COLLATE NOCASE,
+    CANTCOPIAS VARCHAR(10) COLLATE NOCASE,
+    CANTLINEAS VARCHAR(10) COLLATE NOCASE,
+    DESTINODEFAULT VARCHAR(100) COLLATE NOCASE
+);
+CREATE INDEX IX_TA_CONFIG_IMP_CPTE ON TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO);
+
+-- A business unit that invoices electronically may keep its forms in a folder of its own.
+ALTER TABLE TA_UNIDADNEGOCIO ADD COLUMN USAEFC BIT DEFAULT 0;
+ALTER TABLE TA_UNIDADNEGOCIO ADD COLUMN RUTA_REPORTE VARCHAR(255) COLLATE NOCASE;
+DROP VIEW V_TA_UNIDADNEGOCIO;
+CREATE VIEW V_TA_UNIDADNEGOCIO AS SELECT * FROM TA_UNIDADNEGOCIO;
+
+-- The date of an electronic document decides whether its form carries the QR code.
+DROP VIEW V_MV_CPTE_ELECTRONICOS;
+CREATE VIEW V_MV_CPTE_ELECTRONICOS AS
+    SELECT e.*, c.FECHA AS FECHA_CPTE FROM MV_CPTE_ELECTRONICOS e
+      LEFT JOIN MV_CPTE c ON c.TC = e.TC AND c.IDCOMPROBANTE = e.IDCOMPROBANTE AND c.IDCOMPLEMENTO = e.IDCOMPLEMENTO;
+
+-- ---------------------------------------------------------------------------------------------
 -- Document sending: which contacts of an account receive its documents, the account's own address,
 -- its WhatsApp number, and the withholdings of a payment order's journal entries.
 ALTER TABLE MA_CONTACTOS ADD COLUMN CUENTAREL VARCHAR(15) COLLATE NOCASE;

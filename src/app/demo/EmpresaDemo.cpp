@@ -161,8 +161,8 @@ void Configuracion(sqlite3 *db, const Opciones &op)
         cfg(v[0], v[1]);
     Q_UNUSED(op)
 
-    Exec(db, "INSERT INTO TA_UNIDADNEGOCIO VALUES ('0001', 'Casa Central', 'Distribuidora La Pampeana S.R.L.', "
-             "'30-71234567-9', '0001')");
+    Exec(db, "INSERT INTO TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION, RAZON_SOCIAL, CUIT, PDV) VALUES "
+             "('0001', 'Casa Central', 'Distribuidora La Pampeana S.R.L.', '30-71234567-9', '0001')");
     Exec(db, "INSERT INTO TA_CONDIVA VALUES ('1', 'IVA Responsable Inscripto'), ('4', 'IVA Sujeto Exento'), "
              "('5', 'Consumidor Final'), ('6', 'Responsable Monotributo')");
     Exec(db, "INSERT INTO TA_MONEDAS VALUES ('1', 'Pesos', '$'), ('2', 'Dólares', 'U$S')");

@@ -449,8 +449,10 @@ bool ParseAsignacionFormula(const QString &texto, QString *nombre, QString *valo
     const int primera = int(resto.indexOf(QLatin1Char('\'')));
     const int ultima = int(resto.lastIndexOf(QLatin1Char('\'')));
     *nombre = n;
+    // A doubled quote inside the value stands for one (callers that quote their values); a lone
+    // quote is taken as it is.
     if (primera >= 0 && ultima > primera)
-        *valor = resto.mid(primera + 1, ultima - primera - 1);
+        *valor = resto.mid(primera + 1, ultima - primera - 1).replace(QStringLiteral("''"), QStringLiteral("'"));
     else
         *valor = resto.trimmed();
     return true;

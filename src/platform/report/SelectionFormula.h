@@ -54,6 +54,6 @@ private:
 };
 
 // One formula text "Name = 'value'" (blanks around "=" optional). The value is what stands between
-// the first quote after "=" and the last quote of the text, taken as it is; a text without quotes gives
+// the first quote after "=" and the last quote of the text, a doubled quote read as one; a text without quotes gives
 // the trimmed rest. Returns false for a text without a name or "=".
 bool ParseAsignacionFormula(const QString &texto, QString *nombre, QString *valor);

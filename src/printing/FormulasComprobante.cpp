@@ -1,0 +1,256 @@
+#include "FormulasComprobante.h"
+
+#include "Utilidades.h"
+
+namespace
+{
+
+bool En(const QString &valor, std::initializer_list<const char *> lista)
+{
+    for (const char *l : lista)
+        if (valor.compare(QLatin1String(l), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString Quote(const QString &valor)
+{
+    return QString(valor).replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+} // namespace
+
+QString AsignacionFormula(const QString &nombre, const QString &igual, const QString &valor)
+{
+    return nombre + igual + QLatin1Char('\'') + Quote(valor) + QLatin1Char('\'');
+}
+
+void AgregaTermino(QString &formula, const QString &termino)
+{
+    if (!formula.trimmed().isEmpty())
+        formula += QStringLiteral(" AND ");
+    formula += termino;
+}
+
+QStringList ListaFormulasComprobante(const QString &tc, const QString &reporte, bool esStock,
+                                     const EmpresaComprobante &empresa, const QString &condicionIva,
+                                     const QString &localidad, const QString &codigoPostal,
+                                     const QString &telefono, const QStringList &formulasLlamador,
+                                     const QString &pieDePagina)
+{
+    QStringList lista;
+    const bool esIR = tc.trimmed().compare(QLatin1String("IR"), Qt::CaseInsensitive) == 0;
+    if (!esIR && !esStock) {
+        lista << AsignacionFormula(QStringLiteral("NombreEmpresa"), QStringLiteral(" = "),
+                                   empresa.razonSocial)
+              << AsignacionFormula(QStringLiteral("Direccion"), QStringLiteral(" = "), empresa.domicilio)
+              << AsignacionFormula(QStringLiteral("Localidad"), QStringLiteral("= "), localidad)
+              << AsignacionFormula(QStringLiteral("CodigoPostal"), QStringLiteral("= "), codigoPostal)
+              << AsignacionFormula(QStringLiteral("Telefono"), QStringLiteral("= "),
+                                   QStringLiteral("Telefono:") + telefono.trimmed());
+    }
+    if (!En(reporte.trimmed(), {"STK5", "STK7", "RMC", "STK5CLIENTE"}) && !En(tc.trimmed(), {"T3", "IR"}) &&
+        !esStock) {
+        lista << AsignacionFormula(QStringLiteral("Condicion IVA"), QStringLiteral("= "),
+                                   QStringLiteral("IVA:") + condicionIva)
+              << AsignacionFormula(QStringLiteral("CUIT"), QStringLiteral("= "),
+                                   QStringLiteral("CUIT:") + empresa.cuit);
+    }
+    if (!esStock)
+        lista << formulasLlamador;
+    if (!pieDePagina.isEmpty())
+        lista << pieDePagina;
+    lista << QString();
+    return lista;
+}
+
+void SeleccionPorTipo(SeleccionComprobante &s, ElegirReporte elegir)
+{
+    const QString t = s.tc.trimmed();
+    const QString tc4 = gUtilidades.FormatoCodigo(s.tc, 4);
+    const QString id = s.idComprobante.trimmed();
+    const QString letra = s.idComprobante.mid(12, 1);
+    const QString tipoLetra = s.tc + QLatin1Char('-') + letra;
+    const QString rep = s.reporte.trimmed();
+    if (s.listaOrden.isEmpty())
+        s.listaOrden << QString();
+    if (s.archivosCopia.size() < 4)
+        s.archivosCopia = QStringList(4, QString());
+    auto elige = [&](const QString &nombre, const QString &usuario = QString(),
+                     const QString &idc = QString()) {
+        s.archivoReporte = elegir(nombre, usuario, s.archivosCopia, idc);
+        s.eligioReporte = true;
+    };
+    auto termino = [&](const QString &x) { AgregaTermino(s.formulaSeleccion, x); };
+    // Terms and values reach the engine's selection quoted: a quote in a value is doubled.
+    auto q = [](const QString &v) { return Quote(v); };
+
+    if (s.esStock) {
+        termino(QStringLiteral(" {V_MV_STOCK.TC} = '") + q(s.tc) + u'\'');
+        if (!s.sinFiltroComprobante)
+            termino(QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = '") + q(id) + QStringLiteral("' "));
+        s.listaOrden[0] = QString();
+        elige(QStringLiteral("STK5"));
+    }
+
+    const QString terminoDocumento = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
+                                     QStringLiteral("' AND {V_MV_CPTE.IDCOMPLEMENTO} = ") + s.idComplemento +
+                                     QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = '") +
+                                     q(s.identidadEstacion) + u'\'';
+    const bool retencion = En(rep, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"});
+    if (En(t, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC",
+               "EEFC", "EENC", "EEND"})) {
+        termino(QStringLiteral(" {V_MV_CPTE.TC} = '") + q(tc4) + u'\'');
+        if (!s.sinFiltroComprobante)
+            termino(terminoDocumento);
+        elige(tipoLetra, QString(), id);
+        if (rep.compare(QLatin1String("OT2"), Qt::CaseInsensitive) == 0) {
+            auto a2 = [](const QString &r) { return r.left(r.size() - 4) + QStringLiteral("2.rpt"); };
+            s.archivoReporte = a2(s.archivoReporte);
+            for (QString &a : s.archivosCopia)
+                a = a2(a);
+        }
+    } else if (En(t, {"OP"})) {
+        termino(QStringLiteral(" {V_MV_CPTE.TC} = '") + q(tc4) + u'\'');
+        if (!s.sinFiltroComprobante)
+            termino(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) + QStringLiteral("' "));
+        s.listaOrden[0] = QStringLiteral("+{V_Mv_CpteInsumos.Id}");
+        elige(tipoLetra);
+    } else if (En(t, {"PE"})) {
+        s.listaOrden[0] = QString();
+        elige(QStringLiteral("ParteConsumoPE"));
+    } else if (En(t, {"IR"})) {
+        termino(QStringLiteral(" {V_MV_STOCK.TC} = 'IR'"));
+        if (!s.sinFiltroComprobante)
+            termino(QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = '") + q(id) + QStringLiteral("' "));
+        s.listaOrden[0] = QString();
+        elige(QStringLiteral("IR-OC"));
+    } else if (En(t, {"PEC", "PECO", "PEBA", "PEBR"})) {
+        termino(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
+                QStringLiteral("' AND {V_MV_CPTE.TC} = 'PE'"));
+        elige(En(t, {"PEC"})    ? QStringLiteral("COMANDA")
+              : En(t, {"PECO"}) ? QStringLiteral("COMANDA_COCINA")
+              : En(t, {"PEBA"}) ? QStringLiteral("COMANDA_BAR")
+                                : QStringLiteral("COMANDA_BAR2"));
+    } else if (En(t, {"T3"})) {
+        if (!s.sinFiltroComprobante)
+            s.formulaSeleccion = QStringLiteral("({v_mv_cpte.tc} = 'OT') and (") +
+                                 QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
+                                 QStringLiteral("' ") + QStringLiteral(")");
+        elige(QStringLiteral("RP_MV_3ros"), s.claveEstacion);
+    } else if (En(t, {"LQ"})) {
+        s.formulaSeleccion = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
+                             QStringLiteral("' AND {V_MV_CPTE.TC} = 'OT'");
+        elige(QStringLiteral("RP_Liq_Com"), s.claveEstacion);
+    } else if (En(t, {"STK5", "STK7"})) {
+        if (rep.compare(QLatin1String("STK5CLIENTE"), Qt::CaseInsensitive) != 0)
+            elige(tipoLetra);
+    } else if (En(t, {"OPG"})) {
+        s.formulaSeleccion.clear();
+        termino(QStringLiteral("{V_MV_CPTE.TC} = '") + q(tc4) + u'\'');
+        if (!s.sinFiltroComprobante) {
+            if (retencion)
+                termino(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) + u'\'');
+            else
+                termino(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) + u'\'' +
+                        QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = '") + q(s.claveEstacion) + u'\'');
+        }
+        if (!retencion)
+            elige(tipoLetra);
+        else
+            s.archivoReporte = s.reporte;
+    } else if (En(t, {"PG", "PGFP"})) {
+        s.formulaSeleccion.clear();
+        if (!retencion) {
+            termino(QStringLiteral("{AUX_MV_CPTE.TC} = '") + q(tc4) + u'\'');
+            termino(QStringLiteral("{AUX_MV_CPTE.USUARIO} = '") + q(s.claveEstacion) + u'\'');
+            if (!s.sinFiltroComprobante)
+                termino(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
+                        QStringLiteral("' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + s.idComplemento);
+            elige(QStringLiteral("LiqOPG"));
+        } else {
+            termino(QStringLiteral("{V_MV_CPTE.TC} = '") + q(tc4) + u'\'');
+            if (!s.sinFiltroComprobante)
+                termino(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) + u'\'');
+            s.archivoReporte = s.reporte;
+        }
+    } else if (En(t, {"CB", "CBCT", "CBFP"})) {
+        termino(QStringLiteral(" {AUX_MV_CPTE.TC} = '") + q(tc4) + u'\'');
+        termino(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
+                QStringLiteral("' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + s.idComplemento);
+        termino(QStringLiteral(" {AUX_MV_CPTE.USUARIO} = '") + q(s.claveEstacion) + u'\'');
+        s.listaOrden = QStringList{QString()};
+        elige(tipoLetra);
+    } else if (En(t, {"AutOt"})) {
+        termino(QStringLiteral(" {V_MV_CPTE.TC} = '") +
+                q(gUtilidades.FormatoCodigo(QStringLiteral("OT"), 4)) + u'\'');
+        if (!s.sinFiltroComprobante)
+            termino(terminoDocumento);
+        s.listaOrden[0] = QStringLiteral("+{Aux_Mv_Cpte.ID}");
+        elige(QStringLiteral("AutOT"));
+        s.archivosCopia = QStringList(4, s.archivoReporte);
+    } else if (En(t, {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"})) {
+        termino(QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
+                QStringLiteral("' AND {C_MV_CPTE.TC} = '") + q(t) + u'\'');
+        elige(tipoLetra);
+    }
+}
+
+QString EtiquetaCopia(int copia)
+{
+    if (copia <= 1)
+        return QStringLiteral("ORIGINAL");
+    if (copia == 2)
+        return QStringLiteral("DUPLICADO");
+    return QStringLiteral("TRIPLICADO");
+}
+
+TextosImpresion TextosElectronico(const EmpresaComprobante &empresa, const QString &etiqueta)
+{
+    TextosImpresion t;
+    t.formulas = {
+        AsignacionFormula(QStringLiteral("NombreEmpresa"), QStringLiteral("="), empresa.razonSocial),
+        AsignacionFormula(QStringLiteral("Localidad"), QStringLiteral("="),
+                          QStringLiteral("Ingresos Brutos: ") + empresa.ingresosBrutos),
+        AsignacionFormula(QStringLiteral("Direccion"), QStringLiteral("="),
+                          QStringLiteral("Inicio de Actividades: ") + empresa.inicioActividades),
+        AsignacionFormula(QStringLiteral("Encabezado"), QStringLiteral("="), empresa.domicilio),
+        AsignacionFormula(QStringLiteral("CodigoPostal"), QStringLiteral("="), etiqueta) + QLatin1Char(' ')};
+    return t;
+}
+
+TextosImpresion TextosCopia(const QString &etiqueta)
+{
+    TextosImpresion t;
+    t.formulas[3] = AsignacionFormula(QStringLiteral("Encabezado"), QStringLiteral(" = "), etiqueta);
+    return t;
+}
+
+TextosImpresion TextosT3LQ(const QString &nombreEmpresa, const QString &domicilio, const QString &localidad,
+                           const QString &codigoPostal, const QString &telefono, bool esStock)
+{
+    TextosImpresion t;
+    t.formulas[0] = AsignacionFormula(QStringLiteral("Empresa"), QStringLiteral("="), nombreEmpresa);
+    if (!esStock) {
+        t.formulas[1] = AsignacionFormula(QStringLiteral("Direccion"), QStringLiteral(" = "), domicilio);
+        t.formulas[2] = AsignacionFormula(QStringLiteral(" Localidad"), QStringLiteral("= "), localidad);
+        t.formulas[3] = AsignacionFormula(QStringLiteral("CodigoPostal"), QStringLiteral("= "), codigoPostal);
+        t.formulas[4] = AsignacionFormula(QStringLiteral("Telefono"), QStringLiteral("= "),
+                                          QStringLiteral("Telefono:") + telefono.trimmed());
+    }
+    return t;
+}
+
+TextosImpresion TextosCompras()
+{
+    TextosImpresion t;
+    t.subreportes = {QStringLiteral("RP_CPTESER"), QString(), QStringLiteral("RP_CpteObs")};
+    return t;
+}
+
+TextosImpresion TextosSubreporte(const QString &subreporte)
+{
+    TextosImpresion t;
+    t.subreportes[0] = subreporte;
+    return t;
+}
