@@ -18,6 +18,11 @@ Dll_Display::~Dll_Display()
         delete m_ventana.data();
 }
 
+Lbf_CtrlDisplay *Dll_Display::ventana() const
+{
+    return m_ventana.data();
+}
+
 Lbf_CtrlDisplay *Dll_Display::Cartel()
 {
     if (!m_ventana)

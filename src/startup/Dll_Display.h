@@ -34,7 +34,7 @@ public:
     void setSiempre_Visible(bool vNewValue);
 
     // The current window, if any (for tests and for placing it).
-    Lbf_CtrlDisplay *ventana() const { return m_ventana.data(); }
+    Lbf_CtrlDisplay *ventana() const;
 
 private:
     Lbf_CtrlDisplay *Cartel();

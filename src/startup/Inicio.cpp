@@ -131,6 +131,26 @@ QString LineaDesdeIni()
            QStringLiteral("; @ParametroAdicional=; @Caja=1;orvo@");
 }
 
+// The data layer asks for the connection data when the command line does not say where to connect:
+// the login window, filled with what is known. The typed server and database are the connection's;
+// the typed user and password are the user's (the window sets them), so the user check that follows
+// needs no second window when they are right.
+bool PideDatosConexion(ConexionDatos &conexion)
+{
+    frmAcceso ventana;
+    ventana.TxtDbName->setText(conexion.BaseDatos());
+    ventana.TxtServidor->setText(conexion.ServidorBase());
+    ventana.TxtUserId->setText(gUsuario);
+    ventana.TxtUserPassword->setText(gPassword);
+    ventana.CboPlataformaDB->setCurrentIndex(0);
+    ventana.MostrarModal();
+    if (!ventana.Aceptar)
+        return false;
+    conexion.setBaseDatos(ventana.TxtDbName->text().trimmed());
+    conexion.setServidorBase(NombreServidor(ventana.TxtServidor->text().trimmed()));
+    return true;
+}
+
 // Steps 9 to 12: the main connection on a database and server, then the statistics connection,
 // the time-out and the read-uncommitted isolation level. False when it could not be opened.
 bool AbreConexionPrincipal(const QString &base, const QString &servidor, bool pedirDatos, int modo,
@@ -206,8 +226,7 @@ void AvisoUsuarioIncorrecto()
 
 // Step 20: at most three attempts in the login window, however often the database changes between
 // them. False when the program must end.
-bool IntentosDeIngreso(int modo, const QString &cadenaConexion, const QString &usuarioLinea,
-                       const QString &carpeta)
+bool IntentosDeIngreso(int modo, const QString &cadenaConexion, const QString &carpeta)
 {
     constexpr int kIntentos = 3;
     std::unique_ptr<frmAcceso> ventana;
@@ -232,8 +251,10 @@ bool IntentosDeIngreso(int modo, const QString &cadenaConexion, const QString &u
             if (base.compare(gConexion.BaseDatos(), Qt::CaseInsensitive) == 0 &&
                 servidor.compare(gConexion.ServidorBase(), Qt::CaseInsensitive) == 0)
                 return true;
-            // Another database: reconnect there, load its settings and check the user again.
-            const bool pedirDatos = usuarioLinea.trimmed().isEmpty() || servidor.trimmed().isEmpty();
+            // Another database: reconnect there, load its settings and check the user again. The
+            // operator has just typed the connection data in this window: it is asked for again only
+            // when the server was left blank.
+            const bool pedirDatos = servidor.trimmed().isEmpty();
             if (!AbreConexionPrincipal(base, servidor, pedirDatos, modo, cadenaConexion)) {
                 gCartel.CartelCerrar();
                 return false;
@@ -321,6 +342,8 @@ bool IniciarAplicacion(bool usarIniSinComando, const QString &lineaComando, QStr
         MsgBox(problema.value(), Botones::IconoCritico, QStringLiteral("Atencion!"));
         return false;
     }
+    if (!ConexionDatos::PedidoDatosActual())
+        ConexionDatos::FijarPedidoDatos(PideDatosConexion);
     try {
         Paso([] {
             gCartel.CartelInicio(QStringLiteral("Conectando Base de Datos"), false);
@@ -382,7 +405,7 @@ bool IniciarAplicacion(bool usarIniSinComando, const QString &lineaComando, QStr
 
         PreparaBaseDatos(carpeta);
 
-        if (!UsuarioValido() && !IntentosDeIngreso(modo, cadenaConexion, usuarioLinea, carpeta))
+        if (!UsuarioValido() && !IntentosDeIngreso(modo, cadenaConexion, carpeta))
             return false;
 
         Paso([] { RegistrarIngreso(QString()); });

@@ -3,6 +3,7 @@
 #include "InstallationSettings.h"
 #include "ConexionDatos.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "Globales.h"
 #include "Lib_ClsCons3.h"
 #include "Lib_FrmCons3.h"

@@ -1,5 +1,6 @@
 #include "ConsultaSentencias.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "Lib_ClsCons3.h"
 #include "Lib_FrmCons3Tree.h"
 #include "TestDatabase.h"

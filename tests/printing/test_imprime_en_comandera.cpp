@@ -2,6 +2,7 @@
 #include "Comandera.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "Globales.h"
 #include "ImprimeEnComandera.h"
 #include "InstallationSettings.h"

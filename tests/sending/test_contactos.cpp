@@ -3,6 +3,7 @@
 #include "ConfiguracionPrueba.h"
 #include "Contactos.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "EntornoComposer.h"
 #include "Globales.h"
 #include "InstallationSettings.h"

@@ -1,6 +1,7 @@
 #include "ConfiguracionPrueba.h"
 #include "TestDatabase.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "ErrorSistema.h"
 #include "Globales.h"
 #include "InstallationSettings.h"

@@ -2,6 +2,7 @@
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "EntornoComposer.h"
 #include "FrmImgNew.h"
 #include "Globales.h"

@@ -3,6 +3,7 @@
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "EntornoComposer.h"
 #include "Globales.h"
 #include "InfoEstacion.h"

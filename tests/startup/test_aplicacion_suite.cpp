@@ -1,5 +1,6 @@
 #include "AplicacionSuite.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "EntornoServicios.h"
 #include "ErrorSistema.h"
 

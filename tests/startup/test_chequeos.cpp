@@ -2,6 +2,7 @@
 
 #include "ConexionDatos.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "Globales.h"
 #include "TestDatabase.h"
 

@@ -1,6 +1,7 @@
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "Globales.h"
 #include "TestDatabase.h"
 

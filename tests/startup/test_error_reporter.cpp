@@ -4,6 +4,7 @@
 #include "ArchivoTemporal.h"
 #include "ConexionDatos.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "EntornoServicios.h"
 #include "Globales.h"
 #include "InstallationSettings.h"

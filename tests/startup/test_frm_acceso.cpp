@@ -3,6 +3,7 @@
 #include "ConexionDatos.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "Globales.h"
 #include "InstallationSettings.h"
 #include "Programa.h"

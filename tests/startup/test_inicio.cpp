@@ -3,6 +3,7 @@
 #include "ConexionDatos.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "ErrorSistema.h"
 #include "Globales.h"
 #include "GlobalesConfiguracion.h"
@@ -462,6 +463,67 @@ TEST_F(Inicio, SinLineaUsaElIniDeLaEstacion)
     EXPECT_EQ(gPassword, "Uno");
     EXPECT_EQ(gCaja, "1");
     EXPECT_TRUE(dialogos.shown.empty());
+}
+
+// Started without a command line, the program asks for the connection data in the login window
+// instead of ending: the typed server and database are opened and the typed user is checked there.
+TEST_F(Inicio, SinLineaPideLosDatosDeConexion)
+{
+    const struct {
+        const char *caso;
+        const char *usuario;
+        const char *clave;
+        bool cancelar;
+        bool iniciado;
+        int ventanas; // the data window, then the login attempts
+    } casos[] = {
+        {"datos correctos", "ana", "Uno", false, true, 1},
+        {"clave errónea: los intentos siguen", "ana", "mal", false, true, 2},
+        {"cancelada", "", "", true, false, 1},
+    };
+    for (const auto &c : casos) {
+        gConexion.Desconectar();
+        gUsuario.clear();
+        gPassword.clear();
+        dialogos.shown.clear();
+        ventanas = 0;
+        QStringList servidoresMostrados;
+        frmAcceso::Presentador() = [&](frmAcceso &f) {
+            ++ventanas;
+            servidoresMostrados << f.TxtServidor->text();
+            if (c.cancelar) {
+                f.bcCancelar->click();
+                return;
+            }
+            if (ventanas == 1) {
+                f.TxtServidor->setText(base.servidor());
+                f.TxtDbName->setText(QStringLiteral("PRUEBA"));
+                f.TxtUserId->setText(QString::fromUtf8(c.usuario));
+                f.TxtUserPassword->setText(QString::fromUtf8(c.clave));
+            } else {
+                f.TxtUserPassword->setText(QStringLiteral("Uno"));
+            }
+            f.bcAceptar->click();
+        };
+        EXPECT_EQ(Inicia(QStringLiteral(" ")), c.iniciado) << c.caso;
+        EXPECT_EQ(ventanas, c.ventanas) << c.caso;
+        EXPECT_EQ(servidoresMostrados.value(0), QString()) << c.caso;
+        EXPECT_EQ(gConexion.Conectado(), c.iniciado) << c.caso;
+        for (const auto &s : dialogos.shown)
+            EXPECT_FALSE(s.text.contains(QStringLiteral("No se indicó el servidor"))) << c.caso;
+        if (!c.iniciado) {
+            EXPECT_TRUE(dialogos.shown.empty()) << c.caso << ": " << dialogos.lastText().toStdString();
+            continue;
+        }
+        EXPECT_EQ(gConexion.BaseDatos(), "PRUEBA") << c.caso;
+        EXPECT_EQ(gUsuario, "ana") << c.caso;
+        EXPECT_EQ(gTituloClientes, "Clientes Prueba") << c.caso;
+        // The login attempt after a wrong password shows the database it is on.
+        if (c.ventanas > 1) {
+            EXPECT_EQ(servidoresMostrados.value(1), gConexion.ServidorBase()) << c.caso;
+            EXPECT_EQ(Textos().front(), kPrimerAviso) << c.caso;
+        }
+    }
 }
 
 TEST_F(Inicio, LaPreparacionDeConsultasRecibeLaCarpeta)

@@ -2,6 +2,7 @@
 #include "BasesTxt.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "InstallationSettings.h"
 #include "RegistroConexion.h"
 #include "Utilidades.h"

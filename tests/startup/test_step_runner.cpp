@@ -1,6 +1,7 @@
 #include "StepRunner.h"
 
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "EntornoServicios.h"
 
 #include <gtest/gtest.h>

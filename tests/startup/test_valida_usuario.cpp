@@ -1,6 +1,7 @@
 #include "ConexionDatos.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "ErrorSistema.h"
 #include "Globales.h"
 #include "InfoEstacion.h"

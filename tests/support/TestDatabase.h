@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Globales.h"
+#include "GlobalesConfiguracion.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -40,6 +43,13 @@ private:
 class ConBaseDePrueba : public ::testing::Test
 {
 protected:
+    // Every case starts from the process-wide values the program starts with; the reset runs before
+    // any member of a derived fixture is built, so what those members set stays.
+    ConBaseDePrueba()
+    {
+        ReiniciaGlobales();
+        ReiniciaGlobalesConfiguracion();
+    }
     void SetUp() override { ASSERT_TRUE(base.ok()) << base.error().toStdString(); }
     TestDatabase base;
 };

@@ -1,4 +1,5 @@
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "cJSONScript.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "FrmEnviar.h"
 #include "Globales.h"
 #include "GlobalesViajes.h"

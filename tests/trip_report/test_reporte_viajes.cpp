@@ -8,6 +8,7 @@
 #include "VentanaPrueba.h"
 #include "ConexionDatos.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "Globales.h"
 #include "InstallationSettings.h"
 #include "MotorReportes.h"

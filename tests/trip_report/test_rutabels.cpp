@@ -8,6 +8,7 @@
 #include "Rutabels.h"
 #include "VentanaPrueba.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "Globales.h"
 #include "InstallationSettings.h"
 #include "MotorReportes.h"

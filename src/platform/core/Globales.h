@@ -24,6 +24,9 @@ extern QString gClaveEstacion;       // station key of the work tables
 extern QColor gColorFondo;           // focus colours
 extern QColor gColorLetra;
 
+// The values above back to what they are when the program starts (tests start each case from there).
+void ReiniciaGlobales();
+
 // Station identity: station name, "|", station user, as they are.
 QString IdentidadEstacion();
 // Station key: upper-cased station name, "|", upper-cased station user, cut to 50 characters.

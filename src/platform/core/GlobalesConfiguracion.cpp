@@ -50,6 +50,58 @@ QString gCondicionIva;
 QString gTopDefault;
 qint32 gIdControlAcceso = 0;
 
+void ReiniciaGlobalesConfiguracion()
+{
+    gTablaConfiguracion = {};
+    gMostrarStockenConsultas = {};
+    gTituloClientes = {};
+    gTituloProveedores = {};
+    gRutaDocTareas = {};
+    gExigeClaveConsultaLikeArticulos = {};
+    gUsaConsultaLike = {};
+    gCantidadDecimales = {};
+    gConfidencialidad = {};
+    gUsaMultilesMonedas = {};
+    gUsaFacturaProforma = {};
+    gUsaCCosto = {};
+    gUsaStkStockUdKg = {};
+    gUNegocio = {};
+    gClasePUsa = {};
+    gUnidadMedidaM3 = {};
+    gUnidadMedidaBL = {};
+    gUnidadMedidaKG = {};
+    gPeriodo = {};
+    gRazonSocialPorUneg = {};
+    gValidaCodigoBarra = {};
+    gConfigCargada = {};
+    gModuloOrdenDeTrabajo = {};
+    gVModificaCPrecio = {};
+    gCModificaCPrecio = {};
+    gMaderera = {};
+    gMadTiras = {};
+    gMadP2 = {};
+    gMadML = {};
+    gMadM2 = {};
+    gMadHojas = {};
+    gMadMLP2 = {};
+    gMadM2P2 = {};
+    gMadMLM2 = {};
+    gCuentaCtroDist = {};
+    gMaxDto = {};
+    gMaxDtoProforma = {};
+    gPideClaveStockNeg = {};
+    gPideClaveMarkUpBase = {};
+    gPideClaveLimiteCredito = {};
+    gBloqueoActivo = {};
+    gUtilizarFechaDia = {};
+    gAsignacionAutomaticaDeLoteING = {};
+    gAsignacionAutomaticaDeLoteINGOP = {};
+    gCondIvaEmpresa = {};
+    gCondicionIva = {};
+    gTopDefault = {};
+    gIdControlAcceso = {};
+}
+
 QColor ColorDesdeValorWindows(qint64 valor)
 {
     const quint32 v = quint32(valor) & 0xFFFFFFu;

@@ -63,6 +63,9 @@ extern QString gCondicionIva;                 // VAT condition found by the last
 extern QString gTopDefault;                   // "Top_Default"; "1000" when blank
 extern qint32 gIdControlAcceso;               // id of this run's row of Control_Acceso
 
+// Every value above back to what it is when the program starts (tests start each case from there).
+void ReiniciaGlobalesConfiguracion();
+
 // Colours are stored in the suite as Windows colour values (0x00BBGGRR).
 QColor ColorDesdeValorWindows(qint64 valor);
 qint32 ValorWindowsDeColor(const QColor &color);

@@ -67,7 +67,7 @@ QByteArray LeeClave(std::optional<ErrorSistema> *problema)
                                         "pertenecer al usuario que ejecuta el programa.")
                              .arg(ruta, f.errorString()));
     const QByteArray hex = f.read(200).trimmed();
-    const QByteArray clave = QByteArray::fromHex(hex);
+    QByteArray clave = QByteArray::fromHex(hex);
     if (hex.size() != kLargoClave * 2 || clave.size() != kLargoClave)
         return falla(75, QStringLiteral("El archivo de clave de la instalación (%1) no es válido: debe tener 64 "
                                         "dígitos hexadecimales. Si se dañó, recupérelo de una copia: con otra "
@@ -227,7 +227,7 @@ QString Utilidades::AlineaIzquierda(const QString &texto, int ancho) const
 
 QString Utilidades::FormatoCodigo(const QString &codigo, int ancho) const
 {
-    const QString t = codigo.trimmed();
+    QString t = codigo.trimmed();
     if (t.isEmpty() || t.size() >= ancho)
         return t;
     for (QChar c : t)

@@ -958,12 +958,39 @@ QString ConexionDatos::CadenaConexion() const
            d->usuario + u';';
 }
 
+namespace {
+
+ConexionDatos::PedidoDatos &PedidoInstalado()
+{
+    static ConexionDatos::PedidoDatos pedido;
+    return pedido;
+}
+
+} // namespace
+
+void ConexionDatos::FijarPedidoDatos(PedidoDatos pedido)
+{
+    PedidoInstalado() = std::move(pedido);
+}
+
+const ConexionDatos::PedidoDatos &ConexionDatos::PedidoDatosActual()
+{
+    return PedidoInstalado();
+}
+
 bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &cadena, bool flag, bool mostrarErrores)
 {
-    Q_UNUSED(pedirDatos) // the login window asks; this layer never shows its own data dialog
     Q_UNUSED(modo)
     Q_UNUSED(flag)
     Desconectar();
+    if (pedirDatos && PedidoInstalado()) {
+        // A copy: the asker may install another one while it runs.
+        const PedidoDatos pedido = PedidoInstalado();
+        if (!pedido(*this)) {
+            d->ado.Errors.Clear();
+            return false;
+        }
+    }
     d->ado.Errors.Clear();
     d->odbc = false;
     d->archivo.clear();

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 // The suite's data-access component. SQL texts are written in SQL Server's dialect everywhere; this
@@ -144,10 +145,19 @@ public:
     QString AtributoConexion() const;
     void AsignaAtributoConexion(const QString &v);
 
-    // Opens the connection; Conectado() then tells the outcome, the error list says why.
+    // Opens the connection; Conectado() then tells the outcome, the error list says why. With
+    // `pedirDatos` the operator is first asked for the connection data through the installed asker
+    // (it may change server, database and login); a cancelled question leaves the connection closed
+    // without a message.
     bool ConectarBase(bool pedirDatos = false, int modo = 3, const QString &cadena = QString(),
                       bool flag = true, bool mostrarErrores = false);
     void Desconectar();
+
+    // Who asks the operator for the connection data (the start-up installs its login window); it
+    // returns false when the operator cancels. Without one, ConectarBase uses the values it has.
+    using PedidoDatos = std::function<bool(ConexionDatos &)>;
+    static void FijarPedidoDatos(PedidoDatos pedido);
+    static const PedidoDatos &PedidoDatosActual();
 
     // Opens `sql` into `rs`, positioned on the first row (EOF when none). Values in `parametros` bind
     // to "?" markers in order. Raises ErrorSistema on failure.

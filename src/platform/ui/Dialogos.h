@@ -38,7 +38,7 @@ constexpr int No = 7;
 } // namespace Respuesta
 
 // Every question or notice the program puts to the operator goes through this interface, so that
-// tests can script the answers and read what was shown.
+// tests can script the answers and read what was shown (tests/support/DialogosPrueba.h).
 class OperatorDialogs
 {
 public:
@@ -70,41 +70,4 @@ public:
                      bool *accepted) override;
     QString openFileName(const QString &title, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &title, const QString &folder, const QString &filter) override;
-};
-
-// Test double: answers from queues (default: OK/first button, empty texts) and records every box.
-class ScriptedDialogs : public OperatorDialogs
-{
-public:
-    struct Shown {
-        QString text;
-        int buttons = 0;
-        QString title;
-    };
-
-    std::deque<int> answers;                // next message-box answers
-    std::deque<QString> inputs;             // next input-box texts
-    std::deque<QString> files;              // next file-chooser results
-    std::deque<std::optional<QDate>> dates; // next date-picker results (empty queue: cancelled)
-    std::vector<QDate> pickerShownOn;       // the initial date of every date picker shown
-    std::vector<Shown> shown;               // every message box, in order
-    // Called for each message box before answering; lets a test act while the box is "open".
-    std::function<void(const Shown &)> onShow;
-
-    int messageBox(const QString &text, int buttons, const QString &title) override;
-    QString inputBox(const QString &prompt, const QString &title, const QString &initial,
-                     bool *accepted) override;
-    QString openFileName(const QString &title, const QString &folder, const QString &filter) override;
-    QString saveFileName(const QString &title, const QString &folder, const QString &filter) override;
-    std::optional<QDate> pickDate(const QDate &initial, const QString &title) override;
-
-    QString lastText() const { return shown.empty() ? QString() : shown.back().text; }
-};
-
-// Installs a ScriptedDialogs for the lifetime of a test scope.
-class ScopedScriptedDialogs : public ScriptedDialogs
-{
-public:
-    ScopedScriptedDialogs() { setDialogs(this); }
-    ~ScopedScriptedDialogs() override { setDialogs(nullptr); }
 };

@@ -1,5 +1,6 @@
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "ErrorSistema.h"
 #include "Globales.h"
 #include "InfoEstacion.h"

@@ -41,6 +41,37 @@ TEST_F(Conexion, UnaBaseInexistenteNoConectaYDiceCual)
     EXPECT_FALSE(QFile::exists(QDir(base.carpeta()).filePath(QStringLiteral("NO_EXISTE.sqlite"))));
 }
 
+// Asked for its data, the connection opens what the operator gave; a cancelled question leaves it
+// closed without an error; not asked, the asker is never called.
+TEST_F(Conexion, PedirDatosUsaLoQueDaElOperador)
+{
+    struct Restaura {
+        ~Restaura() { ConexionDatos::FijarPedidoDatos(nullptr); }
+    } restaura;
+    int preguntas = 0;
+    bool responde = true;
+    ConexionDatos::FijarPedidoDatos([&](ConexionDatos &cx) {
+        ++preguntas;
+        cx.setServidorBase(base.servidor());
+        cx.setBaseDatos(QStringLiteral("PRUEBA"));
+        return responde;
+    });
+    ConexionDatos cx(QStringLiteral("pedida"));
+    EXPECT_TRUE(cx.ConectarBase(true));
+    EXPECT_TRUE(cx.Conectado());
+    EXPECT_EQ(cx.BaseDatos(), "PRUEBA");
+    EXPECT_EQ(preguntas, 1);
+
+    responde = false;
+    EXPECT_FALSE(cx.ConectarBase(true));
+    EXPECT_FALSE(cx.Conectado());
+    EXPECT_EQ(cx.Conexion().Errors.Count(), 0);
+    EXPECT_EQ(preguntas, 2);
+
+    EXPECT_TRUE(cx.ConectarBase(false));
+    EXPECT_EQ(preguntas, 2);
+}
+
 TEST_F(Conexion, LaCadenaNoLlevaLaClave)
 {
     ConexionDatos cx(QStringLiteral("sqlserver"));

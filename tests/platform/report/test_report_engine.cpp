@@ -1,5 +1,6 @@
 #include "ConexionDatos.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "Globales.h"
 #include "MotorReportes.h"
 #include "PdfTexto.h"

@@ -1,5 +1,6 @@
 #include "DialogoArchivos.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "TBarRep.h"
 
 #include <QSignalSpy>

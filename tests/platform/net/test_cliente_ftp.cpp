@@ -1,0 +1,225 @@
+#include "ArchivosPrueba.h"
+#include "ClienteFtp.h"
+#include "ServidorFtpPrueba.h"
+
+#include <QDir>
+#include <QFile>
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(ClienteFtpRutas, EveryPartEscapedAndAnchoredAtTheRoot)
+{
+    struct Caso {
+        const char *ruta;
+        bool directorio;
+        const char *url;
+    } casos[] = {
+        {"/", true, "/%2F/"},
+        {"/a/b", true, "/%2Fa/b/"},
+        {"//a//b/", true, "/%2Fa/b/"},
+        {"/x.txt", false, "/%2F/x.txt"},
+        {"/a b/c#d?.txt", false, "/%2Fa%20b/c%23d%3F.txt"},
+        // A "%" or ";type=" in a name must reach the server as typed.
+        {"/a/100%;type=a", false, "/%2Fa/100%25%3Btype%3Da"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ClienteFtp::RutaUrl(QString::fromUtf8(c.ruta), c.directorio), QByteArray(c.url)) << c.ruta;
+}
+
+TEST(ClienteFtpListados, MlsdFactsAndNames)
+{
+    const QByteArray datos = "type=cdir;modify=20240101000000; .\r\n"
+                             "type=pdir;modify=20240101000000; ..\r\n"
+                             "modify=20240115093005;perm=el;size=4096;type=dir; Carpeta uno\r\n"
+                             "modify=20240116101112.123;perm=r;size=6000000000;type=file; grande.bin\r\n"
+                             "Type=File;Size=3;Perm=rw; con;punto y coma.txt\r\n";
+    const auto e = ClienteFtp::LeeMlsd(datos);
+    ASSERT_EQ(e.size(), 3);
+    EXPECT_EQ(e[0].nombre, QStringLiteral("Carpeta uno"));
+    EXPECT_TRUE(e[0].directorio);
+    EXPECT_FALSE(e[0].soloLectura);
+    EXPECT_EQ(e[0].modificado, QDateTime(QDate(2024, 1, 15), QTime(9, 30, 5), Qt::UTC));
+    EXPECT_EQ(e[1].tamanio, 6000000000LL); // above 4 GiB
+    EXPECT_TRUE(e[1].soloLectura);         // no "w" right on a file
+    EXPECT_EQ(e[2].nombre, QStringLiteral("con;punto y coma.txt"));
+    EXPECT_FALSE(e[2].soloLectura);
+}
+
+TEST(ClienteFtpListados, UnixAndWindowsListLines)
+{
+    const QDateTime ahora(QDate(2024, 3, 10), QTime(12, 0), Qt::UTC);
+    const QByteArray datos = "total 12\r\n"
+                             "drwxr-xr-x   2 ftp ftp     4096 Mar  1 10:20 docs\r\n"
+                             "-r--r--r--   1 ftp ftp  5000000000 Dec 24 23:59 viejo.zip\r\n"
+                             "-rw-r--r--   1 ftp        12 Jan 02  2019 sin grupo.txt\r\n"
+                             "lrwxrwxrwx   1 ftp ftp        4 Mar  9 08:00 enlace -> docs\r\n"
+                             "01-15-24  03:45PM       <DIR>          Informes\r\n"
+                             "01-15-24  12:05AM                 1234 ventas 2024.csv\r\n";
+    const auto e = ClienteFtp::LeeList(datos, ahora);
+    ASSERT_EQ(e.size(), 6);
+    EXPECT_TRUE(e[0].directorio);
+    EXPECT_EQ(e[0].modificado, QDateTime(QDate(2024, 3, 1), QTime(10, 20), Qt::UTC));
+    // December without a year is last December, not a date in the future.
+    EXPECT_EQ(e[1].modificado.date(), QDate(2023, 12, 24));
+    EXPECT_EQ(e[1].tamanio, 5000000000LL);
+    EXPECT_TRUE(e[1].soloLectura);
+    EXPECT_EQ(e[2].nombre, QStringLiteral("sin grupo.txt"));
+    EXPECT_EQ(e[2].modificado.date(), QDate(2019, 1, 2));
+    EXPECT_EQ(e[3].nombre, QStringLiteral("enlace"));
+    EXPECT_EQ(e[4].nombre, QStringLiteral("Informes"));
+    EXPECT_TRUE(e[4].directorio);
+    EXPECT_EQ(e[4].modificado, QDateTime(QDate(2024, 1, 15), QTime(15, 45), Qt::UTC));
+    EXPECT_EQ(e[5].nombre, QStringLiteral("ventas 2024.csv"));
+    EXPECT_EQ(e[5].tamanio, 1234);
+    EXPECT_EQ(e[5].modificado.time(), QTime(0, 5));
+}
+
+class ClienteFtpServidor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(servidor.iniciar()) << servidor.error().toStdString();
+        cliente.TiempoEspera = 20;
+    }
+    void conectar(bool pasivo = true)
+    {
+        const ResultadoFtp r = cliente.Conectar(QStringLiteral("127.0.0.1"), servidor.puerto(),
+                                                servidor.usuario(), servidor.clave(), pasivo);
+        ASSERT_TRUE(r.ok) << r.mensaje.toStdString() << " " << r.respuesta.toStdString();
+    }
+
+    ServidorFtpPrueba servidor;
+    ClienteFtp cliente;
+};
+
+TEST_F(ClienteFtpServidor, WrongPasswordIsTheServersRefusal)
+{
+    const ResultadoFtp r = cliente.Conectar(QStringLiteral("127.0.0.1"), servidor.puerto(),
+                                            servidor.usuario(), QStringLiteral("otra"), true);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.codigo, int(CURLE_LOGIN_DENIED));
+    EXPECT_EQ(r.codigoRespuesta, 530);
+    EXPECT_TRUE(r.rechazoServidor());
+    EXPECT_FALSE(cliente.Conectado());
+}
+
+TEST_F(ClienteFtpServidor, CommandsRunInOrderAndStopAtTheFirstRefusal)
+{
+    conectar();
+    QStringList respuestas;
+    ResultadoFtp r = cliente.Comandos(
+        {QStringLiteral("MKD /nueva"), QStringLiteral("CWD /nueva"), QStringLiteral("PWD")}, &respuestas);
+    ASSERT_TRUE(r.ok) << r.respuesta.toStdString();
+    EXPECT_TRUE(QDir(servidor.local(QStringLiteral("/nueva"))).exists());
+    EXPECT_TRUE(r.respuesta.startsWith(QStringLiteral("257 \"/nueva\""))) << r.respuesta.toStdString();
+
+    r = cliente.Comandos({QStringLiteral("DELE /no-existe.txt"), QStringLiteral("RMD /nueva")});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.codigoRespuesta, 550);
+    EXPECT_TRUE(QDir(servidor.local(QStringLiteral("/nueva"))).exists()); // the second never ran
+}
+
+TEST_F(ClienteFtpServidor, LineBreaksAndNulsNeverReachTheServer)
+{
+    conectar();
+    GrabaBytes(servidor.local(QStringLiteral("/b.txt")), "b");
+    for (const QString &malo : {QStringLiteral("a.txt\r\nDELE /b.txt"), QStringLiteral("a\nDELE /b.txt"),
+                                QStringLiteral("a") + QChar(0) + QStringLiteral("DELE /b.txt")}) {
+        EXPECT_EQ(cliente.Comandos({QStringLiteral("DELE ") + malo}).codigo, ClienteFtp::ErrorTexto);
+        qint64 t = 0;
+        EXPECT_EQ(cliente.Tamanio(QLatin1Char('/') + malo, &t).codigo, ClienteFtp::ErrorTexto);
+    }
+    EXPECT_TRUE(QFile::exists(servidor.local(QStringLiteral("/b.txt"))));
+    EXPECT_EQ(cliente
+                  .Conectar(QStringLiteral("127.0.0.1"), servidor.puerto(), servidor.usuario(),
+                            servidor.clave() + QStringLiteral("\r\nDELE /b.txt"), true)
+                  .codigo,
+              ClienteFtp::ErrorTexto);
+    EXPECT_TRUE(QFile::exists(servidor.local(QStringLiteral("/b.txt"))));
+}
+
+TEST_F(ClienteFtpServidor, SizeOfFilesAndOfMissingOnes)
+{
+    conectar();
+    GrabaBytes(servidor.local(QStringLiteral("/c.bin")), QByteArray(1000, 'c'));
+    qint64 t = 0;
+    ASSERT_TRUE(cliente.Tamanio(QStringLiteral("/c.bin"), &t).ok);
+    EXPECT_EQ(t, 1000);
+    const ResultadoFtp r = cliente.Tamanio(QStringLiteral("/falta.bin"), &t);
+    EXPECT_EQ(r.codigo, int(CURLE_REMOTE_FILE_NOT_FOUND));
+    EXPECT_EQ(r.codigoRespuesta, 550);
+}
+
+TEST_F(ClienteFtpServidor, TransfersInBothModes)
+{
+    QByteArray datos(300000, Qt::Uninitialized);
+    for (int i = 0; i < datos.size(); ++i)
+        datos[i] = char((i * 7919) >> 3);
+    for (const bool pasivo : {true, false}) {
+        conectar(pasivo);
+        qint64 enviado = 0;
+        const ResultadoFtp s = cliente.Subir(QStringLiteral("/sub.bin"), false, [&](char *b, qint64 max) {
+            const qint64 n = std::min(max, qint64(datos.size()) - enviado);
+            memcpy(b, datos.constData() + enviado, size_t(n));
+            enviado += n;
+            return n;
+        });
+        ASSERT_TRUE(s.ok) << pasivo << " " << s.mensaje.toStdString();
+        EXPECT_EQ(LeeBytes(servidor.local(QStringLiteral("/sub.bin"))), datos);
+        QByteArray recibido;
+        const ResultadoFtp b = cliente.Bajar(QStringLiteral("/sub.bin"), false, [&](const char *p, qint64 n) {
+            recibido.append(p, n);
+            return true;
+        });
+        ASSERT_TRUE(b.ok) << pasivo << " " << b.mensaje.toStdString();
+        EXPECT_EQ(recibido, datos);
+        EXPECT_EQ(b.codigoRespuesta, 226);
+    }
+}
+
+TEST_F(ClienteFtpServidor, ListingWithMlsd)
+{
+    conectar();
+    QDir(servidor.raiz()).mkpath(QStringLiteral("dir uno/dentro"));
+    GrabaBytes(servidor.local(QStringLiteral("/dir uno/Leeme.txt")), "12345");
+    GrabaBytes(servidor.local(QStringLiteral("/dir uno/leeme.txt")), "1");
+    QVector<EntradaFtp> e;
+    ASSERT_TRUE(cliente.Listar(QStringLiteral("/dir uno"), &e).ok);
+    ASSERT_EQ(e.size(), 3);
+    std::sort(e.begin(), e.end(),
+              [](const EntradaFtp &a, const EntradaFtp &b) { return a.nombre < b.nombre; });
+    EXPECT_EQ(e[0].nombre, QStringLiteral("Leeme.txt"));
+    EXPECT_EQ(e[0].tamanio, 5);
+    EXPECT_EQ(e[1].nombre, QStringLiteral("dentro"));
+    EXPECT_TRUE(e[1].directorio);
+    EXPECT_EQ(e[2].nombre, QStringLiteral("leeme.txt"));
+    EXPECT_TRUE(e[0].modificado.isValid());
+}
+
+TEST(ClienteFtpSinMlsd, ListingFallsBackToList)
+{
+    ServidorFtpPrueba servidor;
+    servidor.setSinMlsd(true);
+    ASSERT_TRUE(servidor.iniciar()) << servidor.error().toStdString();
+    ClienteFtp cliente;
+    ASSERT_TRUE(cliente
+                    .Conectar(QStringLiteral("127.0.0.1"), servidor.puerto(), servidor.usuario(),
+                              servidor.clave(), true)
+                    .ok);
+    QDir(servidor.raiz()).mkpath(QStringLiteral("carpeta"));
+    GrabaBytes(servidor.local(QStringLiteral("/dato s.txt")), "1234567");
+    QVector<EntradaFtp> e;
+    ASSERT_TRUE(cliente.Listar(QStringLiteral("/"), &e).ok);
+    ASSERT_EQ(e.size(), 2);
+    std::sort(e.begin(), e.end(),
+              [](const EntradaFtp &a, const EntradaFtp &b) { return a.nombre < b.nombre; });
+    EXPECT_TRUE(e[0].directorio);
+    EXPECT_EQ(e[1].nombre, QStringLiteral("dato s.txt"));
+    EXPECT_EQ(e[1].tamanio, 7);
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "ServidorFtpPrueba.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace
+{
+
+const char *kScript = R"PY(
+import sys, threading
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+
+usuario, clave, raiz, limite, sin_mlsd = sys.argv[1:6]
+autorizador = DummyAuthorizer()
+autorizador.add_user(usuario, clave, raiz, perm="elradfmwMT")
+
+class Manejador(FTPHandler):
+    pass
+
+Manejador.authorizer = autorizador
+Manejador.banner = "Servidor de prueba listo."
+Manejador.auth_failed_timeout = 0.2
+if int(limite) > 0:
+    dtp = ThrottledDTPHandler
+    dtp.read_limit = int(limite)
+    dtp.write_limit = int(limite)
+    Manejador.dtp_handler = dtp
+if sin_mlsd == "1":
+    Manejador.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in ("MLSD", "MLST")}
+
+servidor = FTPServer(("127.0.0.1", 0), Manejador)
+print("LISTO %d" % servidor.socket.getsockname()[1], flush=True)
+hilo = threading.Thread(target=servidor.serve_forever, kwargs={"timeout": 0.2}, daemon=True)
+hilo.start()
+sys.stdin.read()
+servidor.close_all()
+)PY";
+
+} // namespace
+
+ServidorFtpPrueba::ServidorFtpPrueba(QString usuario, QString clave)
+    : m_usuario(std::move(usuario)), m_clave(std::move(clave))
+{
+}
+
+ServidorFtpPrueba::~ServidorFtpPrueba()
+{
+    detener();
+}
+
+bool ServidorFtpPrueba::iniciar()
+{
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("sin carpeta temporal");
+        return false;
+    }
+    m_raiz = m_dir.filePath(QStringLiteral("raiz"));
+    QDir().mkpath(m_raiz);
+    QFile script(m_dir.filePath(QStringLiteral("servidor.py")));
+    if (!script.open(QIODevice::WriteOnly)) {
+        m_error = script.errorString();
+        return false;
+    }
+    script.write(kScript);
+    script.close();
+
+    m_proceso.setProcessChannelMode(QProcess::SeparateChannels);
+    m_proceso.start(QStringLiteral("/usr/bin/python3"),
+                    {script.fileName(), m_usuario, m_clave, m_raiz, QString::number(m_limite),
+                     m_sinMlsd ? QStringLiteral("1") : QStringLiteral("0")});
+    if (!m_proceso.waitForStarted(10000)) {
+        m_error = QStringLiteral("no arranca /usr/bin/python3");
+        return false;
+    }
+    QElapsedTimer t;
+    t.start();
+    QByteArray salida;
+    while (t.elapsed() < 20000) {
+        if (!m_proceso.waitForReadyRead(500) && m_proceso.state() != QProcess::Running)
+            break;
+        salida += m_proceso.readAllStandardOutput();
+        const int i = int(salida.indexOf("LISTO "));
+        if (i >= 0 && salida.indexOf('\n', i) > i) {
+            m_puerto = salida.mid(i + 6, salida.indexOf('\n', i) - i - 6).trimmed().toInt();
+            return m_puerto > 0;
+        }
+    }
+    m_error = QStringLiteral("el servidor FTP no arrancó: ") +
+              QString::fromLocal8Bit(m_proceso.readAllStandardError());
+    detener();
+    return false;
+}
+
+void ServidorFtpPrueba::detener()
+{
+    if (m_proceso.state() == QProcess::NotRunning)
+        return;
+    m_proceso.closeWriteChannel();
+    if (!m_proceso.waitForFinished(5000)) {
+        m_proceso.terminate();
+        if (!m_proceso.waitForFinished(3000))
+            m_proceso.kill();
+        m_proceso.waitForFinished(3000);
+    }
+}
+
+void ServidorFtpPrueba::matar()
+{
+    if (m_proceso.state() == QProcess::NotRunning)
+        return;
+    m_proceso.kill();
+    m_proceso.waitForFinished(3000);
+}

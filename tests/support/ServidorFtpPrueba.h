@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A real FTP server on 127.0.0.1 for one test: Debian's pyftpdlib under /usr/bin/python3, on a free
+// port, one user with every right over a private temporary folder. Passive and active data
+// connections both work. Started by iniciar(), stopped by detener() or the destructor; matar() ends
+// it abruptly, as a server that goes down in the middle of a transfer.
+class ServidorFtpPrueba
+{
+public:
+    explicit ServidorFtpPrueba(QString usuario = QStringLiteral("operador"),
+                               QString clave = QStringLiteral("Clave-ftp-1"));
+    ~ServidorFtpPrueba();
+    ServidorFtpPrueba(const ServidorFtpPrueba &) = delete;
+    ServidorFtpPrueba &operator=(const ServidorFtpPrueba &) = delete;
+
+    // Bytes per second the data connections may move (0: no limit); set before iniciar().
+    void setLimite(int bytesPorSegundo) { m_limite = bytesPorSegundo; }
+    // Offers only the old LIST listing (MLSD refused as unknown); set before iniciar().
+    void setSinMlsd(bool sinMlsd) { m_sinMlsd = sinMlsd; }
+
+    bool iniciar();
+    void detener();
+    void matar();
+
+    QString error() const { return m_error; }
+    int puerto() const { return m_puerto; }
+    QString usuario() const { return m_usuario; }
+    QString clave() const { return m_clave; }
+    // The folder the server shows as "/".
+    QString raiz() const { return m_raiz; }
+    // Path inside the root of a remote path ("/a/b.txt").
+    QString local(const QString &remota) const { return m_raiz + remota; }
+
+private:
+    QString m_usuario;
+    QString m_clave;
+    QTemporaryDir m_dir;
+    QString m_raiz;
+    QProcess m_proceso;
+    int m_puerto = 0;
+    int m_limite = 0;
+    bool m_sinMlsd = false;
+    QString m_error;
+};
