@@ -6,6 +6,7 @@
 #include "ErrorSistema.h"
 #include "GeneraAuxiliarComprobantes.h"
 #include "Globales.h"
+#include "ImprimirComprobante.h"
 #include "InfoEstacion.h"
 #include "MotorReportes.h"
 #include "StepRunner.h"
@@ -373,32 +374,33 @@ void InstalaPreparacionRecibo(PreparacionRecibo preparacion)
 bool ImprimeDocumentoEnvio(const QString &tc, const QString &idComprobante, const QString &layout,
                            QString &seleccion, const QStringList &formulas, int destino, QString *error)
 {
-    // Receipts and payment orders print from the buffer alone, under the station key; the other
-    // documents join their view with the buffer rows of this station's identity.
-    QString condicion;
-    if (EsRecibo(tc) || EsOrdenDePago(tc)) {
-        condicion = QStringLiteral("{AUX_MV_CPTE.TC} = ") + literal(tc.trimmed()) +
-                    QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPROBANTE} = ") + literal(idComprobante) +
-                    QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = 0 AND {AUX_MV_CPTE.USUARIO} = ") +
-                    literal(gClaveEstacion);
-    } else {
-        condicion = QStringLiteral("{V_MV_CPTE.TC} = ") + literal(tc.trimmed()) +
-                    QStringLiteral(" AND {V_MV_CPTE.IDCOMPROBANTE} = ") + literal(idComprobante) +
-                    QStringLiteral(" AND {V_MV_CPTE.IDCOMPLEMENTO} = 0 AND {Aux_MV_CPte.USUARIO} = ") +
-                    literal(EstacionBuffer::Actual().identidad);
-    }
-    seleccion = seleccion.trimmed().isEmpty() ? condicion : seleccion + QStringLiteral(" AND ") + condicion;
-
+    // One copy through the document print driver: every copy of the type for the other documents,
+    // the form of the layout for receipts, payment orders and their certificates.
+    const QString copia = EsRecibo(tc) || EsOrdenDePago(tc) ? QString() : QStringLiteral("Todos");
+    QStringList orden{QString()};
+    int d = destino;
+    bool contable = false;
     const bool mostraba = gMotorReportes.MostrarErrores();
     gMotorReportes.setMostrarErrores(false);
     gMotorReportes.setDestinoActual(destino);
-    gMotorReportes.AsignaFormulas(formulas, false);
-    const bool ok = gMotorReportes.ImprimirReporte(layout, {}, seleccion, gCadenaDSN);
-    if (!ok && error)
-        *error = gMotorReportes.UltimoError();
-    gMotorReportes.FinImpresion();
+    const ResultadoImpresion r =
+        ImprimirComprobante(tc, idComprobante, QStringLiteral("0"), layout, orden, seleccion, formulas, d,
+                            false, QString(), copia, contable, true);
     gMotorReportes.setMostrarErrores(mostraba);
-    return ok;
+    if (r.Completo() && r.via == ResultadoImpresion::Via::Motor)
+        return true;
+    if (error) {
+        if (!r.faltantes.isEmpty())
+            *error =
+                QStringLiteral("no se encuentra el formulario ") + r.faltantes.join(QStringLiteral(", "));
+        else if (r.via != ResultadoImpresion::Via::Motor)
+            *error = QStringLiteral("el tipo de comprobante no se imprime a un archivo en este equipo");
+        else if (!gMotorReportes.UltimoError().isEmpty())
+            *error = gMotorReportes.UltimoError();
+        else
+            *error = QStringLiteral("el comprobante no se imprimió");
+    }
+    return false;
 }
 
 // The document twice with one layout: the HTML copy (already named on the engine), then the attachment

@@ -54,9 +54,10 @@ using PreparacionRecibo =
                        QStringList &formulas, long &copiasPorPagina, long &itemsPorPagina)>;
 void InstalaPreparacionRecibo(PreparacionRecibo preparacion);
 
-// The print of one document of the sending road (complement 0) with `layout` to the report engine's
-// current file ("PrintFileName", "PrintFileType") or the screen. `seleccion` is extended with the
-// document's and this station's conditions. False with the reason in `error`.
+// The print of one document of the sending road (complement 0, one copy) through the document print
+// driver with `layout` to the report engine's current file ("PrintFileName", "PrintFileType") or the
+// screen. `seleccion` is extended with the document's and this station's conditions. False with the
+// reason in `error` when the driver did not print it whole through the engine.
 bool ImprimeDocumentoEnvio(const QString &tc, const QString &idComprobante, const QString &layout,
                            QString &seleccion, const QStringList &formulas, int destino, QString *error);
 

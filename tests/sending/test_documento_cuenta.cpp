@@ -2,6 +2,7 @@
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "EmpresaDemo.h"
 #include "EntornoComposer.h"
 #include "EnvioDocumento.h"
@@ -62,27 +63,25 @@ Columna = Codigo | C1 | 15
 Columna = Detalle | C2 | 40
 )";
 
-const char *kLayoutRecibo = R"([Reporte]
+// The withholding certificates print from the payment order's view.
+const char *kLayoutCertificado = R"([Reporte]
 Titulo = %1
 Hoja = vertical
 Letra = 9
 
 [Tablas]
-AUX_MV_CPTE = a
+V_MV_CPTE = c
 
 [Consulta]
-SELECT a.TC AS TC, a.IDCOMPROBANTE AS NUMERO, a.COLUMNA1 AS C1
-FROM AUX_MV_CPTE a
+SELECT c.TC AS TC, c.IDCOMPROBANTE AS NUMERO, c.NOMBRE AS NOMBRE
+FROM V_MV_CPTE c
 WHERE {Seleccion}
-
-[Orden]
-Campos = a.ID
 
 [Encabezado del reporte]
 Linea negrita 12 = %1 {NUMERO}
 
 [Columnas]
-Columna = Detalle | C1 | 40
+Columna = Proveedor | NOMBRE | 40
 )";
 
 // Files left under a folder (sub-folders not counted).
@@ -144,10 +143,10 @@ protected:
         // Layouts of the documents this test prints.
         m_carpetaReportes = gMotorReportes.CarpetaReportes();
         gMotorReportes.setCarpetaReportes(layouts.path());
-        for (const char *n : {"FC", "PR"})
+        for (const char *n : {"FC", "FC-A", "FC-B", "PR", "PR-X", "OPG", "OPG-X", "LiqOPG"})
             escribeLayout(n, kLayoutComprobante);
-        for (const char *n : {"LiqOPG", "RETIBR", "RETIGAN", "RETIVA", "CB"})
-            escribeLayout(n, kLayoutRecibo);
+        for (const char *n : {"RETIBR", "RETIGAN", "RETIVA"})
+            escribeLayout(n, kLayoutCertificado);
         gMotorReportes.setMostrarErrores(false);
         gModoEnvio = 0;
 
@@ -296,7 +295,7 @@ TEST_F(DocumentoDeCuenta, FacturaPorReglaSinConfirmacion)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(pdf);
     f.close();
-    EXPECT_TRUE(TextoDePdf(rutaPdf).contains(QStringLiteral("FC ") + id))
+    EXPECT_TRUE(TextoDePdf(rutaPdf).contains(QStringLiteral("FC-") + id.right(1) + QLatin1Char(' ') + id))
         << TextoDePdf(rutaPdf).toStdString();
 
     EXPECT_EQ(escalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE STATUS = 'OK' AND TC = 'FC'"))
@@ -351,14 +350,16 @@ TEST_F(DocumentoDeCuenta, ExportacionFallidaDetieneElEnvio)
     ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
     QString id, cuenta;
     unaFactura(&id, &cuenta);
-    QFile::remove(QDir(layouts.path()).filePath(QStringLiteral("FC.txt")));
+    for (const char *n : {"FC", "FC-A", "FC-B"})
+        QFile::remove(QDir(layouts.path()).filePath(QLatin1String(n) + QStringLiteral(".txt")));
     ScopedScriptedDialogs dlg;
     gModoEnvio = 1;
     QString tc = QStringLiteral("FC");
     EXPECT_FALSE(verifica(cuenta, tc, id, false, true, QStringLiteral("cliente@destino.test")));
-    ASSERT_EQ(dlg.shown.size(), 1u);
-    EXPECT_TRUE(dlg.shown[0].text.contains(QStringLiteral("No se pudo generar el comprobante FC ") + id))
-        << dlg.shown[0].text.toStdString();
+    // The print driver tells of the missing form; the send then says it stops.
+    ASSERT_FALSE(dlg.shown.empty());
+    EXPECT_TRUE(dlg.lastText().contains(QStringLiteral("No se pudo generar el comprobante FC ") + id))
+        << dlg.lastText().toStdString();
     EXPECT_TRUE(servidor.mensajes().isEmpty());
     EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
 }
@@ -373,6 +374,9 @@ TEST_F(DocumentoDeCuenta, OrdenDePagoConSusCertificados)
     const QString nombreCuenta =
         escalar(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?"), {cuenta}).toString();
     const QString id = QStringLiteral("0001") + QStringLiteral("00000077") + QStringLiteral("X");
+    ejecutar(QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, NOMBRE) "
+                            "VALUES ('OPG', ?, 0, '2026-06-30', ?, ?)"),
+             {id, cuenta, nombreCuenta});
     ejecutar(QStringLiteral(
                  "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, LIVA_RET_IBTOS, "
                  "LIVA_RET_GANANCIAS, LIVA_RET_PERC) VALUES ('OPG', '0001', '00000077', 'X', ?, 150, 0, 0), "
