@@ -3,6 +3,7 @@
 
 #include "ConexionDatos.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "FormulasComprobante.h"
 #include "Globales.h"
 #include "ImprimirComprobante.h"

@@ -4,6 +4,7 @@
 #include "ConexionDatos.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "Globales.h"
 #include "NombreReporte.h"
 #include "TestDatabase.h"

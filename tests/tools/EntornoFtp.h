@@ -3,6 +3,7 @@
 #include "ArchivosPrueba.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "InstallationSettings.h"
 #include "ServidorFtpPrueba.h"
 

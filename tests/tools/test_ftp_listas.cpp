@@ -2,6 +2,7 @@
 #include "ArchivosPrueba.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "FrmMsg.h"
 #include "FrmNotificacionRecepcioon.h"
 #include "InstallationSettings.h"
