@@ -513,13 +513,104 @@ CREATE VIEW VE_CPTES_SALDOS AS
            CASE WHEN ABS(c.SALDO) < 0.005 THEN 1 ELSE 0 END AS PAGO
     FROM MV_CPTE c WHERE c.ANULADA = 0;
 
--- Accumulated balance of each account at each date it has a document.
+-- Balance of each account at the end of each month in which it has documents: every document up to
+-- that month that is not annulled, with its type's sign. The triggers keep it, so that a balance at a
+-- date reads one row of it and the account's documents of that month, however long the history.
+CREATE TABLE MV_SALDOS_CUENTA_MES (
+    CUENTA VARCHAR(15) COLLATE NOCASE NOT NULL,
+    MES VARCHAR(7) NOT NULL, -- the first seven characters of the documents' FECHA: 'yyyy-mm'
+    SALDO MONEY NOT NULL DEFAULT 0,
+    PRIMARY KEY (CUENTA, MES)
+);
+-- A document adds its amount with its type's sign to its month and every later one (a month without a
+-- row yet starts from the balance of the account's last month before it).
+CREATE TRIGGER TR_MV_CPTE_SALDO_ALTA AFTER INSERT ON MV_CPTE
+WHEN NEW.CUENTA IS NOT NULL AND NEW.ANULADA = 0
+BEGIN
+    INSERT OR IGNORE INTO MV_SALDOS_CUENTA_MES (CUENTA, MES, SALDO)
+        SELECT NEW.CUENTA, substr(NEW.FECHA, 1, 7),
+               IFNULL((SELECT s.SALDO FROM MV_SALDOS_CUENTA_MES s WHERE s.CUENTA = NEW.CUENTA
+                        AND s.MES < substr(NEW.FECHA, 1, 7) ORDER BY s.MES DESC LIMIT 1), 0);
+    UPDATE MV_SALDOS_CUENTA_MES
+       SET SALDO = ROUND(SALDO + IFNULL(NEW.IMPORTE * (SELECT t.SIGNO FROM TA_CPTE t
+                                                          WHERE t.CODIGO = NEW.TC), 0), 4)
+     WHERE CUENTA = NEW.CUENTA AND MES >= substr(NEW.FECHA, 1, 7);
+END;
+CREATE TRIGGER TR_MV_CPTE_SALDO_BAJA AFTER DELETE ON MV_CPTE
+WHEN OLD.CUENTA IS NOT NULL AND OLD.ANULADA = 0
+BEGIN
+    INSERT OR IGNORE INTO MV_SALDOS_CUENTA_MES (CUENTA, MES, SALDO)
+        SELECT OLD.CUENTA, substr(OLD.FECHA, 1, 7),
+               IFNULL((SELECT s.SALDO FROM MV_SALDOS_CUENTA_MES s WHERE s.CUENTA = OLD.CUENTA
+                        AND s.MES < substr(OLD.FECHA, 1, 7) ORDER BY s.MES DESC LIMIT 1), 0);
+    UPDATE MV_SALDOS_CUENTA_MES
+       SET SALDO = ROUND(SALDO - IFNULL(OLD.IMPORTE * (SELECT t.SIGNO FROM TA_CPTE t
+                                                          WHERE t.CODIGO = OLD.TC), 0), 4)
+     WHERE CUENTA = OLD.CUENTA AND MES >= substr(OLD.FECHA, 1, 7);
+END;
+CREATE TRIGGER TR_MV_CPTE_SALDO_CAMBIO AFTER UPDATE OF TC, CUENTA, FECHA, IMPORTE, ANULADA ON MV_CPTE
+BEGIN
+    INSERT OR IGNORE INTO MV_SALDOS_CUENTA_MES (CUENTA, MES, SALDO)
+        SELECT OLD.CUENTA, substr(OLD.FECHA, 1, 7),
+               IFNULL((SELECT s.SALDO FROM MV_SALDOS_CUENTA_MES s WHERE s.CUENTA = OLD.CUENTA
+                        AND s.MES < substr(OLD.FECHA, 1, 7) ORDER BY s.MES DESC LIMIT 1), 0)
+         WHERE OLD.CUENTA IS NOT NULL AND OLD.ANULADA = 0;
+    UPDATE MV_SALDOS_CUENTA_MES
+       SET SALDO = ROUND(SALDO - IFNULL(OLD.IMPORTE * (SELECT t.SIGNO FROM TA_CPTE t
+                                                          WHERE t.CODIGO = OLD.TC), 0), 4)
+     WHERE OLD.ANULADA = 0 AND CUENTA = OLD.CUENTA AND MES >= substr(OLD.FECHA, 1, 7);
+    INSERT OR IGNORE INTO MV_SALDOS_CUENTA_MES (CUENTA, MES, SALDO)
+        SELECT NEW.CUENTA, substr(NEW.FECHA, 1, 7),
+               IFNULL((SELECT s.SALDO FROM MV_SALDOS_CUENTA_MES s WHERE s.CUENTA = NEW.CUENTA
+                        AND s.MES < substr(NEW.FECHA, 1, 7) ORDER BY s.MES DESC LIMIT 1), 0)
+         WHERE NEW.CUENTA IS NOT NULL AND NEW.ANULADA = 0;
+    UPDATE MV_SALDOS_CUENTA_MES
+       SET SALDO = ROUND(SALDO + IFNULL(NEW.IMPORTE * (SELECT t.SIGNO FROM TA_CPTE t
+                                                          WHERE t.CODIGO = NEW.TC), 0), 4)
+     WHERE NEW.ANULADA = 0 AND CUENTA = NEW.CUENTA AND MES >= substr(NEW.FECHA, 1, 7);
+END;
+-- A change of the document types (their signs) recomputes every balance.
+CREATE TRIGGER TR_TA_CPTE_SALDO_ALTA AFTER INSERT ON TA_CPTE
+BEGIN
+    DELETE FROM MV_SALDOS_CUENTA_MES;
+    INSERT INTO MV_SALDOS_CUENTA_MES (CUENTA, MES, SALDO)
+        SELECT CUENTA, MES, ROUND(SUM(SUMA) OVER (PARTITION BY CUENTA ORDER BY MES), 4)
+          FROM (SELECT x.CUENTA AS CUENTA, substr(x.FECHA, 1, 7) AS MES, SUM(x.IMPORTE * t.SIGNO) AS SUMA
+                  FROM MV_CPTE x JOIN TA_CPTE t ON t.CODIGO = x.TC
+                 WHERE x.CUENTA IS NOT NULL AND x.ANULADA = 0 GROUP BY x.CUENTA, substr(x.FECHA, 1, 7));
+END;
+CREATE TRIGGER TR_TA_CPTE_SALDO_BAJA AFTER DELETE ON TA_CPTE
+BEGIN
+    DELETE FROM MV_SALDOS_CUENTA_MES;
+    INSERT INTO MV_SALDOS_CUENTA_MES (CUENTA, MES, SALDO)
+        SELECT CUENTA, MES, ROUND(SUM(SUMA) OVER (PARTITION BY CUENTA ORDER BY MES), 4)
+          FROM (SELECT x.CUENTA AS CUENTA, substr(x.FECHA, 1, 7) AS MES, SUM(x.IMPORTE * t.SIGNO) AS SUMA
+                  FROM MV_CPTE x JOIN TA_CPTE t ON t.CODIGO = x.TC
+                 WHERE x.CUENTA IS NOT NULL AND x.ANULADA = 0 GROUP BY x.CUENTA, substr(x.FECHA, 1, 7));
+END;
+CREATE TRIGGER TR_TA_CPTE_SALDO_CAMBIO AFTER UPDATE OF CODIGO, SIGNO ON TA_CPTE
+BEGIN
+    DELETE FROM MV_SALDOS_CUENTA_MES;
+    INSERT INTO MV_SALDOS_CUENTA_MES (CUENTA, MES, SALDO)
+        SELECT CUENTA, MES, ROUND(SUM(SUMA) OVER (PARTITION BY CUENTA ORDER BY MES), 4)
+          FROM (SELECT x.CUENTA AS CUENTA, substr(x.FECHA, 1, 7) AS MES, SUM(x.IMPORTE * t.SIGNO) AS SUMA
+                  FROM MV_CPTE x JOIN TA_CPTE t ON t.CODIGO = x.TC
+                 WHERE x.CUENTA IS NOT NULL AND x.ANULADA = 0 GROUP BY x.CUENTA, substr(x.FECHA, 1, 7));
+END;
+
+-- Accumulated balance of each account at each date it has a document (one row per account and date:
+-- the date's first document stands for it).
 CREATE VIEW VE_SALDOSCTAFHACUM AS
-    SELECT f.CUENTA AS CODIGO, f.FECHA AS FECHA,
-           (SELECT IFNULL(SUM(x.IMPORTE * t.SIGNO), 0)
-              FROM MV_CPTE x JOIN TA_CPTE t ON t.CODIGO = x.TC
-             WHERE x.CUENTA = f.CUENTA AND x.FECHA <= f.FECHA AND x.ANULADA = 0) AS SALDOACUMULADO
-    FROM (SELECT DISTINCT CUENTA, FECHA FROM MV_CPTE WHERE CUENTA IS NOT NULL) f;
+    SELECT x.CUENTA AS CODIGO, x.FECHA AS FECHA,
+           IFNULL((SELECT s.SALDO FROM MV_SALDOS_CUENTA_MES s WHERE s.CUENTA = x.CUENTA
+                    AND s.MES < substr(x.FECHA, 1, 7) ORDER BY s.MES DESC LIMIT 1), 0)
+           + (SELECT IFNULL(SUM(m.IMPORTE * t.SIGNO), 0) FROM MV_CPTE m JOIN TA_CPTE t ON t.CODIGO = m.TC
+               WHERE m.CUENTA = x.CUENTA AND m.FECHA >= substr(x.FECHA, 1, 7) AND m.FECHA <= x.FECHA
+                 AND m.ANULADA = 0) AS SALDOACUMULADO
+      FROM MV_CPTE x
+     WHERE x.CUENTA IS NOT NULL
+       AND NOT EXISTS (SELECT 1 FROM MV_CPTE y
+                        WHERE y.CUENTA = x.CUENTA AND y.FECHA = x.FECHA AND y.ID < x.ID);
 
 -- Electronic-invoice authorisations.
 CREATE TABLE MV_CPTE_ELECTRONICOS (

@@ -3,6 +3,7 @@
 #include "Lib_ClsCons3.h"
 #include "LineaComandos.h"
 #include "Rutabels.h"
+#include "TraduccionesQt.h"
 
 int main(int argc, char **argv)
 {
@@ -11,6 +12,9 @@ int main(int argc, char **argv)
     ProtegeLineaComando(argc, argv);
     AplicacionSuite app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reporte de Viajes"));
+    // Qt's own dialogs (saving a report, choosing a printer) in the operator's language; without the
+    // translations installed they stay in English and the program still runs.
+    CargaTraduccionesQt(&app);
 
     // The start-up sets up the lookup service once the database is known.
     FijarPreparacionConsultas([](const QString &carpeta) { ConfiguraConsultas(carpeta); });

@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace {
 
@@ -75,23 +76,13 @@ const DefinicionCaja kCajas[] = {
     {10, "CPTES", "VT_TA_Cpte", 50, 960, 315, 5415},
 };
 
-// A caption that does not fit its designed width (fonts here are wider than the ones the window was
-// drawn with) takes the room left up to the frame's edge and, only if still too wide, a slightly
-// smaller font: never a clipped caption.
-void AjustaRotulo(QAbstractButton *boton)
+// Width a box needs to show `muestra` whole: the text, the box's frame and the margins the box keeps
+// inside it, and room for the cursor.
+int AnchoParaTexto(const QLineEdit *caja, const QString &muestra)
 {
-    QWidget *marco = boton->parentWidget();
-    if (!marco)
-        return;
-    const int disponible = marco->width() - boton->x() - 2;
-    if (boton->sizeHint().width() <= boton->width())
-        return;
-    boton->resize(qMax(boton->width(), disponible), boton->height());
-    QFont letra = boton->font();
-    while (boton->sizeHint().width() > boton->width() && letra.pointSizeF() > 6.5) {
-        letra.setPointSizeF(letra.pointSizeF() - 0.25);
-        boton->setFont(letra);
-    }
+    const int marco = caja->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, caja);
+    const QMargins m = caja->textMargins();
+    return caja->fontMetrics().horizontalAdvance(muestra) + 2 * marco + m.left() + m.right() + 2 * 2 + 2;
 }
 
 } // namespace
@@ -209,13 +200,59 @@ void Rutabels::construye()
     m_optTipo[0]->setChecked(true);
     m_optTipo[0]->blockSignals(false);
     AjustaRotulos();
+    AjustaViaje();
 }
 
 void Rutabels::AjustaRotulos()
 {
-    AjustaRotulo(m_chkimpagos);
+    // A caption that does not fit its designed width (fonts here are wider than the ones the window
+    // was drawn with) takes the room left up to the frame's edge; if one is still too wide, all the
+    // list-type captions take the same smaller font: never a clipped caption, never mixed sizes.
+    QList<QAbstractButton *> botones{m_chkimpagos};
     for (QRadioButton *r : std::as_const(m_optTipo))
-        AjustaRotulo(r);
+        botones << r;
+    QFont letra = font();
+    for (QAbstractButton *b : std::as_const(botones)) {
+        b->setFont(letra);
+        const int disponible = b->parentWidget()->width() - b->x() - 2;
+        if (b->sizeHint().width() > b->width())
+            b->resize(qMax(b->width(), disponible), b->height());
+    }
+    auto entran = [&] {
+        for (QAbstractButton *b : std::as_const(botones)) {
+            if (b->sizeHint().width() > b->width())
+                return false;
+        }
+        return true;
+    };
+    while (!entran() && letra.pointSizeF() > 6.5) {
+        letra.setPointSizeF(letra.pointSizeF() - 0.25);
+        for (QAbstractButton *b : std::as_const(botones))
+            b->setFont(letra);
+    }
+}
+
+void Rutabels::AjustaViaje()
+{
+    // The point of sale and the number show all their digits, and the one label of the three boxes
+    // keeps a gap before the first: the boxes widen from their designed size when the font needs it,
+    // and follow each other as designed.
+    QLineEdit *sucursal = CajaIndice(6);
+    QLineEdit *numero = CajaIndice(7);
+    QLineEdit *letra = CajaIndice(8);
+    const QList<QWidget *> rotulos = ControlCampos::Arreglo(this, QStringLiteral("Label1"));
+    auto *rotulo = qobject_cast<QLabel *>(ControlCampos::Control(rotulos, 3));
+    if (!sucursal || !numero || !letra || !rotulo)
+        return;
+    rotulo->resize(rotulo->fontMetrics().horizontalAdvance(rotulo->text()) + 2, rotulo->height());
+    int x = qMax(Px(810), rotulo->geometry().right() + 1 + 6);
+    const std::pair<QLineEdit *, QString> cajas[] = {{sucursal, QStringLiteral("0000")},
+                                                     {numero, QStringLiteral("00000000")},
+                                                     {letra, QStringLiteral("W")}};
+    for (const auto &[caja, muestra] : cajas) {
+        caja->setGeometry(x, caja->y(), qMax(caja->width(), AnchoParaTexto(caja, muestra)), caja->height());
+        x = caja->geometry().right() + 1;
+    }
 }
 
 QList<QWidget *> Rutabels::TxtFields() const
@@ -262,7 +299,9 @@ bool Rutabels::Cargar()
     }
 
     CargarSkin(this);
-    AjustaRotulos(); // the skin may change the style and with it the room a caption needs
+    // The skin may change the style and with it the room a caption or a number needs.
+    AjustaRotulos();
+    AjustaViaje();
     if (iniciarAplicacion && !iniciarAplicacion())
         return false;
     m_toolbar->setConsultaHabilitada(false);
@@ -356,7 +395,10 @@ bool Rutabels::eventFilter(QObject *objeto, QEvent *evento)
     case QEvent::KeyPress: {
         auto *k = static_cast<QKeyEvent *>(evento);
         TxtFields_KeyDown(indice, k->key());
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+        // The box handed the key to the toolbar already: its own keys go no further (the window
+        // would hand them over a second time).
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ||
+            !TBarRep::ClaveDeTecla(k->key()).isEmpty())
             return true;
         if (!k->text().isEmpty() && k->text().at(0).isPrint())
             return TxtFields_KeyPress(indice, k->text());
@@ -372,6 +414,17 @@ bool Rutabels::eventFilter(QObject *objeto, QEvent *evento)
         break;
     }
     return QWidget::eventFilter(objeto, evento);
+}
+
+// Keys that no control used (every key of the list-type buttons, the check box, the toolbar's buttons)
+// reach the window: the toolbar's keys work from any of them, as from the filter boxes.
+void Rutabels::keyPressEvent(QKeyEvent *evento)
+{
+    if (m_toolbar->ProcesarTecla(evento->key())) {
+        evento->accept();
+        return;
+    }
+    QWidget::keyPressEvent(evento);
 }
 
 void Rutabels::TxtFields_GotFocus(int indice)
@@ -505,7 +558,9 @@ void Rutabels::CampoValida(QLineEdit *caja)
         if (QLineEdit *numero = Caja(QStringLiteral("NUMERO")))
             numero->setText(*r.textoNumero);
     }
-    if (r.fallo)
+    // A check that could not run (the database did not answer) is no pass: the box stays in error and
+    // the report waits, as for a failed rule.
+    if (r.fallo || r.errorInterno)
         m_errorValidacion = true;
     if (r.muestraMensaje()) {
         MsgBox(r.mensaje, Botones::IconoInformacion, MensajeValidacion::Titulo);
@@ -513,10 +568,19 @@ void Rutabels::CampoValida(QLineEdit *caja)
     }
 }
 
+bool Rutabels::CajaActiva(const QWidget *caja) const
+{
+    return caja && caja->isEnabledTo(this);
+}
+
 bool Rutabels::Datosvalidos()
 {
     m_errorValidacion = false;
     for (QWidget *w : TxtFields()) {
+        // A box whose frame the list type disabled is no filter of this report: it is not checked
+        // (its focus could not come back to it) and the report does not read it.
+        if (!CajaActiva(w))
+            continue;
         CampoValida(qobject_cast<QLineEdit *>(w));
         if (m_errorValidacion)
             return false;
@@ -534,9 +598,12 @@ void Rutabels::BotonPresionado(const QString &clave)
             GeneraReporte();
     } else if (tecla == QLatin1String("IMPRESORA")) {
         gMotorReportes.setDestinoActual(gMotorReportes.DestinoImpresora());
-        GeneraReporte();
+        if (FechasLegibles())
+            GeneraReporte();
     } else if (tecla == QLatin1String("MENSAJE")) {
         gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
+        if (!FechasLegibles())
+            return;
         gArchivoReporte = ArchivoTemporal(QString(), QStringLiteral(".RPT"));
         gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), gArchivoReporte);
         gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoReporte));
@@ -548,22 +615,48 @@ void Rutabels::BotonPresionado(const QString &clave)
     }
 }
 
+// The printer and the file do not wait for the whole check, but a date the report cannot read would
+// drop its term and list every day: it stops them with the date message, as it stops the screen.
+bool Rutabels::FechasLegibles()
+{
+    m_errorValidacion = false;
+    for (const QString &campo : {QStringLiteral("fecha_desde"), QStringLiteral("fecha_hasta")}) {
+        QLineEdit *caja = Caja(campo);
+        if (!CajaActiva(caja))
+            continue;
+        const QString texto = caja->text().trimmed();
+        if (!texto.isEmpty() && !ParseFecha(texto)) {
+            m_errorValidacion = true;
+            MsgBox(MensajeValidacion::FechaIncorrecta, Botones::IconoInformacion, MensajeValidacion::Titulo);
+            caja->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 // ---- Report -----------------------------------------------------------------------------------------
 
 FiltrosViaje Rutabels::LeeFiltros() const
 {
+    // What a disabled frame still holds (greyed out, kept for when its list type comes back) filters
+    // nothing.
+    auto texto = [this](const QString &dataField) {
+        const QLineEdit *caja = Caja(dataField);
+        return CajaActiva(caja) ? caja->text().trimmed() : QString();
+    };
     FiltrosViaje f;
-    f.fechaDesde = TextoCampo(QStringLiteral("FECHA_DESDE"));
-    f.fechaHasta = TextoCampo(QStringLiteral("FECHA_HASTA"));
-    f.choferDesde = TextoCampo(QStringLiteral("CHOFER_DESDE"));
-    f.choferHasta = TextoCampo(QStringLiteral("CHOFER_Hasta"));
-    f.vehiculoDesde = TextoCampo(QStringLiteral("VEHICULO_DESDE"));
-    f.vehiculoHasta = TextoCampo(QStringLiteral("VEHICULO_Hasta"));
-    f.sucursal = TextoCampo(QStringLiteral("SUCURSAL"));
-    f.numero = TextoCampo(QStringLiteral("NUMERO"));
-    f.letra = TextoCampo(QStringLiteral("LETRA"));
-    f.cvta = TextoCampo(QStringLiteral("CVTA"));
-    f.cptes = TextoCampo(QStringLiteral("CPTES"));
+    f.fechaDesde = texto(QStringLiteral("FECHA_DESDE"));
+    f.fechaHasta = texto(QStringLiteral("FECHA_HASTA"));
+    f.choferDesde = texto(QStringLiteral("CHOFER_DESDE"));
+    f.choferHasta = texto(QStringLiteral("CHOFER_Hasta"));
+    f.vehiculoDesde = texto(QStringLiteral("VEHICULO_DESDE"));
+    f.vehiculoHasta = texto(QStringLiteral("VEHICULO_Hasta"));
+    f.sucursal = texto(QStringLiteral("SUCURSAL"));
+    f.numero = texto(QStringLiteral("NUMERO"));
+    f.letra = texto(QStringLiteral("LETRA"));
+    f.cvta = texto(QStringLiteral("CVTA"));
+    f.cptes = texto(QStringLiteral("CPTES"));
     f.tipoListado = TipoListadoElegido();
     f.soloImpagos = m_chkimpagos->isChecked();
     return f;

@@ -71,11 +71,15 @@ public slots:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
 
 private:
     void construye();
     void AjustaRotulos();
+    void AjustaViaje();
+    bool CajaActiva(const QWidget *caja) const;
+    bool FechasLegibles();
     void OptTipo_Click();
     void TxtFields_GotFocus(int indice);
     void TxtFields_LostFocus(int indice);

@@ -1,32 +1,14 @@
 #include "TablasTrabajo.h"
 
 #include "ConexionDatos.h"
+#include "Configuracion.h"
 #include "ErrorSistema.h"
 #include "Globales.h"
-#include "Utilidades.h"
-#include "Configuracion.h"
 
-#include <QDate>
 #include <QStringList>
-#include <QVector>
 
-namespace {
-
-bool Igual(const QString &a, const QString &b)
+namespace
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// A sum as a bound value: NULL when no line touched it.
-QVariant ValorSuma(const std::optional<Moneda> &suma)
-{
-    return suma ? QVariant(suma->ToDouble()) : QVariant();
-}
-
-Moneda Monto(const QVariant &v)
-{
-    return Moneda::DesdeVariant(v).value_or(Moneda());
-}
 
 // The error the connection recorded for the last failed Ejecutar, as an ErrorSistema.
 ErrorSistema ErrorDeConexion(const QString &origen)
@@ -44,8 +26,7 @@ ErrorSistema ErrorDeConexion(const QString &origen)
 
 // Empties the station's rows and writes the new ones as one unit: either all of it is committed or
 // the rollback leaves the table as it was.
-void ReemplazaFilas(const QString &origen, const QString &borrado, const QString &insercion,
-                    const QVector<QVariantList> &filas)
+void ReemplazaFilas(const QString &origen, const QString &borrado, const SentenciaTablaTrabajo &insercion)
 {
     gConexion.Conexion().Errors.Clear();
     if (!gConexion.Ejecutar(QStringLiteral("BEGIN TRANSACTION")))
@@ -59,17 +40,24 @@ void ReemplazaFilas(const QString &origen, const QString &borrado, const QString
         }
     };
     ejecuta(borrado, {gClaveEstacion});
-    for (const QVariantList &fila : filas)
-        ejecuta(insercion, fila);
+    ejecuta(insercion.sql, insercion.parametros);
     ejecuta(QStringLiteral("COMMIT TRANSACTION"), {});
 }
 
-QString Marcadores(int cantidad)
+// A type setting as the statement compares it: upper case; an empty setting names no type (NULL
+// equals nothing).
+QVariant AjusteTipo(const QString &ajuste)
 {
-    QStringList m;
-    for (int i = 0; i < cantidad; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
+    const QString t = ajuste.trimmed();
+    return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t.toUpper());
+}
+
+QString CondicionRemitos(const QString &filtroSQL)
+{
+    QString condicion = QStringLiteral("TC = 'RM' AND ANULADA = 0");
+    if (!filtroSQL.trimmed().isEmpty())
+        condicion += QStringLiteral(" AND (") + filtroSQL + QLatin1Char(')');
+    return condicion;
 }
 
 } // namespace
@@ -84,179 +72,134 @@ TiposArticuloTropa TiposArticuloTropa::DesdeConfiguracion()
     return t;
 }
 
-int ColumnaMenudencia(const QString &idArticulo)
+SentenciaTablaTrabajo SentenciaTropa(const QString &filtroSQL, const TiposArticuloTropa &tipos,
+                                     const QString &claveEstacion)
 {
-    static const char *const codigos[] = {"PV", "MN", "HG", "LV", "CH", "RV", "SS",
+    // Each line takes the first role its article type matches, compared trimmed and without regard
+    // to case: 1 offal, 2 ovine, 3 carcass or pork (both add into the same columns), 0 none.
+    // Each article's role by its type, compared trimmed and without regard to case, the first that
+    // matches: 1 offal, 2 ovine, 3 carcass or pork (both add into the same columns), 0 none; and its
+    // column among the thirteen offal articles ("MN" and "MND" are different articles). Worked out
+    // once per article, not once per line and sum.
+    const QString tipo = QStringLiteral("UPPER(LTRIM(RTRIM(T.IdTipo)))");
+    const QString rol = QStringLiteral("CASE WHEN %1 = ? THEN 1 WHEN %1 = ? THEN 2 "
+                                       "WHEN %1 = ? OR %1 = ? THEN 3 ELSE 0 END")
+                            .arg(tipo);
+    static const char *const codigos[] = {"PV", "MN", "HG",  "LV", "CH", "RV", "SS",
                                           "QJ", "CV", "MND", "CL", "PL", "LL"};
-    const QString codigo = idArticulo.trimmed();
+    QString columna = QStringLiteral("CASE UPPER(LTRIM(RTRIM(A.IDARTICULO)))");
+    QStringList sumasOffal, columnasOffal, valoresOffal;
     for (int i = 0; i < 13; ++i) {
-        if (codigo.compare(QLatin1String(codigos[i]), Qt::CaseInsensitive) == 0)
-            return i + 1;
+        columna += QStringLiteral(" WHEN '%1' THEN %2").arg(QLatin1String(codigos[i])).arg(i + 1);
+        sumasOffal << QStringLiteral("ROUND(SUM(CASE WHEN K.ROL = 1 AND K.COLUMNA = %1 "
+                                     "THEN ISNULL(I.CANTIDAD, 0) END), 4) AS COL%1")
+                          .arg(i + 1);
+        columnasOffal << QStringLiteral("COL%1").arg(i + 1);
+        valoresOffal << QStringLiteral("s.COL%1").arg(i + 1);
     }
-    return 0;
+    columna += QStringLiteral(" ELSE 0 END");
+    const QString articulos = QStringLiteral("SELECT A.IDARTICULO, MAX(%1) AS ROL, MAX(%2) AS COLUMNA "
+                                             "FROM V_MA_ARTICULOS A "
+                                             "LEFT OUTER JOIN V_TA_TipoArticulo T ON T.IdTipo = A.IDTIPO "
+                                             "GROUP BY A.IDARTICULO")
+                                  .arg(rol, columna);
+
+    // The lines of the notes summed by note; a line without an amount counts as zero, and a sum that
+    // no line touched stays NULL.
+    const QString sumas =
+        QStringLiteral(
+            "SELECT I.TC, I.IDCOMPROBANTE, "
+            "ROUND(SUM(CASE WHEN K.ROL = 3 THEN ISNULL(I.CANT_BL, 0) END), 4) AS MEDIAS, "
+            "ROUND(SUM(CASE WHEN K.ROL = 3 THEN ISNULL(I.CANT_KG, 0) END), 4) AS KG, %1, "
+            "ROUND(SUM(CASE WHEN K.ROL = 2 THEN ISNULL(I.CANT_BL, 0) END), 4) AS MEDIASOV, "
+            "ROUND(SUM(CASE WHEN K.ROL = 2 THEN ISNULL(I.CANT_KG, 0) END), 4) AS KGOV "
+            "FROM V_MV_CpteInsumos I LEFT OUTER JOIN (%2) K ON K.IDARTICULO = I.IDARTICULO "
+            "WHERE I.TC = 'RM' AND I.IDCOMPROBANTE IN (SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE %3) "
+            "GROUP BY I.TC, I.IDCOMPROBANTE")
+            .arg(sumasOffal.join(QStringLiteral(", ")), articulos, CondicionRemitos(filtroSQL));
+
+    // Lines belong to a note by type and number, as the delivery notes list them; every note gets
+    // its row, with or without lines.
+    SentenciaTablaTrabajo s;
+    s.sql = QStringLiteral(
+                "INSERT INTO MV_VIAJES_TROPA_AUX (USUARIO, NROVIAJE, CHOFER, DESTINO, TC, "
+                "IDCOMPROBANTE, MEDIAS, KG, %1, MEDIASOV, KGOV) "
+                "SELECT ?, '', ISNULL(c.CHOFER, ''), ISNULL(LTRIM(RTRIM(c.LOCALIDAD)), ''), "
+                "ISNULL(c.TC, ''), ISNULL(c.IDCOMPROBANTE, ''), s.MEDIAS, s.KG, %2, s.MEDIASOV, s.KGOV "
+                "FROM (SELECT * FROM V_MV_CPTE WHERE %3) c "
+                "LEFT OUTER JOIN (%4) s ON s.TC = c.TC AND s.IDCOMPROBANTE = c.IDCOMPROBANTE")
+                .arg(columnasOffal.join(QStringLiteral(", ")), valoresOffal.join(QStringLiteral(", ")),
+                     CondicionRemitos(filtroSQL), sumas);
+    s.parametros = {claveEstacion, AjusteTipo(tipos.menudencias), AjusteTipo(tipos.ovino),
+                    AjusteTipo(tipos.matadero), AjusteTipo(tipos.porcino)};
+    return s;
 }
 
-void SumasTropa::AgregaLinea(const TiposArticuloTropa &tipos, const QString &idTipo,
-                             const QString &idArticulo, const Moneda &cantidad, const Moneda &cantBl,
-                             const Moneda &cantKg)
+SentenciaTablaTrabajo SentenciaViajesChofer(const QString &filtroSQL, const QString &claveEstacion)
 {
-    const QString tipo = idTipo.trimmed();
-    // An empty setting names no type: lines without article type then add nowhere.
-    auto es = [&](const QString &ajuste) { return !ajuste.isEmpty() && Igual(tipo, ajuste); };
-    auto suma = [](std::optional<Moneda> &s, const Moneda &v) { s = s.value_or(Moneda()) + v; };
+    QString condicion = QStringLiteral("a.ANULADA = 0 AND a.TC IN ('FP','FC','TK','TKFC','NC','NCFP')");
+    if (!filtroSQL.trimmed().isEmpty())
+        condicion += QStringLiteral(" AND (") + filtroSQL + QLatin1Char(')');
 
-    if (es(tipos.menudencias)) {
-        if (const int c = ColumnaMenudencia(idArticulo))
-            suma(col[c - 1], cantidad);
-    } else if (es(tipos.ovino)) {
-        suma(mediasOv, cantBl);
-        suma(kgOv, cantKg);
-    } else if (es(tipos.matadero) || es(tipos.porcino)) {
-        suma(medias, cantBl);
-        suma(kg, cantKg);
-    }
+    // Credit notes count their amount in NC, negative, and take their pieces and kilograms off.
+    const QString grupos =
+        QStringLiteral(
+            "SELECT FECHA, IDVENDEDOR, CUENTA, NOMBRE, SUM(FP) AS FP, SUM(NC) AS NC, SUM(UD) AS UD, "
+            "SUM(KG) AS KG, CHOFER, SUM(UTILIDAD) AS UTILIDAD FROM ("
+            "SELECT CONVERT(date, a.FECHA) AS FECHA, a.IdVendedor, a.CUENTA, a.NOMBRE, a.CHOFER, "
+            "CASE WHEN a.TC IN ('NC','NCFP') THEN 0 ELSE a.IMPORTE END AS FP, "
+            "CASE WHEN a.TC IN ('NC','NCFP') THEN a.IMPORTE * -1 ELSE 0 END AS NC, "
+            "CASE WHEN a.TC IN ('NC','NCFP') THEN a.BL * -1 ELSE a.BL END AS UD, "
+            "CASE WHEN a.TC IN ('NC','NCFP') THEN a.KG * -1 ELSE a.KG END AS KG, "
+            "ISNULL((SELECT SUM(d.ValorVenta) + SUM(d.Impuestos) - SUM(d.Costo) "
+            "FROM dbo.VT_DETALLEIVAPROFORMA d WHERE d.TC = a.TC AND d.IDCOMPROBANTE = a.IDCOMPROBANTE), 0) "
+            "AS UTILIDAD "
+            "FROM dbo.V_MV_CPTE a WHERE %1) x "
+            "GROUP BY FECHA, IdVendedor, CHOFER, CUENTA, NOMBRE")
+            .arg(condicion);
+
+    // A group is one whole day, also for documents stamped with a time of day: its collections are
+    // the account's receipts (not annulled) from the start of the day to the start of the next, and
+    // its balance the last one of that day. Each is read for the group's own account and day, so the
+    // cost does not grow with the account's history.
+    const QString cuenta = QStringLiteral("ISNULL(g.CUENTA, '')");
+    const QString pago =
+        QStringLiteral("(SELECT SUM(r.IMPORTE) FROM dbo.V_MV_CPTE r WHERE r.TC IN ('CB','CBCT','CBFP') AND "
+                       "r.ANULADA = 0 "
+                       "AND r.FECHA >= g.FECHA AND r.FECHA < DATEADD(day, 1, g.FECHA) AND r.CUENTA = %1)")
+            .arg(cuenta);
+    const QString deuda =
+        QStringLiteral("(SELECT TOP 1 v.SaldoAcumulado FROM dbo.VE_SaldosCtaFhAcum v WHERE v.CODIGO = %1 "
+                       "AND v.Fecha >= g.FECHA AND v.Fecha < DATEADD(day, 1, g.FECHA) ORDER BY v.Fecha DESC)")
+            .arg(cuenta);
+    auto monto = [](const QString &expresion) {
+        return QStringLiteral("ROUND(ISNULL(%1, 0), 4)").arg(expresion);
+    };
+
+    SentenciaTablaTrabajo s;
+    s.sql =
+        QStringLiteral("INSERT INTO AUX_VIAJES_CHOFER (usuario, fecha, idvendedor, cuenta, descripcion, FP, "
+                       "UD, KG, CHOFER, UTILIDAD, NC, pago, deuda) "
+                       "SELECT ?, g.FECHA, ISNULL(g.IDVENDEDOR, ''), %1, ISNULL(g.NOMBRE, ''), %2, %3, %4, "
+                       "ISNULL(g.CHOFER, ''), %5, %6, %7, %8 FROM (%9) g "
+                       "ORDER BY g.FECHA, g.CHOFER, g.IDVENDEDOR, g.CUENTA")
+            .arg(cuenta, monto(QStringLiteral("g.FP")), monto(QStringLiteral("g.UD")),
+                 monto(QStringLiteral("g.KG")), monto(QStringLiteral("g.UTILIDAD")),
+                 monto(QStringLiteral("g.NC")), monto(pago), monto(deuda), grupos);
+    s.parametros = {claveEstacion};
+    return s;
 }
 
 void GeneraAuxiliarTropa(const QString &filtroSQL)
 {
-    const QString origen = QStringLiteral("GeneraAuxiliarTropa");
-    const TiposArticuloTropa tipos = TiposArticuloTropa::DesdeConfiguracion();
-
-    QString condicion = QStringLiteral("TC = 'RM' AND ANULADA = 0");
-    if (!filtroSQL.trimmed().isEmpty())
-        condicion += QStringLiteral(" AND ") + filtroSQL;
-
-    struct Remito
-    {
-        QString chofer, destino, tc, idComprobante;
-    };
-    QVector<Remito> remitos;
-    {
-        Recordset rs;
-        gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE ") + condicion, rs,
-                                 Cursor::SoloAdelante, Bloqueo::SoloLectura);
-        const int iTc = rs.IndiceCampo(QStringLiteral("TC"));
-        const int iId = rs.IndiceCampo(QStringLiteral("IdComprobante"));
-        const int iChofer = rs.IndiceCampo(QStringLiteral("chofer"));
-        const int iLocalidad = rs.IndiceCampo(QStringLiteral("Localidad"));
-        for (; !rs.Eof(); rs.MoveNext()) {
-            remitos.append({gUtilidades.ValorTexto(rs.Valor(iChofer)),
-                            gUtilidades.ValorTexto(rs.Valor(iLocalidad)).trimmed(),
-                            gUtilidades.ValorTexto(rs.Valor(iTc)), gUtilidades.ValorTexto(rs.Valor(iId))});
-        }
-        gConexion.CerrarRecordset(rs);
-    }
-
-    static const QString sqlLineas = QStringLiteral(
-        "SELECT T.IdTipo, I.IdArticulo, I.CANTIDAD, I.CANT_BL, I.CANT_KG "
-        "FROM V_MV_CpteInsumos I "
-        "LEFT OUTER JOIN V_MA_ARTICULOS A ON A.IDARTICULO = I.IDARTICULO "
-        "LEFT OUTER JOIN V_TA_TipoArticulo T ON T.IdTipo = A.IDTIPO "
-        "WHERE I.TC = ? AND I.IDCOMPROBANTE = ?");
-
-    QVector<QVariantList> filas;
-    filas.reserve(remitos.size());
-    for (const Remito &r : remitos) {
-        SumasTropa s;
-        Recordset rs;
-        gConexion.AbrirRecordset(sqlLineas, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
-                                 {r.tc, r.idComprobante});
-        for (; !rs.Eof(); rs.MoveNext()) {
-            s.AgregaLinea(tipos, gUtilidades.ValorTexto(rs.Valor(0)), gUtilidades.ValorTexto(rs.Valor(1)),
-                          Monto(rs.Valor(2)), Monto(rs.Valor(3)), Monto(rs.Valor(4)));
-        }
-        gConexion.CerrarRecordset(rs);
-
-        QVariantList fila{gClaveEstacion, QString(), r.chofer, r.destino, r.tc, r.idComprobante,
-                          ValorSuma(s.medias), ValorSuma(s.kg)};
-        for (const auto &c : s.col)
-            fila << ValorSuma(c);
-        fila << ValorSuma(s.mediasOv) << ValorSuma(s.kgOv);
-        filas.append(fila);
-    }
-
-    ReemplazaFilas(origen, QStringLiteral("DELETE FROM MV_VIAJES_TROPA_AUX WHERE USUARIO = ?"),
-                   QStringLiteral("INSERT INTO MV_VIAJES_TROPA_AUX (USUARIO, NROVIAJE, CHOFER, DESTINO, TC, "
-                                  "IDCOMPROBANTE, MEDIAS, KG, COL1, COL2, COL3, COL4, COL5, COL6, COL7, "
-                                  "COL8, COL9, COL10, COL11, COL12, COL13, MEDIASOV, KGOV) VALUES (") +
-                       Marcadores(23) + QLatin1Char(')'),
-                   filas);
+    ReemplazaFilas(QStringLiteral("GeneraAuxiliarTropa"),
+                   QStringLiteral("DELETE FROM MV_VIAJES_TROPA_AUX WHERE USUARIO = ?"),
+                   SentenciaTropa(filtroSQL, TiposArticuloTropa::DesdeConfiguracion(), gClaveEstacion));
 }
 
 void GeneraAuxiliarViajesChofer(const QString &filtroSQL)
 {
-    const QString origen = QStringLiteral("GeneraAuxiliarViajesChofer");
-
-    QString condicion = QStringLiteral("a.ANULADA = 0 AND a.TC IN ('FP','FC','TK','TKFC','NC','NCFP')");
-    if (!filtroSQL.trimmed().isEmpty())
-        condicion += QStringLiteral(" AND ") + filtroSQL;
-
-    const QString sqlGrupos = QStringLiteral(
-        "SELECT FECHA, IDVENDEDOR, CUENTA, NOMBRE, SUM(FP) AS FP, SUM(NC) AS NC, SUM(UD) AS UD, "
-        "SUM(KG) AS KG, CHOFER, SUM(UTILIDAD) AS UTILIDAD FROM ("
-        "SELECT CONVERT(date, a.FECHA) AS FECHA, a.IdVendedor, a.CUENTA, a.NOMBRE, a.CHOFER, "
-        "CASE WHEN a.TC IN ('NC','NCFP') THEN 0 ELSE a.IMPORTE END AS FP, "
-        "CASE WHEN a.TC IN ('NC','NCFP') THEN a.IMPORTE * -1 ELSE 0 END AS NC, "
-        "CASE WHEN a.TC IN ('NC','NCFP') THEN a.BL * -1 ELSE a.BL END AS UD, "
-        "CASE WHEN a.TC IN ('NC','NCFP') THEN a.KG * -1 ELSE a.KG END AS KG, "
-        "ISNULL((SELECT SUM(d.ValorVenta) + SUM(d.Impuestos) - SUM(d.Costo) "
-        "FROM dbo.VT_DETALLEIVAPROFORMA d WHERE d.TC = a.TC AND d.IDCOMPROBANTE = a.IDCOMPROBANTE), 0) "
-        "AS UTILIDAD "
-        "FROM dbo.V_MV_CPTE a WHERE %1) x "
-        "GROUP BY FECHA, IdVendedor, CHOFER, CUENTA, NOMBRE "
-        "ORDER BY FECHA, CHOFER, IdVendedor, CUENTA").arg(condicion);
-
-    // A group is one whole day, also for documents stamped with a time of day: the day's collections
-    // are those from its start to the start of the next, and its balance is the last one of that day.
-    // Collections exclude annulled receipts, as the documents of the groups do.
-    static const QString sqlPago = QStringLiteral(
-        "SELECT SUM(IMPORTE) AS importe FROM V_MV_CPTE WHERE TC IN ('CB','CBCT','CBFP') "
-        "AND ANULADA = 0 AND fecha >= ? AND fecha < ? AND CUENTA = ?");
-    static const QString sqlDeuda = QStringLiteral(
-        "SELECT TOP 1 SaldoAcumulado FROM dbo.VE_SaldosCtaFhAcum WHERE CODIGO = ? AND Fecha >= ? "
-        "AND Fecha < ? ORDER BY Fecha DESC");
-
-    auto primerMonto = [](const QString &sql, const QVariantList &parametros) -> Moneda {
-        Recordset rs;
-        gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, parametros);
-        Moneda m;
-        if (!rs.Eof())
-            m = Moneda::DesdeVariant(rs.Valor(0)).value_or(Moneda());
-        gConexion.CerrarRecordset(rs);
-        return m;
-    };
-
-    QVector<QVariantList> filas;
-    {
-        Recordset rs;
-        gConexion.AbrirRecordset(sqlGrupos, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            // The day travels as a date, so the queries below and the report read it as the same
-            // day the documents carry.
-            const QVariant valorFecha = rs.Valor(QStringLiteral("FECHA"));
-            const QDate dia = valorFecha.toDate();
-            const QVariant fecha = dia.isValid() ? QVariant(dia) : valorFecha;
-            const QVariant diaSiguiente = dia.isValid() ? QVariant(dia.addDays(1)) : valorFecha;
-            const QString cuenta = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("CUENTA")));
-            const Moneda pago = primerMonto(sqlPago, {fecha, diaSiguiente, cuenta});
-            const Moneda deuda = primerMonto(sqlDeuda, {cuenta, fecha, diaSiguiente});
-            filas.append({gClaveEstacion, fecha,
-                          gUtilidades.ValorTexto(rs.Valor(QStringLiteral("IDVENDEDOR"))), cuenta,
-                          gUtilidades.ValorTexto(rs.Valor(QStringLiteral("NOMBRE"))),
-                          ValorSuma(Monto(rs.Valor(QStringLiteral("FP")))),
-                          ValorSuma(Monto(rs.Valor(QStringLiteral("UD")))),
-                          ValorSuma(Monto(rs.Valor(QStringLiteral("KG")))),
-                          gUtilidades.ValorTexto(rs.Valor(QStringLiteral("CHOFER"))),
-                          ValorSuma(Monto(rs.Valor(QStringLiteral("UTILIDAD")))),
-                          ValorSuma(Monto(rs.Valor(QStringLiteral("NC")))), ValorSuma(pago),
-                          ValorSuma(deuda)});
-        }
-        gConexion.CerrarRecordset(rs);
-    }
-
-    ReemplazaFilas(origen, QStringLiteral("DELETE FROM AUX_VIAJES_CHOFER WHERE usuario = ?"),
-                   QStringLiteral("INSERT INTO AUX_VIAJES_CHOFER (usuario, fecha, idvendedor, cuenta, "
-                                  "descripcion, FP, UD, KG, CHOFER, UTILIDAD, NC, pago, deuda) VALUES (") +
-                       Marcadores(13) + QLatin1Char(')'),
-                   filas);
+    ReemplazaFilas(QStringLiteral("GeneraAuxiliarViajesChofer"),
+                   QStringLiteral("DELETE FROM AUX_VIAJES_CHOFER WHERE usuario = ?"),
+                   SentenciaViajesChofer(filtroSQL, gClaveEstacion));
 }

@@ -1,19 +1,15 @@
 #pragma once
 
-#include "Moneda.h"
-
 #include <QString>
-#include <array>
-#include <optional>
+#include <QVariantList>
 
 // The two per-station work tables that the "Kg Por Chofer" and "Cliente / Chofer" lists read. Each fill
-// reads what it needs first and then empties and refills the station's rows in one transaction, so a
-// failure leaves the previous rows whole. A failure raises ErrorSistema (after the rollback) for the
-// caller's step runner to report.
+// empties the station's rows and writes the new ones with one INSERT ... SELECT, both in one
+// transaction, so a failure leaves the previous rows whole. A failure raises ErrorSistema (after the
+// rollback) for the caller's step runner to report.
 
 // Article-type settings of "Kg Por Chofer" (TA_CONFIGURACION, trimmed).
-struct TiposArticuloTropa
-{
+struct TiposArticuloTropa {
     QString menudencias; // "TipoMenudencias"
     QString ovino;       // "TipoMataderoOvino"
     QString matadero;    // "TipoMatadero"
@@ -22,23 +18,21 @@ struct TiposArticuloTropa
     static TiposArticuloTropa DesdeConfiguracion();
 };
 
-// Sums of one delivery note; an empty optional is a sum no line touched (written as NULL).
-struct SumasTropa
-{
-    std::optional<Moneda> medias, kg, mediasOv, kgOv;
-    std::array<std::optional<Moneda>, 13> col; // COL1 .. COL13
-
-    // Adds one line of the note by its article type and code. Types and codes compare without regard
-    // to case; an empty setting matches no article. Offal first, then ovine, then carcass and pork.
-    void AgregaLinea(const TiposArticuloTropa &tipos, const QString &idTipo, const QString &idArticulo,
-                     const Moneda &cantidad, const Moneda &cantBl, const Moneda &cantKg);
+// One statement with its bound values, in SQL Server's dialect.
+struct SentenciaTablaTrabajo {
+    QString sql;
+    QVariantList parametros;
 };
 
-// Column (1..13) of an offal article code, 0 for any other code.
-int ColumnaMenudencia(const QString &idArticulo);
+// The INSERT ... SELECT of each table for the station `claveEstacion` and the date and driver
+// condition `filtroSQL` (empty for all).
+SentenciaTablaTrabajo SentenciaTropa(const QString &filtroSQL, const TiposArticuloTropa &tipos,
+                                     const QString &claveEstacion);
+SentenciaTablaTrabajo SentenciaViajesChofer(const QString &filtroSQL, const QString &claveEstacion);
 
 // Fills MV_VIAJES_TROPA_AUX for the station with one row per delivery note (RM, not annulled) that
-// meets `filtroSQL` (the date and driver condition; empty for all).
+// meets `filtroSQL`: pieces and kilograms of carcass and pork, of ovine, and each offal article's
+// quantity.
 void GeneraAuxiliarTropa(const QString &filtroSQL);
 
 // Fills AUX_VIAJES_CHOFER for the station with one row per day, seller, driver and account of the

@@ -21,8 +21,12 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -82,6 +86,83 @@ TEST_F(VentanaViajes, RotulosDelTipoDeListadoEntranEnSuMarco)
         EXPECT_LE(b->geometry().right(), b->parentWidget()->width()) << b->text().toStdString();
     }
     EXPECT_EQ(w->OptTipo(3)->text(), QStringLiteral("Detalle de cobranza"));
+}
+
+TEST_F(VentanaViajes, TiposDeListadoConUnaSolaLetra)
+{
+    auto w = VentanaSinInicio();
+    QList<QAbstractButton *> botones{w->chkimpagos()};
+    for (int i = 0; i < 6; ++i)
+        botones << w->OptTipo(i);
+    for (QAbstractButton *b : botones)
+        EXPECT_EQ(b->font().pointSizeF(), w->OptTipo(0)->font().pointSizeF()) << b->text().toStdString();
+}
+
+// The trip identifier boxes show a whole point of sale and number, and their label keeps clear of them.
+TEST_F(VentanaViajes, NumeroDeViajeSeVeEntero)
+{
+    auto w = VentanaSinInicio();
+    Muestra(*w);
+    auto cabe = [](QLineEdit *caja, const QString &texto) {
+        caja->setText(texto);
+        const int marco = caja->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, caja);
+        // The box's own margins: its frame and the two pixels each side it keeps inside.
+        return caja->fontMetrics().horizontalAdvance(texto) <= caja->width() - 2 * marco - 2 * 2 - 1;
+    };
+    QLineEdit *sucursal = w->Caja(QStringLiteral("SUCURSAL"));
+    QLineEdit *numero = w->Caja(QStringLiteral("NUMERO"));
+    QLineEdit *letra = w->Caja(QStringLiteral("LETRA"));
+    EXPECT_TRUE(cabe(sucursal, QStringLiteral("0001")));
+    EXPECT_TRUE(cabe(numero, QStringLiteral("00000011")));
+    EXPECT_TRUE(cabe(letra, QStringLiteral("X")));
+    // One after the other, inside the frame.
+    EXPECT_LE(sucursal->geometry().right(), numero->x());
+    EXPECT_LE(numero->geometry().right(), letra->x());
+    EXPECT_LT(letra->geometry().right(), w->MarcoViaje()->width());
+    QLabel *rotulo = nullptr;
+    for (QLabel *l : w->MarcoViaje()->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("Numero:"))
+            rotulo = l;
+    ASSERT_NE(rotulo, nullptr);
+    EXPECT_LE(rotulo->fontMetrics().horizontalAdvance(rotulo->text()), rotulo->width());
+    EXPECT_GE(sucursal->x() - (rotulo->geometry().right() + 1), 4);
+}
+
+// F3, F5, F6, F7 and F10 reach the toolbar once from every control of the window: boxes, list-type
+// buttons, the check box and the toolbar's own buttons.
+TEST_F(VentanaViajes, TeclasDelToolbarDesdeCualquierControl)
+{
+    auto w = VentanaSinInicio();
+    Muestra(*w);
+    w->OptTipo(3)->click(); // the unpaid-only box is enabled only for this list type
+    QObject::disconnect(w->TBarRep1(), &TBarRep::BotonPresionado, w.get(), &Rutabels::BotonPresionado);
+    QSignalSpy pulsadas(w->TBarRep1(), &TBarRep::BotonPresionado);
+
+    QList<QWidget *> controles{w->Caja(QStringLiteral("fecha_desde")), w->Caja(QStringLiteral("CVTA")),
+                               w->chkimpagos(), w->TBarRep1()->Boton(QStringLiteral("PANTALLA"))};
+    for (int i = 0; i < 6; ++i)
+        controles << w->OptTipo(i);
+    const std::pair<Qt::Key, const char *> teclas[] = {{Qt::Key_F3, "CONSULTAR"},
+                                                       {Qt::Key_F5, "PANTALLA"},
+                                                       {Qt::Key_F6, "IMPRESORA"},
+                                                       {Qt::Key_F7, "MENSAJE"},
+                                                       {Qt::Key_F10, "CERRAR"}};
+    for (QWidget *control : controles) {
+        ASSERT_NE(control, nullptr);
+        for (const auto &tecla : teclas) {
+            SCOPED_TRACE(control->objectName().toStdString() + " " + tecla.second);
+            w->TBarRep1()->setConsultaHabilitada(true);
+            pulsadas.clear();
+            control->setFocus();
+            QTest::keyClick(control, tecla.first);
+            ASSERT_EQ(pulsadas.size(), 1);
+            EXPECT_EQ(pulsadas.at(0).at(0).toString(), QLatin1String(tecla.second));
+        }
+    }
+    // A key that is not the toolbar's does nothing there.
+    pulsadas.clear();
+    QTest::keyClick(w->OptTipo(2), Qt::Key_F8);
+    EXPECT_TRUE(pulsadas.isEmpty());
 }
 
 struct EstadoTipo

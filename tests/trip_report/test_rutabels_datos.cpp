@@ -4,6 +4,7 @@
 
 #include "ConfiguracionPrueba.h"
 #include "EntregaComposer.h"
+#include "FormulaViajes.h"
 #include "GlobalesViajes.h"
 #include "PdfTexto.h"
 #include "Rutabels.h"
@@ -197,6 +198,84 @@ TEST_F(VentanaConBase, ImpresoraYMensajeNoValidan)
     EXPECT_EQ(entrega.asunto, QStringLiteral("Reporte de Viajes"));
     for (const auto &d : dialogos.shown)
         EXPECT_NE(d.text, QStringLiteral("La fecha desde es mayor que la fecha Hasta"));
+}
+
+// What a frame disabled by the list type still holds neither filters the report nor stops it.
+TEST_F(VentanaConBase, MarcoDeshabilitadoNoFiltraNiFrena)
+{
+    auto w = VentanaSinInicio();
+    w->Caja(QStringLiteral("Vehiculo_Desde"))->setText(QStringLiteral("ZZ999"));
+    w->Caja(QStringLiteral("Vehiculo_Hasta"))->setText(QStringLiteral("ZZ999"));
+    w->Caja(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
+    w->Caja(QStringLiteral("NUMERO"))->setText(QStringLiteral("00000011"));
+    w->Caja(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));
+    for (int tipo : {TipoListado::KgPorChofer, TipoListado::ClienteChofer}) {
+        SCOPED_TRACE(tipo);
+        gMotorReportes.FinImpresion(0);
+        gMotorReportes.CerrarVistas();
+        dialogos.shown.clear();
+        w->OptTipo(tipo)->click();
+        const FiltrosViaje f = w->LeeFiltros();
+        EXPECT_TRUE(f.vehiculoDesde.isEmpty());
+        EXPECT_TRUE(f.vehiculoHasta.isEmpty());
+        EXPECT_TRUE(f.sucursal.isEmpty());
+        EXPECT_FALSE(ArmaFormulaSeleccion(f, QStringLiteral("PC1|ANA")).contains(QStringLiteral("mv_viajes")));
+        w->BotonPresionado(QStringLiteral("PANTALLA"));
+        for (const auto &d : dialogos.shown)
+            ADD_FAILURE() << d.text.toStdString();
+        EXPECT_EQ(gMotorReportes.VistasAbiertas().size(), 1);
+        EXPECT_EQ(gMotorReportes.UltimoCodigoFin(), 20);
+    }
+    gMotorReportes.CerrarVistas();
+    // Enabled again, the unknown plate is checked and stops the report.
+    gMotorReportes.FinImpresion(0);
+    w->OptTipo(TipoListado::Resumido)->click();
+    EXPECT_EQ(w->LeeFiltros().vehiculoDesde, QStringLiteral("ZZ999"));
+    w->BotonPresionado(QStringLiteral("PANTALLA"));
+    ASSERT_FALSE(dialogos.shown.empty());
+    EXPECT_EQ(dialogos.shown.back().text, QStringLiteral("La Patente Informada no Existe"));
+    EXPECT_EQ(gMotorReportes.UltimoCodigoFin(), 0);
+}
+
+// A date the report could not read stops the printer and the file too, with the date message.
+TEST_F(VentanaConBase, FechaMalEscritaFrenaImpresoraYMensaje)
+{
+    auto w = VentanaSinInicio();
+    Muestra(*w);
+    for (const char *tecla : {"IMPRESORA", "MENSAJE"}) {
+        for (const char *campo : {"fecha_desde", "fecha_hasta"}) {
+            SCOPED_TRACE(std::string(tecla) + " " + campo);
+            gMotorReportes.FinImpresion(0);
+            dialogos.shown.clear();
+            w->Caja(QStringLiteral("fecha_desde"))->setText(QStringLiteral("01/02/26"));
+            w->Caja(QStringLiteral("fecha_hasta"))->setText(QStringLiteral("28/02/26"));
+            QLineEdit *caja = w->Caja(QLatin1String(campo));
+            caja->setText(QStringLiteral("31/02/26"));
+            w->Caja(QStringLiteral("CVTA"))->setFocus();
+            w->BotonPresionado(QLatin1String(tecla));
+            ASSERT_EQ(dialogos.shown.size(), 1u);
+            EXPECT_EQ(dialogos.shown[0].text, QStringLiteral("La fecha ingresada no es correcta!!"));
+            EXPECT_TRUE(w->ErrorValidacion());
+            EXPECT_EQ(QApplication::focusWidget(), caja);
+            EXPECT_EQ(gMotorReportes.UltimoCodigoFin(), 0);
+            EXPECT_EQ(entrega.veces, 0);
+        }
+    }
+}
+
+// A check that cannot reach the database does not let the report through.
+TEST_F(VentanaConBase, ControlQueNoLlegaALaBaseFrenaElReporte)
+{
+    base.ejecutar(QStringLiteral("ALTER TABLE MA_CHOFERES RENAME TO MA_CHOFERES_AUSENTE"));
+    auto w = VentanaSinInicio();
+    w->Caja(QStringLiteral("Chofer_Desde"))->setText(QStringLiteral("0001"));
+    w->BotonPresionado(QStringLiteral("PANTALLA"));
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_TRUE(dialogos.shown[0].text.startsWith(QStringLiteral("No se pudo verificar el dato ingresado:")))
+        << dialogos.shown[0].text.toStdString();
+    EXPECT_TRUE(w->ErrorValidacion());
+    EXPECT_EQ(gMotorReportes.UltimoCodigoFin(), 0);
+    EXPECT_TRUE(gMotorReportes.VistasAbiertas().isEmpty());
 }
 
 TEST_F(VentanaConBase, PantallaValidaMuestraLaVistaPrevia)

@@ -2,6 +2,7 @@
 
 #include "FormulaViajes.h"
 #include "TablasTrabajo.h"
+#include "TablasTrabajoPorFila.h"
 #include "TestDatabase.h"
 #include "ConexionDatos.h"
 #include "ErrorSistema.h"
@@ -253,6 +254,7 @@ TEST_F(TablasTrabajo, TipoSinAjusteNoCoincideConNingunArticulo)
 
 TEST(SumasTropa, PrimeraReglaGanaYCodigosDistintos)
 {
+    using namespace PorFila;
     TiposArticuloTropa t;
     t.menudencias = QStringLiteral("X");
     t.ovino = QStringLiteral("X"); // the same type in two roles: offal wins

@@ -408,11 +408,12 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
                 const bool pagada = contado || entre(0, 9) < 7;
                 double credito = 0;
                 if (entre(0, 29) == 0) { // goods returned: a credit note for part of the load
+                    // Pieces and kilograms as quantities: the credit-note type gives the sign.
                     credito = std::round(total * real(0.05, 0.3) * 100) / 100;
                     const QString nc = IdComprobante(2, ++nroNc, letraA ? u'A' : u'B');
                     cpte("NC", nc, "0002", nc.mid(4, 8), QString(nc.back()), fecha, c.codigo, c.nombre, c.localidad,
                          c.condiva, c.vendedor, c.condicion, codChofer, patente, "VJ", idViaje, credito / 1.105,
-                         credito - credito / 1.105, credito, 0.0, -1.0, -kg * credito / total, 0);
+                         credito - credito / 1.105, credito, 0.0, 1.0, kg * credito / total, 0);
                 }
                 saldo -= credito;
                 if (pagada) {

@@ -23,12 +23,14 @@ double mmAU(double mm)
 // The sums, count and distinct values of a group (or of the report) when it is closed.
 struct Foto {
     QVector<double> sumas;
+    QVector<qint64> conValor; // per sum, how many rows gave it a value
     qint64 cuenta = 0;
     QVector<qint64> distintos;
 };
 
 struct Acumulador {
     QVector<double> sumas;
+    QVector<qint64> conValor;
     QVector<QSet<QString>> vistos; // keys already summed, per sum with keys
     qint64 cuenta = 0;
     QVector<QSet<QString>> distintos;
@@ -36,13 +38,14 @@ struct Acumulador {
     void reiniciar(int nSumas, int nDistintos)
     {
         sumas.fill(0, nSumas);
+        conValor.fill(0, nSumas);
         vistos = QVector<QSet<QString>>(nSumas);
         cuenta = 0;
         distintos = QVector<QSet<QString>>(nDistintos);
     }
 
-    void agregar(const QVector<double> &valores, const QVector<QString> &claves,
-                 const QVector<QString> &textos)
+    void agregar(const QVector<double> &valores, const QVector<bool> &hayValor, const QVector<QString> &claves,
+                 const QVector<QString> &textos, bool cuenta1)
     {
         for (int s = 0; s < sumas.size(); ++s) {
             if (!claves.at(s).isNull()) {
@@ -51,8 +54,11 @@ struct Acumulador {
                 vistos[s].insert(claves.at(s));
             }
             sumas[s] += valores.at(s);
+            if (hayValor.at(s))
+                ++conValor[s];
         }
-        ++cuenta;
+        if (cuenta1)
+            ++cuenta;
         for (int i = 0; i < distintos.size(); ++i)
             distintos[i].insert(textos.at(i));
     }
@@ -61,6 +67,7 @@ struct Acumulador {
     {
         Foto f;
         f.sumas = sumas;
+        f.conValor = conValor;
         f.cuenta = cuenta;
         f.distintos.reserve(distintos.size());
         for (const auto &s : distintos)
@@ -131,7 +138,9 @@ struct ReportBuilder::Estado {
     int filas = 0;
     QVector<Acumulador> acum; // per group level, then the whole report
     QVector<double> valoresSuma;
+    QVector<bool> haySuma;
     QVector<QString> clavesSuma, textosDistintos;
+    int columnaFilasCon = -1; // of the query
 
     double margen = 0, altoEncPag = 0, altoEncRep = 0, altoPiePag = 0, altoTitulos = 0;
     double yActual = 0;
@@ -249,6 +258,14 @@ struct ReportBuilder::Estado {
 
     // --- Values -----------------------------------------------------------------------------------
 
+    // A quantity that no row had is shown empty, in its total as in its cells.
+    QString textoSuma(const Foto &f, int suma, const QString &formato) const
+    {
+        if (formato == QLatin1String("cantidad") && f.conValor.value(suma) == 0)
+            return QString();
+        return FormatoValor(f.sumas.value(suma), formato);
+    }
+
     QString formatoSuma(int suma, const QString &formato) const
     {
         if (!formato.isEmpty())
@@ -291,7 +308,7 @@ struct ReportBuilder::Estado {
                 break;
             case TemplatePart::Suma: {
                 const int s = sumaDeCampo.value(p.texto.toUpper());
-                out += FormatoValor(f.sumas.value(s), formatoSuma(s, p.formato));
+                out += textoSuma(f, s, formatoSuma(s, p.formato));
                 break;
             }
             case TemplatePart::Cuenta:
@@ -404,7 +421,7 @@ struct ReportBuilder::Estado {
         for (int c = 0; c < layout.columnas.size(); ++c) {
             const int s = colSuma.at(c);
             if (s >= 0)
-                t << FormatoValor(foto.sumas.at(s), formatoSuma(s, layout.columnas.at(c).formato));
+                t << textoSuma(foto, s, formatoSuma(s, layout.columnas.at(c).formato));
         }
         if (l && !esTotal)
             t << evaluar(l->centro, fila, foto, pag, total) << evaluar(l->derecha, fila, foto, pag, total);
@@ -537,7 +554,9 @@ struct ReportBuilder::Estado {
 
         for (int s = 0; s < sumas.size(); ++s) {
             const SumaCampo &sc = sumas.at(s);
-            valoresSuma[s] = fila.valor(sc.columna).toDouble();
+            const QVariant v = fila.valor(sc.columna);
+            valoresSuma[s] = v.toDouble();
+            haySuma[s] = !v.isNull() && v.isValid();
             QString k; // stays null for a sum without keys
             if (!sc.claves.isEmpty()) {
                 for (int c : sc.claves) {
@@ -549,10 +568,16 @@ struct ReportBuilder::Estado {
         }
         for (int i = 0; i < distintos.size(); ++i)
             textosDistintos[i] = fila.valor(distintos.at(i)).toString().trimmed().toUpper();
+        // A row without the field that makes a detail line only opens and closes its groups.
+        bool conFila = true;
+        if (columnaFilasCon >= 0) {
+            const QVariant v = fila.valor(columnaFilasCon);
+            conFila = !v.isNull() && v.isValid() && !v.toString().trimmed().isEmpty();
+        }
         for (auto &a : acum)
-            a.agregar(valoresSuma, clavesSuma, textosDistintos);
+            a.agregar(valoresSuma, haySuma, clavesSuma, textosDistintos, conFila);
 
-        if (layout.mostrarDetalle) {
+        if (layout.mostrarDetalle && conFila) {
             const double y = colocar(altoFila());
             for (int c = 0; c < layout.columnas.size(); ++c)
                 celdas[c] = FormatoValor(fila.valor(colColumna.at(c)), layout.columnas.at(c).formato);
@@ -710,6 +735,9 @@ bool ReportBuilder::iniciar(const QStringList &columnas, QString *error)
     d->actual.resize(ranuras);
     d->previa.resize(ranuras);
     d->valoresSuma.resize(d->sumas.size());
+    d->haySuma.resize(d->sumas.size());
+    if (!L.filasCon.isEmpty())
+        d->columnaFilasCon = d->columna(L.filasCon);
     d->clavesSuma.resize(d->sumas.size());
     d->textosDistintos.resize(d->distintos.size());
     d->acum.resize(L.grupos.size() + 1);

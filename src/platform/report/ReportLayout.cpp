@@ -55,7 +55,8 @@ const QStringList &formatos()
                                   QStringLiteral("numero2"),
                                   QStringLiteral("numero3"),
                                   QStringLiteral("numero4"),
-                                  QStringLiteral("entero")};
+                                  QStringLiteral("entero"),
+                                  QStringLiteral("cantidad")};
     return f;
 }
 
@@ -252,6 +253,15 @@ QString FormatoValor(const QVariant &valor, const QString &formato)
         if (!ok)
             return s;
     }
+    if (formato == QLatin1String("cantidad")) {
+        // As many decimals as the quantity has, up to the four a stored amount keeps.
+        QString s = local.toString(std::round(d * 10000.0) / 10000.0, 'f', 4);
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(local.decimalPoint()))
+            s.chop(local.decimalPoint().size());
+        return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    }
     int decimales = 0;
     bool miles = true;
     if (formato == QLatin1String("moneda"))
@@ -323,6 +333,7 @@ QStringList ReportLayout::camposUsados() const
         deLineas(g.encabezado);
         deLineas(g.pie);
     }
+    agregar(filasCon);
     deLineas(encabezadoReporte);
     deLineas(encabezadoPagina);
     deLineas(piePagina);
@@ -558,7 +569,11 @@ bool ReportLayout::parse(const QString &texto, const QString &nombreArchivo, QSt
                     return false;
             } else if (k == QLatin1String("total"))
                 textoTotal = valor;
-            else
+            else if (k == QLatin1String("filascon")) {
+                if (!esNombreCampo(valor))
+                    return falla(QStringLiteral("se esperaba \"FilasCon = CAMPO\""));
+                filasCon = valor;
+            } else
                 return falla(QStringLiteral("clave desconocida \"%1\"").arg(clave));
             break;
         case Tablas:

@@ -68,6 +68,9 @@ public:
     double margenMm = 10;
     bool mostrarDetalle = true;
     QString textoTotal = QStringLiteral("Total general");
+    // "FilasCon = CAMPO": only rows with a value in CAMPO print a detail line and count in {cuenta};
+    // a row without it (a group with nothing under it, from an outer join) gives only its group.
+    QString filasCon;
     QList<QPair<QString, QString>> tablas;   // formula table -> alias in the query
     QString consulta;                         // holds {Seleccion}
     QString orden;                            // SQL order after the groups'
@@ -93,7 +96,8 @@ bool ParseTemplate(const QString &texto, Template *out, QString *error);
 
 // A value as the report shows it: formats "" (text, trailing blanks removed), "fecha" dd/mm/yyyy,
 // "fechacorta" dd/mm/yy, "fechahora" dd/mm/yyyy hh:mm, "moneda" 1.234,56, "numero" 1.234,
-// "numero1".."numero4" with that many decimals, "entero" 1234 (no grouping).
+// "numero1".."numero4" with that many decimals, "entero" 1234 (no grouping), "cantidad" with the
+// decimals the value has, up to four (2,25; 3; 1.234,5).
 QString FormatoValor(const QVariant &valor, const QString &formato);
 bool FormatoValido(const QString &formato);
 // A date from what the database returns (a date, a date-time or an ISO text); invalid otherwise.

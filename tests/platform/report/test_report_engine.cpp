@@ -94,6 +94,18 @@ QString num(double v, int decimales = 2)
     return l.toString(v, 'f', decimales);
 }
 
+// A quantity with the decimals it has (up to four): 2,25; 3; 1.234,5.
+QString cantidad(double v)
+{
+    static const QLocale l(QLocale::Spanish, QLocale::Argentina);
+    QString s = l.toString(v, 'f', 4);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char(',')))
+        s.chop(1);
+    return s;
+}
+
 QString simplificar(const QString &s)
 {
     QString r = s;
@@ -295,8 +307,8 @@ TEST_F(MotorConDatos, KgPorChoferReadsOnlyThisStationsRows)
 {
     const QString f = QStringLiteral("{V_MV_CPTE.tc}= 'RM' AND  {V_MV_CPTE.fecha} >= Date(2026,03,01) AND  "
                                      "{MV_VIAJES_TROPA_AUX.usuario} = 'PC1|JUAN'");
-    // Offal is loaded by weight: its decimals show.
-    base.ejecutar(QStringLiteral("UPDATE MV_VIAJES_TROPA_AUX SET COL2 = 3.5 WHERE USUARIO = 'PC1|JUAN' "
+    // Offal is loaded by weight: its decimals show as loaded, never rounded to one.
+    base.ejecutar(QStringLiteral("UPDATE MV_VIAJES_TROPA_AUX SET COL2 = 3.25 WHERE USUARIO = 'PC1|JUAN' "
                                  "AND IDCOMPROBANTE = '000100000050R'"));
     const QString t = pdf(QStringLiteral("V_MV_VIAJE_CHOFER"), f);
     const auto tot = filas(QStringLiteral(
@@ -306,11 +318,12 @@ TEST_F(MotorConDatos, KgPorChoferReadsOnlyThisStationsRows)
     ASSERT_EQ(tot.size(), 1);
     EXPECT_EQ(tot[0][4], QStringLiteral("2"));
     EXPECT_TRUE(t.contains(QStringLiteral("Chofer 0001 PEREZ JUAN")));
-    EXPECT_TRUE(t.contains(QStringLiteral("Total chofer 0001 (1 remitos) 4 400,50 5,0 3,5"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Total chofer 0001 (1 remitos) 4 400,5 5 3,25"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("000100000049R")));   // February
     EXPECT_FALSE(t.contains(QStringLiteral("9.000,00")));        // the other station
-    EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), num(tot[0][0].toDouble(), 0), num(tot[0][1].toDouble()),
-                            num(tot[0][2].toDouble(), 1), num(tot[0][3].toDouble())}))
+    EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), cantidad(tot[0][0].toDouble()),
+                            cantidad(tot[0][1].toDouble()), cantidad(tot[0][2].toDouble()),
+                            cantidad(tot[0][3].toDouble())}))
         << t.toStdString();
 }
 
@@ -347,6 +360,37 @@ TEST_F(MotorConDatos, ClienteChoferFindsATripSavedWithATimeOfDay)
                                          "'AB123CD' AND  {mv_viajes.Vehiculo} <= 'AB123CD'"));
     EXPECT_TRUE(t.contains(QStringLiteral("Super Norte"))) << t.toStdString();
     EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), num(50)})) << t.toStdString();
+}
+
+// A trip with no documents yet keeps its heading and its total of none, with no empty line between.
+TEST_F(MotorConDatos, DetalladoTripWithoutDocumentsCountsNone)
+{
+    base.ejecutar(QStringLiteral("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, FECHA, CHOFER, VEHICULO, DESTINO, ANULADA) "
+                                 "VALUES ('VJ', '000100000007X', '2026-03-15', '0002', 'AC456EF', 'Funes', 0)"));
+    const QStringList lineas = pdf(QStringLiteral("Rutabel_DETALLADO"), kMarzo).split(QLatin1Char('\n'));
+    const int i = lineas.indexOf(QStringLiteral("Viaje 000100000007X 15/03/2026 Chofer 0002 GOMEZ ANA Vehículo AC456EF Destino Funes"));
+    ASSERT_GE(i, 0) << lineas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lineas.value(i + 1).startsWith(QStringLiteral("Total viaje 000100000007X (0 comprobantes)")))
+        << lineas.join(QLatin1Char('\n')).toStdString();
+}
+
+// Sales with no driver go together under a heading that says so, not under a bare "Chofer".
+TEST_F(MotorConDatos, ClienteChoferSalesWithoutDriverHaveTheirOwnHeading)
+{
+    base.ejecutar(QStringLiteral(
+        "INSERT INTO AUX_VIAJES_CHOFER (USUARIO, FECHA, IDVENDEDOR, CUENTA, DESCRIPCION, FP, UD, KG, CHOFER, "
+        "UTILIDAD, NC, PAGO, DEUDA) VALUES ('PC1|JUAN', '2026-03-06', 'V1', 'C002', 'Almacén O''Higgins', 80, 1, "
+        "4, '', 8, 0, 0, 80), ('PC1|JUAN', '2026-03-07', 'V1', 'C002', 'Almacén O''Higgins', 20, 1, 1, NULL, 2, "
+        "0, 0, 100)"));
+    const QStringList lineas =
+        pdf(QStringLiteral("Rutabel_CLIENTE_CHOFER"), QStringLiteral(" {AUX_VIAJES_CHOFER.usuario} = 'PC1|JUAN'"))
+            .split(QLatin1Char('\n'));
+    const QString t = lineas.join(QLatin1Char('\n'));
+    EXPECT_EQ(lineas.count(QStringLiteral("Sin chofer")), 1) << t.toStdString();
+    EXPECT_TRUE(filaCon(t, {QStringLiteral("Total sin chofer"), num(100)})) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Chofer 0001 PEREZ JUAN")));
+    EXPECT_TRUE(filaCon(t, {QStringLiteral("Total chofer 0001"), num(1200.5)})) << t.toStdString();
+    EXPECT_FALSE(lineas.contains(QStringLiteral("Chofer"))) << t.toStdString();
 }
 
 TEST_F(MotorConDatos, BadSelectionIsAnErrorNotAnUnfilteredReport)

@@ -262,6 +262,13 @@ TEST(ReportLayout, ValueFormats)
         {QDate(2026, 12, 5), "", "05/12/2026"},
         {QStringLiteral("AB12   "), "", "AB12"},
         {QVariant(), "moneda", ""},
+        // Quantities keep the decimals they were loaded with, never rounded to a column's decimals.
+        {2.25, "cantidad", "2,25"},
+        {3.0, "cantidad", "3"},
+        {1234.5, "cantidad", "1.234,5"},
+        {0.12345, "cantidad", "0,1235"},
+        {-0.00001, "cantidad", "0"},
+        {QVariant(), "cantidad", ""},
     };
     for (const auto &c : casos)
         EXPECT_EQ(FormatoValor(c.valor, QString::fromUtf8(c.formato)).toStdString(), c.esperado) << c.esperado;

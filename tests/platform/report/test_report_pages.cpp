@@ -148,6 +148,23 @@ TEST(ReportPages, SumsInAGroupHeadingAreTheGroupsOwn)
     EXPECT_TRUE(t.contains(QStringLiteral("Fin 0001 de 1")));
 }
 
+// "FilasCon = CUENTA": a driver with no sale (his row from an outer join has no account) keeps his
+// heading and footer with a count of 0 and no empty line; a quantity no row had leaves its sum empty.
+TEST(ReportPages, ARowWithoutItsFieldOnlyOpensItsGroup)
+{
+    QString layout = Layout(QStringLiteral("Encabezado = Chofer {CHOFER}\nPie = Total {CHOFER} ({cuenta} ventas)"),
+                            QStringLiteral("FilasCon = CUENTA"));
+    layout.replace(QStringLiteral("moneda suma"), QStringLiteral("cantidad suma"));
+    ReportData d = Datos({{"0001", "A", 2.25}});
+    d.filas.append({QStringLiteral("0002"), QVariant(), QVariant()});
+    d.filas.append({QStringLiteral("0003"), QStringLiteral("B"), QVariant()});
+    const QStringList t = Textos(Paginas(layout, d), 0);
+    // Drivers 0002 and 0003 have no quantity: their footers leave the column empty, not "0".
+    EXPECT_EQ(t.join(QLatin1Char('|')).toStdString(),
+              "Empresa|Página 1 de 1|Chofer|Cuenta|Importe|Chofer 0001|0001|A|2,25|Total 0001 (1 ventas)|2,25|"
+              "Chofer 0002|Total 0002 (0 ventas)|Chofer 0003|0003|B|Total 0003 (1 ventas)|Total general|2,25");
+}
+
 TEST(ReportPages, AnEmptyReportIsOnePageWithItsHeadingsAndZeroTotal)
 {
     const ReportPages p = Paginas(Layout(), Datos({}));
