@@ -1,5 +1,6 @@
 #include "FormulasComprobante.h"
 
+#include "Moneda.h"
 #include "Utilidades.h"
 
 namespace
@@ -253,4 +254,39 @@ TextosImpresion TextosSubreporte(const QString &subreporte)
     TextosImpresion t;
     t.subreportes[0] = subreporte;
     return t;
+}
+
+QString FormulaPieDePagina(const MediosDePagoComprobante &m, const QString &leyendaConfigurada)
+{
+    const Moneda totales[] = {gUtilidades.ValorMoneda(m.totalEfectivo), gUtilidades.ValorMoneda(m.totalTarjeta),
+                              gUtilidades.ValorMoneda(m.totalOtros), gUtilidades.ValorMoneda(m.totalCheque)};
+    QString prefijo = QStringLiteral("Su pago: ");
+    if (m.leyendaEfectivo.trimmed().isEmpty() && m.leyendaTarjeta.trimmed().isEmpty() &&
+        m.leyendaOtros.trimmed().isEmpty() && m.leyendaCheque.trimmed().isEmpty())
+        prefijo.clear();
+    QString leyenda = leyendaConfigurada.trimmed();
+    if (!leyenda.isEmpty()) {
+        if (totales[0] + totales[1] + totales[2] + totales[3] == Moneda())
+            prefijo.clear();
+        else
+            leyenda = QStringLiteral("                      -> (") + leyenda + QLatin1Char(')');
+    }
+    // Only the decimals needed, the system's separator, no thousands separator.
+    auto importe = [](const Moneda &v) {
+        if (v == Moneda())
+            return QString();
+        QString t = v.Texto(4, false);
+        const QChar sep = t.contains(u',') ? u',' : u'.';
+        if (t.contains(sep)) {
+            while (t.endsWith(u'0'))
+                t.chop(1);
+            if (t.endsWith(sep))
+                t.chop(1);
+        }
+        return t;
+    };
+    const QString valor = prefijo + m.leyendaEfectivo + u' ' + importe(totales[0]) + u' ' + m.leyendaTarjeta + u' ' +
+                          importe(totales[1]) + u' ' + m.leyendaOtros + u' ' + importe(totales[2]) + u' ' +
+                          m.leyendaCheque + u' ' + importe(totales[3]) + leyenda;
+    return AsignacionFormula(QStringLiteral("PieDePagina"), QStringLiteral(" = "), valor);
 }

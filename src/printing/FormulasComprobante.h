@@ -69,3 +69,14 @@ TextosImpresion TextosT3LQ(const QString &nombreEmpresa, const QString &domicili
                            const QString &codigoPostal, const QString &telefono, bool esStock);
 TextosImpresion TextosCompras();
 TextosImpresion TextosSubreporte(const QString &subreporte);
+
+// How a receipt applied to an invoice was paid: a label and a total per class of means of payment.
+struct MediosDePagoComprobante {
+    QString leyendaEfectivo, leyendaTarjeta, leyendaOtros, leyendaCheque;
+    QString totalEfectivo, totalTarjeta, totalOtros, totalCheque; // amounts as text, "0" or empty for none
+};
+
+// The footer formula "PieDePagina = '...'" of invoices: "Su pago: " and each class's label and amount
+// (an amount of zero is left blank), and the configured legend: alone when nothing was paid, else
+// after an arrow in parentheses.
+QString FormulaPieDePagina(const MediosDePagoComprobante &m, const QString &leyenda);

@@ -196,7 +196,7 @@ void ImprimirAsiento(const QString &tc, const QString &sucursal, const QString &
         formula = QStringLiteral("{MV_ASIENTOS.PERIODO} = ") +
                   gConexion.ValorSQL(periodo, QStringLiteral("'")) + QStringLiteral(" AND ") + documento +
                   QStringLiteral(" AND {MV_ASIENTOS.MES_OPERATIVO} = ") + numeroEntero(mesOperativo) +
-                  QStringLiteral(" AND {MV_ASIENTOS.NUMERO ASIENTO} = ") + numeroEntero(numeroAsiento);
+                  QStringLiteral(" AND {MV_ASIENTOS.[NUMERO ASIENTO]} = ") + numeroEntero(numeroAsiento);
     SalidaReportes &salida = salidaReportes();
     salida.setDestinoActual(enPantalla ? MotorReportes::Pantalla : MotorReportes::Impresora);
     salida.setIndicadorImpresion(true);

@@ -297,7 +297,7 @@ TEST_F(DriverTest, UnDocumentoContableImprimeSusAsientos)
               QStringLiteral(
                   "{MV_ASIENTOS.PERIODO} = '2026' AND {MV_ASIENTOS.TC} = 'AS' AND {MV_ASIENTOS.SUCURSAL} = "
                   "'0001' AND {MV_ASIENTOS.NUMERO} = '00000009' AND {MV_ASIENTOS.LETRA} = 'X' AND "
-                  "{MV_ASIENTOS.MES_OPERATIVO} = 5 AND {MV_ASIENTOS.NUMERO ASIENTO} = 31"));
+                  "{MV_ASIENTOS.MES_OPERATIVO} = 5 AND {MV_ASIENTOS.[NUMERO ASIENTO]} = 31"));
 }
 
 TEST_F(DriverTest, NotaDePedidoSeparadaPorRubroEnCadaCopia)

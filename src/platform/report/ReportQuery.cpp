@@ -42,7 +42,8 @@ QString resolverCampo(const ReportLayout &layout, const FieldChecker &checker, c
     const QString columna = checker(f.tabla, f.campo, error);
     if (columna.isEmpty())
         return QString();
-    return alias + QLatin1Char('.') + columna;
+    // A column whose name holds a blank is written between brackets, as the query dialect quotes it.
+    return alias + QLatin1Char('.') + (columna.contains(QLatin1Char(' ')) ? QLatin1Char('[') + columna + QLatin1Char(']') : columna);
 }
 
 } // namespace

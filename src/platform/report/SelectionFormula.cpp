@@ -19,6 +19,18 @@ bool esIdentificador(const QString &s)
     return re.match(s).hasMatch();
 }
 
+// A field whose name holds blanks goes between brackets: {MV_ASIENTOS.[NUMERO ASIENTO]}.
+bool esNombreCampo(QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^\\[([A-Za-z_][A-Za-z0-9_]*( [A-Za-z0-9_]+)*)\\]$"));
+    const QRegularExpressionMatch m = re.match(s);
+    if (m.hasMatch()) {
+        s = m.captured(1);
+        return true;
+    }
+    return esIdentificador(s);
+}
+
 QString malFormada(const QString &detalle, int pos)
 {
     return QStringLiteral("Fórmula de selección mal formada: %1 (posición %2).").arg(detalle).arg(pos);
@@ -228,7 +240,7 @@ private:
         const int punto = int(campo.texto.lastIndexOf(QLatin1Char('.')));
         n->campo.tabla = punto > 0 ? campo.texto.left(punto).trimmed() : QString();
         n->campo.campo = punto > 0 ? campo.texto.mid(punto + 1).trimmed() : QString();
-        if (!esIdentificador(n->campo.tabla) || !esIdentificador(n->campo.campo)) {
+        if (!esIdentificador(n->campo.tabla) || !esNombreCampo(n->campo.campo)) {
             *e = malFormada(QStringLiteral("el campo {%1} no tiene la forma {tabla.campo}").arg(campo.texto),
                             campo.pos);
             return nullptr;

@@ -435,7 +435,7 @@ TEST_F(MotorConDatos, ReportNamesResolveWithoutRegardToCaseOrRptPaths)
     EXPECT_FALSE(gMotorReportes.RutaLayout(QStringLiteral("rutabel_detallado")).isEmpty());
     EXPECT_FALSE(gMotorReportes.RutaLayout(QStringLiteral("C:\\Reportes\\RUTABEL_RESUMIDO.RPT")).isEmpty());
     EXPECT_FALSE(gMotorReportes.RutaLayout(QStringLiteral("/opt/suite/reportes/v_mv_viaje_chofer.rpt")).isEmpty());
-    EXPECT_TRUE(gMotorReportes.RutaLayout(QStringLiteral("FC-A")).isEmpty());
+    EXPECT_TRUE(gMotorReportes.RutaLayout(QStringLiteral("ZZ-Z")).isEmpty());
     // The program folder's layouts come first.
     QFile::copy(gMotorReportes.RutaLayout(QStringLiteral("Rutabel_RESUMIDO")), dir.filePath(QStringLiteral("FC-A.txt")));
     gMotorReportes.setCarpetaReportes(dir.path());

@@ -1,0 +1,157 @@
+// 1,000 invoices of the demo company, each to a PDF of its own as the composer sends them: the print
+// buffer filled, then the print driver with its forms, formulas and one copy to the file. Beside it,
+// the trip list "Resumido" of the same company to one PDF, pages per second for both, and the bare
+// read of every invoice's buffer rows through the SQLite C API (the rows both sides read must agree).
+
+#include "ConexionDatos.h"
+#include "EmpresaDemo.h"
+#include "GeneraAuxiliarComprobantes.h"
+#include "Globales.h"
+#include "ImprimirComprobante.h"
+#include "MotorReportes.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace
+{
+
+constexpr int kFacturas = 1000;
+
+// Pages the engine produced, counted per call.
+class Contador : public SalidaReportes
+{
+public:
+    int paginas = 0;
+    void AsignaFormulas(const QStringList &f) override { gMotorReportes.AsignaFormulas(f, false); }
+    int DestinoActual() const override { return gMotorReportes.DestinoActual(); }
+    void setDestinoActual(int d) override { gMotorReportes.setDestinoActual(d); }
+    void setImpresora(const QString &, const QString &) override {}
+    void setIndicadorImpresion(bool) override {}
+    bool ImprimirReporte(const QString &reporte, const QStringList &orden, const QString &seleccion,
+                         const QString &dsn, const TextosImpresion &t) override
+    {
+        const bool ok =
+            gMotorReportes.ImprimirReporte(reporte, orden, seleccion, dsn, t.formulas[0], t.formulas[1],
+                                           t.formulas[2], t.formulas[3], t.formulas[4]);
+        if (ok)
+            paginas += gMotorReportes.UltimasPaginas();
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(gMotorReportes.UltimoError()));
+        return ok;
+    }
+    void FinImpresion(int c) override { gMotorReportes.FinImpresion(c); }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    EmpresaDemo::Opciones op;
+    op.viajes = 480;
+    op.hasta = QDate(2026, 3, 31);
+    QString error;
+    if (!EmpresaDemo::Generar(dir.filePath(QStringLiteral("DEMO.sqlite")), op, &error)) {
+        std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+        return 1;
+    }
+    qputenv("SUITE_PROGRAM_DIR", QByteArray(SUITE_SOURCE_DIR) + "/resources");
+    gConexion.setServidorBase(QStringLiteral("sqlite:") + dir.path());
+    gConexion.setBaseDatos(QStringLiteral("DEMO"));
+    if (!gConexion.ConectarBase())
+        return 1;
+    gCantidadDecimales = QStringLiteral("2");
+    gMotorReportes.setMostrarErrores(false);
+
+    QStringList ids;
+    {
+        Recordset rs;
+        gConexion.AbrirRecordset(
+            QStringLiteral("SELECT IDCOMPROBANTE FROM MV_CPTE WHERE TC = 'FC' AND ANULADA = 0 ORDER BY ID"),
+            rs);
+        for (; !rs.Eof() && ids.size() < kFacturas; rs.MoveNext())
+            ids << rs.Valor(0).toString();
+    }
+    const int facturas = int(ids.size());
+    Contador contador;
+    setSalidaReportes(&contador);
+    gMotorReportes.setDestinoActual(MotorReportes::Archivo);
+    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoPdf));
+    QTemporaryDir pdfs;
+    qint64 bytes = 0, filasBuffer = 0;
+    QElapsedTimer t;
+    t.start();
+    for (const QString &id : std::as_const(ids)) {
+        QString tc = QStringLiteral("FC");
+        GeneraAuxiliarComprobante(tc, id);
+        const QString pdf = pdfs.filePath(id + QStringLiteral(".pdf"));
+        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), pdf);
+        QStringList orden{QString()};
+        QString seleccion;
+        int destino = MotorReportes::Archivo;
+        bool contable = false;
+        ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, seleccion, {}, destino, false, {}, {},
+                            contable, true);
+        bytes += QFileInfo(pdf).size();
+        Recordset rs;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ?"),
+                                 rs, 0, 1, {id});
+        filasBuffer += rs.Valor(0).toLongLong();
+    }
+    const double ms = double(t.elapsed());
+    setSalidaReportes(nullptr);
+
+    // The bare read of the rows each invoice's form reads, through the C API on the same file.
+    sqlite3 *db = nullptr;
+    sqlite3_open(dir.filePath(QStringLiteral("DEMO.sqlite")).toUtf8().constData(), &db);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT a.COLUMNA1, a.COLUMNA2, a.COLUMNA6, c.NOMBRE, c.IMPORTE FROM AUX_MV_CPTE a JOIN "
+        "MV_CPTE c ON c.TC = a.TC AND c.IDCOMPROBANTE = a.IDCOMPROBANTE WHERE a.IDCOMPROBANTE = ?",
+        -1, &st, nullptr);
+    QElapsedTimer tb;
+    tb.start();
+    qint64 filasC = 0;
+    for (const QString &id : std::as_const(ids)) {
+        const QByteArray b = id.toUtf8();
+        sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ++filasC;
+        sqlite3_reset(st);
+    }
+    const double msC = double(tb.elapsed());
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    // The trip list of the whole period to one PDF.
+    gClaveEstacion = QStringLiteral("BENCH|VIAJES");
+    gMotorReportes.AsignaFormulas({});
+    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"),
+                                   pdfs.filePath(QStringLiteral("viajes.pdf")));
+    QElapsedTimer tv;
+    tv.start();
+    const bool okViajes = gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_RESUMIDO"), {QString()},
+                                                         QStringLiteral("{mv_viajes.TC} = 'VJ'"));
+    const double msV = double(tv.elapsed());
+    const int paginasViajes = gMotorReportes.UltimasPaginas();
+
+    std::printf("facturas: %d, páginas: %d, filas del buffer: %lld (C API: %lld%s), PDF: %.1f MB\n", facturas,
+                contador.paginas, filasBuffer, filasC, filasBuffer == filasC ? ", iguales" : ", DISTINTAS",
+                bytes / 1048576.0);
+    std::printf("buffer + driver + PDF: %.0f ms, %.1f ms por factura, %.0f páginas por segundo\n", ms,
+                ms / std::max(1, facturas), contador.paginas / (ms / 1000.0));
+    std::printf("lectura desnuda de las filas (C API): %.1f ms\n", msC);
+    if (okViajes)
+        std::printf("listado de viajes Resumido: %d páginas en %.0f ms, %.0f páginas por segundo\n",
+                    paginasViajes, msV, paginasViajes / (msV / 1000.0));
+    else
+        std::printf("listado de viajes: %s\n", qPrintable(gMotorReportes.UltimoError()));
+    return filasBuffer == filasC ? 0 : 1;
+}

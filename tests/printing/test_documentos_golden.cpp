@@ -1,0 +1,340 @@
+// The demo company's documents printed through the print driver and our layouts: the buffer is
+// filled as the composer fills it, the driver chooses forms, copies and formulas, and each copy is
+// written down through the text canvas and compared with a reviewed reference in
+// tests/printing/golden. A missing reference is written and the test fails until it is reviewed.
+// One electronic invoice also goes to a real PDF, read back with pdftotext, and its QR is decoded
+// from the printed page.
+
+#include "ConexionDatos.h"
+#include "ConfiguracionPrueba.h"
+#include "EmpresaDemo.h"
+#include "GeneraAuxiliarComprobantes.h"
+#include "Globales.h"
+#include "ImprimirComprobante.h"
+#include "LectorQr.h"
+#include "LienzoTexto.h"
+#include "MotorReportes.h"
+#include "PdfTexto.h"
+#include "ReportPages.h"
+#include "Utilidades.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QDateTime kImpreso(QDate(2026, 4, 1), QTime(8, 30));
+
+QString CarpetaReferencias()
+{
+    return QStringLiteral(SUITE_SOURCE_DIR "/tests/printing/golden");
+}
+
+// Lays each copy out instead of printing it, and keeps the written-down pages.
+class Escritura : public SalidaReportes
+{
+public:
+    QStringList copias;
+    QStringList reportes;
+    int destino = 0;
+
+    void AsignaFormulas(const QStringList &f) override { gMotorReportes.AsignaFormulas(f, false); }
+    int DestinoActual() const override { return destino; }
+    void setDestinoActual(int d) override { destino = d; }
+    void setImpresora(const QString &, const QString &) override {}
+    void setIndicadorImpresion(bool) override {}
+    bool ImprimirReporte(const QString &reporte, const QStringList &orden, const QString &seleccion,
+                         const QString &, const TextosImpresion &t) override
+    {
+        ReportPages paginas;
+        const bool ok = gMotorReportes.PreparaPaginas(reporte, orden, seleccion, t.formulas, &paginas);
+        EXPECT_TRUE(ok) << gMotorReportes.UltimoError().toStdString();
+        reportes << QFileInfo(QString(reporte).replace(u'\\', u'/')).fileName();
+        copias << TextoDePaginas(paginas);
+        return ok;
+    }
+    void FinImpresion(int) override {}
+};
+
+struct Documento {
+    const char *nombre; // reference file
+    const char *tc;
+    const char *condicion; // which of the demo's documents
+    int copias;            // "copias_efactura"
+};
+
+std::ostream &operator<<(std::ostream &o, const Documento &d)
+{
+    return o << d.nombre;
+}
+
+class DocumentosGolden : public ::testing::TestWithParam<Documento>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_config = new ConfiguracionPrueba(true);
+        s_demo = new QTemporaryDir;
+        EmpresaDemo::Opciones op;
+        op.viajes = 40;
+        op.hasta = QDate(2026, 3, 31);
+        s_generada = EmpresaDemo::Generar(s_demo->filePath(QStringLiteral("DEMO.sqlite")), op, &s_error);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_demo;
+        delete s_config;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_generada) << s_error.toStdString();
+        qputenv("SUITE_PROGRAM_DIR", QByteArray(SUITE_SOURCE_DIR) + "/resources");
+        gConexion.setServidorBase(QStringLiteral("sqlite:") + s_demo->path());
+        gConexion.setBaseDatos(QStringLiteral("DEMO"));
+        ASSERT_TRUE(gConexion.ConectarBase());
+        gCantidadDecimales = QStringLiteral("2");
+        gClaveEstacion = QStringLiteral("PC1|GOLDEN");
+        gMotorReportes.setMostrarErrores(false);
+        gMotorReportes.setFechaImpresion(kImpreso);
+    }
+    void TearDown() override
+    {
+        setSalidaReportes(nullptr);
+        gMotorReportes.setFechaImpresion(QDateTime());
+        gMotorReportes.setMostrarErrores(true);
+        gConexion.Desconectar();
+        qunsetenv("SUITE_PROGRAM_DIR");
+    }
+
+    static QString Id(const char *tc, const char *condicion)
+    {
+        Recordset rs;
+        gConexion.AbrirRecordset(
+            QStringLiteral("SELECT IDCOMPROBANTE FROM MV_CPTE c WHERE TC = ? AND ANULADA = 0 AND ") +
+                QString::fromUtf8(condicion) + QStringLiteral(" ORDER BY ID"),
+            rs, 0, 1, {QString::fromLatin1(tc)});
+        return rs.Eof() ? QString() : rs.Valor(0).toString();
+    }
+
+    static void Copias(int n)
+    {
+        gConexion.Ejecutar(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'copias_efactura'"));
+        gConexion.Ejecutar(
+            QStringLiteral(
+                "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'copias_efactura', ?)"),
+            nullptr, {QString::number(n)});
+    }
+
+    static ConfiguracionPrueba *s_config;
+    static QTemporaryDir *s_demo;
+    static bool s_generada;
+    static QString s_error;
+};
+
+ConfiguracionPrueba *DocumentosGolden::s_config = nullptr;
+QTemporaryDir *DocumentosGolden::s_demo = nullptr;
+bool DocumentosGolden::s_generada = false;
+QString DocumentosGolden::s_error;
+
+void ComparaConReferencia(const QString &nombre, const QString &texto)
+{
+    const QString ruta = CarpetaReferencias() + QLatin1Char('/') + nombre + QStringLiteral(".txt");
+    QFile f(ruta);
+    if (!f.exists()) {
+        QDir().mkpath(CarpetaReferencias());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ruta.toStdString();
+        f.write(texto.toUtf8());
+        FAIL() << "No había referencia: se escribió " << ruta.toStdString()
+               << "; revisarla antes de guardarla.";
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ruta.toStdString();
+    const QString referencia = QString::fromUtf8(f.readAll());
+    if (texto == referencia)
+        return;
+    const QStringList a = referencia.split(QLatin1Char('\n')), b = texto.split(QLatin1Char('\n'));
+    int i = 0;
+    while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
+        ++i;
+    QFile nuevo(ruta + QStringLiteral(".nuevo"));
+    if (nuevo.open(QIODevice::WriteOnly))
+        nuevo.write(texto.toUtf8());
+    FAIL() << "Difiere de " << ruta.toStdString() << " en la línea " << i + 1
+           << ":\n  referencia: " << a.value(i).toStdString()
+           << "\n  ahora:      " << b.value(i).toStdString() << "\n(salida completa en "
+           << nuevo.fileName().toStdString() << ")";
+}
+
+TEST_P(DocumentosGolden, CadaCopiaComoSuReferencia)
+{
+    const Documento d = GetParam();
+    const QString id = Id(d.tc, d.condicion);
+    ASSERT_FALSE(id.isEmpty()) << "la demostración no tiene ese comprobante";
+    QString tc = QString::fromLatin1(d.tc);
+    const ResultadoBuffer b = GeneraAuxiliarComprobante(tc, id);
+    ASSERT_TRUE(b.Completo()) << b.Resumen().toStdString();
+    Copias(d.copias);
+
+    Escritura escritura;
+    setSalidaReportes(&escritura);
+    QStringList orden{QString()};
+    QString seleccion;
+    int destino = MotorReportes::Archivo;
+    bool contable = false;
+    const ResultadoImpresion r =
+        ImprimirComprobante(QString::fromLatin1(d.tc), id, QStringLiteral("0"), QString::fromLatin1(d.tc),
+                            orden, seleccion, {}, destino, false, {}, {}, contable, false);
+    EXPECT_TRUE(r.Completo());
+    ASSERT_EQ(escritura.copias.size(), d.copias);
+    ComparaConReferencia(QString::fromLatin1(d.nombre),
+                         escritura.copias.join(QStringLiteral("\n== Copia\n")));
+}
+
+// The journal entries of an invoice on its date, each printed with the entry layout.
+TEST_F(DocumentosGolden, AsientosDeUnaFactura)
+{
+    const QString id = Id("FC", "c.LETRA = 'A'");
+    ASSERT_FALSE(id.isEmpty());
+    const QString sucursal = id.left(4), numero = id.mid(4, 8), letra = id.mid(12, 1);
+    gConexion.Ejecutar(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+    ASSERT_TRUE(gConexion.Ejecutar(QStringLiteral(
+        "INSERT INTO MA_CUENTAS (CODIGO, TIPO, DESCRIPCION) VALUES ('1.1.3.01', 'O', 'Deudores por "
+        "ventas'), ('4.1.1.01', 'O', 'Ventas de carne'), ('2.1.4.01', 'O', 'IVA débito fiscal')")));
+    const QString insercion = QStringLiteral(
+        "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, PERIODO, MES_OPERATIVO, [NUMERO "
+        "ASIENTO], "
+        "FECHA, DEBE, HABER, DETALLE) VALUES ('FC', ?, ?, ?, ?, 2026, 3, ?, '2026-03-24', ?, ?, ?)");
+    struct Linea {
+        const char *cuenta;
+        int asiento;
+        double debe, haber;
+        const char *detalle;
+    };
+    for (const Linea &l :
+         {Linea{"1.1.3.01", 118, 1210, 0, "Factura A a cuenta corriente"},
+          Linea{"4.1.1.01", 118, 0, 1000, "Venta"}, Linea{"2.1.4.01", 118, 0, 210, "IVA 21 %"},
+          Linea{"1.1.3.01", 119, 0, 10, "Redondeo"}, Linea{"4.1.1.01", 119, 10, 0, "Redondeo"}})
+        ASSERT_TRUE(gConexion.Ejecutar(insercion, nullptr,
+                                       {sucursal, numero, letra, QString::fromLatin1(l.cuenta), l.asiento,
+                                        l.debe, l.haber, QString::fromUtf8(l.detalle)}));
+    Escritura escritura;
+    setSalidaReportes(&escritura);
+    ImprimirAsientosComprobante(QStringLiteral("FC"), id, QStringLiteral("2026-03-24"), false);
+    ASSERT_EQ(escritura.copias.size(), 2);
+    EXPECT_EQ(escritura.reportes.value(0), QStringLiteral("Asientos"));
+    ComparaConReferencia(QStringLiteral("AsientosFactura"),
+                         escritura.copias.join(QStringLiteral("\n== Asiento\n")));
+}
+
+// Each copy to a PDF of its own, through the real engine.
+class PdfPorCopia : public SalidaReportes
+{
+public:
+    QString carpeta;
+    QStringList pdfs;
+
+    void AsignaFormulas(const QStringList &f) override { gMotorReportes.AsignaFormulas(f, false); }
+    int DestinoActual() const override { return gMotorReportes.DestinoActual(); }
+    void setDestinoActual(int d) override { gMotorReportes.setDestinoActual(d); }
+    void setImpresora(const QString &, const QString &) override {}
+    void setIndicadorImpresion(bool) override {}
+    bool ImprimirReporte(const QString &reporte, const QStringList &orden, const QString &seleccion,
+                         const QString &dsn, const TextosImpresion &t) override
+    {
+        const QString pdf = carpeta + QStringLiteral("/copia%1.pdf").arg(pdfs.size() + 1);
+        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), pdf);
+        pdfs << pdf;
+        return gMotorReportes.ImprimirReporte(reporte, orden, seleccion, dsn, t.formulas[0], t.formulas[1],
+                                              t.formulas[2], t.formulas[3], t.formulas[4]);
+    }
+    void FinImpresion(int codigo) override { gMotorReportes.FinImpresion(codigo); }
+};
+
+TEST_F(DocumentosGolden, FacturaElectronicaEnPdfConSuQr)
+{
+    const QString id = Id("FC", "c.LETRA = 'B'");
+    ASSERT_FALSE(id.isEmpty());
+    QString tc = QStringLiteral("FC");
+    ASSERT_TRUE(GeneraAuxiliarComprobante(tc, id).Completo());
+    Copias(2);
+    QTemporaryDir carpeta;
+    carpeta.setAutoRemove(qEnvironmentVariableIsEmpty("CONSERVAR_PDF"));
+    PdfPorCopia pdf;
+    pdf.carpeta = carpeta.path();
+    setSalidaReportes(&pdf);
+    gMotorReportes.setDestinoActual(MotorReportes::Archivo);
+    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoPdf));
+    QStringList orden{QString()};
+    QString seleccion;
+    int destino = MotorReportes::Archivo;
+    bool contable = false;
+    const ResultadoImpresion r = ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, seleccion, {},
+                                                     destino, false, {}, {}, contable, false);
+    EXPECT_TRUE(r.Completo()) << gMotorReportes.UltimoError().toStdString();
+    ASSERT_EQ(pdf.pdfs.size(), 2);
+
+    Recordset rs;
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT c.NOMBRE, c.IMPORTE, e.CAE FROM MV_CPTE c JOIN MV_CPTE_ELECTRONICOS "
+                       "e ON e.TC = c.TC AND e.IDCOMPROBANTE = c.IDCOMPROBANTE WHERE c.TC = 'FC' "
+                       "AND c.IDCOMPROBANTE = ?"),
+        rs, 0, 1, {id});
+    ASSERT_FALSE(rs.Eof());
+    const QString cliente = rs.Valor(0).toString(), cae = rs.Valor(2).toString();
+    Recordset linea;
+    gConexion.AbrirRecordset(QStringLiteral("SELECT DESCRIPCION FROM MV_CPTEINSUMOS WHERE TC = 'FC' AND "
+                                            "IDCOMPROBANTE = ? ORDER BY RENGLON"),
+                             linea, 0, 1, {id});
+    ASSERT_FALSE(linea.Eof());
+    const QString articulo = linea.Valor(0).toString();
+    const QString etiquetas[] = {QStringLiteral("ORIGINAL"), QStringLiteral("DUPLICADO")};
+    for (int i = 0; i < 2; ++i) {
+        const QString texto = TextoDePdf(pdf.pdfs[i]);
+        for (const QString &buscado :
+             {QStringLiteral("FACTURA"), QStringLiteral("Nº ") + id.left(4) + u'-' + id.mid(4, 8), cliente,
+              articulo, QStringLiteral("Total: $"), QStringLiteral("Son: "), QStringLiteral("Pesos"),
+              QStringLiteral("CAE Nº: ") + cae, etiquetas[i]})
+            EXPECT_TRUE(texto.contains(buscado)) << buscado.toStdString() << " no está en la copia " << i + 1;
+        EXPECT_FALSE(texto.contains(etiquetas[1 - i])) << i + 1;
+    }
+
+    // The QR as printed on the page decodes to the buffer's payload.
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf.pdfs[0], carpeta.filePath("pagina")});
+    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+    QFile png(carpeta.filePath("pagina.png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    QString error;
+    const QString leido = LeeQr(png.readAll(), &error);
+    ASSERT_FALSE(leido.isEmpty()) << error.toStdString();
+    const QString prefijo = QStringLiteral("https://www.afip.gob.ar/fe/qr/?p=");
+    ASSERT_TRUE(leido.startsWith(prefijo)) << leido.toStdString();
+    const QString json = QString::fromUtf8(QByteArray::fromBase64(leido.mid(prefijo.size()).toLatin1()));
+    EXPECT_TRUE(json.contains(QStringLiteral("\"nroCmp\":") + QString::number(id.mid(4, 8).toInt()) + u','))
+        << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"codAut\":") + cae)) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"tipoCmp\":6,"))) << json.toStdString();
+}
+
+const Documento kDocumentos[] = {
+    {"FacturaA", "FC",
+     "c.LETRA = 'A' AND EXISTS (SELECT 1 FROM MV_CPTE_OBSERV o WHERE o.TC = c.TC AND "
+     "o.IDCOMPROBANTE = c.IDCOMPROBANTE AND o.TIPO_OBS = 'OC')",
+     2},
+    {"FacturaB", "FC", "c.LETRA = 'B'", 1},
+    {"NotaDeCreditoA", "NC", "c.LETRA = 'A'", 1},
+    {"Remito", "RM", "1 = 1", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Demo, DocumentosGolden, ::testing::ValuesIn(kDocumentos),
+                         [](const ::testing::TestParamInfo<Documento> &i) {
+                             return std::string(i.param.nombre);
+                         });
+
+} // namespace
