@@ -350,8 +350,10 @@ TEST_F(DocumentoDeCuenta, ExportacionFallidaDetieneElEnvio)
     ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
     QString id, cuenta;
     unaFactura(&id, &cuenta);
+    // Forms that cannot be printed: their query names a table the database does not have.
     for (const char *n : {"FC", "FC-A", "FC-B"})
-        QFile::remove(QDir(layouts.path()).filePath(QLatin1String(n) + QStringLiteral(".txt")));
+        escribeLayout(
+            n, "[Reporte]\nTitulo = %1\n\n[Consulta]\nSELECT x.A AS A FROM NO_EXISTE x WHERE {Seleccion}\n");
     ScopedScriptedDialogs dlg;
     gModoEnvio = 1;
     QString tc = QStringLiteral("FC");
