@@ -83,6 +83,17 @@ int main(int argc, char **argv)
     setSalidaReportes(&contador);
     gMotorReportes.setDestinoActual(MotorReportes::Archivo);
     gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoPdf));
+    // The bare read of each invoice's buffer rows through the C API on the same file, right after its
+    // fill (each fill replaces the station's rows), timed on its own.
+    sqlite3 *db = nullptr;
+    sqlite3_open(dir.filePath(QStringLiteral("DEMO.sqlite")).toUtf8().constData(), &db);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT a.COLUMNA1, a.COLUMNA2, a.COLUMNA6, c.NOMBRE, c.IMPORTE FROM AUX_MV_CPTE a JOIN "
+        "MV_CPTE c ON c.TC = a.TC AND c.IDCOMPROBANTE = a.IDCOMPROBANTE WHERE a.IDCOMPROBANTE = ?",
+        -1, &st, nullptr);
+    qint64 filasC = 0, nsC = 0;
     QTemporaryDir pdfs;
     qint64 bytes = 0, filasBuffer = 0;
     QElapsedTimer t;
@@ -103,32 +114,20 @@ int main(int argc, char **argv)
         gConexion.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ?"),
                                  rs, 0, 1, {id});
         filasBuffer += rs.Valor(0).toLongLong();
-    }
-    const double ms = double(t.elapsed());
-    setSalidaReportes(nullptr);
-
-    // The bare read of the rows each invoice's form reads, through the C API on the same file.
-    sqlite3 *db = nullptr;
-    sqlite3_open(dir.filePath(QStringLiteral("DEMO.sqlite")).toUtf8().constData(), &db);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "SELECT a.COLUMNA1, a.COLUMNA2, a.COLUMNA6, c.NOMBRE, c.IMPORTE FROM AUX_MV_CPTE a JOIN "
-        "MV_CPTE c ON c.TC = a.TC AND c.IDCOMPROBANTE = a.IDCOMPROBANTE WHERE a.IDCOMPROBANTE = ?",
-        -1, &st, nullptr);
-    QElapsedTimer tb;
-    tb.start();
-    qint64 filasC = 0;
-    for (const QString &id : std::as_const(ids)) {
+        QElapsedTimer tb;
+        tb.start();
         const QByteArray b = id.toUtf8();
         sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         while (sqlite3_step(st) == SQLITE_ROW)
             ++filasC;
         sqlite3_reset(st);
+        nsC += tb.nsecsElapsed();
     }
-    const double msC = double(tb.elapsed());
+    const double ms = double(t.elapsed()) - nsC / 1e6;
+    const double msC = nsC / 1e6;
     sqlite3_finalize(st);
     sqlite3_close(db);
+    setSalidaReportes(nullptr);
 
     // The trip list of the whole period to one PDF.
     gClaveEstacion = QStringLiteral("BENCH|VIAJES");

@@ -160,7 +160,8 @@ QString MotorReportes::RutaLayout(const QString &reporte) const
 }
 
 bool MotorReportes::leeReporte(const QString &reporte, const QStringList &listaOrden, const QString &formulaSeleccion,
-                              const QStringList &textosFormulas, ReportLayout *layout, ReportData *data)
+                              const QStringList &textosFormulas, ReportLayout *layout, ReportData *cabecera,
+                              ReportQuery *consulta)
 {
     const QString ruta = RutaLayout(reporte);
     if (ruta.isEmpty())
@@ -178,17 +179,51 @@ bool MotorReportes::leeReporte(const QString &reporte, const QStringList &listaO
         QString nombre, valor;
         if (!ParseAsignacionFormula(t, &nombre, &valor))
             return d->falla(Err::Formula, QStringLiteral("Fórmula mal formada: %1").arg(t));
-        data->formulas.append({nombre, valor});
+        cabecera->formulas.append({nombre, valor});
     }
 
     if (!gConexion.Conectado())
         return d->falla(Err::Datos, QStringLiteral("No hay conexión con la base de datos."));
-    ReportQuery consulta;
-    if (!BuildReportQuery(*layout, formulaSeleccion, listaOrden, FieldCheckerFor(gConexion), &consulta, &error))
+    if (!BuildReportQuery(*layout, formulaSeleccion, listaOrden, FieldCheckerFor(gConexion), consulta, &error))
         return d->falla(Err::Formula, QStringLiteral("Reporte %1: %2").arg(layout->nombre, error));
-    if (!FetchReportData(gConexion, consulta, data, &error))
-        return d->falla(Err::Datos, QStringLiteral("Reporte %1: %2").arg(layout->nombre, error));
-    data->impreso = d->fechaImpresion.isValid() ? d->fechaImpresion : QDateTime::currentDateTime();
+    cabecera->impreso = d->fechaImpresion.isValid() ? d->fechaImpresion : QDateTime::currentDateTime();
+    return true;
+}
+
+bool MotorReportes::armaPaginas(const QString &reporte, const ReportLayout &layout, const ReportData &cabecera,
+                                const ReportQuery &consulta, ReportPages *paginas, QByteArray *guardado)
+{
+    ReportBuilder armado(layout, cabecera.formulas, cabecera.impreso);
+    std::unique_ptr<EscritorReporteGuardado> escritor;
+    bool disenoMal = false;
+    QString error;
+    const bool leido = RecorreFilasReporte(
+        gConexion, consulta,
+        [&](const QStringList &columnas, QString *e) {
+            if (!armado.iniciar(columnas, e)) {
+                disenoMal = true;
+                return false;
+            }
+            if (guardado)
+                escritor = std::make_unique<EscritorReporteGuardado>(reporte.trimmed(), layout.fuenteTexto,
+                                                                    cabecera.formulas, cabecera.impreso, columnas);
+            return true;
+        },
+        [&](const FuenteFila &fila) {
+            armado.agregarFila(fila);
+            if (escritor)
+                escritor->agregarFila(fila);
+        },
+        &error);
+    if (!leido) {
+        if (disenoMal)
+            return d->falla(Err::Diseno, error);
+        return d->falla(Err::Datos, QStringLiteral("Reporte %1: %2").arg(layout.nombre, error));
+    }
+    if (escritor && !escritor->terminar(guardado, &error))
+        return d->falla(Err::Archivo, error);
+    *paginas = armado.terminar();
+    d->paginas = paginas->cantidad();
     return true;
 }
 
@@ -199,14 +234,11 @@ bool MotorReportes::PreparaPaginas(const QString &reporte, const QStringList &li
     d->numeroError = 0;
     d->paginas = 0;
     ReportLayout layout;
-    ReportData data;
-    if (!leeReporte(reporte, listaOrden, formulaSeleccion, formulas, &layout, &data))
+    ReportData cabecera;
+    ReportQuery consulta;
+    if (!leeReporte(reporte, listaOrden, formulaSeleccion, formulas, &layout, &cabecera, &consulta))
         return false;
-    QString error;
-    if (!ArmaPaginas(layout, data, paginas, &error))
-        return d->falla(Err::Diseno, error);
-    d->paginas = paginas->cantidad();
-    return true;
+    return armaPaginas(reporte, layout, cabecera, consulta, paginas);
 }
 
 bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &listaOrden,
@@ -221,17 +253,22 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
     d->paginas = 0;
 
     auto layout = std::make_shared<ReportLayout>();
-    auto data = std::make_shared<ReportData>();
     auto paginas = std::make_shared<ReportPages>();
 
     const bool ok = [&]() -> bool {
+        ReportData cabecera;
+        ReportQuery consulta;
         if (!leeReporte(reporte, listaOrden, formulaSeleccion, {formula1, formula2, formula3, formula4, formula5},
-                        layout.get(), data.get()))
+                        layout.get(), &cabecera, &consulta))
+            return false;
+        // A saved report keeps the rows as they are read, beside the pages.
+        const bool aGuardar = d->destino == Archivo
+                              && Propiedad(QStringLiteral("PrintFileType")).toString().trimmed().toInt()
+                                     == ArchivoReporte;
+        QByteArray guardado;
+        if (!armaPaginas(reporte, *layout, cabecera, consulta, paginas.get(), aGuardar ? &guardado : nullptr))
             return false;
         QString error;
-        if (!ArmaPaginas(*layout, *data, paginas.get(), &error))
-            return d->falla(Err::Diseno, error);
-        d->paginas = paginas->cantidad();
 
         switch (d->destino) {
         case Impresora: {
@@ -258,11 +295,7 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
             if (!esNumero)
                 return d->falla(Err::TipoNoSoportado, QStringLiteral("No se indicó el tipo de archivo del reporte."));
             if (tipo == ArchivoReporte) {
-                SavedReport guardado;
-                guardado.reporte = reporte.trimmed();
-                guardado.layoutTexto = layout->fuenteTexto;
-                guardado.data = *data;
-                if (!guardado.guardar(destino, &error))
+                if (!GrabaArchivoAtomico(destino, guardado, &error))
                     return d->falla(Err::Archivo, error);
                 return true;
             }

@@ -15,6 +15,7 @@ class ErrorSistema;
 class ReportLayout;
 class ReportPages;
 struct ReportData;
+struct ReportQuery;
 
 // The suite's report engine. A report name resolves to a layout file of our own text format (see
 // reports/README.md); the selection formula is compiled into the layout's query with bound values;
@@ -151,7 +152,12 @@ public:
 
 private:
     bool leeReporte(const QString &reporte, const QStringList &listaOrden, const QString &formulaSeleccion,
-                    const QStringList &textosFormulas, ReportLayout *layout, ReportData *data);
+                    const QStringList &textosFormulas, ReportLayout *layout, ReportData *cabecera,
+                    ReportQuery *consulta);
+    // Runs the query and lays each row out as it is read; with `guardado`, also writes the rows into
+    // the saved report file's bytes.
+    bool armaPaginas(const QString &reporte, const ReportLayout &layout, const ReportData &cabecera,
+                     const ReportQuery &consulta, ReportPages *paginas, QByteArray *guardado = nullptr);
 
     std::unique_ptr<Datos> d;
 };

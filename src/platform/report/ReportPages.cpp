@@ -42,8 +42,26 @@ int ReportPages::nuevaPagina()
     return int(m_paginas.size()) - 1;
 }
 
-void ReportPages::agregaTextos(Pagina &p, ElementoPagina &e, const QString *celdas, int n)
+ReportPages::Pagina &ReportPages::abierta(int pagina)
 {
+    Pagina &p = m_paginas.at(size_t(pagina));
+    if (!p.cerrada)
+        return p;
+    // One complete page at a time is opened again (the headings that wait for the page count).
+    if (m_reabierta >= 0 && m_reabierta != pagina)
+        cierraPagina(m_reabierta);
+    p.textos = QString::fromUtf8(p.guardado);
+    p.guardado = QByteArray();
+    p.cerrada = false;
+    m_reabierta = pagina;
+    if (m_enLectura == pagina)
+        m_enLectura = -1;
+    return p;
+}
+
+void ReportPages::agregaTextos(int pagina, ElementoPagina &e, const QString *celdas, int n)
+{
+    Pagina &p = abierta(pagina);
     e.texto = quint32(p.textos.size());
     for (int i = 0; i < n; ++i) {
         if (i > 0)
@@ -63,21 +81,19 @@ void ReportPages::agregaTextos(Pagina &p, ElementoPagina &e, const QString *celd
 void ReportPages::agregaFila(int pagina, quint16 plantilla, double y, double alto, const QString *celdas,
                              int n, ElementoPagina::Rol rol)
 {
-    Pagina &p = m_paginas.at(size_t(pagina));
     ElementoPagina e;
     e.tipo = ElementoPagina::Fila;
     e.rol = rol;
     e.referencia = plantilla;
     e.y = float(y);
     e.alto = float(alto);
-    agregaTextos(p, e, celdas, n);
-    p.elementos.append(e);
+    agregaTextos(pagina, e, celdas, n);
+    m_paginas.at(size_t(pagina)).elementos.append(e);
 }
 
 void ReportPages::agregaTexto(int pagina, double x, double y, double ancho, double alto, const QString &texto,
                               quint16 estilo, Alineacion alineacion, ElementoPagina::Rol rol)
 {
-    Pagina &p = m_paginas.at(size_t(pagina));
     ElementoPagina e;
     e.tipo = ElementoPagina::Texto;
     e.rol = rol;
@@ -87,8 +103,8 @@ void ReportPages::agregaTexto(int pagina, double x, double y, double ancho, doub
     e.y = float(y);
     e.ancho = float(ancho);
     e.alto = float(alto);
-    agregaTextos(p, e, &texto, 1);
-    p.elementos.append(e);
+    agregaTextos(pagina, e, &texto, 1);
+    m_paginas.at(size_t(pagina)).elementos.append(e);
 }
 
 void ReportPages::agregaRaya(int pagina, double x1, double y1, double x2, double y2, double grosor,
@@ -132,15 +148,28 @@ void ReportPages::agregaImagen(int pagina, double x, double y, double anchoMaxim
 
 void ReportPages::cambiaTextos(int pagina, int elemento, const QString *celdas, int n)
 {
-    Pagina &p = m_paginas.at(size_t(pagina));
-    agregaTextos(p, p.elementos[elemento], celdas, n);
+    ElementoPagina e = m_paginas.at(size_t(pagina)).elementos.at(elemento);
+    agregaTextos(pagina, e, celdas, n);
+    m_paginas.at(size_t(pagina)).elementos[elemento] = e;
+}
+
+QStringView ReportPages::textos(int pagina) const
+{
+    const Pagina &p = m_paginas.at(size_t(pagina));
+    if (!p.cerrada)
+        return p.textos;
+    if (m_enLectura != pagina) {
+        m_lectura = QString::fromUtf8(p.guardado);
+        m_enLectura = pagina;
+    }
+    return m_lectura;
 }
 
 QStringView ReportPages::texto(int pagina, const ElementoPagina &e) const
 {
     if (e.tipo == ElementoPagina::Raya || e.tipo == ElementoPagina::Imagen)
         return QStringView();
-    return QStringView(m_paginas.at(size_t(pagina)).textos).mid(e.texto, e.largo);
+    return textos(pagina).mid(e.texto, e.largo);
 }
 
 QList<QStringView> ReportPages::celdas(QStringView texto)
@@ -159,6 +188,15 @@ QList<QStringView> ReportPages::celdas(QStringView texto)
 void ReportPages::cierraPagina(int pagina)
 {
     Pagina &p = m_paginas.at(size_t(pagina));
-    p.textos.squeeze();
     p.elementos.squeeze();
+    if (p.cerrada)
+        return;
+    p.guardado = p.textos.toUtf8();
+    p.guardado.squeeze(); // the conversion reserves room for the worst case
+    p.textos = QString();
+    p.cerrada = true;
+    if (m_reabierta == pagina)
+        m_reabierta = -1;
+    if (m_enLectura == pagina)
+        m_enLectura = -1;
 }

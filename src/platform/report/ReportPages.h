@@ -81,7 +81,9 @@ public:
 
     struct Pagina {
         QVector<ElementoPagina> elementos;
-        QString textos;
+        QString textos;      // while the page is laid out
+        QByteArray guardado; // the texts of a complete page in UTF-8: half the room of the usual texts
+        bool cerrada = false;
     };
 
     QSizeF tamano; // the sheet, tenths of a point
@@ -116,17 +118,26 @@ public:
     // the page count). The old text stays unused in the page's text.
     void cambiaTextos(int pagina, int elemento, const QString *celdas, int n);
 
-    // The element's text; for a row, its cells one after the other, see celdas().
+    // The element's text; for a row, its cells one after the other, see celdas(). The texts of a
+    // complete page are read back into one page-sized buffer: the view holds until a text of another
+    // page is asked for (pages are drawn one at a time, from one thread).
     QStringView texto(int pagina, const ElementoPagina &e) const;
     static QList<QStringView> celdas(QStringView texto);
 
-    // The unused tail of the page's storage is given back once a page is complete.
+    // A complete page keeps its texts in the smaller form and gives back the unused tail of its
+    // storage; adding to it later opens it again until another page is opened.
     void cierraPagina(int pagina);
 
 private:
-    void agregaTextos(Pagina &p, ElementoPagina &e, const QString *celdas, int n);
+    void agregaTextos(int pagina, ElementoPagina &e, const QString *celdas, int n);
+    Pagina &abierta(int pagina);
+    QStringView textos(int pagina) const;
 
     std::vector<Pagina> m_paginas;
+    int m_reabierta = -1;
+    mutable int m_enLectura = -1;
+    mutable QString m_lectura;
+
     QVector<EstiloTexto> m_estilos;
     QVector<PlantillaFila> m_plantillas;
     QList<QByteArray> m_imagenes;

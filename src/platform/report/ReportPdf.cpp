@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QPainter>
 
+#include <algorithm>
+
+#include <charconv>
 #include <cmath>
 
 namespace
@@ -24,7 +27,9 @@ int indiceFuente(const EstiloTexto &e)
 // Whole numbers are enough: our unit is a tenth of a point.
 void numero(QByteArray &out, double v)
 {
-    out += QByteArray::number(qint64(std::llround(v)));
+    char digitos[24];
+    const auto fin = std::to_chars(digitos, digitos + sizeof digitos, qint64(std::llround(v))).ptr;
+    out.append(digitos, fin - digitos);
 }
 
 QByteArray fechaPdf(const QDateTime &t)
@@ -215,7 +220,20 @@ void ReportPdf::texto(double x, double base, const QString &texto, const EstiloT
     m_contenido += ' ';
     numero(m_contenido, base);
     m_contenido += " Tm ";
-    cadena(m_contenido, TextoAnsi::Codifica(texto));
+    // Most texts of a report are plain ASCII: written as they are, without a conversion of their own.
+    const bool ascii = std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        m_contenido += '(';
+        for (const QChar q : texto) {
+            const char c = char(q.unicode());
+            if (c == '(' || c == ')' || c == '\\')
+                m_contenido += '\\';
+            m_contenido += c == '\r' || c == '\n' ? ' ' : c;
+        }
+        m_contenido += ')';
+    } else {
+        cadena(m_contenido, TextoAnsi::Codifica(texto));
+    }
     m_contenido += " Tj\n";
 }
 

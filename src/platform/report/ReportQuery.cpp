@@ -6,7 +6,9 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 FieldChecker FieldCheckerFor(ConexionDatos &conexion)
 {
@@ -100,7 +102,42 @@ bool BuildReportQuery(const ReportLayout &layout, const QString &formula, const 
     return true;
 }
 
-bool FetchReportData(ConexionDatos &conexion, const ReportQuery &consulta, ReportData *data, QString *error)
+namespace
+{
+
+// The current row of a reader as the report engine reads rows. A column the engine asks for more than
+// once (a group, a sum, a cell) is converted from the statement once per row.
+class FilaDeLector : public FuenteFila
+{
+public:
+    explicit FilaDeLector(const LectorFilas &lector)
+        : m_lector(lector), m_valores(size_t(lector.Columnas())), m_leido(size_t(lector.Columnas()), 0)
+    {
+    }
+    void nuevaFila() { std::fill(m_leido.begin(), m_leido.end(), 0); }
+    QVariant valor(int columna) const override
+    {
+        const size_t c = size_t(columna);
+        if (c >= m_leido.size())
+            return m_lector.Valor(columna);
+        if (!m_leido[c]) {
+            m_valores[c] = m_lector.Valor(columna);
+            m_leido[c] = 1;
+        }
+        return m_valores[c];
+    }
+
+private:
+    const LectorFilas &m_lector;
+    mutable std::vector<QVariant> m_valores;
+    mutable std::vector<char> m_leido;
+};
+
+} // namespace
+
+bool RecorreFilasReporte(ConexionDatos &conexion, const ReportQuery &consulta,
+                         const std::function<bool(const QStringList &columnas, QString *error)> &inicio,
+                         const std::function<void(const FuenteFila &fila)> &fila, QString *error)
 {
     LectorFilas lector;
     QString e;
@@ -108,20 +145,38 @@ bool FetchReportData(ConexionDatos &conexion, const ReportQuery &consulta, Repor
         *error = QStringLiteral("Error en la consulta del reporte: %1").arg(e);
         return false;
     }
-    const int n = lector.Columnas();
-    data->columnas.clear();
-    for (int i = 0; i < n; ++i)
-        data->columnas << lector.Campo(i).Name;
-    data->filas.clear();
+    QStringList columnas;
+    for (int i = 0; i < lector.Columnas(); ++i)
+        columnas << lector.Campo(i).Name;
+    if (!inicio(columnas, error))
+        return false;
+    FilaDeLector actual(lector);
     while (lector.Siguiente()) {
-        QVector<QVariant> fila(n);
-        for (int i = 0; i < n; ++i)
-            fila[i] = lector.Valor(i);
-        data->filas.append(std::move(fila));
+        actual.nuevaFila();
+        fila(actual);
     }
     if (!lector.Error().isEmpty()) {
         *error = QStringLiteral("Error al leer los datos del reporte: %1").arg(lector.Error());
         return false;
     }
     return true;
+}
+
+bool FetchReportData(ConexionDatos &conexion, const ReportQuery &consulta, ReportData *data, QString *error)
+{
+    data->columnas.clear();
+    data->filas.clear();
+    return RecorreFilasReporte(
+        conexion, consulta,
+        [data](const QStringList &columnas, QString *) {
+            data->columnas = columnas;
+            return true;
+        },
+        [data](const FuenteFila &f) {
+            QVector<QVariant> fila(data->columnas.size());
+            for (int i = 0; i < fila.size(); ++i)
+                fila[i] = f.valor(i);
+            data->filas.append(std::move(fila));
+        },
+        error);
 }

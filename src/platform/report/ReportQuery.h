@@ -8,6 +8,7 @@
 #include <functional>
 
 class ConexionDatos;
+class FuenteFila;
 struct ReportData;
 
 // The query of one report run: the layout's query with the selection formula in place of
@@ -32,5 +33,12 @@ FieldChecker FieldCheckerFor(ConexionDatos &conexion);
 bool BuildReportQuery(const ReportLayout &layout, const QString &formula, const QStringList &orden,
                       const FieldChecker &checker, ReportQuery *out, QString *error);
 
-// Runs the query (in SQL Server's dialect, as built above) with its values bound and reads every row.
+// Runs the query (in SQL Server's dialect, as built above) with its values bound and hands each row to
+// `fila` as it is read, once, straight from the statement: the rows are never held. `inicio` first
+// gets the column names; when it returns false (with its message in *error) no row is read.
+bool RecorreFilasReporte(ConexionDatos &conexion, const ReportQuery &consulta,
+                         const std::function<bool(const QStringList &columnas, QString *error)> &inicio,
+                         const std::function<void(const FuenteFila &fila)> &fila, QString *error);
+
+// The same, every row kept in a table (a saved report's data, the tests).
 bool FetchReportData(ConexionDatos &conexion, const ReportQuery &consulta, ReportData *data, QString *error);

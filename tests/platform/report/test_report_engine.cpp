@@ -4,7 +4,10 @@
 #include "Globales.h"
 #include "MotorReportes.h"
 #include "PdfTexto.h"
+#include "ReportData.h"
+#include "ReportLayout.h"
 #include "ReportPreview.h"
+#include "ReportQuery.h"
 #include "TestDatabase.h"
 
 #include <QDir>
@@ -556,6 +559,58 @@ TEST_F(MotorConDatos, PrinterAndMailDestinations)
     EXPECT_TRUE(gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_RESUMIDO"), {}, kMarzo));
     EXPECT_TRUE(recibido.contains(QStringLiteral("000100000003X")));
     gMotorReportes.setManejadorCorreo(nullptr);
+}
+
+// The engine reads the rows once, as they come from the statement, each handed over whole; a layout
+// that cannot take the query's columns stops the read before any row.
+TEST_F(MotorConDatos, RowsAreHandedOverOnceAsTheyAreRead)
+{
+    ReportLayout layout;
+    QString error;
+    ASSERT_TRUE(layout.cargar(gMotorReportes.RutaLayout(QStringLiteral("Rutabel_DETALLADO")), &error));
+    ReportQuery consulta;
+    ASSERT_TRUE(BuildReportQuery(layout, kMarzo, {}, FieldCheckerFor(gConexion), &consulta, &error))
+        << error.toStdString();
+    ReportData tabla;
+    ASSERT_TRUE(FetchReportData(gConexion, consulta, &tabla, &error)) << error.toStdString();
+    ASSERT_GT(tabla.filas.size(), 5);
+
+    int columnas = 0, fila = 0;
+    const bool ok = RecorreFilasReporte(
+        gConexion, consulta,
+        [&](const QStringList &nombres, QString *) {
+            EXPECT_EQ(nombres, tabla.columnas);
+            columnas = int(nombres.size());
+            return true;
+        },
+        [&](const FuenteFila &f) {
+            ASSERT_LT(fila, tabla.filas.size());
+            // Asked twice, a value is the same both times.
+            for (int vuelta = 0; vuelta < 2; ++vuelta)
+                for (int c = 0; c < columnas; ++c)
+                    EXPECT_EQ(f.valor(c), tabla.filas[fila][c]) << fila << "," << c;
+            ++fila;
+        },
+        &error);
+    EXPECT_TRUE(ok) << error.toStdString();
+    EXPECT_EQ(fila, tabla.filas.size());
+
+    int leidas = 0;
+    EXPECT_FALSE(RecorreFilasReporte(
+        gConexion, consulta,
+        [](const QStringList &, QString *e) {
+            *e = QStringLiteral("el diseño no sirve");
+            return false;
+        },
+        [&](const FuenteFila &) { ++leidas; }, &error));
+    EXPECT_EQ(leidas, 0);
+    EXPECT_EQ(error, QStringLiteral("el diseño no sirve"));
+
+    consulta.sql = QStringLiteral("SELECT * FROM NO_EXISTE");
+    EXPECT_FALSE(RecorreFilasReporte(
+        gConexion, consulta, [](const QStringList &, QString *) { return true; }, [&](const FuenteFila &) { ++leidas; },
+        &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Error en la consulta del reporte"))) << error.toStdString();
 }
 
 } // namespace

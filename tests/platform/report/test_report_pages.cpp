@@ -236,4 +236,38 @@ TEST(ReportPages, ALongTextIsCutAfterAFewMeasurements)
     }
 }
 
+// Complete pages keep their texts in a smaller form; rows added later (the page count) open a page
+// again, and texts read back are the ones written, whichever page was read last.
+TEST(ReportPages, TextsOfCompletePagesReadBackAsWritten)
+{
+    ReportPages p;
+    EstiloTexto e;
+    const quint16 estilo = p.estilo(e);
+    const QString textos[] = {QStringLiteral("Carnicería Ñandú €"), QString::fromUtf16(u"dos\U0001F600"),
+                              QStringLiteral("tres\tcon tab")};
+    for (int i = 0; i < 3; ++i) {
+        const int n = p.nuevaPagina();
+        p.agregaTexto(n, 0, 0, 100, 10, textos[i], estilo, Alineacion::Izquierda);
+        if (i > 0)
+            p.cierraPagina(i - 1);
+    }
+    p.cierraPagina(2);
+    // Headings that wait for the page count, page after page, then back to the first.
+    for (int i : {0, 1, 2, 0})
+        p.agregaTexto(i, 0, 20, 100, 10, QStringLiteral("Página %1 de 3").arg(i + 1), estilo, Alineacion::Derecha);
+    const QString celdas[] = {QStringLiteral("nueva"), QStringLiteral("celda")};
+    p.cambiaTextos(1, 0, celdas, 1);
+    const QString esperado[3][3] = {{textos[0], QStringLiteral("Página 1 de 3"), QStringLiteral("Página 1 de 3")},
+                                    {QStringLiteral("nueva"), QStringLiteral("Página 2 de 3"), QString()},
+                                    {QStringLiteral("tres con tab"), QStringLiteral("Página 3 de 3"), QString()}};
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        for (int i : {2, 0, 1}) {
+            const auto &elementos = p.pagina(i).elementos;
+            ASSERT_EQ(elementos.size(), i == 0 ? 3 : 2);
+            for (int k = 0; k < elementos.size(); ++k)
+                EXPECT_EQ(p.texto(i, elementos.at(k)).toString(), esperado[i][k]) << i << "," << k;
+        }
+    }
+}
+
 } // namespace
