@@ -68,6 +68,8 @@ long LimiteFilas(const QString &topConsArt)
     constexpr double kMaximoFilas = 2147483647.0;
     if (valor >= kMaximoFilas)
         return long(kMaximoFilas);
+    if (valor <= -kMaximoFilas)
+        return long(-kMaximoFilas);
     return long(std::nearbyint(valor)); // default rounding: halves to the even neighbour
 }
 

@@ -169,7 +169,9 @@ TEST(LimiteFilas, Casos)
     } casos[] = {{"250", 250}, {"0", 1000}, {"", 1000}, {" ", 1000}, {"abc", 1000}, {"  300abc", 300},
                  {"2.5", 2},   {"3.5", 4},  {"12.7", 13},
                  // a 20-digit setting is the largest limit the TOP clause takes
-                 {"99999999999999999999", 2147483647}, {"2147483648", 2147483647}};
+                 {"99999999999999999999", 2147483647}, {"2147483648", 2147483647},
+                 // and a 20-digit negative one stays a number the clause refuses, not an overflow
+                 {"-99999999999999999999", -2147483647}};
     for (const auto &c : casos)
         EXPECT_EQ(LimiteFilas(c.texto), c.limite) << c.texto.toStdString();
 }

@@ -5,6 +5,7 @@
 #include "SqliteFunctions.h"
 #include "Utilidades.h"
 #include "VentasDemo.h"
+#include "RecibosDemo.h"
 
 #include <QDir>
 #include <QFile>
@@ -442,6 +443,7 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
         siguiente(nroNc + 1, nroNc + 1, 1, 1, "NC");
         siguiente(1, 1, 1, nroRecibo + 1, "CB");
         AgregaVentas(db, op);
+        AgregaRecibos(db, op);
         Exec(db, "COMMIT");
         Exec(db, "ANALYZE");
     } catch (const ErrorSistema &e) {

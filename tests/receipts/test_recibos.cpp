@@ -1,0 +1,388 @@
+// Receipts and payment orders in the print buffer: rows, copies, blank rows and formulas of whole
+// documents, on a real SQLite database.
+
+#include "FixtureRecibos.h"
+#include "GeneraAuxiliarRecibo.h"
+
+namespace
+{
+
+const QString kRecibo = QStringLiteral("000100000123X");
+const QString kOrden = QStringLiteral("000100000077X");
+const QString kOrdenSinAnticipo = QStringLiteral("000100000078X");
+
+class Recibos : public FixtureRecibos
+{
+protected:
+    void SetUp() override
+    {
+        FixtureRecibos::SetUp();
+        Configuracion("IncluirCuitLibrador", "si");
+        Documento("FC", QStringLiteral("000100000045A"), "2026-04-10", 10000, 0, "C0001");
+        Documento("FC", QStringLiteral("000100000046A"), "2026-04-20", 35000, 5000, "C0001");
+        Documento("NC", QStringLiteral("000100000012A"), "2026-05-02", 2000, 0, "C0001");
+        Documento("CB", kRecibo, "2026-05-12", 54700, 0, "C0001");
+        Aplicacion("CB", kRecibo, "FC", QStringLiteral("000100000045A"), 8000, "CB", kRecibo, "C0001");
+        Aplicacion("NC", QStringLiteral("000100000012A"), "FC", QStringLiteral("000100000045A"), 2000, "CB",
+                   kRecibo, "C0001");
+        Aplicacion("CB", kRecibo, "FC", QStringLiteral("000100000046A"), 30000, "CB", kRecibo, "C0001");
+        const QVariant propio(true);
+        Asiento("CB", kRecibo, {"C0001", "H", 53200});
+        Asiento("CB", kRecibo, {"1.1.01", "D", 1500, "  Cobranza facturas 45 y 46 "});
+        Asiento("CB", kRecibo,
+                {"1.1.02", "D", 2000, "Otro detalle", "1", 1, QVariant(), "a-123", "7", "2026-06-30"});
+        Asiento("CB", kRecibo,
+                {"1.1.03", "D", 5000, "", "1", 1, propio, "88001", "11", "2026-05-30", " 20-12345678/9 "});
+        Asiento("CB", kRecibo, {"1.1.04", "D", 3000, "", "1", 1, QVariant(), "tr-5561", "11"});
+        Asiento("CB", kRecibo,
+                {"1.1.05", "D", 1200, "", "1", 1, QVariant(), "", "", "", "", "c0091", QVariant(4512),
+                 QVariant(3)});
+        Asiento("CB", kRecibo, {"1.1.06", "D", 40000, "", "2", 400});
+        Asiento("CB", kRecibo, {"2.1.01", "D", 500});
+
+        Documento("FCC", QStringLiteral("000300001234A"), "2026-05-05", 100000, 0, "P0001", true);
+        Documento("PG", kOrden, "2026-05-12", 97000, 0, "P0001");
+        Aplicacion("PG", kOrden, "FCC", QStringLiteral("000300001234A"), 100000, "PG", kOrden, "P0001");
+        Asiento("PG", kOrden, {"P0001", "D", 100000, "Pago factura 1234"});
+        Asiento("PG", kOrden, {"1.1.04", "H", 90000, "", "1", 1, QVariant(), "trf-88", "7"});
+        Asiento("PG", kOrden, {"1.1.01", "H", 7000});
+        Asiento("PG", kOrden, {"2.1.01", "H", 2000});
+        Asiento("PG", kOrden, {"2.1.02", "H", 1500});
+        Asiento("PG", kOrden, {"2.1.03", "H", 1000});
+        Asiento("PG", kOrden, {"2.1.04", "H", 500});
+        Asiento("PG", kOrden, {"2.1.05", "H", 300});
+
+        Documento("FCC", QStringLiteral("000300001235A"), "2026-05-06", 50000, 19000, "P0001", true);
+        Documento("PG", kOrdenSinAnticipo, "2026-05-13", 30000, 0, "P0001");
+        Aplicacion("PG", kOrdenSinAnticipo, "FCC", QStringLiteral("000300001235A"), 31000, "PG",
+                   kOrdenSinAnticipo, "P0001");
+        Asiento("PG", kOrdenSinAnticipo, {"P0001", "D", 31000});
+        Asiento("PG", kOrdenSinAnticipo, {"1.1.01", "H", 30000});
+        Asiento("PG", kOrdenSinAnticipo, {"2.1.01", "H", 1000});
+    }
+
+    ResultadoRecibo Prepara(const char *tc, const QString &id, const char *cuenta, QStringList &formulas,
+                            int copias = 1, int items = 10)
+    {
+        return GeneraAuxiliarRecibo_PagoCobranza(QString::fromLatin1(tc), id.mid(0, 4), id.mid(4, 8),
+                                                 id.mid(12, 1), QString::fromLatin1(cuenta), formulas, copias,
+                                                 items);
+    }
+};
+
+using Columnas = QMap<int, QString>;
+
+void EsperaFilas(const std::vector<FilaRecibo> &filas, const std::vector<Columnas> &esperadas, size_t desde,
+                 const QString &tipo)
+{
+    ASSERT_GE(filas.size(), desde + esperadas.size());
+    for (size_t i = 0; i < esperadas.size(); ++i) {
+        const FilaRecibo &f = filas.at(desde + i);
+        EXPECT_EQ(f.tipo, tipo) << "fila " << desde + i + 1;
+        EXPECT_EQ(f.columnas, esperadas.at(i)) << "fila " << desde + i + 1;
+    }
+}
+
+TEST_F(Recibos, AReceiptListsEveryDocumentAndMeansOfPaymentWithItsCopies)
+{
+    ScopedScriptedDialogs dialogos;
+    QStringList formulas{QString()};
+    const ResultadoRecibo r = Prepara("CB", kRecibo, "C0001", formulas, 2, 10);
+    EXPECT_TRUE(r.Completo());
+    EXPECT_EQ(r.filas, 10);
+    EXPECT_TRUE(dialogos.shown.empty());
+
+    const std::vector<Columnas> primera = {
+        {{1, "10/04/2026"},
+         {2, "FC-000100000045A"},
+         {3, "10000,00"},
+         {9, "10000,00"},
+         {11, "0,00"},
+         {4, "Caja"},
+         {8, "1500,00"},
+         {10, "1"},
+         {12, "1"},
+         {13, "1500"}},
+        {{1, "20/04/2026"},
+         {2, "FC-000100000046A"},
+         {3, "30000,00"},
+         {9, "35000,00"},
+         {11, "5000,00"},
+         {4, "Valores a Depositar"},
+         {5, "A-123"},
+         {6, "7-NACION"},
+         {7, "30/06/2026"},
+         {8, "2000,00"},
+         {10, "   1"}},
+        {{4, "Banco Nación Cta. Cte.(Propio)"},
+         {5, "88001 (20123456789)"},
+         {6, "11-GALICIA"},
+         {7, "30/05/2026"},
+         {8, "5000,00"},
+         {10, "   1"}},
+        {{4, "Banco Galicia"}, {5, "TR-5561"}, {6, "11-GALICIA"}, {7, ""}, {8, "3000,00"}, {10, "   1"}},
+        {{4, "Tarjeta Visa(Propio)"},
+         {5, "C0091"},
+         {6, "Socio: 4512"},
+         {7, " Nº Cuotas 3"},
+         {8, "1200,00"},
+         {10, "   1"}},
+        {{4, "Caja Dólares"},
+         {6, "Cotiz: 400 Cant: 100"},
+         {8, "40000,00"},
+         {10, "2"},
+         {12, "400"},
+         {13, "100"}},
+        {}, // the income-tax withholding: counted, not listed
+        {{4, "NC"}, {6, "NC 000100000012A"}, {8, "2000,00"}, {10, "   1"}},
+        {{4, "  "}},
+        {{4, "  "}},
+    };
+    const std::vector<FilaRecibo> filas = Filas();
+    ASSERT_EQ(filas.size(), 20u);
+    EsperaFilas(filas, primera, 0, QStringLiteral("1"));
+    EsperaFilas(filas, primera, 10, QStringLiteral("2"));
+
+    const QStringList esperadas = {
+        QString(),
+        QStringLiteral("Prm_ImporteCpte = '45.000,00'"),
+        QStringLiteral("Prm_ImporteAplicado = '40.000.00'"),
+        QStringLiteral("Prm_ImporteSaldo = '5.000,00'"),
+        QStringLiteral("Prm_ImporteEnLetras = 'Cincuenta Y Cuatro Mil Setecientos Pesos'"),
+        QStringLiteral("Prm_ImporteMP = '54.700,00'"),
+        QStringLiteral("Prm_RetGanancias = '500,00'"),
+        QStringLiteral("Prm_RetIVA = '0,00'"),
+        QStringLiteral("Prm_RetIBrtos = '0,00'"),
+        QStringLiteral("Prm_RetSUSS = '0,00'"),
+        QStringLiteral("Prm_DescuentosOtorgados = '0,00'"),
+        QStringLiteral("Prm_Concepto = 'Cobranza facturas 45 y 46'"),
+        QStringLiteral("TOTAL =  '15.200,00'"),
+    };
+    EXPECT_EQ(formulas, esperadas);
+}
+
+TEST_F(Recibos, APaymentOrderCountsEachWithholdingAndItsAdvance)
+{
+    QStringList formulas{QString()};
+    ASSERT_TRUE(Prepara("PG", kOrden, "P0001", formulas).Completo());
+    const std::vector<Columnas> esperadas = {
+        {{1, "05/05/2026"},
+         {2, "FCC-000300001234A"},
+         {3, "100000,00"},
+         {9, "100000,00"},
+         {11, "0,00"},
+         {4, "Banco Galicia"},
+         {5, "TRF-88"},
+         {6, "7-NACION"},
+         {7, ""},
+         {8, "90000,00"},
+         {10, "   1"}},
+        {{4, "Caja"}, {8, "7000,00"}, {10, "1"}, {12, "1"}, {13, "7000"}},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {{4, "  "}},
+        {{4, "  "}},
+        {{4, "  "}},
+    };
+    const std::vector<FilaRecibo> filas = Filas();
+    ASSERT_EQ(filas.size(), 10u);
+    EsperaFilas(filas, esperadas, 0, QStringLiteral("1"));
+    EXPECT_EQ(Formula(formulas, "Prm_ImporteCpte"), "100.000,00");
+    EXPECT_EQ(Formula(formulas, "Prm_ImporteAplicado"), "100.000.00");
+    EXPECT_EQ(Formula(formulas, "Prm_ImporteSaldo"), "0,00");
+    EXPECT_EQ(Formula(formulas, "Prm_ImporteMP"), "97.000,00");
+    EXPECT_EQ(Formula(formulas, "Prm_RetGanancias"), "2.000,00");
+    EXPECT_EQ(Formula(formulas, "Prm_RetIVA"), "1.800,00"); // VAT and the other withholding
+    EXPECT_EQ(Formula(formulas, "Prm_RetIBrtos"), "1.000,00");
+    EXPECT_EQ(Formula(formulas, "Prm_RetSUSS"), "500,00");
+    EXPECT_EQ(Formula(formulas, "Prm_Concepto"), "Pago factura 1234");
+    EXPECT_EQ(formulas.last(), "Anticipo =  '2.300,00'");
+
+    formulas = QStringList{QString()};
+    ASSERT_TRUE(Prepara("PG", kOrdenSinAnticipo, "P0001", formulas).Completo());
+    EXPECT_EQ(Formula(formulas, "Prm_ImporteSaldo"), "19.000,00");
+    EXPECT_EQ(formulas.size(), 13);
+    EXPECT_EQ(formulas.last(), "Anticipo =  '0'");
+    // The rows of the earlier payment order are gone.
+    EXPECT_EQ(Filas().at(0).Col(2), "FCC-000300001235A");
+}
+
+TEST_F(Recibos, ADocumentWithNothingToListEmptiesTheBufferAndAddsNoFormula)
+{
+    QStringList formulas{QStringLiteral("Empresa = 'X'")};
+    ASSERT_TRUE(Prepara("CB", kRecibo, "C0001", formulas).Completo());
+    ASSERT_FALSE(Filas().empty());
+    const QStringList antes = formulas;
+    EXPECT_TRUE(Prepara("CB", QStringLiteral("000100009999X"), "", formulas).Completo());
+    EXPECT_TRUE(Filas().empty());
+    EXPECT_EQ(formulas, antes);
+}
+
+// Another station's rows of the same document are neither counted, copied nor deleted.
+TEST_F(Recibos, BlankRowsAndCopiesAreThoseOfTheStation)
+{
+    QStringList formulas;
+    gClaveEstacion = QStringLiteral("CAJA2|JUAN");
+    ASSERT_TRUE(Prepara("CB", kRecibo, "C0001", formulas, 1, 12).Completo());
+    gClaveEstacion = QStringLiteral("CAJA1|ANA");
+    struct Caso {
+        int copias, items;
+        size_t filas;
+    };
+    const Caso casos[] = {{3, 10, 30}, {1, 3, 8}, {0, 0, 8}, {-1, -1, 8}, {2, 8, 16}, {1, 12, 12}};
+    for (const Caso &c : casos) {
+        formulas.clear();
+        ASSERT_TRUE(Prepara("CB", kRecibo, "C0001", formulas, c.copias, c.items).Completo());
+        const std::vector<FilaRecibo> filas = Filas();
+        EXPECT_EQ(filas.size(), c.filas) << c.copias << " copias, " << c.items << " renglones";
+        const size_t porCopia = c.filas / size_t(qMax(1, c.copias));
+        for (size_t i = 0; i < filas.size(); ++i) {
+            EXPECT_EQ(filas.at(i).tipo, QString::number(int(i / porCopia) + 1));
+            EXPECT_EQ(filas.at(i).columnas, filas.at(i % porCopia).columnas);
+        }
+        EXPECT_EQ(formulas.value(0), QString()); // an empty list gets its element 0
+        EXPECT_EQ(formulas.size(), 13);
+        EXPECT_EQ(Filas(QStringLiteral("CAJA2|JUAN")).size(), 12u);
+    }
+}
+
+// With fewer journal lines than applied documents, the documents drive: one row each, in their order,
+// the journal lines filling the first ones; a purchase document is read from the purchase documents.
+TEST_F(Recibos, AppliedDocumentsDriveWhenTheyAreMore)
+{
+    Documento("FC", QStringLiteral("000100000050A"), "2026-05-01", 700, 700, "C0001");
+    const QString recibo = QStringLiteral("000100000124X");
+    Aplicacion("CB", recibo, "FC", QStringLiteral("000100000046A"), 300, "CB", recibo, "C0001");
+    Aplicacion("CB", recibo, "FC", QStringLiteral("000100000050A"), 700, "CB", recibo, "C0001");
+    Aplicacion("CB", recibo, "FC", QStringLiteral("000100000045A"), 200, "CB", recibo, "C0001");
+    Asiento("CB", recibo, {"1.1.01", "D", 1200});
+    QStringList formulas;
+    ASSERT_TRUE(Prepara("CB", recibo, "", formulas, 1, -1).Completo());
+    const std::vector<FilaRecibo> filas = Filas();
+    ASSERT_EQ(filas.size(), 3u);
+    EXPECT_EQ(filas.at(0).Col(2), "FC-000100000045A");
+    EXPECT_EQ(filas.at(0).Col(8), "1200,00");
+    EXPECT_EQ(filas.at(0).Col(13), "1200");
+    EXPECT_EQ(filas.at(1).Col(2), "FC-000100000046A");
+    EXPECT_FALSE(filas.at(1).Tiene(4));
+    EXPECT_EQ(
+        filas.at(2).columnas,
+        (Columnas{{1, "01/05/2026"}, {2, "FC-000100000050A"}, {3, "700,00"}, {9, "700,00"}, {11, "700,00"}}));
+    EXPECT_EQ(Formula(formulas, "Prm_ImporteAplicado"), "1.200.00");
+    EXPECT_EQ(Formula(formulas, "Prm_ImporteCpte"), "45.700,00");
+    EXPECT_EQ(formulas.last(), "TOTAL =  '0,00'");
+}
+
+// Journal lines passed over can end the journal before every applied document had its row: every
+// document still has its row, and the total is the sum of what the receipt shows.
+TEST_F(Recibos, EveryAppliedDocumentIsShownAndCounted)
+{
+    const QString recibo = QStringLiteral("000100000125X");
+    Aplicacion("CB", recibo, "FC", QStringLiteral("000100000045A"), 1000, "CB", recibo, "C0001");
+    Aplicacion("CB", recibo, "FC", QStringLiteral("000100000046A"), 500, "CB", recibo, "C0001");
+    Asiento("CB", recibo, {"C0001", "H", 1000});
+    Asiento("CB", recibo, {"C0001", "H", 500});
+    Asiento("CB", recibo, {"1.1.01", "D", 1500});
+    QStringList formulas;
+    ASSERT_TRUE(Prepara("CB", recibo, "C0001", formulas, 1, -1).Completo());
+    const std::vector<FilaRecibo> filas = Filas();
+    ASSERT_EQ(filas.size(), 2u);
+    EXPECT_EQ(filas.at(0).Col(2), "FC-000100000045A");
+    EXPECT_EQ(filas.at(0).Col(8), "1500,00");
+    EXPECT_EQ(filas.at(1).Col(2), "FC-000100000046A");
+    EXPECT_EQ(filas.at(1).Col(3), "500,00");
+    EXPECT_EQ(Formula(formulas, "Prm_ImporteAplicado"), "1.500.00");
+    EXPECT_EQ(formulas.last(), "TOTAL =  '0,00'");
+}
+
+// A document without journal lines takes its withholdings and discount from its header.
+TEST_F(Recibos, WithoutJournalTheHeaderGivesTheWithholdings)
+{
+    const QString recibo = QStringLiteral("000100000126X");
+    Documento("CB", recibo, "2026-05-12", 900, 0, "C0001");
+    base.ejecutar(
+        QStringLiteral("UPDATE MV_CPTE SET RETGAN_IMPORTE = 100, RETIVA_IMPORTE = 30, RETSUSS_IMPORTE = 50, "
+                       "IMPDESCUENTO1 = 20 WHERE IDCOMPROBANTE = '000100000126X'"));
+    Aplicacion("CB", recibo, "FC", QStringLiteral("000100000045A"), 1000, "CB", recibo, "C0001");
+    QStringList formulas;
+    ASSERT_TRUE(Prepara("CB", recibo, "", formulas, 1, -1).Completo());
+    EXPECT_EQ(Formula(formulas, "Prm_RetGanancias"), "100,00");
+    EXPECT_EQ(Formula(formulas, "Prm_RetIVA"), "30,00");
+    EXPECT_EQ(Formula(formulas, "Prm_RetSUSS"), "50,00");
+    EXPECT_EQ(Formula(formulas, "Prm_DescuentosOtorgados"), "20,00");
+    EXPECT_EQ(Formula(formulas, "Prm_Concepto"), "");
+    EXPECT_EQ(formulas.last(), "TOTAL =  '-800,00'");
+
+    // With journal lines only the social-security withholding comes from the header.
+    Asiento("CB", recibo, {"1.1.01", "D", 500});
+    formulas.clear();
+    ASSERT_TRUE(Prepara("CB", recibo, "", formulas, 1, -1).Completo());
+    EXPECT_EQ(Formula(formulas, "Prm_RetGanancias"), "0,00");
+    EXPECT_EQ(Formula(formulas, "Prm_RetSUSS"), "50,00");
+}
+
+TEST_F(Recibos, AnAccountLimitsTheOtherAppliedDocuments)
+{
+    Aplicacion("NC", QStringLiteral("000100000013A"), "FC", QStringLiteral("000100000046A"), 100, "CB",
+               kRecibo, "C0002");
+    QStringList formulas;
+    ASSERT_TRUE(Prepara("CB", kRecibo, "C0001", formulas, 1, -1).Completo());
+    int notas = 0;
+    for (const FilaRecibo &f : Filas())
+        notas += f.Col(4) == "NC";
+    EXPECT_EQ(notas, 1);
+    ASSERT_TRUE(Prepara("CB", kRecibo, " ", formulas, 1, -1).Completo());
+    notas = 0;
+    for (const FilaRecibo &f : Filas())
+        notas += f.Col(4) == "NC";
+    EXPECT_EQ(notas, 2);
+}
+
+// A failing step is reported: Ignore leaves that row out and goes on, Retry runs it again without
+// counting twice, Abort gives the buffer back as it was and appends no formula.
+TEST_F(Recibos, AFailingStepIsReportedAndRetriedIgnoredOrAborted)
+{
+    QStringList formulas;
+    ASSERT_TRUE(Prepara("PG", kOrden, "P0001", formulas, 1, -1).Completo());
+    const std::vector<FilaRecibo> antes = Filas();
+    base.ejecutar(QStringLiteral("DROP VIEW V_TA_BANCOS"));
+
+    {
+        ScopedScriptedDialogs d;
+        d.answers = {Respuesta::Abortar};
+        formulas = QStringList{QStringLiteral("x")};
+        const ResultadoRecibo r = Prepara("CB", kRecibo, "C0001", formulas, 2, 10);
+        EXPECT_TRUE(r.abandonado);
+        ASSERT_EQ(d.shown.size(), 1u);
+        EXPECT_TRUE(d.lastText().contains(QStringLiteral("V_TA_BANCOS"))) << d.lastText().toStdString();
+        EXPECT_EQ(formulas, QStringList{QStringLiteral("x")});
+        EXPECT_EQ(Filas().size(), antes.size());
+    }
+    {
+        ScopedScriptedDialogs d;
+        d.answers = {Respuesta::Ignorar, Respuesta::Ignorar, Respuesta::Ignorar};
+        const ResultadoRecibo r = Prepara("CB", kRecibo, "C0001", formulas, 1, 10);
+        EXPECT_FALSE(r.abandonado);
+        EXPECT_EQ(r.pasosFallidos, 3); // the two cheques and the transfer
+        EXPECT_EQ(d.shown.size(), 3u);
+        EXPECT_EQ(Formula(formulas, "Prm_ImporteMP"), "44.700,00");
+        EXPECT_EQ(Filas().size(), 10u);
+    }
+    {
+        ScopedScriptedDialogs d;
+        d.answers = {Respuesta::Reintentar};
+        d.onShow = [&](const ScriptedDialogs::Shown &) {
+            base.ejecutar(QStringLiteral("CREATE VIEW V_TA_BANCOS AS SELECT * FROM TA_BANCOS"));
+        };
+        const ResultadoRecibo r = Prepara("CB", kRecibo, "C0001", formulas, 1, 10);
+        EXPECT_TRUE(r.Completo());
+        EXPECT_EQ(d.shown.size(), 1u);
+        EXPECT_EQ(Formula(formulas, "Prm_ImporteMP"), "54.700,00");
+        EXPECT_EQ(Filas().at(1).Col(6), "7-NACION");
+    }
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// The receipt and payment-order layouts laid out on a small company with a fixed print date and
+// written down through the text canvas, against reviewed references in tests/receipts/golden; and both
+// printed to PDF as the print driver does. A missing reference is written and the test fails until it
+// has been reviewed and committed.
+
+#include "FixtureRecibos.h"
+#include "GeneraAuxiliarRecibo.h"
+#include "LienzoTexto.h"
+#include "MotorReportes.h"
+#include "PdfTexto.h"
+#include "ReportPages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace
+{
+
+const QString kRecibo = QStringLiteral("000100000123X");
+const QString kOrden = QStringLiteral("000100000077X");
+
+QString CarpetaReferencias()
+{
+    return QStringLiteral(SUITE_SOURCE_DIR "/tests/receipts/golden");
+}
+
+struct DocumentoImpreso {
+    const char *tc;
+    const char *reporte;
+    QString id;
+    const char *cuenta;
+    int copias;
+};
+
+class RecibosGolden : public FixtureRecibos
+{
+protected:
+    void SetUp() override
+    {
+        FixtureRecibos::SetUp();
+        Configuracion("IncluirCuitLibrador", "SI");
+        base.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET CUIT = '30-71234567-9', DOMICILIO = 'San Martín "
+                                     "455', LOCALIDAD = 'Santa Rosa' "
+                                     "WHERE CODIGO = 'C0001'"));
+        Documento("FC", QStringLiteral("000100000045A"), "2026-04-10", 10000, 0, "C0001");
+        Documento("FC", QStringLiteral("000100000046A"), "2026-04-20", 35000, 5000, "C0001");
+        Documento("NC", QStringLiteral("000100000012A"), "2026-05-02", 2000, 0, "C0001");
+        Documento("CB", kRecibo, "2026-05-12", 54700, 0, "C0001");
+        base.ejecutar(
+            QStringLiteral("UPDATE MV_CPTE SET NOMBRE = 'Almacén Don Pepe', CUIT = '30-71234567-9', "
+                           "DOMICILIO = 'San Martín 455', LOCALIDAD = 'Santa Rosa' WHERE TC = 'CB'"));
+        Aplicacion("CB", kRecibo, "FC", QStringLiteral("000100000045A"), 8000, "CB", kRecibo, "C0001");
+        Aplicacion("NC", QStringLiteral("000100000012A"), "FC", QStringLiteral("000100000045A"), 2000, "CB",
+                   kRecibo, "C0001");
+        Aplicacion("CB", kRecibo, "FC", QStringLiteral("000100000046A"), 30000, "CB", kRecibo, "C0001");
+        Asiento("CB", kRecibo, {"C0001", "H", 53200});
+        Asiento("CB", kRecibo, {"1.1.01", "D", 1500, "Cobranza facturas 45 y 46"});
+        Asiento("CB", kRecibo, {"1.1.02", "D", 2000, "", "1", 1, QVariant(), "a-123", "7", "2026-06-30"});
+        Asiento(
+            "CB", kRecibo,
+            {"1.1.03", "D", 5000, "", "1", 1, QVariant(true), "88001", "11", "2026-05-30", "20-12345678/9"});
+        Asiento("CB", kRecibo, {"1.1.04", "D", 3000, "", "1", 1, QVariant(), "tr-5561", "11"});
+        Asiento("CB", kRecibo,
+                {"1.1.05", "D", 1200, "", "1", 1, QVariant(), "", "", "", "", "c0091", QVariant(4512),
+                 QVariant(3)});
+        Asiento("CB", kRecibo, {"1.1.06", "D", 40000, "", "2", 400});
+        Asiento("CB", kRecibo, {"2.1.01", "D", 500});
+
+        Documento("FCC", QStringLiteral("000300001234A"), "2026-05-05", 100000, 0, "P0001", true);
+        Documento("PG", kOrden, "2026-05-12", 97000, 0, "P0001");
+        base.ejecutar(
+            QStringLiteral("UPDATE MV_CPTE SET NOMBRE = 'Frigorífico del Sur S.A.', CUIT = "
+                           "'30-65432109-7', DOMICILIO = 'Ruta 35 km 3', LOCALIDAD = 'General Pico' "
+                           "WHERE TC = 'PG'"));
+        Aplicacion("PG", kOrden, "FCC", QStringLiteral("000300001234A"), 100000, "PG", kOrden, "P0001");
+        Asiento("PG", kOrden, {"P0001", "D", 100000, "Pago factura 1234"});
+        Asiento("PG", kOrden, {"1.1.04", "H", 90000, "", "1", 1, QVariant(), "trf-88", "7"});
+        Asiento("PG", kOrden, {"1.1.01", "H", 7000});
+        Asiento("PG", kOrden, {"2.1.01", "H", 2000});
+        Asiento("PG", kOrden, {"2.1.02", "H", 1500});
+        Asiento("PG", kOrden, {"2.1.03", "H", 1000});
+        Asiento("PG", kOrden, {"2.1.04", "H", 500});
+
+        gMotorReportes.setMostrarErrores(false);
+        gMotorReportes.setFechaImpresion(QDateTime(QDate(2026, 5, 12), QTime(9, 0)));
+        gMotorReportes.AsignaFormulas({});
+    }
+    void TearDown() override
+    {
+        gMotorReportes.setFechaImpresion(QDateTime());
+        gMotorReportes.setMostrarErrores(true);
+        gMotorReportes.AsignaFormulas({});
+    }
+
+    // The buffer and the formula list as the print driver receives them, with the company heading.
+    QStringList Prepara(const DocumentoImpreso &d, QString *seleccion)
+    {
+        QStringList formulas{QString()};
+        EXPECT_TRUE(GeneraAuxiliarRecibo_PagoCobranza(QString::fromLatin1(d.tc), d.id.mid(0, 4),
+                                                      d.id.mid(4, 8), d.id.mid(12, 1),
+                                                      QString::fromLatin1(d.cuenta), formulas, d.copias, 10)
+                        .Completo());
+        *seleccion = QStringLiteral("{AUX_MV_CPTE.TC} = '%1' AND {AUX_MV_CPTE.IDCOMPROBANTE} = '%2' AND "
+                                    "{AUX_MV_CPTE.IDCOMPLEMENTO} = 0 AND {AUX_MV_CPTE.USUARIO} = '%3'")
+                         .arg(QString::fromLatin1(d.tc), d.id, gClaveEstacion);
+        const QStringList empresa = {
+            QStringLiteral("NombreEmpresa = 'Distribuidora La Pampeana S.R.L.'"),
+            QStringLiteral("Direccion = 'Av. San Martín 1450'"),
+            QStringLiteral("Localidad= 'General Pico, La Pampa'"),
+            QStringLiteral("CodigoPostal= 'L6360'"),
+            QStringLiteral("Telefono= 'Telefono:(02302) 43-1234'"),
+            QStringLiteral("CUIT= 'CUIT:30-70987654-3'"),
+        };
+        return empresa + formulas;
+    }
+};
+
+const DocumentoImpreso kDocumentos[] = {
+    {"CB", "CB", kRecibo, "C0001", 2},
+    {"PG", "LiqOPG", kOrden, "P0001", 1},
+};
+
+TEST_F(RecibosGolden, LayoutsMatchTheirReviewedReferences)
+{
+    for (const DocumentoImpreso &d : kDocumentos) {
+        QString seleccion;
+        const QStringList formulas = Prepara(d, &seleccion);
+        gMotorReportes.AsignaFormulas(formulas);
+        ReportPages paginas;
+        ASSERT_TRUE(gMotorReportes.PreparaPaginas(QString::fromLatin1(d.reporte), {QString()}, seleccion, {},
+                                                  &paginas))
+            << gMotorReportes.UltimoError().toStdString();
+        const QString texto = TextoDePaginas(paginas);
+        const QString ruta =
+            CarpetaReferencias() + QLatin1Char('/') + QString::fromLatin1(d.reporte) + QStringLiteral(".txt");
+        QFile f(ruta);
+        if (!f.exists()) {
+            QDir().mkpath(CarpetaReferencias());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ruta.toStdString();
+            f.write(texto.toUtf8());
+            ADD_FAILURE() << "No había referencia: se escribió " << ruta.toStdString()
+                          << "; revisarla antes de guardarla en el repositorio.";
+            continue;
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ruta.toStdString();
+        const QString referencia = QString::fromUtf8(f.readAll());
+        if (texto == referencia)
+            continue;
+        const QStringList a = referencia.split(QLatin1Char('\n')), b = texto.split(QLatin1Char('\n'));
+        int i = 0;
+        while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
+            ++i;
+        QFile nuevo(ruta + QStringLiteral(".nuevo"));
+        if (nuevo.open(QIODevice::WriteOnly))
+            nuevo.write(texto.toUtf8());
+        ADD_FAILURE() << "Difiere de " << ruta.toStdString() << " en la línea " << i + 1
+                      << ":\n  referencia: " << a.value(i).toStdString()
+                      << "\n  ahora:      " << b.value(i).toStdString();
+    }
+}
+
+// Both documents go to a PDF file through the report engine, as the print driver sends them.
+TEST_F(RecibosGolden, BothDocumentsPrintToPdf)
+{
+    QTemporaryDir carpeta;
+    for (const DocumentoImpreso &d : kDocumentos) {
+        QString seleccion;
+        const QStringList formulas = Prepara(d, &seleccion);
+        const QString pdf = carpeta.filePath(QString::fromLatin1(d.reporte) + QStringLiteral(".pdf"));
+        gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
+        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), pdf);
+        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoPdf));
+        gMotorReportes.AsignaFormulas(formulas);
+        ASSERT_TRUE(gMotorReportes.ImprimirReporte(QString::fromLatin1(d.reporte), {QString()}, seleccion))
+            << gMotorReportes.UltimoError().toStdString();
+        gMotorReportes.FinImpresion(20);
+        const QString texto = TextoDePdf(pdf);
+        EXPECT_EQ(gMotorReportes.UltimasPaginas(), d.copias);
+        if (QString::fromLatin1(d.tc) == "CB") {
+            EXPECT_TRUE(texto.contains(QStringLiteral("DUPLICADO")));
+            EXPECT_TRUE(texto.contains(QStringLiteral("Cincuenta Y Cuatro Mil Setecientos Pesos")));
+            EXPECT_TRUE(texto.contains(QStringLiteral("15.200,00")));
+        } else {
+            EXPECT_TRUE(texto.contains(QStringLiteral("ORDEN DE PAGO")));
+            EXPECT_TRUE(texto.contains(QStringLiteral("Anticipo: $ 2.000,00")));
+        }
+    }
+    gMotorReportes.setDestinoActual(gMotorReportes.DestinoPantalla());
+}
+
+} // namespace
