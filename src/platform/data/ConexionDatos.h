@@ -2,6 +2,7 @@
 
 #include "ErrorSistema.h"
 #include "LectorFilas.h"
+#include "Recordset.h"
 #include "TiposCampo.h"
 
 #include <QDate>
@@ -29,16 +30,6 @@
 // reads as QDate, a date with time as QDateTime (also for expressions such as MAX(FECHA) or
 // GETDATE()). On SQLite, dates are stored as 'yyyy-mm-dd' or 'yyyy-mm-dd hh:mm:ss', and a day-first
 // date text in the SQL ('14/12/26', '14/12/2026 10:30') is read as that date, as SQL Server does.
-
-// Cursor and lock codes the callers pass: (0, 1) read-only, (2, 3) updatable.
-namespace Cursor {
-constexpr int SoloAdelante = 0;
-constexpr int Dinamico = 2;
-} // namespace Cursor
-namespace Bloqueo {
-constexpr int SoloLectura = 1;
-constexpr int Optimista = 3;
-} // namespace Bloqueo
 
 // One entry of the connection's error list.
 struct ErrorConexion
@@ -76,47 +67,6 @@ public:
     ColeccionErrores Errors;
 };
 
-class Recordset
-{
-public:
-    Recordset();
-    ~Recordset();
-    Recordset(const Recordset &) = delete;
-    Recordset &operator=(const Recordset &) = delete;
-
-    bool Abierto() const;
-    bool Bof() const;
-    bool Eof() const;
-    void MoveFirst();
-    void MoveNext();
-    void MovePrevious();
-    void MoveLast();
-    long RecordCount() const;
-
-    int FieldCount() const;
-    const CampoInfo &Campo(int index) const;
-    int IndiceCampo(const QString &name) const; // -1 when absent; case-insensitive
-    // Value of the current row; Null (invalid QVariant) for NULL. Unknown field or no current row
-    // raises ErrorSistema (3265 / 3021, as the suite knows them).
-    QVariant Valor(int index) const;
-    QVariant Valor(const QString &name) const;
-    QVariant operator[](const QString &name) const { return Valor(name); }
-
-    // Rows from the current one to the end, row by row; leaves the recordset at EOF.
-    QVector<QVector<QVariant>> GetRows();
-
-    // Updatable recordsets (cursor 2, lock 3) on a statement over one table.
-    void AddNew();
-    void AsignarValor(const QString &name, const QVariant &value);
-    void Update();
-    void Delete();
-
-    void Close();
-
-    struct Datos;
-    std::unique_ptr<Datos> d;
-};
-
 class ConexionDatos
 {
 public:
@@ -145,10 +95,10 @@ public:
     QString AtributoConexion() const;
     void AsignaAtributoConexion(const QString &v);
 
-    // Opens the connection; Conectado() then tells the outcome, the error list says why. With
-    // `pedirDatos` the operator is first asked for the connection data through the installed asker
-    // (it may change server, database and login); a cancelled question leaves the connection closed
-    // without a message.
+    // Opens the connection, choosing its engine (SQLite file or ODBC) from the server; Conectado()
+    // then tells the outcome, the error list says why. With `pedirDatos` the operator is first asked
+    // for the connection data through the installed asker (it may change server, database and login);
+    // a cancelled question leaves the connection closed without a message.
     bool ConectarBase(bool pedirDatos = false, int modo = 3, const QString &cadena = QString(),
                       bool flag = true, bool mostrarErrores = false);
     void Desconectar();
@@ -160,12 +110,14 @@ public:
     static const PedidoDatos &PedidoDatosActual();
 
     // Opens `sql` into `rs`, positioned on the first row (EOF when none). Values in `parametros` bind
-    // to "?" markers in order. Raises ErrorSistema on failure.
+    // to "?" markers in order. The text must be one statement: a second one is refused before
+    // anything runs. Raises ErrorSistema on failure.
     void AbrirRecordset(const QString &sql, Recordset &rs, int cursor = Cursor::SoloAdelante,
                         int bloqueo = Bloqueo::SoloLectura, const QVariantList &parametros = {});
     void CerrarRecordset(Recordset &rs);
 
-    // Runs one statement or a batch separated by CR LF / CR. Returns false on the first failure, which
+    // Runs one statement or a batch separated by CR LF / CR (with the script runner, the only
+    // operation that runs several statements of one text). Returns false on the first failure, which
     // is left in Conexion().Errors (earlier statements of the batch stay done).
     bool Ejecutar(const QString &sql, long *filasAfectadas = nullptr, const QVariantList &parametros = {});
 
@@ -193,8 +145,7 @@ public:
     // The columns of a table or view as the database spells them; empty when there is none.
     QStringList CamposDeTabla(const QString &tabla);
 
-    struct Datos;
-
 private:
+    struct Datos;
     std::unique_ptr<Datos> d;
 };

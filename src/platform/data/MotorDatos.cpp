@@ -1,5 +1,7 @@
 #include "MotorDatos.h"
 
+#include "FilasRecordset.h"
+
 void RegistroCursores::soltarTodos()
 {
     const auto copia = abiertos;
@@ -39,4 +41,18 @@ QVariant CursorMotor::valor(int c) const
         return variante(c);
     }
     return QVariant();
+}
+
+void CursorMotor::volcarFila(FilasRecordset &filas) const
+{
+    filas.leerFila(*this);
+}
+
+MotorDatos::MotorDatos() : m_cursores(std::make_shared<RegistroCursores>()) {}
+
+MotorDatos::~MotorDatos() = default;
+
+bool MotorDatos::loteEntero(const QStringList &) const
+{
+    return false;
 }

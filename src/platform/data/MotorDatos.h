@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ErrorSistema.h"
 #include "TiposCampo.h"
 
 #include <QByteArrayView>
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -32,6 +35,7 @@ struct ColumnaMotor {
 };
 
 class CursorMotor;
+class FilasRecordset;
 
 // The cursors a connection has open, so that closing the connection first releases their statements.
 struct RegistroCursores {
@@ -61,6 +65,8 @@ public:
 
     // The value as the program reads it, by the column's class.
     QVariant valor(int c) const;
+    // Appends the current row to a recordset's rows.
+    virtual void volcarFila(FilasRecordset &filas) const;
 
     // The connection is closing: the statement goes, no more rows.
     virtual void soltar() = 0;
@@ -70,4 +76,64 @@ protected:
 
 private:
     std::shared_ptr<RegistroCursores> m_registro;
+};
+
+// A field of a recordset row to write, its value already in the form its column stores.
+struct CambioCampo {
+    int columna = 0;
+    QVariant valor;
+};
+
+// The engine a connection chose when it opened. Statements reach it in SQL Server's dialect after
+// paraMotor(); one call runs one statement.
+class MotorDatos
+{
+public:
+    MotorDatos();
+    virtual ~MotorDatos();
+    MotorDatos(const MotorDatos &) = delete;
+    MotorDatos &operator=(const MotorDatos &) = delete;
+
+    // The statement as this target reads it.
+    virtual QString paraMotor(const QString &sql) const = 0;
+    // True when a batch must reach the server whole (T-SQL variables live only inside their batch).
+    virtual bool loteEntero(const QStringList &sentencias) const;
+    // The connection's command time-out (seconds) and isolation level (ADO's numbers), applied
+    // before the next statement.
+    virtual void ajustar(int segundos, int aislamiento) = 0;
+
+    virtual std::unique_ptr<CursorMotor> abrir(const QString &sql, const QVariantList &parametros,
+                                               FalloMotor *fallo) = 0;
+    // Runs the statement; adds the rows it changed to *filas.
+    virtual bool ejecutar(const QString &sql, const QVariantList &parametros, long *filas,
+                          FalloMotor *fallo) = 0;
+
+    // Writes one recordset row (a new one when `alta`) with its changed fields, read from `sql`, and
+    // leaves in the row what the database stored.
+    virtual bool actualizar(FilasRecordset &filas, int fila, const QVector<CambioCampo> &cambios, bool alta,
+                            const QString &sql, FalloMotor *fallo) = 0;
+    virtual bool borrar(FilasRecordset &filas, int fila, const QString &sql, FalloMotor *fallo) = 0;
+
+    virtual QStringList camposDeTabla(const QString &tabla) = 0;
+    // Date literals of this target.
+    virtual QString literalFecha(const QDate &fecha) const = 0;
+    virtual QString literalFechaHora(const QDateTime &fechaHora) const = 0;
+
+protected:
+    // Cursors still open when the engine closes lose their statements first.
+    std::shared_ptr<RegistroCursores> m_cursores;
+};
+
+// What an open recordset needs of its connection for AddNew, Update and Delete: the engine of the
+// moment (null once closed) and the error list a failure goes to.
+class EnlaceRecordset
+{
+public:
+    virtual MotorDatos *motorAbierto() = 0;
+    virtual void limpiarErrores() = 0;
+    // Records the failure and returns the error to raise.
+    virtual ErrorSistema registrar(const FalloMotor &fallo) = 0;
+
+protected:
+    ~EnlaceRecordset() = default;
 };

@@ -2,24 +2,45 @@
 
 #include "MotorDatos.h"
 
-#include <QSqlDatabase>
+#include <QString>
 
 class QSqlError;
 
-// The ODBC engine: SQL Server (FreeTDS) or Oracle through Qt's ODBC driver.
-namespace MotorOdbc
+// The ODBC engine: SQL Server through FreeTDS (or another driver the installation names), Oracle,
+// and the SQLite ODBC driver, through Qt's ODBC driver.
+class MotorOdbc final : public MotorDatos
 {
+public:
+    enum class Servidor { SqlServer, Oracle, Sqlite };
 
-// The failure a driver reported, in the suite's numbers. `sqlite`: the SQLite ODBC driver, whose own
-// codes are mapped as the SQLite engine maps them.
-FalloMotor Fallo(const QSqlError &err, bool sqlite);
+    // Opens the connection text (which holds the password: it is not kept). `destino` names the
+    // database and server in a failure's message. Null with *fallo when it does not connect.
+    static std::unique_ptr<MotorDatos> conectar(const QString &textoOdbc, Servidor servidor,
+                                                int segundosLogin, const QString &destino, FalloMotor *fallo);
+    ~MotorOdbc() override;
 
-// Runs one statement with its values bound, read forward only. Null with *fallo on failure.
-std::unique_ptr<CursorMotor> Abrir(const QSqlDatabase &db, const QString &sql, const QVariantList &parametros,
-                                   bool sqlite, std::shared_ptr<RegistroCursores> registro,
-                                   FalloMotor *fallo);
+    // The failure a driver reported, in the suite's numbers. `sqlite`: the SQLite ODBC driver, whose
+    // own codes map as the SQLite engine maps them.
+    static FalloMotor fallo(const QSqlError &err, bool sqlite);
 
-// The columns of a table or view as the server spells them; empty when there is none.
-QStringList CamposDeTabla(const QSqlDatabase &db, const QString &tabla);
+    QString paraMotor(const QString &sql) const override;
+    bool loteEntero(const QStringList &sentencias) const override;
+    void ajustar(int segundos, int aislamiento) override;
+    std::unique_ptr<CursorMotor> abrir(const QString &sql, const QVariantList &parametros,
+                                       FalloMotor *fallo) override;
+    bool ejecutar(const QString &sql, const QVariantList &parametros, long *filas,
+                  FalloMotor *fallo) override;
+    bool actualizar(FilasRecordset &filas, int fila, const QVector<CambioCampo> &cambios, bool alta,
+                    const QString &sql, FalloMotor *fallo) override;
+    bool borrar(FilasRecordset &filas, int fila, const QString &sql, FalloMotor *fallo) override;
+    QStringList camposDeTabla(const QString &tabla) override;
+    QString literalFecha(const QDate &fecha) const override;
+    QString literalFechaHora(const QDateTime &fechaHora) const override;
 
-} // namespace MotorOdbc
+private:
+    MotorOdbc(const QString &nombreQt, Servidor servidor);
+
+    QString m_nombreQt;
+    Servidor m_servidor;
+    int m_aislamientoAplicado = 0;
+};

@@ -1,18 +1,49 @@
 #include "MotorSqlite.h"
 
 #include "ErroresNativos.h"
+#include "FilasRecordset.h"
+#include "SqlDialect.h"
 #include "SqliteFunctions.h"
 
-#include <QDateTime>
+#include <QFileInfo>
+#include <QMap>
 #include <sqlite3.h>
 
 using namespace ErroresNativos;
 
-namespace MotorSqlite
-{
-
 namespace
 {
+
+using Celda = FilasRecordset::Celda;
+
+FalloMotor FalloDe(sqlite3 *h, int rc)
+{
+    const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("sin conexión");
+    const int ext = h ? sqlite3_extended_errcode(h) : rc;
+    FalloMotor f;
+    f.nativo = NativoSqlServer(ext, msg);
+    f.descripcion = DescripcionNativa(f.nativo, msg);
+    f.numero = EsRestriccion(f.nativo) ? kErrorRestriccion : kErrorProveedor;
+    return f;
+}
+
+FalloMotor FalloPropio(long numero, const QString &descripcion)
+{
+    FalloMotor f;
+    f.numero = numero;
+    f.descripcion = descripcion;
+    return f;
+}
+
+class Sentencia
+{
+public:
+    Sentencia() = default;
+    Sentencia(const Sentencia &) = delete;
+    Sentencia &operator=(const Sentencia &) = delete;
+    ~Sentencia() { sqlite3_finalize(st); }
+    sqlite3_stmt *st = nullptr;
+};
 
 class CursorSqlite final : public CursorMotor
 {
@@ -45,26 +76,12 @@ public:
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE && fallo)
-            *fallo = Fallo(m_h, rc);
+            *fallo = FalloDe(m_h, rc);
         soltar();
         return false;
     }
 
-    TipoCelda tipo(int c) const override
-    {
-        switch (sqlite3_column_type(m_st, c)) {
-        case SQLITE_INTEGER:
-            return TipoCelda::Entero;
-        case SQLITE_FLOAT:
-            return TipoCelda::Real;
-        case SQLITE_TEXT:
-            return TipoCelda::Texto;
-        case SQLITE_BLOB:
-            return TipoCelda::Binario;
-        default:
-            return TipoCelda::Nulo;
-        }
-    }
+    TipoCelda tipo(int c) const override { return TipoDe(sqlite3_column_type(m_st, c)); }
     qint64 entero(int c) const override { return sqlite3_column_int64(m_st, c); }
     double real(int c) const override { return sqlite3_column_double(m_st, c); }
     QByteArrayView bytes(int c) const override
@@ -76,10 +93,64 @@ public:
     }
     QVariant variante(int c) const override { return valor(c); }
 
+    // Straight from the statement into the recordset's cells: one type test per value.
+    void volcarFila(FilasRecordset &filas) const override
+    {
+        const int n = int(m_columnas.size());
+        Celda *x = filas.nuevaFila();
+        for (int c = 0; c < n; ++c, ++x) {
+            switch (sqlite3_column_type(m_st, c)) {
+            case SQLITE_INTEGER:
+                x->tipo = TipoCelda::Entero;
+                x->v.i = sqlite3_column_int64(m_st, c);
+                break;
+            case SQLITE_FLOAT:
+                x->tipo = TipoCelda::Real;
+                x->v.d = sqlite3_column_double(m_st, c);
+                break;
+            case SQLITE_TEXT: {
+                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, c));
+                const int largo = sqlite3_column_bytes(m_st, c);
+                x->tipo = TipoCelda::Texto;
+                x->largo = quint32(largo);
+                x->v.pos = filas.guardar(QByteArrayView(p, largo));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char *p = static_cast<const char *>(sqlite3_column_blob(m_st, c));
+                const int largo = sqlite3_column_bytes(m_st, c);
+                x->tipo = TipoCelda::Binario;
+                x->largo = quint32(largo);
+                x->v.pos = filas.guardar(QByteArrayView(p, largo));
+                break;
+            }
+            default:
+                x->tipo = TipoCelda::Nulo;
+                break;
+            }
+        }
+    }
+
     void soltar() override
     {
         sqlite3_finalize(m_st);
         m_st = nullptr;
+    }
+
+    static TipoCelda TipoDe(int tipoSqlite)
+    {
+        switch (tipoSqlite) {
+        case SQLITE_INTEGER:
+            return TipoCelda::Entero;
+        case SQLITE_FLOAT:
+            return TipoCelda::Real;
+        case SQLITE_TEXT:
+            return TipoCelda::Texto;
+        case SQLITE_BLOB:
+            return TipoCelda::Binario;
+        default:
+            return TipoCelda::Nulo;
+        }
     }
 
 private:
@@ -104,9 +175,234 @@ bool HayOtraSentencia(sqlite3 *h, const char *resto, const char *fin)
     return false;
 }
 
+QString Citar(const QString &nombre)
+{
+    QString s = nombre;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+bool MismaColumna(const ColumnaMotor &col, const QString &tabla)
+{
+    return col.tabla.compare(tabla, Qt::CaseInsensitive) == 0;
+}
+
+// Binds a stored cell again, for finding its row.
+void VincularCelda(sqlite3_stmt *st, int i, const FilasRecordset &filas, const Celda &x, int fila, int col)
+{
+    switch (x.tipo) {
+    case TipoCelda::Entero:
+        sqlite3_bind_int64(st, i, x.v.i);
+        break;
+    case TipoCelda::Real:
+        sqlite3_bind_double(st, i, x.v.d);
+        break;
+    case TipoCelda::Texto: {
+        const QByteArrayView b = filas.bytes(x);
+        sqlite3_bind_text(st, i, b.data(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case TipoCelda::Variante:
+        MotorSqlite::vincular(st, i, filas.valor(fila, col));
+        break;
+    default:
+        sqlite3_bind_null(st, i);
+        break;
+    }
+}
+
+// The table the recordset writes to: that of the changed fields (all must come from one table), or
+// the first table of its columns.
+bool TablaDestino(const FilasRecordset &filas, const QVector<CambioCampo> &cambios, QString *tabla,
+                  FalloMotor *fallo)
+{
+    tabla->clear();
+    for (const CambioCampo &c : cambios) {
+        const ColumnaMotor &col = filas.columna(c.columna);
+        if (col.tabla.isEmpty()) {
+            *fallo =
+                FalloPropio(kNoActualizable,
+                            QStringLiteral("El campo %1 no se puede actualizar: no pertenece a una tabla.")
+                                .arg(col.info.Name));
+            return false;
+        }
+        if (tabla->isEmpty()) {
+            *tabla = col.tabla;
+        } else if (!MismaColumna(col, *tabla)) {
+            *fallo = FalloPropio(kNoActualizable,
+                                 QStringLiteral("No se pueden actualizar a la vez campos de varias tablas."));
+            return false;
+        }
+    }
+    for (int c = 0; tabla->isEmpty() && c < filas.columnas(); ++c)
+        *tabla = filas.columna(c).tabla;
+    if (tabla->isEmpty()) {
+        *fallo = FalloPropio(kNoActualizable, QStringLiteral("El conjunto de registros no es actualizable."));
+        return false;
+    }
+    return true;
+}
+
+// The key columns of `tabla`, in key order.
+QStringList ClavePrimaria(sqlite3 *h, const QString &tabla)
+{
+    Sentencia info;
+    QMap<int, QString> pk;
+    if (sqlite3_prepare_v2(h, "SELECT pk, name FROM pragma_table_info(?1) WHERE pk > 0", -1, &info.st,
+                           nullptr) == SQLITE_OK) {
+        const QByteArray t = tabla.toUtf8();
+        sqlite3_bind_text(info.st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(info.st) == SQLITE_ROW)
+            pk.insert(sqlite3_column_int(info.st, 0),
+                      QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.st, 1))));
+    }
+    return pk.values();
+}
+
+// The row of `tabla` that the recordset row stands for, by its primary key when the recordset has
+// every key column, else by every column the recordset read from that table. 0 with *fallo when
+// none is found.
+qint64 UbicarFila(sqlite3 *h, const FilasRecordset &filas, const QString &tabla, int fila, FalloMotor *fallo)
+{
+    QVector<int> cols;
+    for (const QString &k : ClavePrimaria(h, tabla)) {
+        int encontrado = -1;
+        for (int c = 0; c < filas.columnas(); ++c)
+            if (MismaColumna(filas.columna(c), tabla) &&
+                filas.columna(c).columna.compare(k, Qt::CaseInsensitive) == 0)
+                encontrado = c;
+        if (encontrado < 0) {
+            cols.clear();
+            break;
+        }
+        cols.append(encontrado);
+    }
+    if (cols.isEmpty())
+        for (int c = 0; c < filas.columnas(); ++c)
+            if (MismaColumna(filas.columna(c), tabla) && filas.columna(c).clase != Clase::Binario &&
+                filas.celda(fila, c).tipo != TipoCelda::Binario)
+                cols.append(c);
+    if (cols.isEmpty()) {
+        *fallo = FalloPropio(kFilaNoUbicada, QStringLiteral("No se puede ubicar la fila para actualizarla."));
+        return 0;
+    }
+    QString sql = QStringLiteral("SELECT rowid FROM ") + Citar(tabla) + QStringLiteral(" WHERE ");
+    for (int k = 0; k < cols.size(); ++k)
+        sql += (k ? QStringLiteral(" AND ") : QString()) + Citar(filas.columna(cols[k]).columna) +
+               QStringLiteral(" IS ?");
+    sql += QStringLiteral(" LIMIT 1");
+    Sentencia s;
+    const QByteArray q = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(h, q.constData(), -1, &s.st, nullptr);
+    if (rc != SQLITE_OK) {
+        *fallo = FalloDe(h, rc);
+        return 0;
+    }
+    for (int k = 0; k < cols.size(); ++k)
+        VincularCelda(s.st, k + 1, filas, filas.celda(fila, cols[k]), fila, cols[k]);
+    rc = sqlite3_step(s.st);
+    if (rc == SQLITE_ROW)
+        return sqlite3_column_int64(s.st, 0);
+    *fallo =
+        rc != SQLITE_DONE
+            ? FalloDe(h, rc)
+            : FalloPropio(kFilaNoUbicada, QStringLiteral("No se puede encontrar la fila para actualizarla: "
+                                                         "algunos valores pueden haber cambiado desde la "
+                                                         "última lectura."));
+    return 0;
+}
+
+// Reads back the columns of `tabla` for one recordset row after it was written.
+void Releer(sqlite3 *h, FilasRecordset &filas, const QString &tabla, qint64 rowid, int fila)
+{
+    QVector<int> cols;
+    QString sql = QStringLiteral("SELECT ");
+    for (int c = 0; c < filas.columnas(); ++c)
+        if (MismaColumna(filas.columna(c), tabla)) {
+            sql += (cols.isEmpty() ? QString() : QStringLiteral(",")) + Citar(filas.columna(c).columna);
+            cols.append(c);
+        }
+    if (cols.isEmpty())
+        return;
+    sql += QStringLiteral(" FROM ") + Citar(tabla) + QStringLiteral(" WHERE rowid = ?");
+    Sentencia s;
+    const QByteArray q = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, q.constData(), -1, &s.st, nullptr) != SQLITE_OK)
+        return;
+    sqlite3_bind_int64(s.st, 1, rowid);
+    if (sqlite3_step(s.st) != SQLITE_ROW)
+        return;
+    for (int k = 0; k < cols.size(); ++k) {
+        switch (sqlite3_column_type(s.st, k)) {
+        case SQLITE_INTEGER:
+            filas.ponerEntero(fila, cols[k], sqlite3_column_int64(s.st, k));
+            break;
+        case SQLITE_FLOAT:
+            filas.ponerReal(fila, cols[k], sqlite3_column_double(s.st, k));
+            break;
+        case SQLITE_TEXT: {
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s.st, k));
+            filas.ponerBytes(fila, cols[k], TipoCelda::Texto,
+                             QByteArrayView(p, sqlite3_column_bytes(s.st, k)));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const char *p = static_cast<const char *>(sqlite3_column_blob(s.st, k));
+            filas.ponerBytes(fila, cols[k], TipoCelda::Binario,
+                             QByteArrayView(p, sqlite3_column_bytes(s.st, k)));
+            break;
+        }
+        default:
+            filas.ponerNulo(fila, cols[k]);
+            break;
+        }
+    }
+}
+
 } // namespace
 
-int Vincular(sqlite3_stmt *st, int i, const QVariant &v)
+std::unique_ptr<MotorDatos> MotorSqlite::conectar(const QString &archivo, const QString &base,
+                                                  FalloMotor *fallo)
+{
+    auto fallar = [&](const QString &desc) {
+        *fallo = FalloPropio(kErrorConexion, desc);
+        fallo->nativo = 4060;
+        return nullptr;
+    };
+    if (!QFileInfo::exists(archivo))
+        return fallar(QStringLiteral("No se puede abrir la base de datos \"%1\": no existe el archivo %2.")
+                          .arg(base, archivo));
+    sqlite3 *h = nullptr;
+    const QByteArray ruta = archivo.toUtf8();
+    // An existing file only: never created here. A write-protected file opens for reading.
+    if (sqlite3_open_v2(ruta.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+        sqlite3_close_v2(h);
+        return fallar(QStringLiteral("No se puede abrir la base de datos \"%1\": %2").arg(base, msg));
+    }
+    if (!SqliteFunctions::Registrar(h)) {
+        sqlite3_close_v2(h);
+        return fallar(QStringLiteral("No se pudo preparar la conexión a la base de datos \"%1\".").arg(base));
+    }
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_exec(h, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    return std::unique_ptr<MotorDatos>(new MotorSqlite(h));
+}
+
+MotorSqlite::MotorSqlite(sqlite3 *h) : m_h(h) {}
+
+MotorSqlite::~MotorSqlite()
+{
+    m_cursores->soltarTodos();
+    sqlite3_close_v2(m_h);
+}
+
+FalloMotor MotorSqlite::fallo(int rc) const
+{
+    return FalloDe(m_h, rc);
+}
+
+int MotorSqlite::vincular(sqlite3_stmt *st, int i, const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return sqlite3_bind_null(st, i);
@@ -146,44 +442,153 @@ int Vincular(sqlite3_stmt *st, int i, const QVariant &v)
     }
 }
 
-FalloMotor Fallo(sqlite3 *h, int rc)
+QString MotorSqlite::paraMotor(const QString &sql) const
 {
-    const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("sin conexión");
-    const int ext = h ? sqlite3_extended_errcode(h) : rc;
-    FalloMotor f;
-    f.nativo = NativoSqlServer(ext, msg);
-    f.descripcion = DescripcionNativa(f.nativo, msg);
-    f.numero = EsRestriccion(f.nativo) ? kErrorRestriccion : kErrorProveedor;
-    return f;
+    return SqlDialect::ASqlite(sql);
 }
 
-std::unique_ptr<CursorMotor> Abrir(sqlite3 *h, const QString &sql, const QVariantList &parametros,
-                                   std::shared_ptr<RegistroCursores> registro, FalloMotor *fallo)
+void MotorSqlite::ajustar(int segundos, int)
+{
+    // A file another program holds is waited for as long as a command may take.
+    sqlite3_busy_timeout(m_h, qMax(1, segundos) * 1000);
+}
+
+std::unique_ptr<CursorMotor> MotorSqlite::abrir(const QString &sql, const QVariantList &parametros,
+                                                FalloMotor *fallo)
 {
     const QByteArray q = sql.toUtf8();
     sqlite3_stmt *st = nullptr;
     const char *resto = nullptr;
-    const int rc = sqlite3_prepare_v2(h, q.constData(), int(q.size()), &st, &resto);
+    const int rc = sqlite3_prepare_v2(m_h, q.constData(), int(q.size()), &st, &resto);
     if (rc != SQLITE_OK) {
-        *fallo = Fallo(h, rc);
+        *fallo = FalloDe(m_h, rc);
         return nullptr;
     }
-    if (!st || HayOtraSentencia(h, resto, q.constData() + q.size())) {
+    if (!st || HayOtraSentencia(m_h, resto, q.constData() + q.size())) {
         sqlite3_finalize(st);
-        fallo->numero = kErrorProveedor;
-        fallo->descripcion =
-            st ? QStringLiteral("Una consulta de filas debe ser una sola instrucción; el texto "
-                                "trae más de una.")
-               : QStringLiteral("El texto de la consulta está vacío.");
+        *fallo = FalloPropio(kErrorProveedor, st ? QStringLiteral("La consulta trae más de una instrucción y una "
+                                                                  "lectura de filas admite una sola; no se ejecutó nada.")
+                                                 : QStringLiteral("El texto de la consulta está vacío."));
         return nullptr;
     }
     const int marcas = sqlite3_bind_parameter_count(st);
     for (int i = 0; i < marcas && i < parametros.size(); ++i)
-        Vincular(st, i + 1, parametros[i]);
-    return std::make_unique<CursorSqlite>(h, st, std::move(registro));
+        vincular(st, i + 1, parametros[i]);
+    return std::make_unique<CursorSqlite>(m_h, st, m_cursores);
 }
 
-QStringList CamposDeTabla(sqlite3 *h, const QString &tabla)
+bool MotorSqlite::ejecutar(const QString &sql, const QVariantList &parametros, long *filas, FalloMotor *fallo)
+{
+    const QByteArray q = sql.toUtf8();
+    const char *resto = q.constData();
+    const char *fin = q.constData() + q.size();
+    int vinculados = 0;
+    while (resto && resto < fin) {
+        Sentencia s;
+        const char *siguiente = nullptr;
+        int rc = sqlite3_prepare_v2(m_h, resto, int(fin - resto), &s.st, &siguiente);
+        if (rc != SQLITE_OK) {
+            *fallo = FalloDe(m_h, rc);
+            return false;
+        }
+        resto = siguiente;
+        if (!s.st)
+            continue; // only blanks or comments were left
+        const int n = sqlite3_bind_parameter_count(s.st);
+        for (int i = 0; i < n && vinculados < parametros.size(); ++i)
+            vincular(s.st, i + 1, parametros[vinculados++]);
+        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            *fallo = FalloDe(m_h, rc);
+            return false;
+        }
+        if (!sqlite3_stmt_readonly(s.st))
+            *filas += sqlite3_changes(m_h);
+    }
+    return true;
+}
+
+bool MotorSqlite::actualizar(FilasRecordset &filas, int fila, const QVector<CambioCampo> &cambios, bool alta,
+                             const QString &, FalloMotor *fallo)
+{
+    QString tabla;
+    if (!TablaDestino(filas, cambios, &tabla, fallo))
+        return false;
+    QString sql;
+    qint64 rowid = 0;
+    if (alta) {
+        QString columnas, marcas;
+        for (const CambioCampo &c : cambios) {
+            columnas += (columnas.isEmpty() ? QString() : QStringLiteral(",")) +
+                        Citar(filas.columna(c.columna).columna);
+            marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        }
+        sql = cambios.isEmpty()
+                  ? QStringLiteral("INSERT INTO ") + Citar(tabla) + QStringLiteral(" DEFAULT VALUES")
+                  : QStringLiteral("INSERT INTO ") + Citar(tabla) + QStringLiteral(" (") + columnas +
+                        QStringLiteral(") VALUES (") + marcas + u')';
+    } else {
+        rowid = UbicarFila(m_h, filas, tabla, fila, fallo);
+        if (rowid == 0 && !fallo->descripcion.isEmpty())
+            return false;
+        QString asignaciones;
+        for (const CambioCampo &c : cambios)
+            asignaciones += (asignaciones.isEmpty() ? QString() : QStringLiteral(",")) +
+                            Citar(filas.columna(c.columna).columna) + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE ") + Citar(tabla) + QStringLiteral(" SET ") + asignaciones +
+              QStringLiteral(" WHERE rowid = ?");
+    }
+    Sentencia s;
+    const QByteArray q = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(m_h, q.constData(), -1, &s.st, nullptr);
+    if (rc != SQLITE_OK) {
+        *fallo = FalloDe(m_h, rc);
+        return false;
+    }
+    int i = 1;
+    for (const CambioCampo &c : cambios)
+        vincular(s.st, i++, c.valor);
+    if (!alta)
+        sqlite3_bind_int64(s.st, i, rowid);
+    rc = sqlite3_step(s.st);
+    if (rc != SQLITE_DONE) {
+        *fallo = FalloDe(m_h, rc);
+        return false;
+    }
+    if (alta)
+        rowid = sqlite3_last_insert_rowid(m_h);
+    // The row now holds what the database stored (defaults and conversions included).
+    for (const CambioCampo &c : cambios)
+        filas.ponerVariante(fila, c.columna, c.valor);
+    Releer(m_h, filas, tabla, rowid, fila);
+    return true;
+}
+
+bool MotorSqlite::borrar(FilasRecordset &filas, int fila, const QString &, FalloMotor *fallo)
+{
+    QString tabla;
+    if (!TablaDestino(filas, {}, &tabla, fallo))
+        return false;
+    const qint64 rowid = UbicarFila(m_h, filas, tabla, fila, fallo);
+    if (rowid == 0 && !fallo->descripcion.isEmpty())
+        return false;
+    Sentencia s;
+    const QByteArray q =
+        (QStringLiteral("DELETE FROM ") + Citar(tabla) + QStringLiteral(" WHERE rowid = ?")).toUtf8();
+    int rc = sqlite3_prepare_v2(m_h, q.constData(), -1, &s.st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int64(s.st, 1, rowid);
+        rc = sqlite3_step(s.st);
+    }
+    if (rc != SQLITE_DONE) {
+        *fallo = FalloDe(m_h, rc);
+        return false;
+    }
+    return true;
+}
+
+QStringList MotorSqlite::camposDeTabla(const QString &tabla)
 {
     // "dbo.TABLA" and "[TABLA]" name the same table here.
     QString nombre = tabla.trimmed();
@@ -191,15 +596,22 @@ QStringList CamposDeTabla(sqlite3 *h, const QString &tabla)
     if (nombre.startsWith(u'[') && nombre.endsWith(u']'))
         nombre = nombre.mid(1, nombre.size() - 2);
     QStringList campos;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(h, "SELECT name FROM pragma_table_info(?1)", -1, &st, nullptr) != SQLITE_OK)
+    Sentencia s;
+    if (sqlite3_prepare_v2(m_h, "SELECT name FROM pragma_table_info(?1)", -1, &s.st, nullptr) != SQLITE_OK)
         return campos;
     const QByteArray n = nombre.toUtf8();
-    sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        campos << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
+    sqlite3_bind_text(s.st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(s.st) == SQLITE_ROW)
+        campos << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.st, 0)));
     return campos;
 }
 
-} // namespace MotorSqlite
+QString MotorSqlite::literalFecha(const QDate &fecha) const
+{
+    return u'\'' + SqliteFunctions::TextoFecha(fecha) + u'\'';
+}
+
+QString MotorSqlite::literalFechaHora(const QDateTime &fechaHora) const
+{
+    return u'\'' + SqliteFunctions::TextoFechaHora(fechaHora) + u'\'';
+}

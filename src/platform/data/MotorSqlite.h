@@ -5,23 +5,35 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// The SQLite engine: statements run on the file's own handle through the C API, values read in the
-// type SQLite stored them.
-namespace MotorSqlite
+// The SQLite engine: the company file opened through SQLite's C API with our T-SQL functions and
+// collation, statements rewritten from SQL Server's dialect, values read in the type SQLite stored.
+class MotorSqlite final : public MotorDatos
 {
+public:
+    // Opens an existing file. Null with *fallo when it cannot.
+    static std::unique_ptr<MotorDatos> conectar(const QString &archivo, const QString &base,
+                                                FalloMotor *fallo);
+    ~MotorSqlite() override;
 
-// Binds one value the way our files store it: dates as ISO texts, Booleans as 0/1.
-int Vincular(sqlite3_stmt *st, int i, const QVariant &v);
+    // Binds one value the way our files store it: dates as ISO texts, Booleans as 0/1.
+    static int vincular(sqlite3_stmt *st, int i, const QVariant &v);
 
-// The failure of the handle's last call, in the suite's numbers.
-FalloMotor Fallo(sqlite3 *h, int rc);
+    QString paraMotor(const QString &sql) const override;
+    void ajustar(int segundos, int aislamiento) override;
+    std::unique_ptr<CursorMotor> abrir(const QString &sql, const QVariantList &parametros,
+                                       FalloMotor *fallo) override;
+    bool ejecutar(const QString &sql, const QVariantList &parametros, long *filas,
+                  FalloMotor *fallo) override;
+    bool actualizar(FilasRecordset &filas, int fila, const QVector<CambioCampo> &cambios, bool alta,
+                    const QString &sql, FalloMotor *fallo) override;
+    bool borrar(FilasRecordset &filas, int fila, const QString &sql, FalloMotor *fallo) override;
+    QStringList camposDeTabla(const QString &tabla) override;
+    QString literalFecha(const QDate &fecha) const override;
+    QString literalFechaHora(const QDateTime &fechaHora) const override;
 
-// Prepares one statement (already in SQLite's dialect) with its values bound. Null with *fallo on
-// failure; a text holding more than one statement is refused.
-std::unique_ptr<CursorMotor> Abrir(sqlite3 *h, const QString &sql, const QVariantList &parametros,
-                                   std::shared_ptr<RegistroCursores> registro, FalloMotor *fallo);
+private:
+    explicit MotorSqlite(sqlite3 *h);
+    FalloMotor fallo(int rc) const;
 
-// The columns of a table or view as the file spells them; empty when there is none.
-QStringList CamposDeTabla(sqlite3 *h, const QString &tabla);
-
-} // namespace MotorSqlite
+    sqlite3 *m_h;
+};

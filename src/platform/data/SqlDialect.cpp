@@ -439,6 +439,12 @@ QString ASqlite(const QString &sql)
 {
     QVector<Token> t = Tokenizar(sql);
 
+    // 'a'N'b' is two literals (the second a column alias); once N goes they must not touch, or
+    // they would read as one literal holding an apostrophe.
+    for (int i = int(t.size()) - 1; i > 0; --i)
+        if (t[i].tipo == Token::Texto && t[i - 1].tipo == Token::Texto)
+            t.insert(i, Token{Token::Espacio, QStringLiteral(" ")});
+
     // Pass 1: token-local rewrites, so later passes see the final names.
     for (int i = 0; i < t.size(); ++i) {
         Token &x = t[i];
@@ -712,7 +718,7 @@ QStringList DividirLote(const QString &sql)
                 if (nueva && w == u"SELECT") {
                     if (QStringList{"UNION", "ALL", "EXCEPT", "INTERSECT", "AS", "(", "EXISTS", "IN"}
                             .contains(previa) ||
-                        (primera == u"INSERT" && !insertConValores))
+                        (primera == u"INSERT" && !insertConValores) || (primera == u"WITH" && previa == u")"))
                         nueva = false;
                 }
                 if (nueva && w == u"SET" && primera == u"UPDATE" && !updateConSet)
@@ -742,6 +748,74 @@ QStringList DividirLote(const QString &sql)
     }
     cerrar();
     return partes;
+}
+
+bool UnaInstruccion(const QString &sql)
+{
+    // Words T-SQL reserves to begin a statement: none of them can stand bare inside a query.
+    static const QSet<QString> ajenas = {
+        QStringLiteral("INSERT"),    QStringLiteral("UPDATE"),      QStringLiteral("DELETE"),
+        QStringLiteral("DROP"),      QStringLiteral("CREATE"),      QStringLiteral("ALTER"),
+        QStringLiteral("EXEC"),      QStringLiteral("EXECUTE"),     QStringLiteral("TRUNCATE"),
+        QStringLiteral("DECLARE"),   QStringLiteral("MERGE"),       QStringLiteral("GRANT"),
+        QStringLiteral("REVOKE"),    QStringLiteral("DENY"),        QStringLiteral("SHUTDOWN"),
+        QStringLiteral("BACKUP"),    QStringLiteral("RESTORE"),     QStringLiteral("DBCC"),
+        QStringLiteral("USE"),       QStringLiteral("WAITFOR"),     QStringLiteral("IF"),
+        QStringLiteral("WHILE"),     QStringLiteral("KILL"),        QStringLiteral("RECONFIGURE"),
+        QStringLiteral("SET"),       QStringLiteral("PRINT"),       QStringLiteral("BEGIN"),
+        QStringLiteral("COMMIT"),    QStringLiteral("ROLLBACK"),    QStringLiteral("SAVE"),
+        QStringLiteral("RAISERROR"), QStringLiteral("GOTO"),        QStringLiteral("RETURN"),
+        QStringLiteral("OPEN"),      QStringLiteral("CLOSE"),       QStringLiteral("FETCH"),
+        QStringLiteral("DEALLOCATE"), QStringLiteral("BULK"),       QStringLiteral("CHECKPOINT"),
+        QStringLiteral("READTEXT"),  QStringLiteral("WRITETEXT"),   QStringLiteral("UPDATETEXT")};
+    const QStringList partes = DividirLote(sql);
+    if (partes.size() != 1)
+        return false;
+    // SQL Server also runs "SELECT 1 DELETE FROM T", written on one line, as two statements: in a
+    // query or a procedure call no statement word may stand outside parentheses and CASE ... END.
+    const QVector<Token> t = Tokenizar(partes.first());
+    QString primera;
+    bool cuerpoCte = false; // WITH: the statement after the common table expressions has begun
+    int nivel = 0;
+    int bloque = 0;
+    for (int i = 0; i < t.size(); ++i) {
+        const Token &x = t[i];
+        if (esSimbolo(x, "("))
+            ++nivel;
+        else if (esSimbolo(x, ")"))
+            nivel = qMax(0, nivel - 1);
+        if (x.tipo != Token::Palabra)
+            continue;
+        const QString w = x.texto.toUpper();
+        if (primera.isEmpty()) {
+            primera = w;
+            continue;
+        }
+        if (w == u"CASE")
+            ++bloque;
+        else if (w == u"END" && bloque > 0)
+            --bloque;
+        if (nivel > 0 || bloque > 0)
+            continue;
+        if (primera != u"SELECT" && primera != u"WITH" && primera != u"EXEC" && primera != u"EXECUTE")
+            continue;
+        const int ant = anteriorSignificativo(t, i - 1);
+        const QString previa = ant >= 0 ? t[ant].texto.toUpper() : QString();
+        if (primera == u"WITH" && !cuerpoCte && previa == u")" &&
+            (w == u"SELECT" || w == u"INSERT" || w == u"UPDATE" || w == u"DELETE" || w == u"MERGE")) {
+            cuerpoCte = true;
+            continue;
+        }
+        if (w == u"SELECT") {
+            if (primera == u"EXEC" || primera == u"EXECUTE" ||
+                !QStringList{"UNION", "ALL", "EXCEPT", "INTERSECT"}.contains(previa))
+                return false;
+            continue;
+        }
+        if (ajenas.contains(w))
+            return false;
+    }
+    return true;
 }
 
 } // namespace SqlDialect

@@ -35,4 +35,8 @@ QString ResolverPrefijoAdmin(const QString &sql);
 // Blank pieces are dropped.
 QStringList DividirLote(const QString &sql);
 
+// True when the text is exactly one statement, as a read must be: one piece for DividirLote and, in
+// a query or a procedure call, no word that begins another statement outside parentheses.
+bool UnaInstruccion(const QString &sql);
+
 } // namespace SqlDialect

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace SqliteFunctions {
@@ -175,17 +176,49 @@ QString textoDeValor(sqlite3_value *v)
     return texto(v);
 }
 
-std::optional<QDateTime> fechaDe(sqlite3_value *v)
+// SQL Server's datetime range, 1753-01-01 to 9999-12-31: what falls outside is an overflow there.
+bool enRango(const QDateTime &f)
 {
+    return f.isValid() && f.date() >= QDate(1753, 1, 1) && f.date() <= QDate(9999, 12, 31);
+}
+
+constexpr const char *kDesbordeFecha = "Desbordamiento aritmético: el resultado queda fuera del rango de fechas.";
+constexpr const char *kDesbordeEntero = "Desbordamiento aritmético al convertir la expresión al tipo de datos int.";
+
+// The value as a date; *desborde (when given) tells a number that no date can hold from a NULL or a
+// text that is not a date.
+std::optional<QDateTime> fechaDe(sqlite3_value *v, bool *desborde = nullptr)
+{
+    if (desborde)
+        *desborde = false;
     if (nulo(v))
         return std::nullopt;
     if (sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT) {
         // SQL Server reads a number as days since 1900-01-01.
         const double dias = sqlite3_value_double(v);
+        if (!std::isfinite(dias) || dias < -53690.0 || dias >= 2958464.0) {
+            if (desborde)
+                *desborde = true;
+            return std::nullopt;
+        }
         const QDateTime base(QDate(1900, 1, 1), QTime(0, 0));
         return base.addMSecs(qint64(std::llround(dias * 86400000.0)));
     }
     return LeerFechaHora(texto(v));
+}
+
+// A count or length argument as SQL Server's int: false when the value does not fit.
+bool enteroDe(sqlite3_value *v, qint64 *n)
+{
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        *n = sqlite3_value_int64(v);
+    } else {
+        const double d = sqlite3_value_double(v);
+        if (!std::isfinite(d) || d <= -2147483649.0 || d >= 2147483648.0)
+            return false;
+        *n = qint64(std::trunc(d));
+    }
+    return *n >= std::numeric_limits<qint32>::min() && *n <= std::numeric_limits<qint32>::max();
 }
 
 void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -257,14 +290,24 @@ void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (nulo(argv[0]) || nulo(argv[1]))
         return sqlite3_result_null(ctx);
-    devolverTexto(ctx, textoDeValor(argv[0]).left(qMax(0, sqlite3_value_int(argv[1]))));
+    qint64 n = 0;
+    if (!enteroDe(argv[1], &n))
+        return sqlite3_result_error(ctx, kDesbordeEntero, -1);
+    if (n < 0)
+        return sqlite3_result_error(ctx, "Se pasó un largo no válido a la función LEFT.", -1);
+    devolverTexto(ctx, textoDeValor(argv[0]).left(n));
 }
 
 void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (nulo(argv[0]) || nulo(argv[1]))
         return sqlite3_result_null(ctx);
-    devolverTexto(ctx, textoDeValor(argv[0]).right(qMax(0, sqlite3_value_int(argv[1]))));
+    qint64 n = 0;
+    if (!enteroDe(argv[1], &n))
+        return sqlite3_result_error(ctx, kDesbordeEntero, -1);
+    if (n < 0)
+        return sqlite3_result_error(ctx, "Se pasó un largo no válido a la función RIGHT.", -1);
+    devolverTexto(ctx, textoDeValor(argv[0]).right(n));
 }
 
 void fnSoloFecha(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -281,8 +324,11 @@ void fnCharIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return sqlite3_result_null(ctx);
     const QString buscado = textoDeValor(argv[0]);
     const QString en = textoDeValor(argv[1]);
-    int desde = argc > 2 ? qMax(1, sqlite3_value_int(argv[2])) : 1;
-    if (buscado.isEmpty())
+    qint64 desde = 1;
+    if (argc > 2 && !nulo(argv[2]) && !enteroDe(argv[2], &desde))
+        return sqlite3_result_error(ctx, kDesbordeEntero, -1);
+    desde = qMax<qint64>(1, desde);
+    if (buscado.isEmpty() || desde > en.size())
         return sqlite3_result_int(ctx, 0);
     sqlite3_result_int(ctx, int(en.indexOf(buscado, desde - 1, Qt::CaseInsensitive)) + 1);
 }
@@ -291,26 +337,55 @@ void fnSpace(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (nulo(argv[0]))
         return sqlite3_result_null(ctx);
-    devolverTexto(ctx, QString(qBound(0, sqlite3_value_int(argv[0]), 8000), u' '));
+    // As SQL Server: a negative count gives NULL, and no text is longer than 8000 characters.
+    qint64 n = 0;
+    if (!enteroDe(argv[0], &n))
+        return sqlite3_result_error(ctx, kDesbordeEntero, -1);
+    if (n < 0)
+        return sqlite3_result_null(ctx);
+    devolverTexto(ctx, QString(qMin<qint64>(n, 8000), u' '));
 }
 
 void fnReplicate(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (nulo(argv[0]) || nulo(argv[1]))
         return sqlite3_result_null(ctx);
-    const int n = sqlite3_value_int(argv[1]);
+    qint64 n = 0;
+    if (!enteroDe(argv[1], &n))
+        return sqlite3_result_error(ctx, kDesbordeEntero, -1);
     if (n < 0)
         return sqlite3_result_null(ctx);
-    devolverTexto(ctx, textoDeValor(argv[0]).repeated(qMin(n, 8000)));
+    // SQL Server cuts the result at 8000 characters: never build more than that.
+    const QString s = textoDeValor(argv[0]);
+    if (s.isEmpty())
+        return devolverTexto(ctx, s);
+    const qint64 veces = qMin<qint64>(n, 8000 / s.size() + 1);
+    devolverTexto(ctx, s.repeated(veces).left(8000));
 }
 
 void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (nulo(argv[0]))
         return sqlite3_result_null(ctx);
-    const int largo = argc > 1 ? sqlite3_value_int(argv[1]) : 10;
-    const int dec = argc > 2 ? qBound(0, sqlite3_value_int(argv[2]), 16) : 0;
-    QString s = QString::number(sqlite3_value_double(argv[0]), 'f', dec);
+    qint64 largo = 10, dec = 0;
+    if ((argc > 1 && (nulo(argv[1]) || !enteroDe(argv[1], &largo))) ||
+        (argc > 2 && (nulo(argv[2]) || !enteroDe(argv[2], &dec))))
+        return sqlite3_result_null(ctx);
+    // SQL Server answers NULL for a length outside 1..8000 or negative decimals; more than 16
+    // decimals are cut to 16.
+    if (largo <= 0 || largo > 8000 || dec < 0)
+        return sqlite3_result_null(ctx);
+    dec = qMin<qint64>(dec, 16);
+    const double valor = sqlite3_value_double(argv[0]);
+    if (!std::isfinite(valor))
+        return sqlite3_result_null(ctx);
+    // Decimals give way to the length, as in SQL Server: STR(2.5, 6, 16) is "2.5000".
+    const qsizetype entera = QString::number(valor, 'f', 0).size();
+    if (entera < largo)
+        dec = qMin<qint64>(dec, largo - entera - 1);
+    else
+        dec = 0;
+    QString s = QString::number(valor, 'f', int(dec));
     if (s.size() > largo)
         s = QString(largo, u'*');
     devolverTexto(ctx, s.rightJustified(largo, u' '));
@@ -421,18 +496,26 @@ void fnDay(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    const auto f = fechaDe(argv[2]);
+    bool desborde = false;
+    const auto f = fechaDe(argv[2], &desborde);
+    if (desborde)
+        return sqlite3_result_error(ctx, kDesbordeFecha, -1);
     if (!f || nulo(argv[1]))
         return sqlite3_result_null(ctx);
     const QString p = texto(argv[0]).toLower();
-    const qint64 n = sqlite3_value_int64(argv[1]);
+    // The count is an int, as in SQL Server; a result outside the dates it holds is an overflow.
+    qint64 n = 0;
+    if (!enteroDe(argv[1], &n))
+        return sqlite3_result_error(ctx, kDesbordeEntero, -1);
+    // No count of years or months larger than the whole range can land inside it.
+    constexpr qint64 kMesesDelRango = 12 * 10000;
     QDateTime r;
     if (p == u"year" || p == u"yy" || p == u"yyyy")
-        r = f->addYears(int(n));
+        r = qAbs(n) * 12 > kMesesDelRango ? QDateTime() : f->addYears(int(n));
     else if (p == u"month" || p == u"mm" || p == u"m")
-        r = f->addMonths(int(n));
+        r = qAbs(n) > kMesesDelRango ? QDateTime() : f->addMonths(int(n));
     else if (p == u"quarter" || p == u"qq" || p == u"q")
-        r = f->addMonths(int(n * 3));
+        r = qAbs(n) * 3 > kMesesDelRango ? QDateTime() : f->addMonths(int(n * 3));
     else if (p == u"day" || p == u"dd" || p == u"d" || p == u"dayofyear" || p == u"dy" || p == u"y" ||
              p == u"weekday" || p == u"dw")
         r = f->addDays(n);
@@ -446,13 +529,18 @@ void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         r = f->addSecs(n);
     else
         return sqlite3_result_error(ctx, "DATEADD: parte de fecha no reconocida", -1);
+    if (!enRango(r))
+        return sqlite3_result_error(ctx, kDesbordeFecha, -1);
     devolverTexto(ctx, TextoFechaHora(r));
 }
 
 void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    const auto a = fechaDe(argv[1]);
-    const auto b = fechaDe(argv[2]);
+    bool desbordeA = false, desbordeB = false;
+    const auto a = fechaDe(argv[1], &desbordeA);
+    const auto b = fechaDe(argv[2], &desbordeB);
+    if (desbordeA || desbordeB)
+        return sqlite3_result_error(ctx, kDesbordeFecha, -1);
     if (!a || !b)
         return sqlite3_result_null(ctx);
     const QString p = texto(argv[0]).toLower();
@@ -475,6 +563,10 @@ void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
         r = a->secsTo(*b);
     else
         return sqlite3_result_error(ctx, "DATEDIFF: parte de fecha no reconocida", -1);
+    // DATEDIFF answers an int: SQL Server refuses a difference that does not fit.
+    if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
+        return sqlite3_result_error(ctx, "La función DATEDIFF produjo un desbordamiento: la diferencia entre "
+                                         "las dos fechas es demasiado grande.", -1);
     sqlite3_result_int64(ctx, r);
 }
 
@@ -490,9 +582,14 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const auto m = reParams.match(tipo);
     if (m.hasMatch()) {
         tipo = m.captured(1);
-        largo = m.captured(2) == u"max" ? -1 : m.captured(2).toInt();
+        bool ok = false;
+        largo = m.captured(2) == u"max" ? -1 : m.captured(2).toInt(&ok);
+        if (!ok || largo > 8000)
+            largo = -1;
         if (!m.captured(3).isEmpty())
-            escala = m.captured(3).toInt();
+            escala = qMin(m.captured(3).toInt(&ok), 38); // SQL Server's largest scale
+        if (!ok)
+            escala = 38;
     }
     if (tipo.contains(u"char") || tipo == u"text" || tipo == u"ntext") {
         QString s;
@@ -543,19 +640,51 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         if (!ok)
             return sqlite3_result_error(ctx, "Error de conversion del valor a numero", -1);
     }
-    if (tipo.contains(u"int") || tipo == u"bit") {
-        qint64 n = qint64(std::trunc(valor));
-        if (tipo == u"bit")
-            n = valor != 0 ? 1 : 0;
-        return sqlite3_result_int64(ctx, n);
+    if (!std::isfinite(valor))
+        return sqlite3_result_error(ctx, "Error de desbordamiento aritmético al convertir el valor a número.", -1);
+    if (tipo == u"bit")
+        return sqlite3_result_int64(ctx, valor != 0 ? 1 : 0);
+    if (tipo.contains(u"int")) {
+        // Each integer type holds its own range; a value outside it is an overflow, as in SQL Server.
+        double menor = -2147483648.0, mayor = 2147483647.0;
+        if (tipo == u"bigint") {
+            menor = -9223372036854775808.0;
+            mayor = 9223372036854774784.0; // the largest double below 2^63
+        } else if (tipo == u"smallint") {
+            menor = -32768.0;
+            mayor = 32767.0;
+        } else if (tipo == u"tinyint") {
+            menor = 0.0;
+            mayor = 255.0;
+        }
+        const double truncado = std::trunc(valor);
+        if (truncado < menor || truncado > mayor)
+            return sqlite3_result_error(ctx,
+                                        QStringLiteral("Error de desbordamiento aritmético al convertir el valor "
+                                                       "al tipo de datos %1.").arg(tipo).toUtf8().constData(),
+                                        -1);
+        return sqlite3_result_int64(ctx, qint64(truncado));
     }
+    if ((tipo == u"money" && std::fabs(valor) >= 922337203685477.5808) ||
+        (tipo == u"smallmoney" && std::fabs(valor) >= 214748.3648))
+        return sqlite3_result_error(ctx, "Error de desbordamiento aritmético al convertir el valor al tipo de "
+                                         "datos money.", -1);
     if (tipo == u"money" || tipo == u"smallmoney")
         escala = 4;
     if (escala < 0 && (tipo == u"decimal" || tipo == u"numeric"))
         escala = 0;
+    if (tipo == u"decimal" || tipo == u"numeric") {
+        // decimal(p, s) holds fewer than 10^(p - s) whole units; decimal alone is decimal(18, 0).
+        const int precision = largo > 0 ? qMin(largo, 38) : 18;
+        if (std::fabs(valor) >= std::pow(10.0, precision - escala))
+            return sqlite3_result_error(ctx, "Error de desbordamiento aritmético al convertir el valor al tipo "
+                                             "de datos numeric.", -1);
+    }
     if (escala >= 0) {
         const double f = std::pow(10.0, escala);
-        valor = std::round(valor * f) / f;
+        const double redondeado = std::round(valor * f) / f;
+        if (std::isfinite(redondeado))
+            valor = redondeado;
     }
     sqlite3_result_double(ctx, valor);
 }

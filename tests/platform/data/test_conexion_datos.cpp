@@ -362,6 +362,63 @@ TEST_F(Conexion, LoteCorreEnOrdenYSeDetieneEnElPrimerError)
     EXPECT_TRUE(gConexion.Conexion().Errors.isEmpty());
 }
 
+TEST_F(Conexion, UnaLecturaCorreUnaSolaInstruccion)
+{
+    cargarChoferes();
+    const auto cuantos = [] {
+        Recordset rs;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM MA_CHOFERES"), rs);
+        return rs.Valor(0).toInt();
+    };
+    // a second statement is refused before anything runs, on every read path
+    const char *rechazadas[] = {
+        "SELECT * FROM MA_CHOFERES; DELETE FROM MA_CHOFERES",
+        "SELECT * FROM MA_CHOFERES\r\nDELETE FROM MA_CHOFERES",
+        "SELECT * FROM MA_CHOFERES WHERE NOMBRE = 'x' DELETE FROM MA_CHOFERES",
+        "SELECT * FROM MA_CHOFERES WHERE NOMBRE LIKE '%a%' ORDER BY 1 SELECT * FROM TA_USUARIOS",
+        "DELETE FROM MA_CHOFERES; SELECT * FROM MA_CHOFERES",
+        "SELECT 1 UPDATE MA_CHOFERES SET NOMBRE = 'X'",
+        "SELECT (SELECT 1) DROP TABLE MA_CHOFERES",
+        "EXEC sp_algo 'a' DELETE FROM MA_CHOFERES",
+        "WITH c AS (SELECT CODIGO FROM MA_CHOFERES) SELECT * FROM c DELETE FROM MA_CHOFERES",
+        "SELECT 1 /* nota */ ; /* y */ SELECT 2",
+    };
+    for (const char *texto : rechazadas) {
+        const QString sql = QString::fromUtf8(texto);
+        Recordset rs;
+        try {
+            gConexion.AbrirRecordset(sql, rs);
+            ADD_FAILURE() << texto;
+        } catch (const ErrorSistema &e) {
+            EXPECT_TRUE(e.Descripcion.contains(QStringLiteral("más de una instrucción"))) << texto;
+        }
+        LectorFilas lector;
+        QString error;
+        EXPECT_FALSE(gConexion.LeerFilas(sql, {}, lector, &error)) << texto;
+        EXPECT_TRUE(error.contains(QStringLiteral("más de una instrucción"))) << texto;
+        EXPECT_EQ(cuantos(), 3) << texto;
+    }
+    EXPECT_THROW(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QString(), QStringLiteral("CODIGO"), nullptr,
+                                          8, QStringLiteral("WHERE 1 = 1 DELETE FROM MA_CHOFERES")),
+                 ErrorSistema);
+    EXPECT_EQ(cuantos(), 3);
+
+    // one statement, however it is laid out, still reads
+    const char *aceptadas[] = {
+        "SELECT CODIGO FROM MA_CHOFERES\r\nUNION ALL\r\nSELECT CODIGO FROM MA_CHOFERES;",
+        "SELECT NOMBRE FROM MA_CHOFERES WHERE NOMBRE <> '; DELETE FROM MA_CHOFERES' -- DELETE\r\nORDER BY 1",
+        "SELECT CASE WHEN CODIGO = '0001' THEN 'uno' ELSE 'otro' END AS C FROM MA_CHOFERES",
+        "SELECT * FROM MA_CHOFERES WHERE CODIGO IN\r\n(SELECT CODIGO FROM MA_CHOFERES)",
+        "WITH c AS (SELECT CODIGO FROM MA_CHOFERES)\r\nSELECT * FROM c",
+        "SELECT NOMBRE AS [UPDATE] FROM MA_CHOFERES",
+    };
+    for (const char *texto : aceptadas) {
+        Recordset rs;
+        EXPECT_NO_THROW(gConexion.AbrirRecordset(QString::fromUtf8(texto), rs)) << texto;
+        EXPECT_FALSE(rs.Eof()) << texto;
+    }
+}
+
 TEST_F(Conexion, CodigosNativosDeSqlServer)
 {
     struct Caso
@@ -477,6 +534,80 @@ TEST_F(Conexion, FuncionesDeTSql)
     for (const Caso &c : casos) {
         gConexion.AbrirRecordset(QStringLiteral("SELECT ") + QString::fromUtf8(c.expresion), rs);
         EXPECT_EQ(rs.Valor(0), c.esperado) << c.expresion << " -> " << rs.Valor(0).toString().toStdString();
+    }
+}
+
+TEST_F(Conexion, FuncionesDeTSqlEnLosExtremos)
+{
+    // Values outside what SQL Server holds give its NULL or its overflow error, never a wrapped
+    // number, an empty date or a huge allocation.
+    enum Espera { Nulo, Error, Valor };
+    struct Caso
+    {
+        const char *expresion;
+        Espera espera;
+        QVariant valor;
+    };
+    const Caso casos[] = {
+        {"'a'N'b'", Valor, QStringLiteral("a")}, // the second literal is the column's alias
+        {"DATEADD(day, 2147483647, '2026-01-01')", Error, {}},
+        {"DATEADD(day, 9223372036854775807, '2026-01-01')", Error, {}},
+        {"DATEADD(year, 2147483647, '2026-01-01')", Error, {}},
+        {"DATEADD(month, -2147483648, '2026-01-01')", Error, {}},
+        {"DATEADD(quarter, 1000000000, '2026-01-01')", Error, {}},
+        {"DATEADD(hour, 2147483647, '2026-01-01')", Error, {}},
+        {"DATEADD(second, 1e300, '2026-01-01')", Error, {}},
+        {"DATEADD(day, 1, 1e300)", Error, {}},
+        {"DATEADD(year, 1, '9999-06-01')", Error, {}},
+        {"DATEADD(year, -1, '2026-05-01')", Valor, QDate(2025, 5, 1)},
+        {"DATEADD(minute, 90, '2026-05-01')", Valor, QDateTime(QDate(2026, 5, 1), QTime(1, 30))},
+        {"DATEDIFF(day, 0, 1e300)", Error, {}},
+        {"DATEDIFF(day, -1e300, 0)", Error, {}},
+        {"DATEDIFF(second, '1753-01-01', '9999-12-31')", Error, {}},
+        {"DATEDIFF(day, '1753-01-01', '9999-12-31')", Valor, 3012153},
+        {"CONVERT(int, 1e300)", Error, {}},
+        {"CONVERT(int, -1e300)", Error, {}},
+        {"CONVERT(int, 2147483648)", Error, {}},
+        {"CONVERT(int, 2147483647.9)", Valor, 2147483647},
+        {"CONVERT(smallint, 40000)", Error, {}},
+        {"CONVERT(tinyint, -1)", Error, {}},
+        {"CONVERT(bigint, 1e19)", Error, {}},
+        {"CONVERT(money, 1e300)", Error, {}},
+        {"CONVERT(decimal(10,2), 1e300)", Error, {}},
+        {"CONVERT(decimal(10,2), 12.345)", Valor, 12.35},
+        {"CONVERT(varchar(99999999999), 'abc')", Valor, QStringLiteral("abc")},
+        {"STR(1, 1073741825)", Nulo, {}},
+        {"STR(1, 0)", Nulo, {}},
+        {"STR(1, 8001)", Nulo, {}},
+        {"STR(1e300, 5)", Valor, QStringLiteral("*****")},
+        {"STR(2.5, 6, 1073741825)", Valor, QStringLiteral("2.5000")},
+        {"STR(12, 4)", Valor, QStringLiteral("  12")},
+        {"LEN(REPLICATE('abcdefgh', 2147483647))", Valor, 8000},
+        {"REPLICATE('ab', -1)", Nulo, {}},
+        {"LEN(SPACE(1000000000))", Valor, 0}, // LEN ignores trailing blanks
+        {"DATALENGTH(SPACE(1000000000))", Valor, 8000},
+        {"SPACE(-1)", Nulo, {}},
+        {"LEFT('abc', 4294967297)", Error, {}},
+        {"RIGHT('abc', -1)", Error, {}},
+        {"CHARINDEX('c', 'abc', 4294967297)", Error, {}},
+    };
+    for (const Caso &c : casos) {
+        Recordset rs;
+        try {
+            gConexion.AbrirRecordset(QStringLiteral("SELECT ") + QString::fromUtf8(c.expresion), rs);
+        } catch (const ErrorSistema &e) {
+            EXPECT_EQ(c.espera, Error) << c.expresion << ": " << e.Descripcion.toStdString();
+            continue;
+        }
+        ASSERT_FALSE(rs.Eof()) << c.expresion;
+        const QVariant v = rs.Valor(0);
+        if (c.espera == Nulo)
+            EXPECT_FALSE(v.isValid()) << c.expresion << " -> " << v.toString().toStdString();
+        else if (c.espera == Valor && c.valor.metaType().id() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(v.toDouble(), c.valor.toDouble()) << c.expresion;
+        else
+            EXPECT_EQ(v, c.valor) << c.expresion << " -> " << v.toString().toStdString();
+        EXPECT_NE(c.espera, Error) << c.expresion << " -> " << v.toString().toStdString();
     }
 }
 

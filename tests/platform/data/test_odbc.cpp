@@ -3,9 +3,19 @@
 #include "InstallationSettings.h"
 #include "TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 // The ODBC road of the data-access layer, driven for real through QODBC and the SQLite ODBC driver
 // on a database built from our schema: the same code reaches SQL Server through FreeTDS.
@@ -127,7 +137,7 @@ TEST(OdbcSqlServer, SinServidorFallaConMensajeYSinClave)
     EXPECT_TRUE(desc.contains(QStringLiteral("127.0.0.1,1"))) << desc.toStdString();
     EXPECT_FALSE(desc.contains(QStringLiteral("Secreta")));
     EXPECT_FALSE(cx.CadenaConexion().contains(QStringLiteral("Secreta")));
-    EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("Port=1")));
+    EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("Port={1}")));
     EXPECT_THROW(cx.BuscarValor(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("B")),
                  ErrorSistema);
 }
@@ -144,11 +154,13 @@ TEST(OdbcSqlServer, PuertoSegunElControlador)
         const char *noContiene;
     };
     const Caso casos[] = {
-        {"", "127.0.0.1,1", "{FreeTDS};Server=127.0.0.1;Port=1;Database=EMPRESA;", "127.0.0.1,1"},
-        {"", "127.0.0.1", "Server=127.0.0.1;Database=EMPRESA;UID=sa;TDS_Version=7.4;", "Port="},
-        {"ODBC Driver 18 for SQL Server", "127.0.0.1,1", "{ODBC Driver 18 for SQL Server};Server=127.0.0.1,1;Database=",
+        {"", "127.0.0.1,1", "{FreeTDS};Server={127.0.0.1};Port={1};Database={EMPRESA};", "127.0.0.1,1"},
+        {"", "127.0.0.1", "Server={127.0.0.1};Database={EMPRESA};UID={sa};TDS_Version={7.4};Encryption={require};",
          "Port="},
-        {"ODBC Driver 18 for SQL Server", "127.0.0.1,1", "UID=sa;", "TDS_Version"},
+        {"ODBC Driver 18 for SQL Server", "127.0.0.1,1",
+         "{ODBC Driver 18 for SQL Server};Server={127.0.0.1,1};Database=", "Port="},
+        {"ODBC Driver 18 for SQL Server", "127.0.0.1,1", "UID={sa};Encrypt={yes};TrustServerCertificate={no};",
+         "TDS_Version"},
     };
     for (const Caso &c : casos) {
         QTemporaryDir config;
@@ -168,6 +180,187 @@ TEST(OdbcSqlServer, PuertoSegunElControlador)
         EXPECT_FALSE(cadena.contains(QStringLiteral("Secreta")));
         qunsetenv("SUITE_CONFIG_DIR");
     }
+}
+
+// A SQL Server that does not support encryption, reduced to its pre-login answer: it records the type
+// of every packet the client sends, so that a test can tell whether a login (type 0x10) came.
+class ServidorTdsSinCifrado
+{
+public:
+    ServidorTdsSinCifrado()
+    {
+        m_escucha = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in dir{};
+        dir.sin_family = AF_INET;
+        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof dir;
+        if (::bind(m_escucha, reinterpret_cast<sockaddr *>(&dir), largo) != 0 || ::listen(m_escucha, 4) != 0 ||
+            ::getsockname(m_escucha, reinterpret_cast<sockaddr *>(&dir), &largo) != 0)
+            return;
+        m_puerto = ntohs(dir.sin_port);
+        m_hilo = std::thread([this] { atender(); });
+    }
+    ~ServidorTdsSinCifrado()
+    {
+        m_fin = true;
+        if (m_hilo.joinable())
+            m_hilo.join();
+        ::close(m_escucha);
+    }
+    int puerto() const { return m_puerto; }
+    int conexiones() const { return m_conexiones; }
+    bool recibioLogin() const { return m_login; }
+    bool recibioPrelogin() const { return m_prelogin; }
+
+private:
+    // Waits up to `ms` for bytes; false on timeout, close or the end of the test.
+    bool leer(int s, unsigned char *p, size_t n, int ms)
+    {
+        while (n > 0) {
+            pollfd pf{s, POLLIN, 0};
+            if (m_fin || ::poll(&pf, 1, ms) <= 0)
+                return false;
+            const ssize_t r = ::recv(s, p, n, 0);
+            if (r <= 0)
+                return false;
+            p += r;
+            n -= size_t(r);
+        }
+        return true;
+    }
+
+    void atender()
+    {
+        while (!m_fin) {
+            pollfd pf{m_escucha, POLLIN, 0};
+            if (::poll(&pf, 1, 100) <= 0)
+                continue;
+            const int s = ::accept(m_escucha, nullptr, nullptr);
+            if (s < 0)
+                continue;
+            ++m_conexiones;
+            unsigned char cabecera[8];
+            while (leer(s, cabecera, 8, 3000)) {
+                const size_t largo = size_t(cabecera[2]) << 8 | cabecera[3];
+                std::vector<unsigned char> resto(largo > 8 ? largo - 8 : 0);
+                if (!resto.empty() && !leer(s, resto.data(), resto.size(), 3000))
+                    break;
+                if (cabecera[0] == 0x10)
+                    m_login = true;
+                if (cabecera[0] == 0x12) {
+                    m_prelogin = true;
+                    // VERSION and ENCRYPTION options; encryption 2: "not supported".
+                    const unsigned char respuesta[] = {0x04, 0x01, 0x00, 26,   0x00, 0x00, 0x01, 0x00,
+                                                       0x00, 0x00, 11,   0x00, 6,    0x01, 0x00, 17,
+                                                       0x00, 1,    0xFF, 0x0F, 0x00, 0x07, 0xD0, 0x00,
+                                                       0x00, 0x02};
+                    if (::send(s, respuesta, sizeof respuesta, MSG_NOSIGNAL) != ssize_t(sizeof respuesta))
+                        break;
+                }
+            }
+            ::close(s);
+        }
+    }
+
+    int m_escucha = -1;
+    int m_puerto = 0;
+    std::thread m_hilo;
+    std::atomic<bool> m_fin{false};
+    std::atomic<int> m_conexiones{0};
+    std::atomic<bool> m_login{false};
+    std::atomic<bool> m_prelogin{false};
+};
+
+class OdbcCifrado : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+            GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
+        ASSERT_TRUE(config.isValid());
+        qputenv("SUITE_CONFIG_DIR", config.path().toUtf8());
+        ASSERT_NE(servidor.puerto(), 0);
+    }
+    void TearDown() override { qunsetenv("SUITE_CONFIG_DIR"); }
+
+    bool conectar(const QString &servidorBase)
+    {
+        ConexionDatos cx(QStringLiteral("cifrado"));
+        cx.Conexion().CommandTimeout = 5;
+        cx.setServidorBase(servidorBase);
+        cx.setBaseDatos(QStringLiteral("EMPRESA"));
+        cx.setUsuarioBase(QStringLiteral("sa"));
+        cx.setClaveBase(QStringLiteral("Secreta"));
+        const bool ok = cx.ConectarBase();
+        error = cx.Conexion().Errors.isEmpty() ? QString() : cx.Conexion().Errors.Item(0).Description;
+        return ok;
+    }
+
+    QTemporaryDir config;
+    ServidorTdsSinCifrado servidor;
+    QString error;
+};
+
+// The login never leaves in clear text for a server that refuses encryption.
+TEST_F(OdbcCifrado, UnServidorSinCifradoNoRecibeElLogin)
+{
+    EXPECT_FALSE(conectar(QStringLiteral("127.0.0.1,%1").arg(servidor.puerto())));
+    EXPECT_TRUE(servidor.recibioPrelogin());
+    EXPECT_FALSE(servidor.recibioLogin());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.contains(QStringLiteral("Secreta")));
+    // the certificate is checked against the system's authorities, in an owner-only file
+    QFile conf(QDir(config.path()).filePath(QStringLiteral("freetds.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(conf.readAll());
+    EXPECT_TRUE(texto.contains(QStringLiteral("ca file = system"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("encryption = require")));
+    EXPECT_EQ(conf.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
+
+TEST_F(OdbcCifrado, ElArchivoDeAutoridadesEsDeLaInstalacion)
+{
+    InstallationSettings::setValue(QStringLiteral("CertificadosSqlServer"), QStringLiteral("/etc/empresa/ca.pem"));
+    EXPECT_FALSE(conectar(QStringLiteral("127.0.0.1,%1").arg(servidor.puerto())));
+    EXPECT_FALSE(servidor.recibioLogin());
+    QFile conf(QDir(config.path()).filePath(QStringLiteral("freetds.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(conf.readAll()).contains(QStringLiteral("ca file = /etc/empresa/ca.pem")));
+}
+
+// Only the installation's explicit setting lets the login go in clear text; the same fake server then
+// receives it, which shows it would have seen one above.
+TEST_F(OdbcCifrado, TextoClaroSoloPorAjusteExplicito)
+{
+    InstallationSettings::setValue(QStringLiteral("CifradoSqlServer"), QStringLiteral("desactivado"));
+    EXPECT_FALSE(conectar(QStringLiteral("127.0.0.1,%1").arg(servidor.puerto())));
+    EXPECT_TRUE(servidor.recibioLogin());
+}
+
+// A port that is not digits is refused before anything connects, with a message that says why.
+TEST_F(OdbcCifrado, PuertoQueNoEsNumeroNoConecta)
+{
+    const QString base = QStringLiteral("127.0.0.1,%1").arg(servidor.puerto());
+    const QString casos[] = {base + QStringLiteral(";Encryption=off"), base + QStringLiteral("}"),
+                             QStringLiteral("127.0.0.1,abc"), QStringLiteral("127.0.0.1,"),
+                             QStringLiteral("127.0.0.1,70000"), QStringLiteral("127.0.0.1,-1"),
+                             QStringLiteral("127.0.0.1,0x5a"), QStringLiteral(",1433")};
+    for (const QString &c : casos) {
+        EXPECT_FALSE(conectar(c)) << c.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("puerto")) || error.contains(QStringLiteral("servidor")))
+            << error.toStdString();
+    }
+    EXPECT_EQ(servidor.conexiones(), 0);
+
+    // every value is braced: a user name cannot add an attribute
+    ConexionDatos cx(QStringLiteral("llaves"));
+    cx.setServidorBase(base);
+    cx.setBaseDatos(QStringLiteral("EMP};Encryption={off"));
+    cx.setUsuarioBase(QStringLiteral("a;Encryption=off"));
+    EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("UID={a;Encryption=off};")));
+    EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("Database={EMP}};Encryption={off};")));
+    EXPECT_TRUE(cx.CadenaConexion().endsWith(QStringLiteral("Encryption={require};")));
 }
 
 } // namespace

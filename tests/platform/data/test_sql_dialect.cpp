@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"SELECT LEFT(A, 2), RIGHT(A,3) FROM t LEFT JOIN u ON 1=1",
              "SELECT SV_LEFT(A, 2), SV_RIGHT(A,3) FROM t LEFT JOIN u ON 1=1"},
         Caso{"SELECT N'Ñandú'", "SELECT 'Ñandú'"},
+        // two literals side by side stay two literals once N goes
+        Caso{"SELECT 'a'N'b'", "SELECT 'a' 'b'"},
+        Caso{"SELECT N'a'N'b'", "SELECT 'a' 'b'"},
         Caso{"BEGIN TRAN", "BEGIN TRANSACTION"},
         Caso{"DELETE AUX_MV_CPTE WHERE USUARIO = 'X'", "DELETE FROM AUX_MV_CPTE WHERE USUARIO = 'X'"},
         Caso{"DELETE FROM t", "DELETE FROM t"},
