@@ -9,6 +9,7 @@
 #include "Utilidades.h"
 #include "eMailAux.h"
 
+#include <QTextDocumentFragment>
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QThread>
@@ -219,9 +220,14 @@ ArmadoCorreo ArmaMensajeCorreo(const CuentaCorreo &cuenta, const DatosCorreo &da
         return falla(resultado(EstadoEnvio::DestinatarioInvalido, QString(), invalidas));
 
     m.asunto = datos.Asunto;
-    QString html = datos.Mensaje;
-    m.html = TextoCorreo(TextoAHtml(html));
-    m.texto = TextoCorreo(datos.Mensaje);
+    if (datos.Html.isEmpty()) {
+        QString html = datos.Mensaje;
+        m.html = TextoCorreo(TextoAHtml(html));
+        m.texto = TextoCorreo(datos.Mensaje);
+    } else {
+        m.html = TextoCorreo(datos.Html);
+        m.texto = TextoCorreo(QTextDocumentFragment::fromHtml(datos.Html).toPlainText());
+    }
 
     QStringList ilegibles;
     for (const QString &parte : datos.Adjuntos.trimmed().split(QLatin1Char(';'))) {

@@ -49,6 +49,7 @@ struct DatosCorreo {
     QString Asunto;
     QString Mensaje;  // CR LF line breaks
     QString Adjuntos; // attachment paths separated by ";"
+    QString Html;     // a ready HTML page that is the message itself; empty: the text is converted
 };
 
 // A message ready for the server.

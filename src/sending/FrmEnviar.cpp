@@ -7,6 +7,7 @@
 #include "ControlCampos.h"
 #include "CorreoSmtp.h"
 #include "Dialogos.h"
+#include "EnvioDocumento.h"
 #include "ErrorSistema.h"
 #include "Formatos.h"
 #include "FrmMsgBox.h"
@@ -540,6 +541,9 @@ void FrmEnviar::BorraTemporales()
     for (const QString &ruta : std::as_const(m_temporales))
         QFile::remove(ruta);
     m_temporales.clear();
+    for (const QString &carpeta : std::as_const(m_carpetasEnvio))
+        BorraCarpetaEnvio(carpeta);
+    m_carpetasEnvio.clear();
 }
 
 void FrmEnviar::showEvent(QShowEvent *evento)
@@ -649,7 +653,8 @@ void FrmEnviar::txtfields_LostFocus(int Index)
     if (Index != 1 || m_descargado)
         return;
     VerificarContacto();
-    ObtenerLink(QString(), QString(), QString(), true, QString(), QString());
+    QString archivo, adjunto;
+    ObtenerLink(QString(), QString(), QString(), true, archivo, adjunto);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -90,10 +90,16 @@ public:
     QString uploadAdjuntoWeb(const QString &archivoOriginal, const QString &NombreArchivo, const QString &Ext,
                              bool MantenerNombre = false, bool EsContrato = false,
                              bool EsPresupuesto = false);
-    QString ObtenerLink(const QString &Suc, const QString &Nro, const QString &Letra, bool CambiarLink,
-                        const QString &Archivo, const QString &ArchivoAdjunto);
+    // The budget link of the message. Link mode (CambiarLink): the message's link is refreshed for the
+    // recipient of "Para". Document mode: the document is exported (unless `Archivo` is given), uploaded
+    // to the budget folder, recorded among the account's files, and the message becomes its link;
+    // false, with the operator told why, when the export or the upload failed (no link, no record).
+    bool ObtenerLink(const QString &Suc, const QString &Nro, const QString &Letra, bool CambiarLink,
+                     QString &Archivo, QString &ArchivoAdjunto);
     void crearArchivo(const QString &ruta, const QString &dato, bool NoAgrega);
     QString ColorARGB(const QString &Color);
+    // A ready HTML page to the account: shown, sent as the message body and attached; the composer is
+    // shown without waiting. Raises ErrorSistema when the page or a lookup cannot be read.
     void EnviarMail_Especial(const QString &Cuenta, const QString &Arch);
     void AbrirAdjunto(const QString &QueArchivo, const QVariant &MostrarVentana);
     void AsignarFoto(const QString &Imagen);
@@ -107,8 +113,12 @@ public:
     void Rtf_Html_EliminarTemp(const QString &ruta);
     void RegistrarEnvio(bool HayError, const QString &TextoError, const QString &CodigoActivador,
                         const QVariant &esWhatsapp);
-    bool VerificaeMail(const QString &CuentaCliente, const QString &TipoCpte, const QString &IdCpte,
-                       bool PorPantalla, bool ForzarEnvio, const QString &eMailFijo);
+    // E-mails one document of an account: forced, or by the first rule of v_ma_email for its type.
+    // Exports it, fills the composer and sends at once (a rule without confirmation, or the last send
+    // made with "ENVIO AUTOMATICO") or shows it modally. A failed export stops it with a message.
+    // True when the document went on (sent, shown or previewed).
+    bool VerificaeMail(QString &Cuenta, QString &TC, const QString &IdComprobante, bool &PorPantalla,
+                       bool &ForzarEnvio, const QString &eMailFijo);
     QString GetStringFile(const QString &Value, bool Force);
     bool EnviarDorvik();
     std::unique_ptr<CorreoSmtp> getDorvik();
@@ -228,6 +238,8 @@ private:
     bool ConservarTemporales = false;
     QList<QWidget *> m_txtfields;
     QStringList m_temporales; // files the composer made or took over; removed at unload
+    QStringList m_carpetasEnvio; // sending folders of the documents it carries; removed at unload
+    QString m_paginaHtml;        // the HTML page given as the message; sent as it is while unchanged
     QString m_pdfFallido;     // the PDF of the report when its export failed, and why
     QString m_motivoPdfFallido;
     QString m_paraRegistro; // the log's "Para" of the send in progress, when not the box's text

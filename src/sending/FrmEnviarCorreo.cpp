@@ -221,6 +221,8 @@ DatosCorreo FrmEnviar::DatosDelEnvio()
     d.Asunto = Texto(QStringLiteral("Asunto"));
     d.Mensaje = Texto(QStringLiteral("Mensaje"));
     d.Adjuntos = txtAttach->text();
+    if (!m_paginaHtml.isEmpty() && d.Mensaje == m_paginaHtml)
+        d.Html = m_paginaHtml;
     return d;
 }
 

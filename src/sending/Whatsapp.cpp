@@ -60,7 +60,9 @@ QString NumeroNacional(QString n)
 QString NumeroWhatsapp(const QString &numero)
 {
     QString t = numero.trimmed();
-    bool internacional = t.startsWith(QLatin1Char('+'));
+    // A number written with "+" is the international form the operator chose: kept as given.
+    const bool conMas = t.startsWith(QLatin1Char('+'));
+    bool internacional = conMas;
     if (internacional)
         t.remove(0, 1);
     QString digitos;
@@ -77,7 +79,7 @@ QString NumeroWhatsapp(const QString &numero)
     // Argentine mobiles are reached as 54 9, area code and number; a number of another country is
     // kept as given.
     QString nacional;
-    if (internacional && !digitos.startsWith(QLatin1String("54")))
+    if (conMas || (internacional && !digitos.startsWith(QLatin1String("54"))))
         return digitos.size() >= 8 && digitos.size() <= 15 ? QLatin1Char('+') + digitos : QString();
     if (digitos.startsWith(QLatin1String("549")) && digitos.size() == 13)
         nacional = NumeroNacional(digitos.mid(3));

@@ -13,7 +13,8 @@ class QWidget;
 // The number as the send address wants it, "+" and its digits, from the usual Argentine ways of
 // writing it: blanks, "-", "/", "." and parentheses dropped; a leading "0" of the area code dropped;
 // a "15" mobile prefix after the area code dropped; "54 9" put in front (a "+54" or "54" number without
-// the mobile 9 gets it). A number with "+" (or "00") of another country is kept as given. Empty when the
+// the mobile 9 gets it). A number written with "+" is kept as given (the operator wrote the
+// international form), and so is one with "00" of another country. Empty when the
 // text cannot be read as a number: letters, a number without its area code, too few or too many digits.
 QString NumeroWhatsapp(const QString &numero);
 // The number as the sent-message log keeps it: blanks, "-" and "/" removed, cleaned.

@@ -11,6 +11,7 @@
 #include "Formatos.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 int gModoEnvio = 0;
 QString gPara;
@@ -22,6 +23,12 @@ QString gRutaHojaEstilos;
 QString TextoAHtml(QString &texto)
 {
     texto = texto.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
+    // The budget link line the composer writes, <a href='https://...'> 'label' </a>., is the one
+    // markup that stays a link; its address and label are already escaped.
+    static const QRegularExpression link(
+        QStringLiteral("&lt;a href=&#39;(https?://[^\\s]+?)&#39;&gt; &#39;(.*?)&#39; &lt;/a&gt;\\."),
+        QRegularExpression::CaseInsensitiveOption);
+    texto.replace(link, QStringLiteral("<a href=\"\\1\">\\2</a>."));
     texto.replace(QLatin1Char('\r'), QLatin1String("<BR>"));
     return QStringLiteral("<HTML><BODY>") + texto + QStringLiteral("</BODY></HTML>");
 }

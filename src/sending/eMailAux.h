@@ -22,7 +22,8 @@ extern QStringList gDestinatarios;
 extern QString gRutaHojaEstilos;
 
 // "<HTML><BODY>" + text + "</BODY></HTML>", every CR becoming "<BR>" (the LF after it stays). The text
-// is escaped first (&, <, >, quotes), so typed markup shows as text. `texto` keeps the converted text.
+// is escaped first (&, <, >, quotes), so typed markup shows as text; only the composer's own budget link
+// line (an http or https address) becomes a link. `texto` keeps the converted text.
 QString TextoAHtml(QString &texto);
 
 // Exports the saved report `archivoRpt` to `archivoDestino` in `formato` (31 PDF) through the report

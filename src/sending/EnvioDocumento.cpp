@@ -1,0 +1,565 @@
+#include "EnvioDocumento.h"
+
+#include "ArchivoAtomico.h"
+#include "ConexionDatos.h"
+#include "Configuracion.h"
+#include "ErrorSistema.h"
+#include "GeneraAuxiliarComprobantes.h"
+#include "Globales.h"
+#include "ImprimirComprobante.h"
+#include "InfoEstacion.h"
+#include "MotorReportes.h"
+#include "StepRunner.h"
+#include "TextoAnsi.h"
+#include "Utilidades.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace
+{
+
+const QString kCarpetaEmails = QStringLiteral("E-MAILS");
+const QString kCarpetaEnvios = QStringLiteral("ENVIOS");
+
+PreparacionRecibo &preparacionRecibo()
+{
+    static PreparacionRecibo p;
+    return p;
+}
+
+bool enLista(const QString &tc, std::initializer_list<const char *> codigos)
+{
+    const QString t = tc.trimmed();
+    for (const char *c : codigos) {
+        if (t.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString literal(const QString &texto)
+{
+    return QLatin1Char('\'') + QString(texto).replace(QLatin1Char('\''), QLatin1String("''")) +
+           QLatin1Char('\'');
+}
+
+// Only a folder with its whole name is taken for ours: mkdir fails when it exists, so two sends in
+// the same second never share one.
+bool creaCarpetaNueva(const QString &ruta, int *errorNumero)
+{
+    if (::mkdir(QFile::encodeName(ruta).constData(), 0700) == 0)
+        return true;
+    *errorNumero = errno;
+    return false;
+}
+
+bool creaSiFalta(const QString &ruta, QString *error)
+{
+    int numero = 0;
+    if (creaCarpetaNueva(ruta, &numero) || (numero == EEXIST && QFileInfo(ruta).isDir()))
+        return true;
+    *error = QStringLiteral("No se pudo crear la carpeta de envíos ") + QDir::toNativeSeparators(ruta) +
+             QStringLiteral(": ") + QString::fromLocal8Bit(strerror(numero));
+    return false;
+}
+
+// A PDF without its end-of-file mark near its end was cut while it was written.
+bool pdfCompleto(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 16 || !f.read(5).startsWith("%PDF-"))
+        return false;
+    const qint64 cola = qMin<qint64>(f.size(), 2048);
+    return f.seek(f.size() - cola) && f.read(cola).contains("%%EOF");
+}
+
+// The run of one export: the sending folder, the engine's file settings and the prints.
+class Exportacion
+{
+public:
+    Exportacion(QString &cuenta, QString &tc, const QString &id, bool porPantalla)
+        : cuenta(cuenta), tc(tc), id(id), porPantalla(porPantalla)
+    {
+    }
+
+    DocumentoExportado ejecuta();
+
+private:
+    bool falla(const QString &texto)
+    {
+        r.ok = false;
+        r.error = texto;
+        return false;
+    }
+    QString base() const { return r.carpeta + cuenta + QLatin1Char('_') + tc.trimmed(); }
+    void nombraCopiaHtml()
+    {
+        r.copiaHtml = base() + QStringLiteral(".htm");
+        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), r.copiaHtml);
+        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), QStringLiteral("22"));
+    }
+    bool imprime(const QString &tcImpresion, const QString &layout, QString &seleccion,
+                 const QStringList &formulas, int destino);
+    bool imprimePar(const QString &tcImpresion, const QString &layout, QString &seleccion,
+                    const QStringList &formulas, int destino, QString *adjunto);
+    bool preparaRecibo(const QString &cuentaRecibo);
+    bool certificados(int destino);
+
+    QString &cuenta;
+    QString &tc;
+    const QString id;
+    const bool porPantalla;
+    DocumentoExportado r;
+    FormatoAdjunto formato;
+    QString seleccion;
+    QStringList formulas{QString()};
+};
+
+bool Exportacion::imprime(const QString &tcImpresion, const QString &layout, QString &sel,
+                          const QStringList &lista, int destino)
+{
+    QString error;
+    if (ImprimeDocumentoEnvio(tcImpresion, id, layout, sel, lista, destino, &error))
+        return true;
+    return falla(QStringLiteral("No se pudo generar el comprobante ") + tc.trimmed() + QLatin1Char(' ') + id +
+                 QStringLiteral(" para enviarlo:\r\n") + error);
+}
+
+bool Exportacion::imprimePar(const QString &tcImpresion, const QString &layout, QString &sel,
+                             const QStringList &lista, int destino, QString *adjunto)
+{
+    if (porPantalla)
+        return imprime(tcImpresion, layout, sel, lista, destino);
+    QString error;
+    if (ExportaArchivosDocumento(tcImpresion, id, layout, base(), formato, sel, lista, destino, adjunto,
+                                 &error))
+        return true;
+    return falla(QStringLiteral("No se pudo generar el comprobante ") + tc.trimmed() + QLatin1Char(' ') + id +
+                 QStringLiteral(" para enviarlo:\r\n") + error);
+}
+
+bool Exportacion::preparaRecibo(const QString &cuentaRecibo)
+{
+    if (!preparacionRecibo())
+        return falla(QStringLiteral("Este programa no puede preparar recibos ni órdenes de pago para "
+                                    "enviarlos."));
+    long copias = gUtilidades.ValorEntero(Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
+    long items = gUtilidades.ValorEntero(Cfg(QStringLiteral("CobranzasItems")));
+    QString t = tc, suc = id.mid(0, 4), nro = id.mid(4, 8), letra = id.mid(12, 1), c = cuentaRecibo;
+    preparacionRecibo()(t, suc, nro, letra, c, formulas, copias, items);
+    return true;
+}
+
+// The withholding certificates of a payment order: one per kind that the order's journal entries
+// hold, each with its own layout, listed before the order.
+bool Exportacion::certificados(int destino)
+{
+    struct Clase {
+        const char *columna, *codigo, *layout;
+        bool seleccionPropia;
+    };
+    const Clase clases[] = {
+        {"LIVA_RET_IBTOS", "IBR", "RETIBR", false},
+        {"LIVA_RET_GANANCIAS", "GAN", "RETIGAN", true},
+        {"LIVA_RET_PERC", "IVA", "RETIVA", true},
+    };
+    const QString orden = tc;
+    const QString adjuntoOrden = r.adjuntos;
+    formulas = QStringList{QString()};
+    QStringList lista;
+    for (const Clase &c : clases) {
+        Recordset rs;
+        gConexion.AbrirRecordset(
+            QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? "
+                           "AND NUMERO = ? AND LETRA = ? AND CUENTA = ? AND ") +
+                QLatin1String(c.columna) + QStringLiteral(" > 0"),
+            rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+            {orden.trimmed(), id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), cuenta});
+        const bool hay = !rs.Eof() && gUtilidades.ValorEntero(rs.Valor(0)) > 0;
+        rs.Close();
+        if (!hay)
+            continue;
+        tc = QString::fromLatin1(c.codigo);
+        nombraCopiaHtml();
+        QString propia;
+        QString adjunto;
+        const bool ok = imprimePar(orden, QString::fromLatin1(c.layout),
+                                   c.seleccionPropia ? propia : seleccion, formulas, destino, &adjunto);
+        tc = orden;
+        if (!ok)
+            return false;
+        if (!adjunto.isEmpty())
+            lista << adjunto;
+    }
+    lista << adjuntoOrden;
+    lista.removeAll(QString());
+    r.adjuntos = lista.join(QLatin1Char(';'));
+    return true;
+}
+
+DocumentoExportado Exportacion::ejecuta()
+{
+    r.ok = true;
+    if (cuenta.trimmed().isEmpty())
+        cuenta = id;
+    formato = LeeFormatoAdjunto();
+    if (!porPantalla && !formato.valido) {
+        falla(QStringLiteral("El formato de adjunto \"") + formato.texto +
+              QStringLiteral("\" no se puede generar. Use PDF, HTML o RPT (eMail_formatoadjunto)."));
+        return r;
+    }
+    QString error;
+    if (!CreaCarpetaEnvio(&r.carpeta, &error)) {
+        falla(error);
+        return r;
+    }
+    r.carpeta = gUtilidades.AgregaBarra(r.carpeta);
+    nombraCopiaHtml();
+    gMotorReportes.setDestinoActual(porPantalla ? gMotorReportes.DestinoPantalla()
+                                                : gMotorReportes.DestinoArchivo());
+    if (EsCompra(tc))
+        seleccion = QStringLiteral("{C_MV_CPTE.CUENTA}= ") + literal(cuenta.trimmed());
+
+    bool ok = true;
+    QString adjunto;
+    const QString suc = id.mid(0, 4), nro = id.mid(4, 8), letra = id.mid(12, 1);
+    if (tc.trimmed().compare(QLatin1String("@CJA"), Qt::CaseInsensitive) == 0) {
+        // The cash closing has no document form of its own: nothing is printed or attached.
+        seleccion = QStringLiteral("{V_MV_CIERRECAJA.IDCIERRE}= ") + id.trimmed();
+    } else if (EsRecibo(tc)) {
+        ok = preparaRecibo(QString()) &&
+             imprimePar(tc, tc.trimmed(), seleccion, formulas, gMotorReportes.DestinoActual(), &adjunto);
+        r.adjuntos = adjunto;
+    } else if (EsOrdenDePago(tc)) {
+        nombraCopiaHtml();
+        const int destino = gMotorReportes.DestinoActual();
+        ok = preparaRecibo(cuenta) &&
+             imprimePar(tc, QStringLiteral("LiqOPG"), seleccion, formulas, destino, &adjunto);
+        r.adjuntos = adjunto;
+        ok = ok && certificados(destino);
+    } else {
+        QString tcBuffer = tc;
+        const ResultadoBuffer b = GeneraAuxiliarComprobante(tcBuffer, suc + nro + letra);
+        if (b.documentos == 0)
+            ok = falla(QStringLiteral("No se encontró el comprobante ") + tc.trimmed() + QLatin1Char(' ') +
+                       id + QStringLiteral("."));
+        else if (!b.Completo())
+            ok = falla(QStringLiteral("El comprobante ") + tc.trimmed() + QLatin1Char(' ') + id +
+                       QStringLiteral(" no se envía: no se pudieron preparar todas sus líneas.\r\n") +
+                       b.Resumen());
+        else
+            ok = imprimePar(tc, tc.trimmed(), seleccion, formulas, gMotorReportes.DestinoActual(), &adjunto);
+        r.adjuntos = adjunto;
+    }
+    if (!ok || porPantalla) {
+        BorraCarpetaEnvio(r.carpeta);
+        r.carpeta.clear();
+        r.adjuntos.clear();
+    }
+    return r;
+}
+
+} // namespace
+
+QString CarpetaBaseEnvios()
+{
+    QString base;
+    if (!qEnvironmentVariable("TEMP").isEmpty())
+        base = qEnvironmentVariable("TMP");
+    base = base.trimmed();
+    if (base.isEmpty())
+        base = gInfoEstacion.CarpetaTrabajo();
+    return gUtilidades.AgregaBarra(base);
+}
+
+bool CreaCarpetaEnvio(QString *carpeta, QString *error)
+{
+    const QDateTime ahora = QDateTime::currentDateTime();
+    QString ruta = CarpetaBaseEnvios();
+    for (const QString &parte :
+         {kCarpetaEmails, kCarpetaEnvios, ahora.toString(QStringLiteral("dd-MM-yyyy"))}) {
+        ruta = gUtilidades.AgregaBarra(ruta) + parte;
+        if (!creaSiFalta(ruta, error))
+            return false;
+    }
+    const QString hora = gUtilidades.AgregaBarra(ruta) + ahora.toString(QStringLiteral("HH.mm.ss"));
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidata = n == 1 ? hora : hora + QLatin1Char('_') + QString::number(n);
+        int numero = 0;
+        if (creaCarpetaNueva(candidata, &numero)) {
+            *carpeta = candidata;
+            return true;
+        }
+        if (numero != EEXIST) {
+            *error = QStringLiteral("No se pudo crear la carpeta de envíos ") +
+                     QDir::toNativeSeparators(candidata) + QStringLiteral(": ") +
+                     QString::fromLocal8Bit(strerror(numero));
+            return false;
+        }
+    }
+    *error = QStringLiteral("No se pudo crear la carpeta de envíos en ") + QDir::toNativeSeparators(ruta);
+    return false;
+}
+
+void BorraCarpetaEnvio(const QString &carpeta)
+{
+    if (carpeta.trimmed().isEmpty())
+        return;
+    QDir hora(carpeta);
+    QDir fecha(hora.absolutePath());
+    if (!fecha.cdUp())
+        return;
+    QDir envios(fecha.absolutePath());
+    if (!envios.cdUp() || envios.dirName().compare(kCarpetaEnvios, Qt::CaseInsensitive) != 0)
+        return;
+    hora.removeRecursively();
+    fecha.rmdir(fecha.absolutePath()); // only when no other send is left in it
+}
+
+FormatoAdjunto LeeFormatoAdjunto()
+{
+    FormatoAdjunto f;
+    f.texto = Cfg(QStringLiteral("eMail_formatoadjunto")).trimmed();
+    if (f.texto.isEmpty())
+        f.texto = QStringLiteral("PDF");
+    const QString t = f.texto.toUpper();
+    f.extension = f.texto;
+    f.valido = true;
+    if (t == QLatin1String("PDF")) {
+        f.pdf = true;
+        f.extension = QStringLiteral("RPT");
+        f.tipo = MotorReportes::ArchivoReporte;
+    } else if (t == QLatin1String("HTML") || t == QLatin1String("HTM")) {
+        f.tipo = MotorReportes::ArchivoHtml;
+    } else if (t == QLatin1String("RPT")) {
+        f.tipo = MotorReportes::ArchivoReporte;
+    } else {
+        // RTF and XLS have a file type of the suite but our engine does not write them.
+        f.tipo = t == QLatin1String("RTF")   ? MotorReportes::ArchivoRtf
+                 : t == QLatin1String("XLS") ? MotorReportes::ArchivoExcel
+                                             : 0;
+        f.valido = false;
+    }
+    return f;
+}
+
+bool EsRecibo(const QString &tc)
+{
+    return enLista(tc, {"CB", "CBCT", "CBFP"});
+}
+
+bool EsOrdenDePago(const QString &tc)
+{
+    return enLista(tc, {"PG", "PGFP", "OPG", "IBR", "IVA", "GAN"});
+}
+
+bool EsCompra(const QString &tc)
+{
+    return enLista(tc, {"FCC", "NCC", "LNCC", "NDC", "LNDC", "RMC", "FPC", "NCCP"});
+}
+
+void InstalaPreparacionRecibo(PreparacionRecibo preparacion)
+{
+    preparacionRecibo() = std::move(preparacion);
+}
+
+bool ImprimeDocumentoEnvio(const QString &tc, const QString &idComprobante, const QString &layout,
+                           QString &seleccion, const QStringList &formulas, int destino, QString *error)
+{
+    // One copy through the document print driver: every copy of the type for the other documents,
+    // the form of the layout for receipts, payment orders and their certificates.
+    const QString copia = EsRecibo(tc) || EsOrdenDePago(tc) ? QString() : QStringLiteral("Todos");
+    QStringList orden{QString()};
+    int d = destino;
+    bool contable = false;
+    const bool mostraba = gMotorReportes.MostrarErrores();
+    gMotorReportes.setMostrarErrores(false);
+    gMotorReportes.setDestinoActual(destino);
+    const ResultadoImpresion r =
+        ImprimirComprobante(tc, idComprobante, QStringLiteral("0"), layout, orden, seleccion, formulas, d,
+                            false, QString(), copia, contable, true);
+    gMotorReportes.setMostrarErrores(mostraba);
+    if (r.Completo() && r.via == ResultadoImpresion::Via::Motor)
+        return true;
+    if (error) {
+        if (!r.faltantes.isEmpty())
+            *error =
+                QStringLiteral("no se encuentra el formulario ") + r.faltantes.join(QStringLiteral(", "));
+        else if (r.via != ResultadoImpresion::Via::Motor)
+            *error = QStringLiteral("el tipo de comprobante no se imprime a un archivo en este equipo");
+        else if (!gMotorReportes.UltimoError().isEmpty())
+            *error = gMotorReportes.UltimoError();
+        else
+            *error = QStringLiteral("el comprobante no se imprimió");
+    }
+    return false;
+}
+
+// The document twice with one layout: the HTML copy (already named on the engine), then the attachment
+// in the format of the setting, converted to PDF when that is the format. Every file must be there and
+// whole.
+bool ExportaArchivosDocumento(const QString &tc, const QString &idComprobante, const QString &layout,
+                              const QString &base, const FormatoAdjunto &formato, QString &seleccion,
+                              const QStringList &formulas, int destino, QString *adjunto, QString *error)
+{
+    if (!ImprimeDocumentoEnvio(tc, idComprobante, layout, seleccion, formulas, destino, error))
+        return false;
+    QString ruta = base + QStringLiteral("1.") + formato.extension;
+    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), ruta);
+    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), formato.tipo);
+    if (!ImprimeDocumentoEnvio(tc, idComprobante, layout, seleccion, formulas, gMotorReportes.DestinoActual(),
+                               error))
+        return false;
+    if (!QFileInfo(ruta).isFile() || QFileInfo(ruta).size() == 0) {
+        *error = QStringLiteral("no se generó el archivo ") + QDir::toNativeSeparators(ruta);
+        return false;
+    }
+    if (formato.pdf) {
+        const QString pdf = base + QStringLiteral("1.") + formato.texto;
+        if (!gMotorReportes.ExportaReporte(ruta, pdf, MotorReportes::ArchivoPdf) || !pdfCompleto(pdf)) {
+            const QString motivo = gMotorReportes.UltimoError();
+            QFile::remove(pdf);
+            *error = QStringLiteral("no se pudo convertir a PDF: ") +
+                     (motivo.isEmpty() ? QStringLiteral("el archivo quedó incompleto.") : motivo);
+            return false;
+        }
+        ruta = pdf;
+    }
+    *adjunto = ruta;
+    return true;
+}
+
+DocumentoExportado ExportaDocumentoEnvio(QString &cuenta, QString &tc, const QString &idComprobante,
+                                         bool porPantalla)
+{
+    Exportacion e(cuenta, tc, idComprobante, porPantalla);
+    return e.ejecuta();
+}
+
+QStringList CodigosActivadores(const QString &codigoActivador)
+{
+    static const QRegularExpression separador(QStringLiteral("[^A-Za-z0-9@]+"));
+    QStringList codigos = codigoActivador.toUpper().split(separador, Qt::SkipEmptyParts);
+    return codigos;
+}
+
+std::optional<ReglaEmail> BuscaReglaEmail(const QString &tc)
+{
+    const QString codigo = tc.trimmed().toUpper();
+    if (codigo.isEmpty())
+        return std::nullopt;
+    // The text search narrows the rows; the whole-code check decides.
+    Recordset rs;
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT * FROM v_ma_email WHERE codigoactivador LIKE ? AND baja = 0 "
+                       "ORDER BY ID"),
+        rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {QLatin1Char('%') + codigo + QLatin1Char('%')});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (!CodigosActivadores(gUtilidades.ValorTexto(rs.Valor(QStringLiteral("codigoactivador"))))
+                 .contains(codigo))
+            continue;
+        ReglaEmail r;
+        const QVariant sin = rs.Valor(QStringLiteral("SinConfirmacion"));
+        r.sinConfirmacion = !sin.isNull() && gUtilidades.ValorEntero(sin) != 0;
+        r.de = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("De")));
+        r.para = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Para")));
+        r.asunto = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Asunto")));
+        r.mensaje = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Mensaje")));
+        return r;
+    }
+    return std::nullopt;
+}
+
+QString ObtieneMailsContactos(const QString &tc, const QString &cuentaRel)
+{
+    QString resultado;
+    Recordset rs;
+    gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM ma_contactos WHERE mailPGCB = 1 AND CuentaRel = ? "
+                                            "AND IFNULL(email, '') <> '' ORDER BY IdContacto"),
+                             rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {cuentaRel});
+    const auto marcado = [&](const char *columna) {
+        const QVariant v = rs.Valor(QLatin1String(columna));
+        return !v.isNull() && gUtilidades.ValorEntero(v) != 0;
+    };
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString email = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("EMail")));
+        bool cuenta;
+        if (enLista(tc, {"PG", "OPG", "PGFP", "CB", "CBFP", "CBCT"}))
+            cuenta = marcado("MAILPGCB");
+        else if (enLista(tc, {"OT"}))
+            cuenta = marcado("MAILOT");
+        else if (enLista(tc, {"OC"}))
+            cuenta = marcado("MAILOC");
+        else
+            cuenta = !email.isEmpty();
+        if (cuenta)
+            resultado += email + QLatin1Char(';');
+    }
+    rs.Close();
+    if (resultado.trimmed().isEmpty()) {
+        Recordset adic;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT mail FROM ma_cuentasadic WHERE Codigo = ?"), adic,
+                                 Cursor::SoloAdelante, Bloqueo::SoloLectura, {cuentaRel});
+        resultado = adic.Eof() ? QString() : gUtilidades.ValorTexto(adic.Valor(0));
+    }
+    const QString recortado = resultado.trimmed();
+    if (!recortado.isEmpty() && recortado.endsWith(QLatin1Char(';')))
+        return recortado.left(recortado.size() - 1);
+    return resultado;
+}
+
+QStringList LineasArchivoPie(const QString &nombreEmpresa)
+{
+    // The company name is stored text: escaped, so a "&" or "<" in it shows as written.
+    return {QStringLiteral("<HTML>"),
+            QStringLiteral("<HEAD>"),
+            QStringLiteral("</HEAD>"),
+            QStringLiteral("<BODY>"),
+            QStringLiteral("<BR>"),
+            QStringLiteral("<B>") + nombreEmpresa.toHtmlEscaped() + QStringLiteral("</B><BR>"),
+            QStringLiteral("<BR>"),
+            QStringLiteral("<BR>"),
+            QStringLiteral("</BODY>"),
+            QStringLiteral("</HTML>")};
+}
+
+void GeneraArchivoPie(QString &ruta)
+{
+    StepRunner r = StepRunner::reportando(QStringLiteral("GeneraArchivoPie"));
+    r([&] {
+        const QString archivo = CarpetaBaseEnvios() + QStringLiteral("PiePag.htm");
+        QByteArray contenido;
+        for (const QString &linea : LineasArchivoPie(Cfg(QStringLiteral("NOMBRE"))))
+            contenido += TextoAnsi::Codifica(linea) + "\r\n";
+        QString error;
+        if (!GrabaArchivoAtomico(archivo, contenido, &error))
+            throw ErrorSistema(75, error, QStringLiteral("GeneraArchivoPie"));
+        ruta = archivo;
+    });
+}
+
+QString LineaLinkPresupuesto(const QString &link, const QString &etiqueta)
+{
+    return QStringLiteral("<a href='") + link + QStringLiteral("'> '") + etiqueta + QStringLiteral("' </a>.");
+}
+
+QString QuitaLinkPresupuesto(const QString &mensaje)
+{
+    const QString inicio = QStringLiteral("<a href='");
+    const QString fin = QStringLiteral("' </a>.");
+    const qsizetype p1 = mensaje.indexOf(inicio, 0, Qt::CaseInsensitive);
+    if (p1 < 0)
+        return mensaje;
+    const qsizetype p2 = mensaje.indexOf(fin, 0, Qt::CaseInsensitive);
+    if (p2 <= p1)
+        return mensaje;
+    return mensaje.left(p1) + QStringLiteral("\r\n") + mensaje.mid(p2 + fin.size());
+}

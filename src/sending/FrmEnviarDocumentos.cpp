@@ -1,0 +1,307 @@
+// The composer's entry points for a document of an account: VerificaeMail (export, recipients, send or
+// show), ObtenerLink (the budget link, and the budget's upload) and EnviarMail_Especial (a ready page).
+// The steps without a window are in EnvioDocumento.cpp.
+#include "EnvioDocumento.h"
+#include "FrmEnviar.h"
+#include "SubidaArchivos.h"
+#include "eMailAux.h"
+
+#include "ConexionDatos.h"
+#include "Configuracion.h"
+#include "Dialogos.h"
+#include "ErrorSistema.h"
+#include "GeneraAuxiliarComprobantes.h"
+#include "Globales.h"
+#include "InfoEstacion.h"
+#include "MotorReportes.h"
+#include "StepRunner.h"
+#include "TextoAnsi.h"
+#include "Utilidades.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTextBrowser>
+
+namespace
+{
+
+const QString kAviso = QStringLiteral("Aviso al operador");
+const QString kEtiquetaPresupuesto = QStringLiteral("LINK PARA VISUALIZAR Y FIRMAR NUESTRA PROPUESTA, AQUI");
+
+// 5460 twips of the message box at 15 twips a pixel.
+constexpr int kAltoMensaje = 364;
+
+QString textoDe(const QVariant &v)
+{
+    return gUtilidades.ValorTexto(v);
+}
+
+} // namespace
+
+bool FrmEnviar::VerificaeMail(QString &Cuenta, QString &TC, const QString &IdComprobante, bool &PorPantalla,
+                              bool &ForzarEnvio, const QString &eMailFijo)
+{
+    QPointer<FrmEnviar> yo(this);
+    // Whatever way the call ends, the composer goes: a loaded, hidden one would carry this document
+    // into the next caller's message.
+    const auto fin = [&](bool resultado) {
+        if (yo)
+            Descargar();
+        return resultado;
+    };
+    StepRunner r = StepRunner::reportando(QStringLiteral("Aceptar"));
+
+    Cargar();
+    if (chkAutomatico->checkState() != Qt::Unchecked)
+        ForzarEnvio = true;
+
+    bool automatico = false;
+    std::optional<ReglaEmail> regla;
+    if (ForzarEnvio) {
+        automatico = gModoEnvio == 1;
+        PorPantalla = false;
+    } else {
+        if (!r([&] { regla = BuscaReglaEmail(TC); }))
+            return fin(false);
+        if (!regla)
+            return fin(false);
+        automatico = regla->sinConfirmacion;
+    }
+
+    DocumentoExportado documento;
+    if (!ForzarEnvio || !TC.isEmpty()) {
+        if (!r([&] { documento = ExportaDocumentoEnvio(Cuenta, TC, IdComprobante, PorPantalla); }))
+            return fin(false);
+        if (!documento.ok) {
+            MsgBox(documento.error, Botones::IconoCritico, kAviso);
+            return fin(false);
+        }
+        if (!documento.carpeta.isEmpty())
+            m_carpetasEnvio << documento.carpeta;
+        if (PorPantalla)
+            return fin(true);
+    }
+
+    // Filling the composer.
+    QString pie;
+    GeneraArchivoPie(pie);
+    ArchivoWeb = pie;
+    this->TC = TC;
+    this->IdComprobante = IdComprobante;
+    this->Cuenta = Cuenta;
+    txtAttach->setText(documento.adjuntos);
+    archAdjunto = documento.adjuntos;
+    const bool conCuenta = !Cuenta.trimmed().isEmpty();
+    if (conCuenta && !r([&] {
+            txtParaWhatsapp->setText(textoDe(gConexion.BuscarValor(
+                QStringLiteral("vt_clientes"), Cuenta, QStringLiteral("fax"), QStringLiteral("Codigo"))));
+        }))
+        return fin(false);
+    QString nombreCuenta;
+    if (!r([&] {
+            nombreCuenta =
+                textoDe(gConexion.BuscarValor(QStringLiteral("ma_cuentas"), Cuenta,
+                                              QStringLiteral("descripcion"), QStringLiteral("codigo")));
+        }))
+        return fin(false);
+
+    const auto destinatarios = [&] {
+        QString para;
+        r([&] { para = eMailFijo.isEmpty() ? ObtieneMailsContactos(TC, Cuenta) : eMailFijo; });
+        return para;
+    };
+    if (ForzarEnvio) {
+        if (Texto(QStringLiteral("De")).trimmed().isEmpty())
+            setTexto(QStringLiteral("De"), Cfg(QStringLiteral("email_de")).trimmed());
+        if (conCuenta && Texto(QStringLiteral("Para")).trimmed().isEmpty())
+            setTexto(QStringLiteral("Para"), destinatarios());
+        if (Texto(QStringLiteral("Asunto")).trimmed().isEmpty())
+            setTexto(QStringLiteral("Asunto"),
+                     TC + QLatin1Char(' ') + IdComprobante + QLatin1Char(' ') + nombreCuenta);
+    } else {
+        setTexto(QStringLiteral("De"), regla->de);
+        QString para = destinatarios();
+        if (para.trimmed().isEmpty())
+            para = regla->para;
+        setTexto(QStringLiteral("Para"), para);
+        setTexto(QStringLiteral("Asunto"), regla->asunto + QLatin1Char('(') + TC + QLatin1Char(' ') +
+                                               IdComprobante + QStringLiteral(") ") + nombreCuenta);
+        setTexto(QStringLiteral("Mensaje"), regla->mensaje);
+    }
+
+    if (TC.trimmed().compare(QLatin1String("PR"), Qt::CaseInsensitive) == 0 &&
+        GeneraLinkPresupuesto.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0) {
+        QString archivo;
+        QString adjunto = documento.adjuntos;
+        ObtenerLink(IdComprobante.mid(0, 4), IdComprobante.mid(4, 8), IdComprobante.mid(12, 1), true, archivo,
+                    adjunto);
+    }
+
+    WebBrowser->setVisible(false);
+    if (QWidget *mensaje = txtfields(3)) {
+        mensaje->setMaximumHeight(QWIDGETSIZE_MAX);
+        mensaje->setMinimumHeight(kAltoMensaje);
+    }
+    CargaMensaje();
+
+    if (automatico) {
+        MostrarAntes = false;
+        pSalir = false;
+        cmdSend_Click();
+        // A send that did not leave (no subject, a refused address, no server) is not lost: the
+        // operator gets the filled composer to put it right.
+        if (yo && !pSalir && !Descargado()) {
+            MostrarAntes = true;
+            exec();
+        }
+    } else {
+        MostrarAntes = true;
+        pSalir = false;
+        exec();
+    }
+    return fin(true);
+}
+
+bool FrmEnviar::ObtenerLink(const QString &Suc, const QString &Nro, const QString &Letra, bool CambiarLink,
+                            QString &Archivo, QString &ArchivoAdjunto)
+{
+    Cargar();
+    const long idContacto = ObtenerIdContacto(Texto(QStringLiteral("Para")));
+    const bool presupuesto =
+        TC.trimmed().compare(QLatin1String("PR"), Qt::CaseInsensitive) == 0 &&
+        GeneraLinkPresupuesto.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    const QString etiqueta = presupuesto ? kEtiquetaPresupuesto : QString();
+    const QString link = ObtenerLinkPresupuesto(Cuenta, QString::number(idContacto), QStringLiteral("False"));
+
+    if (CambiarLink) {
+        if (presupuesto)
+            setTexto(QStringLiteral("Mensaje"), QuitaLinkPresupuesto(Texto(QStringLiteral("Mensaje"))) +
+                                                    QStringLiteral("\r\n") +
+                                                    LineaLinkPresupuesto(link, etiqueta));
+        return true;
+    }
+
+    const auto falla = [&](const QString &texto) {
+        MsgBox(texto, Botones::IconoCritico, kAviso);
+        return false;
+    };
+    if (Archivo.isEmpty()) {
+        QString carpeta, error;
+        if (!CreaCarpetaEnvio(&carpeta, &error))
+            return falla(error);
+        m_carpetasEnvio << carpeta;
+        carpeta = gUtilidades.AgregaBarra(carpeta);
+        Archivo = carpeta + Cuenta + QStringLiteral(".htm");
+        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), Archivo);
+        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), QStringLiteral("22"));
+        gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
+
+        QString tcBuffer = TC;
+        ResultadoBuffer b;
+        try {
+            b = GeneraAuxiliarComprobantes(tcBuffer, Suc, Nro, Letra, QStringLiteral("0"), 3, QString(),
+                                           QString(), QString(), QString(), QString(), QString(), QString(),
+                                           false);
+        } catch (const ErrorSistema &e) {
+            return falla(e.Descripcion);
+        }
+        const QString documento = TC.trimmed() + QLatin1Char(' ') + Suc + Nro + Letra;
+        if (b.documentos == 0)
+            return falla(QStringLiteral("No se encontró el comprobante ") + documento + QLatin1Char('.'));
+        if (!b.Completo())
+            return falla(QStringLiteral("El comprobante ") + documento +
+                         QStringLiteral(" no se envía: no se pudieron preparar todas sus líneas.\r\n") +
+                         b.Resumen());
+        const FormatoAdjunto formato = LeeFormatoAdjunto();
+        if (!formato.valido)
+            return falla(
+                QStringLiteral("El formato de adjunto \"") + formato.texto +
+                QStringLiteral("\" no se puede generar. Use PDF, HTML o RPT (eMail_formatoadjunto)."));
+        QString seleccion;
+        if (!ExportaArchivosDocumento(TC, IdComprobante, TC.trimmed(), carpeta + Cuenta, formato, seleccion,
+                                      QStringList{QString()}, gMotorReportes.DestinoArchivo(),
+                                      &ArchivoAdjunto, &error))
+            return falla(QStringLiteral("No se pudo generar el comprobante ") + documento +
+                         QStringLiteral(" para enviarlo:\r\n") + error);
+    }
+
+    // The link leads to the uploaded budget: without it on the server there is nothing to link.
+    LinkAdjuntoWeb.clear();
+    uploadAdjuntoWeb(ArchivoAdjunto, IdComprobante.trimmed(), QStringLiteral("PDF"), true, false, true);
+    if (LinkAdjuntoWeb.isEmpty() || LinkAdjuntoWeb.startsWith(QLatin1String("**"))) {
+        QFile::remove(Archivo);
+        return falla(
+            QStringLiteral("El comprobante no se pudo subir al portal: el mensaje queda sin el link."));
+    }
+
+    StepRunner r = StepRunner::reportando(QStringLiteral("ObtenerLink"));
+    r([&] {
+        const QString cuenta = Cuenta.trimmed();
+        const QString numero = IdComprobante.trimmed();
+        Recordset rs;
+        gConexion.AbrirRecordset(
+            QStringLiteral("SELECT ID FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE CUENTA = ? "
+                           "AND NroPresupuesto = ?"),
+            rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {cuenta, numero});
+        const bool existe = !rs.Eof();
+        gConexion.CerrarRecordset(rs);
+        if (existe)
+            return;
+        const QString nombre = numero + QStringLiteral(".PDF");
+        if (!gConexion.Ejecutar(
+                QStringLiteral("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, "
+                               "OBSERVACIONES, EsPresupuesto, NroPresupuesto) VALUES (?, ?, ?, ?, ?)"),
+                nullptr, {cuenta, nombre, nombre, presupuesto ? 1 : 0, numero}))
+            throw ErrorSistema(1, QStringLiteral("No se pudo registrar el archivo del comprobante."),
+                               QStringLiteral("ObtenerLink"));
+    });
+    WebBrowser->setVisible(false);
+    setTexto(QStringLiteral("Mensaje"), LineaLinkPresupuesto(link, etiqueta));
+    txtAttach->setText(ArchivoAdjunto);
+    MostrarAntes = true;
+    QFile::remove(Archivo);
+    return true;
+}
+
+void FrmEnviar::EnviarMail_Especial(const QString &Cuenta, const QString &Arch)
+{
+    const QString carpeta = gUtilidades.AgregaBarra(gInfoEstacion.CarpetaTrabajo());
+    MostrarAntes = true;
+    ArchivoWeb = Arch;
+    const QString para = textoDe(gConexion.BuscarValor(QStringLiteral("MA_CUENTASADIC"), Cuenta,
+                                                       QStringLiteral("mail"), QStringLiteral("CODIGO")));
+    bool hayUsuario = false;
+    const QVariant de =
+        gConexion.BuscarValor(QStringLiteral("ta_usuarios"), gUsuario, QStringLiteral("email_usuario"),
+                              QStringLiteral("nombre"), 8, QString(), true, &hayUsuario);
+    if (hayUsuario)
+        setTexto(QStringLiteral("De"), textoDe(de));
+    if (Arch.isEmpty())
+        return;
+
+    QFile f(Arch);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErrorSistema(53,
+                           QStringLiteral("No se puede leer el archivo ") + QDir::toNativeSeparators(Arch) +
+                               QStringLiteral(": ") + f.errorString(),
+                           QStringLiteral("EnviarMail_Especial"));
+    const QByteArray bytes = f.readAll();
+    // The suite's pages are written in the single-byte code page; a page in UTF-8 is read as such.
+    QString texto;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    texto = utf8.decode(bytes);
+    if (utf8.hasError())
+        texto = TextoAnsi::Decodifica(bytes);
+    texto.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+
+    GeneraHojaEstilos(carpeta);
+    txtAttach->setText(Arch + QLatin1Char(';'));
+    setTexto(QStringLiteral("Mensaje"), texto);
+    m_paginaHtml = Texto(QStringLiteral("Mensaje"));
+    setTexto(QStringLiteral("Para"), para);
+    show();
+}

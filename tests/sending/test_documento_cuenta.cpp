@@ -1,0 +1,623 @@
+#include "ConexionDatos.h"
+#include "Configuracion.h"
+#include "ConfiguracionPrueba.h"
+#include "Dialogos.h"
+#include "DialogosPrueba.h"
+#include "EmpresaDemo.h"
+#include "EntornoComposer.h"
+#include "EnvioDocumento.h"
+#include "FrmEnviar.h"
+#include "Globales.h"
+#include "InstallationSettings.h"
+#include "MotorReportes.h"
+#include "PdfTexto.h"
+#include "ServidorHttpsPrueba.h"
+#include "ServidorSmtpPrueba.h"
+#include "SubidaArchivos.h"
+#include "Utilidades.h"
+#include "eMailAux.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kLogin = QStringLiteral("envios@prueba.test");
+const QString kClave = QStringLiteral("Clave-de-prueba-1");
+
+// Layouts of the documents for these tests: the invoice joins its view with this station's buffer
+// rows; receipts, payment orders and certificates print from the buffer alone.
+const char *kLayoutComprobante = R"([Reporte]
+Titulo = %1
+Hoja = vertical
+Letra = 9
+
+[Tablas]
+V_MV_CPTE = c
+AUX_MV_CPTE = a
+
+[Consulta]
+SELECT c.TC AS TC, c.IDCOMPROBANTE AS NUMERO, c.NOMBRE AS NOMBRE, a.COLUMNA1 AS C1, a.COLUMNA2 AS C2
+FROM V_MV_CPTE c JOIN AUX_MV_CPTE a ON a.TC = c.TC AND a.IDCOMPROBANTE = c.IDCOMPROBANTE
+     AND a.IDCOMPLEMENTO = c.IDCOMPLEMENTO
+WHERE {Seleccion}
+
+[Orden]
+Campos = a.ID
+
+[Encabezado del reporte]
+Linea negrita 12 = %1 {NUMERO} | | {NOMBRE}
+
+[Columnas]
+Columna = Codigo | C1 | 15
+Columna = Detalle | C2 | 40
+)";
+
+// The withholding certificates print from the payment order's view.
+const char *kLayoutCertificado = R"([Reporte]
+Titulo = %1
+Hoja = vertical
+Letra = 9
+
+[Tablas]
+V_MV_CPTE = c
+
+[Consulta]
+SELECT c.TC AS TC, c.IDCOMPROBANTE AS NUMERO, c.NOMBRE AS NOMBRE
+FROM V_MV_CPTE c
+WHERE {Seleccion}
+
+[Encabezado del reporte]
+Linea negrita 12 = %1 {NUMERO}
+
+[Columnas]
+Columna = Proveedor | NOMBRE | 40
+)";
+
+// Files left under a folder (sub-folders not counted).
+QStringList archivosBajo(const QString &carpeta)
+{
+    QStringList l;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        l << it.next();
+    return l;
+}
+
+// The demo company, generated once; each test works on its own copy.
+class DocumentoDeCuenta : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_config = new ConfiguracionPrueba(false);
+        s_dir = new QTemporaryDir;
+        EmpresaDemo::Opciones op;
+        op.viajes = 6;
+        op.hasta = QDate(2026, 6, 30);
+        s_generada =
+            EmpresaDemo::Generar(QDir(s_dir->path()).filePath(QStringLiteral("DEMO.sqlite")), op, &s_error);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        delete s_config;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_generada) << s_error.toStdString();
+        ASSERT_TRUE(QFile::copy(QDir(s_dir->path()).filePath(QStringLiteral("DEMO.sqlite")),
+                                QDir(datos.path()).filePath(QStringLiteral("DEMO.sqlite"))));
+        gConexion.Desconectar();
+        gConexion.setServidorBase(QStringLiteral("sqlite:") + datos.path());
+        gConexion.setBaseDatos(QStringLiteral("DEMO"));
+        ASSERT_TRUE(gConexion.ConectarBase());
+        const QString estadisticas = QDir(datos.path()).filePath(QStringLiteral("SV_ESTADISTICAS.sqlite"));
+        ASSERT_TRUE(EmpresaDemo::GenerarEstadisticas(estadisticas));
+        gConexionEstadisticas.Desconectar();
+        gConexionEstadisticas.setServidorBase(QStringLiteral("sqlite:") + datos.path());
+        gConexionEstadisticas.setBaseDatos(QStringLiteral("SV_ESTADISTICAS"));
+        ASSERT_TRUE(gConexionEstadisticas.ConectarBase());
+        gCantidadDecimales = QStringLiteral("2");
+        entorno = std::make_unique<EntornoComposer>(trabajo.path());
+        // The program folder with the tax authority's logos that the printed invoice carries.
+        m_programaAntes = qgetenv("SUITE_PROGRAM_DIR");
+        qputenv("SUITE_PROGRAM_DIR", programa.path().toUtf8());
+        for (const char *logo : {"AFIP.PNG", "ARCA.PNG"})
+            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("SUITE_SOURCE_DIR") + QStringLiteral("/resources/") +
+                                        QLatin1String(logo),
+                                    QDir(programa.path()).filePath(QLatin1String(logo))))
+                << logo;
+
+        // Layouts of the documents this test prints.
+        m_carpetaReportes = gMotorReportes.CarpetaReportes();
+        gMotorReportes.setCarpetaReportes(layouts.path());
+        for (const char *n : {"FC", "FC-A", "FC-B", "PR", "PR-X", "OPG", "OPG-X", "LiqOPG"})
+            escribeLayout(n, kLayoutComprobante);
+        for (const char *n : {"RETIBR", "RETIGAN", "RETIVA"})
+            escribeLayout(n, kLayoutCertificado);
+        gMotorReportes.setMostrarErrores(false);
+        gModoEnvio = 0;
+
+        GrabaDfg(QStringLiteral("Nombre"), QStringLiteral("Distribuidora Demo"));
+        GrabaDfg(QStringLiteral("eMail_De"), QStringLiteral("ventas@empresa.test"));
+    }
+
+    void TearDown() override
+    {
+        entorno.reset();
+        qputenv("SUITE_PROGRAM_DIR", m_programaAntes);
+        InstalaPreparacionRecibo({});
+        gMotorReportes.setCarpetaReportes(m_carpetaReportes);
+        gConexion.Desconectar();
+        gConexionEstadisticas.Desconectar();
+    }
+
+    void escribeLayout(const char *nombre, const char *texto)
+    {
+        QFile f(QDir(layouts.path()).filePath(QString::fromLatin1(nombre) + QStringLiteral(".txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString::fromUtf8(texto).arg(QString::fromLatin1(nombre)).toUtf8());
+    }
+
+    bool iniciaServidor()
+    {
+        if (!servidor.iniciar())
+            return false;
+        InstallationSettings::setValue(QStringLiteral("CorreoArchivoCA"), servidor.archivoCA());
+        GrabaDfg(QStringLiteral("email_server"), QStringLiteral("Otro"));
+        GrabaDfg(QStringLiteral("email_usuario"), kLogin);
+        GrabaDfg(QStringLiteral("email_password"), kClave);
+        GrabaDfg(QStringLiteral("eMail_OtroServer"), QStringLiteral("127.0.0.1"));
+        GrabaDfg(QStringLiteral("email_puerto"), QString::number(servidor.puerto()));
+        return true;
+    }
+
+    QVariant escalar(const QString &sql, const QVariantList &parametros = {})
+    {
+        Recordset rs;
+        gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, parametros);
+        return rs.Eof() ? QVariant() : rs.Valor(0);
+    }
+
+    void ejecutar(const QString &sql, const QVariantList &parametros = {})
+    {
+        ASSERT_TRUE(gConexion.Ejecutar(sql, nullptr, parametros)) << sql.toStdString();
+    }
+
+    // One invoice of the demo company and its account.
+    void unaFactura(QString *id, QString *cuenta)
+    {
+        Recordset rs;
+        gConexion.AbrirRecordset(
+            QStringLiteral("SELECT TOP 1 IDCOMPROBANTE, CUENTA FROM MV_CPTE WHERE TC = 'FC' "
+                           "AND ANULADA = 0 ORDER BY ID"),
+            rs);
+        ASSERT_FALSE(rs.Eof());
+        *id = rs.Valor(0).toString();
+        *cuenta = rs.Valor(1).toString();
+    }
+
+    // Runs VerificaeMail; a composer shown for review is closed after a while and counted.
+    bool verifica(QString &cuenta, QString &tc, const QString &id, bool porPantalla, bool forzar,
+                  const QString &fijo = QString())
+    {
+        FrmEnviar &f = FrmEnviar::Instancia();
+        QPointer<FrmEnviar> p(&f);
+        QTimer::singleShot(3000, &f, [this, p] {
+            if (p && p->isVisible()) {
+                ++mostrados;
+                // A picture of the composer as the operator gets it, when asked for.
+                const QString captura = qEnvironmentVariable("CAPTURA_COMPOSER");
+                if (!captura.isEmpty())
+                    p->grab().save(captura);
+                p->Descargar();
+            }
+        });
+        return f.VerificaeMail(cuenta, tc, id, porPantalla, forzar, fijo);
+    }
+
+    QString carpetaEnvios() const { return QDir(trabajo.path()).filePath(QStringLiteral("E-MAILS/ENVIOS")); }
+
+    static inline ConfiguracionPrueba *s_config = nullptr;
+    static inline QTemporaryDir *s_dir = nullptr;
+    static inline bool s_generada = false;
+    static inline QString s_error;
+
+    QTemporaryDir datos;
+    QTemporaryDir trabajo;
+    QTemporaryDir layouts;
+    std::unique_ptr<EntornoComposer> entorno;
+    ServidorSmtpPrueba servidor;
+    int mostrados = 0;
+
+    QTemporaryDir programa;
+
+private:
+    QString m_carpetaReportes;
+    QByteArray m_programaAntes;
+};
+
+// A rule without confirmation for invoices: the invoice leaves at once, as a PDF, to the contacts of
+// its account that receive documents, with the rule's sender, subject and message; the rule of the
+// purchase invoices ("FCC") is not taken for it. Nothing is left in the sending folders.
+TEST_F(DocumentoDeCuenta, FacturaPorReglaSinConfirmacion)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    ejecutar(QStringLiteral(
+        "INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION, DE, ASUNTO, MENSAJE) "
+        "VALUES ('FCC', 0, 0, 'compras@empresa.test', 'Compra', 'no'), "
+        "('FC,ND', 0, 1, 'facturacion@empresa.test', 'Su factura ', 'Adjuntamos su factura.')"));
+    ejecutar(
+        QStringLiteral("INSERT INTO MA_CONTACTOS (EMAIL, CUENTAREL, MAILPGCB) VALUES (?, ?, 1), (?, ?, 1), "
+                       "(?, ?, 0)"),
+        {"pagos@cliente.test", cuenta, "compras@cliente.test", cuenta, "nunca@cliente.test", cuenta});
+    const QString nombreCuenta =
+        escalar(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?"), {cuenta}).toString();
+    ScopedScriptedDialogs dlg;
+
+    QString tc = QStringLiteral("FC");
+    EXPECT_TRUE(verifica(cuenta, tc, id, false, false));
+
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    const auto recibidos = servidor.mensajes();
+    ASSERT_EQ(recibidos.size(), 1);
+    EXPECT_EQ(recibidos[0].destinatarios,
+              (QStringList{QStringLiteral("pagos@cliente.test"), QStringLiteral("compras@cliente.test")}));
+    const QJsonObject m = ServidorSmtpPrueba::Descompone(recibidos[0].crudo);
+    EXPECT_TRUE(m.value("defectos").toArray().isEmpty());
+    EXPECT_EQ(m.value("subject").toString(),
+              QStringLiteral("Su factura (FC ") + id + QStringLiteral(") ") + nombreCuenta);
+    EXPECT_EQ(m.value("reply_to").toString(), QStringLiteral("facturacion@empresa.test"));
+    EXPECT_TRUE(m.value("text").toString().contains(QStringLiteral("Adjuntamos su factura.")));
+    const QJsonArray adj = m.value("adjuntos").toArray();
+    ASSERT_EQ(adj.size(), 1);
+    EXPECT_EQ(adj[0].toObject().value("nombre").toString(), cuenta + QStringLiteral("_FC1.PDF"));
+    const QByteArray pdf = QByteArray::fromBase64(adj[0].toObject().value("datos").toString().toLatin1());
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    QTemporaryDir lectura;
+    const QString rutaPdf = QDir(lectura.path()).filePath(QStringLiteral("f.pdf"));
+    QFile f(rutaPdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    f.close();
+    EXPECT_TRUE(TextoDePdf(rutaPdf).contains(QStringLiteral("FC-") + id.right(1) + QLatin1Char(' ') + id))
+        << TextoDePdf(rutaPdf).toStdString();
+
+    EXPECT_EQ(escalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE STATUS = 'OK' AND TC = 'FC'"))
+                  .toInt(),
+              1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty())
+        << archivosBajo(carpetaEnvios()).join(' ').toStdString();
+}
+
+// No rule for the type and no forced send: nothing is exported, shown or sent.
+TEST_F(DocumentoDeCuenta, SinReglaNoPasaNada)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    ejecutar(QStringLiteral(
+        "INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION) VALUES ('FCC', 0, 1)"));
+    ScopedScriptedDialogs dlg;
+    QString tc = QStringLiteral("FC");
+    EXPECT_FALSE(verifica(cuenta, tc, id, false, false));
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_TRUE(dlg.shown.empty());
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(carpetaEnvios()));
+}
+
+// A print buffer that could not be filled whole stops the send: the operator is told why, nothing
+// leaves, and no file stays behind.
+TEST_F(DocumentoDeCuenta, BufferIncompletoDetieneElEnvio)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    ejecutar(QStringLiteral("INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION, ASUNTO) "
+                            "VALUES ('FC', 0, 1, 'Factura')"));
+    ejecutar(QStringLiteral("DROP VIEW V_MV_CPTE_OBSERV"));
+    ScopedScriptedDialogs dlg;
+    QString tc = QStringLiteral("FC");
+    EXPECT_FALSE(verifica(cuenta, tc, id, false, false, QStringLiteral("cliente@destino.test")));
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_TRUE(dlg.shown[0].text.contains(QStringLiteral("no se pudieron preparar todas sus líneas")))
+        << dlg.shown[0].text.toStdString();
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+}
+
+// A document whose form cannot be printed stops the send the same way.
+TEST_F(DocumentoDeCuenta, ExportacionFallidaDetieneElEnvio)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    // Forms that cannot be printed: their query names a table the database does not have.
+    for (const char *n : {"FC", "FC-A", "FC-B"})
+        escribeLayout(
+            n, "[Reporte]\nTitulo = %1\n\n[Consulta]\nSELECT x.A AS A FROM NO_EXISTE x WHERE {Seleccion}\n");
+    ScopedScriptedDialogs dlg;
+    gModoEnvio = 1;
+    QString tc = QStringLiteral("FC");
+    EXPECT_FALSE(verifica(cuenta, tc, id, false, true, QStringLiteral("cliente@destino.test")));
+    // The print driver tells of the missing form; the send then says it stops.
+    ASSERT_FALSE(dlg.shown.empty());
+    EXPECT_TRUE(dlg.lastText().contains(QStringLiteral("No se pudo generar el comprobante FC ") + id))
+        << dlg.lastText().toStdString();
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+}
+
+// A forced send of a payment order after a send with "ENVIO AUTOMATICO": no composer; the withholding
+// certificates that its journal entries hold travel before the order, each as its own PDF.
+TEST_F(DocumentoDeCuenta, OrdenDePagoConSusCertificados)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    const QString cuenta =
+        escalar(QStringLiteral("SELECT TOP 1 CODIGO FROM MA_CUENTAS ORDER BY CODIGO")).toString();
+    const QString nombreCuenta =
+        escalar(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?"), {cuenta}).toString();
+    const QString id = QStringLiteral("0001") + QStringLiteral("00000077") + QStringLiteral("X");
+    ejecutar(QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, NOMBRE) "
+                            "VALUES ('OPG', ?, 0, '2026-06-30', ?, ?)"),
+             {id, cuenta, nombreCuenta});
+    ejecutar(QStringLiteral(
+                 "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, LIVA_RET_IBTOS, "
+                 "LIVA_RET_GANANCIAS, LIVA_RET_PERC) VALUES ('OPG', '0001', '00000077', 'X', ?, 150, 0, 0), "
+                 "('OPG', '0001', '00000077', 'X', ?, 0, 420, 0), "
+                 "('OPG', '0001', '00000078', 'X', ?, 0, 0, 90)"),
+             {cuenta, cuenta, cuenta});
+    // The receipts subsystem's preparation: the order's lines under the station key.
+    QStringList vistas;
+    InstalaPreparacionRecibo([&vistas](QString &tc, QString &suc, QString &nro, QString &letra, QString &c,
+                                       QStringList &formulas, long &, long &) {
+        vistas << tc + QLatin1Char('|') + c;
+        gConexion.Ejecutar(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?"), nullptr,
+                           {gClaveEstacion});
+        for (const char *linea : {"Pago factura A 0002-00000010", "Retenciones"})
+            gConexion.Ejecutar(QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, USUARIO, TIPO, IDCOMPROBANTE, "
+                                              "IDCOMPLEMENTO, COLUMNA1) VALUES (?, ?, '1', ?, 0, ?)"),
+                               nullptr, {tc, gClaveEstacion, suc + nro + letra, QString::fromLatin1(linea)});
+        formulas << QStringLiteral("Empresa = 'Distribuidora Demo'");
+    });
+    gModoEnvio = 1;
+    ScopedScriptedDialogs dlg;
+    QString c = cuenta, tc = QStringLiteral("OPG");
+    EXPECT_TRUE(verifica(c, tc, id, true, true, QStringLiteral("proveedor@pagos.test")));
+
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    EXPECT_EQ(tc, QStringLiteral("OPG"));
+    EXPECT_EQ(vistas, QStringList{QStringLiteral("OPG|") + cuenta});
+    const auto recibidos = servidor.mensajes();
+    ASSERT_EQ(recibidos.size(), 1);
+    EXPECT_EQ(recibidos[0].destinatarios, QStringList{QStringLiteral("proveedor@pagos.test")});
+    const QJsonObject m = ServidorSmtpPrueba::Descompone(recibidos[0].crudo);
+    EXPECT_TRUE(m.value("defectos").toArray().isEmpty());
+    EXPECT_EQ(m.value("subject").toString(), QStringLiteral("OPG ") + id + QLatin1Char(' ') + nombreCuenta);
+    EXPECT_EQ(m.value("reply_to").toString(), QStringLiteral("ventas@empresa.test"));
+    const QJsonArray adj = m.value("adjuntos").toArray();
+    QStringList nombres;
+    for (const auto &a : adj) {
+        nombres << a.toObject().value("nombre").toString();
+        EXPECT_TRUE(
+            QByteArray::fromBase64(a.toObject().value("datos").toString().toLatin1()).startsWith("%PDF"));
+    }
+    EXPECT_EQ(nombres,
+              (QStringList{cuenta + QStringLiteral("_IBR1.PDF"), cuenta + QStringLiteral("_GAN1.PDF"),
+                           cuenta + QStringLiteral("_OPG1.PDF")}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+}
+
+// The budget link follows the recipient: however often "Para" changes, the message holds one link,
+// that of the last recipient's contact.
+TEST_F(DocumentoDeCuenta, LinkDePresupuestoUnicoAlCambiarElDestinatario)
+{
+    InstallationSettings::setValue(QStringLiteral("ServidorPortal"), QStringLiteral("portal.test"));
+    GrabaDfg(QStringLiteral("GeneralinkPrespuesto"), QStringLiteral("SI"));
+    ejecutar(
+        QStringLiteral("INSERT INTO MA_CONTACTOS (EMAIL) VALUES ('uno@cliente.test'), ('dos@cliente.test')"));
+    const QString idDos =
+        escalar(QStringLiteral("SELECT IDCONTACTO FROM MA_CONTACTOS WHERE EMAIL = 'dos@cliente.test'"))
+            .toString();
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = FrmEnviar::Instancia();
+    f.TC = QStringLiteral("PR");
+    f.Cuenta = QStringLiteral("C001");
+    f.setTexto(QStringLiteral("Mensaje"), QStringLiteral("Le enviamos la propuesta."));
+    for (const char *para :
+         {"uno@cliente.test", "nadie@cliente.test", "dos@cliente.test", "dos@cliente.test"}) {
+        f.setTexto(QStringLiteral("Para"), QString::fromLatin1(para));
+        f.txtfields_LostFocus(1);
+    }
+    const QString mensaje = f.Texto(QStringLiteral("Mensaje"));
+    EXPECT_EQ(mensaje.count(QStringLiteral("<a href='")), 1) << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.startsWith(QStringLiteral("Le enviamos la propuesta.\r\n")));
+    // The link's id is drawn anew each time; the contact it carries is the last recipient's.
+    EXPECT_TRUE(
+        mensaje.endsWith(QStringLiteral("&ib=106&idc=") + idDos +
+                         QStringLiteral("'> 'LINK PARA VISUALIZAR Y FIRMAR NUESTRA PROPUESTA, AQUI' </a>.")))
+        << mensaje.toStdString();
+
+    // Another type keeps the message as it is.
+    f.TC = QStringLiteral("FC");
+    f.setTexto(QStringLiteral("Mensaje"), QStringLiteral("Factura"));
+    f.txtfields_LostFocus(1);
+    EXPECT_EQ(f.Texto(QStringLiteral("Mensaje")), QStringLiteral("Factura"));
+    f.Descargar();
+}
+
+// A rule that asks for confirmation: the composer is shown filled with the document, and nothing
+// leaves until the operator sends it.
+TEST_F(DocumentoDeCuenta, ReglaConConfirmacionMuestraElComposer)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    ejecutar(QStringLiteral("INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION, ASUNTO, PARA) "
+                            "VALUES ('FC', 0, 0, 'Factura ', 'administracion@cliente.test')"));
+    ScopedScriptedDialogs dlg;
+    QString tc = QStringLiteral("FC");
+    FrmEnviar &f = FrmEnviar::Instancia();
+    QString adjunto, para;
+    QTimer::singleShot(1500, &f, [&f, &adjunto, &para] {
+        adjunto = ControlDe<QLineEdit>(f, "txtAttach")->text();
+        para = f.Texto(QStringLiteral("Para"));
+    });
+    EXPECT_TRUE(verifica(cuenta, tc, id, false, false));
+    EXPECT_EQ(mostrados, 1);
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_TRUE(adjunto.endsWith(cuenta + QStringLiteral("_FC1.PDF"))) << adjunto.toStdString();
+    EXPECT_EQ(para, QStringLiteral("administracion@cliente.test")); // no contact: the rule's recipients
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+}
+
+// The document mode of the link: the document is exported, uploaded to the budget folder, recorded
+// once among the account's files, and the message becomes its link. A failed upload records nothing
+// and leaves the message as it was.
+TEST_F(DocumentoDeCuenta, LinkDelDocumentoSubidoUnaVez)
+{
+    ServidorHttpsPrueba web;
+    ASSERT_TRUE(web.ok()) << web.error().toStdString();
+    web.responder(200, "OK");
+    ASSERT_TRUE(ConfiguraSubidas(web, QStringLiteral("C123")));
+    InstallationSettings::setValue(QStringLiteral("ServidorPortal"), QStringLiteral("portal.test"));
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = FrmEnviar::Instancia();
+    f.TC = QStringLiteral("FC");
+    f.IdComprobante = id;
+    f.Cuenta = cuenta;
+    f.setTexto(QStringLiteral("Mensaje"), QStringLiteral("Hola"));
+
+    QString archivo, adjunto;
+    EXPECT_TRUE(f.ObtenerLink(id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), false, archivo, adjunto));
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    EXPECT_TRUE(adjunto.endsWith(cuenta + QStringLiteral("1.PDF"))) << adjunto.toStdString();
+    EXPECT_TRUE(QFile::exists(adjunto));
+    EXPECT_FALSE(archivo.isEmpty());
+    EXPECT_FALSE(QFile::exists(archivo)); // the HTML copy goes at once
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "txtAttach")->text(), adjunto);
+    EXPECT_TRUE(f.MostrarAntes);
+    EXPECT_TRUE(
+        f.Texto(QStringLiteral("Mensaje")).startsWith(QStringLiteral("<a href='https://portal.test/")));
+    EXPECT_TRUE(f.Texto(QStringLiteral("Mensaje")).endsWith(QStringLiteral("'> '' </a>."))); // not a budget
+    ASSERT_EQ(web.peticiones().size(), 1);
+    EXPECT_TRUE(web.peticiones()[0].ruta.contains("PRESUPUESTOS")) << web.peticiones()[0].ruta.toStdString();
+    const QString filas =
+        QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE CUENTA = ? "
+                       "AND NROPRESUPUESTO = ? AND RUTA_ARCHIVO = ? AND ESPRESUPUESTO = 0");
+    EXPECT_EQ(escalar(filas, {cuenta, id, id + QStringLiteral(".PDF")}).toInt(), 1);
+
+    // Again with the files given: no export, the same record.
+    QString copia = QDir(trabajo.path()).filePath(QStringLiteral("copia.htm"));
+    QFile(copia).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(f.ObtenerLink(id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), false, copia, adjunto));
+    EXPECT_FALSE(QFile::exists(copia));
+    EXPECT_EQ(web.peticiones().size(), 2);
+    EXPECT_EQ(escalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS")).toInt(), 1);
+
+    // The server refuses the upload.
+    web.responder(500, "Error");
+    f.setTexto(QStringLiteral("Mensaje"), QStringLiteral("Sin cambios"));
+    f.Cuenta = QStringLiteral("OTRA");
+    QString otroArchivo, otroAdjunto;
+    EXPECT_FALSE(f.ObtenerLink(id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), false, otroArchivo, otroAdjunto));
+    ASSERT_FALSE(dlg.shown.empty());
+    EXPECT_TRUE(dlg.lastText().contains(QStringLiteral("no se pudo subir"))) << dlg.lastText().toStdString();
+    EXPECT_EQ(f.Texto(QStringLiteral("Mensaje")), QStringLiteral("Sin cambios"));
+    EXPECT_EQ(escalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS")).toInt(), 1);
+    f.Descargar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+}
+
+// A ready page to an account: shown in the composer, its lines joined into the message, the account's
+// address as recipient, the user's login as sender, the style sheet written; sent, the page is the
+// message's HTML body and travels attached.
+TEST_F(DocumentoDeCuenta, PaginaPreparadaParaLaCuenta)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    ejecutar(
+        QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('C777', 'saldos@cliente.test')"));
+    // The user's own mail login: the sender shown, and the account the composer logs in with.
+    ejecutar(QStringLiteral("DELETE FROM TA_USUARIOS WHERE NOMBRE = ?"), {gUsuario});
+    ejecutar(
+        QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, EMAIL_USUARIO, EMAIL_PASSWORD) VALUES (?, ?, ?)"),
+        {gUsuario, kLogin, kClave});
+    const QString pagina = QDir(trabajo.path()).filePath(QStringLiteral("saldo.htm"));
+    QFile p(pagina);
+    ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+    p.write("<html><body>\r\n<p>Saldo de <b>su cuenta</b>: $ 1.234,50</p>\r\n</body></html>\r\n");
+    p.close();
+    ScopedScriptedDialogs dlg;
+
+    FrmEnviar &f = FrmEnviar::Instancia();
+    f.EnviarMail_Especial(QStringLiteral("C777"), pagina);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.Texto(QStringLiteral("Mensaje")),
+              QStringLiteral("<html><body><p>Saldo de <b>su cuenta</b>: $ 1.234,50</p></body></html>"));
+    EXPECT_EQ(f.Texto(QStringLiteral("Para")), QStringLiteral("saldos@cliente.test"));
+    EXPECT_EQ(f.Texto(QStringLiteral("De")), kLogin);
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "txtAttach")->text(), pagina + QLatin1Char(';'));
+    EXPECT_TRUE(QFile::exists(QDir(trabajo.path()).filePath(QStringLiteral("Style_ReduZURU.css"))));
+
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Su saldo"));
+    f.cmdSend_Click();
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    const auto recibidos = servidor.mensajes();
+    ASSERT_EQ(recibidos.size(), 1);
+    const QJsonObject m = ServidorSmtpPrueba::Descompone(recibidos[0].crudo);
+    EXPECT_TRUE(m.value("defectos").toArray().isEmpty());
+    EXPECT_TRUE(
+        m.value("html").toString().contains(QStringLiteral("<p>Saldo de <b>su cuenta</b>: $ 1.234,50</p>")))
+        << m.value("html").toString().toStdString();
+    EXPECT_TRUE(m.value("text").toString().contains(QStringLiteral("Saldo de su cuenta: $ 1.234,50")))
+        << m.value("text").toString().toStdString();
+    const QJsonArray adj = m.value("adjuntos").toArray();
+    ASSERT_EQ(adj.size(), 1);
+    EXPECT_EQ(adj[0].toObject().value("nombre").toString(), QStringLiteral("saldo.htm"));
+}
+
+// Only a preview: the document goes to the screen, no composer, no recipients, no file.
+TEST_F(DocumentoDeCuenta, VistaPreviaSinEnvio)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    ejecutar(QStringLiteral(
+        "INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION) VALUES ('FC', 0, 1)"));
+    ScopedScriptedDialogs dlg;
+    gMotorReportes.CerrarVistas();
+    QString tc = QStringLiteral("FC");
+    EXPECT_TRUE(verifica(cuenta, tc, id, true, false));
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_EQ(gMotorReportes.VistasAbiertas().size(), 1);
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+    gMotorReportes.CerrarVistas();
+}
+
+} // namespace
