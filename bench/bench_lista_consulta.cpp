@@ -22,7 +22,8 @@
 #include <sys/resource.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kCorridas = 5;
 
@@ -54,15 +55,15 @@ bool PreparaBase(const QString &carpeta, int filas)
         return false;
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, PUNTOPEDIDO, STOCK) VALUES (?, ?, ?, ?)",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db, "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, PUNTOPEDIDO, STOCK) VALUES (?, ?, ?, ?)", -1,
+        &st, nullptr);
     for (int i = 0; i < filas; ++i) {
         const int codigo = int((qint64(i) * 7919) % filas);
         const QByteArray id = QStringLiteral("ART%1").arg(codigo, 6, 10, QLatin1Char('0')).toUtf8();
-        const QByteArray desc = codigo == filas - 1 ? QByteArray("ZZ ULTIMO ARTICULO")
-                                                    : QStringLiteral("ARTICULO NUMERO %1 DE PRUEBA")
-                                                          .arg(filas - i)
-                                                          .toUtf8();
+        const QByteArray desc = codigo == filas - 1
+                                    ? QByteArray("ZZ ULTIMO ARTICULO")
+                                    : QStringLiteral("ARTICULO NUMERO %1 DE PRUEBA").arg(filas - i).toUtf8();
         sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, desc.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(st, 3, i % 7);
@@ -90,8 +91,7 @@ void Espera(Pintado &p)
         QApplication::processEvents();
 }
 
-struct Medida
-{
+struct Medida {
     double primeraPintada = 0; // ms
     double completa = 0;       // ms until every row is in and indexed
     double peorTecla = 0;      // ms
@@ -180,10 +180,11 @@ int main(int argc, char **argv)
     double pintadaChica = 0, completaChica = 0, teclaChica = 0, pintadaGrande = 0, completaGrande = 0,
            teclaGrande = 0;
     int filasChica = 0, filasGrande = 0;
-    if (!Mide(10000, &pintadaChica, &completaChica, &teclaChica, &filasChica)
-        || !Mide(100000, &pintadaGrande, &completaGrande, &teclaGrande, &filasGrande))
+    if (!Mide(10000, &pintadaChica, &completaChica, &teclaChica, &filasChica) ||
+        !Mide(100000, &pintadaGrande, &completaGrande, &teclaGrande, &filasGrande))
         return 1;
-    struct rusage uso {};
+    struct rusage uso {
+    };
     getrusage(RUSAGE_SELF, &uso);
     std::printf("rows: %d and %d (median of %d runs each)\n", filasChica, filasGrande, kCorridas);
     std::printf("first paint: %.1f ms and %.1f ms: %.2fx for ten times the rows (goal <= 4x)\n", pintadaChica,
@@ -192,7 +193,8 @@ int main(int argc, char **argv)
                 completaGrande);
     std::printf("worst keystroke: %.2f ms and %.2f ms: %.2fx (goal <= 1.5x)\n", teclaChica, teclaGrande,
                 teclaGrande / teclaChica);
-    std::printf("peak memory: %.0f MB (kept at or under the 99 MB measured before)\n", uso.ru_maxrss / 1024.0);
+    std::printf("peak memory: %.0f MB (kept at or under the 99 MB measured before)\n",
+                uso.ru_maxrss / 1024.0);
     std::fflush(stdout);
     return 0;
 }

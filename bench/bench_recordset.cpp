@@ -15,12 +15,14 @@
 #include <cstdio>
 #include <sqlite3.h>
 
-namespace {
+namespace
+{
 
 constexpr int kFilas = 100000;
 constexpr int kColumnas = 11;
-const char *kConsulta = "SELECT ID, TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, IMPORTE, KG, ANULADA, OBSERVACIONES, "
-                        "FECHAHORA_GRABACION FROM MV_CPTE";
+const char *kConsulta =
+    "SELECT ID, TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, IMPORTE, KG, ANULADA, OBSERVACIONES, "
+    "FECHAHORA_GRABACION FROM MV_CPTE";
 
 bool Cargar(const QString &archivo)
 {
@@ -80,12 +82,18 @@ struct Suma {
     void nulo() { total += 7; }
     void texto(const QString &s) { total += s.size() + (s.isEmpty() ? 0 : s.back().unicode()); }
     void fecha(const QDate &d) { total += double(d.toJulianDay()); }
-    void fechaHora(const QDateTime &f) { total += double(f.date().toJulianDay()) + f.time().msecsSinceStartOfDay() / 1e3; }
+    void fechaHora(const QDateTime &f)
+    {
+        total += double(f.date().toJulianDay()) + f.time().msecsSinceStartOfDay() / 1e3;
+    }
     void logico(bool b) { total += b ? 3 : 1; }
     void numero(double v) { total += v; }
 };
 
-int Dos(const char *p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+int Dos(const char *p)
+{
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
 
 // The C API, written as a careful hand would: each column read in the type the program uses.
 double Crudo(const QString &archivo, Suma &suma)
@@ -104,7 +112,9 @@ double Crudo(const QString &archivo, Suma &suma)
                 continue;
             }
             switch (c) {
-            case 0: suma.numero(double(sqlite3_column_int64(st, c))); break;
+            case 0:
+                suma.numero(double(sqlite3_column_int64(st, c)));
+                break;
             case 3: {
                 const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
                 suma.fecha(QDate(Dos(p) * 100 + Dos(p + 2), Dos(p + 5), Dos(p + 8)));
@@ -117,8 +127,12 @@ double Crudo(const QString &archivo, Suma &suma)
                 break;
             }
             case 6:
-            case 7: suma.numero(sqlite3_column_double(st, c)); break;
-            case 8: suma.logico(sqlite3_column_int(st, c) != 0); break;
+            case 7:
+                suma.numero(sqlite3_column_double(st, c));
+                break;
+            case 8:
+                suma.logico(sqlite3_column_int(st, c) != 0);
+                break;
             default:
                 suma.texto(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
                                              sqlite3_column_bytes(st, c)));
@@ -144,12 +158,24 @@ double PorRecordset(Suma &suma, double &apertura)
         for (int c = 0; c < n; ++c) {
             const QVariant v = rs.Valor(c);
             switch (v.metaType().id()) {
-            case QMetaType::UnknownType: suma.nulo(); break;
-            case QMetaType::QString: suma.texto(v.toString()); break;
-            case QMetaType::QDate: suma.fecha(v.toDate()); break;
-            case QMetaType::QDateTime: suma.fechaHora(v.toDateTime()); break;
-            case QMetaType::Bool: suma.logico(v.toBool()); break;
-            default: suma.numero(v.toDouble()); break;
+            case QMetaType::UnknownType:
+                suma.nulo();
+                break;
+            case QMetaType::QString:
+                suma.texto(v.toString());
+                break;
+            case QMetaType::QDate:
+                suma.fecha(v.toDate());
+                break;
+            case QMetaType::QDateTime:
+                suma.fechaHora(v.toDateTime());
+                break;
+            case QMetaType::Bool:
+                suma.logico(v.toBool());
+                break;
+            default:
+                suma.numero(v.toDouble());
+                break;
             }
         }
         rs.MoveNext();
@@ -165,7 +191,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString archivo = QDir(dir.path()).filePath(QStringLiteral("BENCH.sqlite"));
     QString error;
-    if (!EsquemaBase::CrearBase(archivo, EsquemaBase::CarpetaEsquemas() + QStringLiteral("/schema.sql"), &error) ||
+    if (!EsquemaBase::CrearBase(archivo, EsquemaBase::CarpetaEsquemas() + QStringLiteral("/schema.sql"),
+                                &error) ||
         !Cargar(archivo)) {
         std::fprintf(stderr, "No se pudo preparar la base: %s\n", qPrintable(error));
         return 1;
@@ -191,8 +218,8 @@ int main(int argc, char **argv)
     const bool iguales = cruda.total == nuestra.total;
     std::printf("filas: %d, columnas: %d (con NULL en 4)\n", kFilas, kColumnas);
     std::printf("API de SQLite:  %8.1f ms  suma %.3f\n", mejorCrudo, cruda.total);
-    std::printf("AbrirRecordset: %8.1f ms  suma %.3f (apertura %.1f ms, lectura de valores %.1f ms)\n", mejorNuestro,
-                nuestra.total, apertura, mejorNuestro - apertura);
+    std::printf("AbrirRecordset: %8.1f ms  suma %.3f (apertura %.1f ms, lectura de valores %.1f ms)\n",
+                mejorNuestro, nuestra.total, apertura, mejorNuestro - apertura);
     std::printf("relacion: %.2fx (objetivo: a lo sumo 1.3x)%s\n", mejorNuestro / mejorCrudo,
                 iguales ? "" : "  LAS SUMAS DIFIEREN");
     return iguales ? 0 : 1;

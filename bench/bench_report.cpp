@@ -11,12 +11,12 @@
 #include "EsquemaBase.h"
 #include "Globales.h"
 #include "MotorReportes.h"
+#include "ReportBuilder.h"
 #include "ReportData.h"
 #include "ReportLayout.h"
-#include "ReportQuery.h"
-#include "ReportBuilder.h"
 #include "ReportPainter.h"
 #include "ReportPdf.h"
+#include "ReportQuery.h"
 #include "SqlDialect.h"
 #include "SqliteFunctions.h"
 
@@ -35,7 +35,8 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace
+{
 
 bool llenar(int viajes)
 {
@@ -47,8 +48,9 @@ bool llenar(int viajes)
         return true;
     };
     if (!ok(QStringLiteral("BEGIN TRANSACTION")) ||
-        !ok(QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SIGNO) VALUES ('VJ','Viaje',0),('RM','Remito',0),"
-                           "('FC','Factura',1),('NC','Nota de credito',-1)")))
+        !ok(QStringLiteral(
+            "INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SIGNO) VALUES ('VJ','Viaje',0),('RM','Remito',0),"
+            "('FC','Factura',1),('NC','Nota de credito',-1)")))
         return false;
     for (int i = 1; i <= 40; ++i)
         ok(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES (?, ?)"),
@@ -58,12 +60,15 @@ bool llenar(int viajes)
            {QStringLiteral("AA%1BB").arg(i, 3, 10, QLatin1Char('0'))});
     for (int i = 1; i <= 500; ++i)
         ok(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES (?, ?)"),
-           {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Cliente de prueba %1").arg(i)});
-    const QString v = QStringLiteral("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, FECHA, CHOFER, VEHICULO, DESTINO) "
-                                     "VALUES ('VJ', ?, ?, ?, ?, ?)");
-    const QString c = QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, LOCALIDAD, CHOFER, "
-                                     "TCVIAJE, IDVIAJE, IMPORTE, SALDO, BL, KG) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, 'VJ', ?, ?, ?, ?, ?)");
+           {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')),
+            QStringLiteral("Cliente de prueba %1").arg(i)});
+    const QString v =
+        QStringLiteral("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, FECHA, CHOFER, VEHICULO, DESTINO) "
+                       "VALUES ('VJ', ?, ?, ?, ?, ?)");
+    const QString c =
+        QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, LOCALIDAD, CHOFER, "
+                       "TCVIAJE, IDVIAJE, IMPORTE, SALDO, BL, KG) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, 'VJ', ?, ?, ?, ?, ?)");
     QRandomGenerator r(20260314);
     const QDate inicio(2026, 1, 1);
     int numero = 0;
@@ -76,7 +81,8 @@ bool llenar(int viajes)
             return false;
         const int docs = 2 + r.bounded(3);
         for (int d = 0; d < docs; ++d) {
-            const QString tc = d == 0 ? QStringLiteral("RM") : (r.bounded(10) == 0 ? QStringLiteral("NC") : QStringLiteral("FC"));
+            const QString tc = d == 0 ? QStringLiteral("RM")
+                                      : (r.bounded(10) == 0 ? QStringLiteral("NC") : QStringLiteral("FC"));
             const int cuenta = 1 + r.bounded(500);
             const double importe = tc == QLatin1String("RM") ? 0 : r.bounded(500000) / 100.0;
             const QString idDoc = QStringLiteral("0001%1A").arg(++numero, 8, 10, QLatin1Char('0'));
@@ -85,7 +91,8 @@ bool llenar(int viajes)
             const double kg = r.bounded(200000) / 100.0;
             if (!ok(c, {tc, idDoc, fecha, QStringLiteral("C%1").arg(cuenta, 4, 10, QLatin1Char('0')),
                         QStringLiteral("Cliente de prueba %1").arg(cuenta),
-                        QStringLiteral("Localidad %1").arg(cuenta % 50), chofer, id, importe, saldo, bultos, kg}))
+                        QStringLiteral("Localidad %1").arg(cuenta % 50), chofer, id, importe, saldo, bultos,
+                        kg}))
                 return false;
         }
     }
@@ -94,8 +101,8 @@ bool llenar(int viajes)
 
 } // namespace
 
-
-namespace {
+namespace
+{
 
 // What both sides read: rows, the sum of the numbers and the length of the texts.
 struct Suma {
@@ -104,7 +111,8 @@ struct Suma {
     qint64 letras = 0;
     bool operator==(const Suma &o) const
     {
-        return filas == o.filas && letras == o.letras && std::abs(numeros - o.numeros) <= 1e-6 * std::abs(numeros);
+        return filas == o.filas && letras == o.letras &&
+               std::abs(numeros - o.numeros) <= 1e-6 * std::abs(numeros);
     }
 };
 
@@ -116,11 +124,18 @@ void suma(Suma &s, const QVariant &v)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Double:
-    case QMetaType::Bool: s.numeros += v.toDouble(); break;
-    case QMetaType::QString: s.letras += v.toString().size(); break;
+    case QMetaType::Bool:
+        s.numeros += v.toDouble();
+        break;
+    case QMetaType::QString:
+        s.letras += v.toString().size();
+        break;
     case QMetaType::QDate:
-    case QMetaType::QDateTime: s.letras += 10; break;
-    default: break;
+    case QMetaType::QDateTime:
+        s.letras += 10;
+        break;
+    default:
+        break;
     }
 }
 
@@ -157,15 +172,20 @@ double Crudo(const QString &archivo, const ReportQuery &consulta, Suma *s)
         ++s->filas;
         for (int c = 0; c < n; ++c) {
             switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: s->numeros += double(sqlite3_column_int64(st, c)); break;
-            case SQLITE_FLOAT: s->numeros += sqlite3_column_double(st, c); break;
+            case SQLITE_INTEGER:
+                s->numeros += double(sqlite3_column_int64(st, c));
+                break;
+            case SQLITE_FLOAT:
+                s->numeros += sqlite3_column_double(st, c);
+                break;
             case SQLITE_TEXT: {
-                const QString texto = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                                        sqlite3_column_bytes(st, c));
+                const QString texto = QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
                 s->letras += fecha[size_t(c)] ? 10 : texto.size();
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -226,8 +246,9 @@ bool GeneraBase(const QString &carpeta, const QString &base, int viajes)
         return false;
     QElapsedTimer t;
     t.start();
-    const int rc = QProcess::execute(generador, {QStringLiteral("--carpeta"), carpeta, QStringLiteral("--base"), base,
-                                                 QStringLiteral("--viajes"), QString::number(viajes)});
+    const int rc =
+        QProcess::execute(generador, {QStringLiteral("--carpeta"), carpeta, QStringLiteral("--base"), base,
+                                      QStringLiteral("--viajes"), QString::number(viajes)});
     if (rc != 0) {
         std::fprintf(stderr, "El generador de la base de demostración falló (%d)\n", rc);
         return false;
@@ -350,8 +371,10 @@ int main(int argc, char **argv)
         },
         &error);
     if (!leido || !(motor == crudo)) {
-        std::fprintf(stderr, "las sumas no coinciden: C %lld filas %.2f %lld letras; motor %lld filas %.2f %lld letras\n",
-                     crudo.filas, crudo.numeros, crudo.letras, motor.filas, motor.numeros, motor.letras);
+        std::fprintf(
+            stderr,
+            "las sumas no coinciden: C %lld filas %.2f %lld letras; motor %lld filas %.2f %lld letras\n",
+            crudo.filas, crudo.numeros, crudo.letras, motor.filas, motor.numeros, motor.letras);
         return 1;
     }
 
@@ -376,10 +399,11 @@ int main(int argc, char **argv)
         const double maquetaMs = t.nsecsElapsed() / 1e6;
         t.restart();
         EscribePdf(r, QDir(tmp.path()).filePath(QStringLiteral("partes.pdf")), &error);
-        std::printf("lectura y maquetación: %.0f ms; dibujo y PDF: %.0f ms\n", maquetaMs, t.nsecsElapsed() / 1e6);
+        std::printf("lectura y maquetación: %.0f ms; dibujo y PDF: %.0f ms\n", maquetaMs,
+                    t.nsecsElapsed() / 1e6);
     }
-    std::printf("filas: %lld (sumas iguales a las de la consulta sola), páginas: %d, PDF: %.1f MB\n", crudo.filas,
-                paginas, QFileInfo(pdf).size() / 1048576.0);
+    std::printf("filas: %lld (sumas iguales a las de la consulta sola), páginas: %d, PDF: %.1f MB\n",
+                crudo.filas, paginas, QFileInfo(pdf).size() / 1048576.0);
     std::printf("consulta sola por la API C de SQLite: %.0f ms; reporte a PDF: %.0f ms\n", crudoMs, totalMs);
     std::printf("\"Detallado\" de %d viajes a PDF / consulta sola: %.1fx (meta: 3x o menos)\n", viajes,
                 totalMs / crudoMs);
@@ -390,8 +414,10 @@ int main(int argc, char **argv)
     // The worst cell: a text of 40,000 characters cut to its column, against one of 4,000.
     {
         const double corto = CeldaLarga(4000, tmp.path()), largo = CeldaLarga(40000, tmp.path());
-        std::printf("celda de 40.000 caracteres a PDF: %.0f ms; de 4.000: %.0f ms (meta: lineal, 10x o menos; "
-                    "antes 22 s)\n", largo, corto);
+        std::printf(
+            "celda de 40.000 caracteres a PDF: %.0f ms; de 4.000: %.0f ms (meta: lineal, 10x o menos; "
+            "antes 22 s)\n",
+            largo, corto);
     }
 
     // Peak memory: a process of its own that only renders the report of the larger company.
@@ -405,7 +431,8 @@ int main(int argc, char **argv)
         QProcess hijo;
         hijo.start(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--carpeta"), carpetaGrande, QStringLiteral("--base"), base,
-                    QStringLiteral("--solo-pdf"), QDir(grande.path()).filePath(QStringLiteral("grande.pdf"))});
+                    QStringLiteral("--solo-pdf"),
+                    QDir(grande.path()).filePath(QStringLiteral("grande.pdf"))});
         hijo.waitForFinished(-1);
         const QStringList salida = QString::fromUtf8(hijo.readAllStandardOutput()).split(QLatin1Char(' '));
         if (hijo.exitCode() != 0 || salida.size() < 2) {
@@ -413,7 +440,8 @@ int main(int argc, char **argv)
             return 1;
         }
         std::printf("pico de memoria, \"Detallado\" de %d viajes a PDF (%d páginas): %.0f MB (meta: 250 MB o "
-                    "menos)\n", propia ? viajesMemoria : viajes, salida.at(1).trimmed().toInt(),
+                    "menos)\n",
+                    propia ? viajesMemoria : viajes, salida.at(1).trimmed().toInt(),
                     salida.at(0).toDouble() / 1024.0);
     }
     return 0;

@@ -9,8 +9,8 @@
 #include "EmpresaDemo.h"
 #include "FormulaViajes.h"
 #include "Globales.h"
-#include "SqliteFunctions.h"
 #include "SqlDialect.h"
+#include "SqliteFunctions.h"
 #include "TablasTrabajo.h"
 
 #include <QCoreApplication>
@@ -281,8 +281,8 @@ int main(int argc, char **argv)
                     SentenciaTropa(ArmaFiltroSQL(f), TiposArticuloTropa::DesdeConfiguracion(), kEstacion));
         MuestraPlan(db, QStringLiteral("Cliente / Chofer"),
                     SentenciaViajesChofer(ArmaFiltroSQL(f), kEstacion));
-        std::printf("%s\n", qPrintable(SqlDialect::ASqlite(
-                                SentenciaViajesChofer(ArmaFiltroSQL(f), kEstacion).sql)));
+        std::printf("%s\n",
+                    qPrintable(SqlDialect::ASqlite(SentenciaViajesChofer(ArmaFiltroSQL(f), kEstacion).sql)));
         std::printf("%s\n",
                     qPrintable(SqlDialect::ASqlite(
                         SentenciaTropa(QString(), TiposArticuloTropa::DesdeConfiguracion(), kEstacion).sql)));

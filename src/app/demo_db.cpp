@@ -26,7 +26,8 @@ int main(int argc, char **argv)
                                    QStringLiteral("nombre"), QStringLiteral("DEMO"));
     const QCommandLineOption oViajes(QStringLiteral("viajes"), QStringLiteral("Cantidad de viajes (480)."),
                                      QStringLiteral("n"), QStringLiteral("480"));
-    const QCommandLineOption oHasta(QStringLiteral("hasta"), QStringLiteral("Fecha del último viaje, aaaa-mm-dd (ayer)."),
+    const QCommandLineOption oHasta(QStringLiteral("hasta"),
+                                    QStringLiteral("Fecha del último viaje, aaaa-mm-dd (ayer)."),
                                     QStringLiteral("fecha"));
     const QCommandLineOption oSemilla(QStringLiteral("semilla"), QStringLiteral("Semilla de los datos."),
                                       QStringLiteral("n"), QStringLiteral("20260101"));
@@ -46,14 +47,16 @@ int main(int argc, char **argv)
     if (p.isSet(oHasta))
         op.hasta = QDate::fromString(p.value(oHasta), Qt::ISODate);
     static const QRegularExpression reNombre(QStringLiteral("^[A-Za-z0-9_]+$"));
-    if (carpeta.isEmpty() || !ok || op.viajes < 0 || !op.hasta.isValid() || !reNombre.match(base).hasMatch()) {
+    if (carpeta.isEmpty() || !ok || op.viajes < 0 || !op.hasta.isValid() ||
+        !reNombre.match(base).hasMatch()) {
         errores << "Uso: demo_db --carpeta CARPETA [--base DEMO] [--viajes N] [--hasta aaaa-mm-dd]\n"
                    "El nombre de la base sólo puede tener letras, números y guiones bajos.\n";
         return 2;
     }
     QDir().mkpath(carpeta);
     QString error;
-    if (!EmpresaDemo::GenerarEstadisticas(QDir(carpeta).filePath(QStringLiteral("SV_ESTADISTICAS.sqlite")), &error)) {
+    if (!EmpresaDemo::GenerarEstadisticas(QDir(carpeta).filePath(QStringLiteral("SV_ESTADISTICAS.sqlite")),
+                                          &error)) {
         errores << error << '\n';
         return 1;
     }

@@ -5,8 +5,10 @@
 
 #include <QFile>
 
-namespace AnchosColumnas {
-namespace {
+namespace AnchosColumnas
+{
+namespace
+{
 // Fields of one line as the sequential write format leaves them: quoted texts separated by commas.
 QStringList Campos(const QString &linea)
 {
@@ -47,8 +49,8 @@ QVector<Linea> Lee(const QString &ruta, bool *existe)
     const auto texto = TextoAnsi::LeeArchivo(ruta);
     if (!texto)
         return lineas;
-    const QStringList partes = QString(*texto).replace(QLatin1String("\r\n"), QLatin1String("\n"))
-                                   .split(QLatin1Char('\n'));
+    const QStringList partes =
+        QString(*texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
     for (const QString &p : partes) {
         if (p.isEmpty())
             continue;

@@ -6,10 +6,10 @@
 
 // The column-width file "CONSULTASLEN.SLV": one line per table, two double-quoted fields separated by
 // a comma and ended by CR LF: the table name and the widths in twips, each followed by "|".
-namespace AnchosColumnas {
-
-struct Linea
+namespace AnchosColumnas
 {
+
+struct Linea {
     QString Tabla;
     QString Anchos; // "1200|800|"
     QString Texto;  // the line as stored, without its line end

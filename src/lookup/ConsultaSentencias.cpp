@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
 bool EsBlanco(const QString &s)
@@ -13,8 +14,7 @@ bool EsBlanco(const QString &s)
 }
 
 // The tables whose lookup has fixed columns and search column, whatever the caller asked.
-struct TablaFija
-{
+struct TablaFija {
     const char *tabla;
     const char *campos;
     const char *busqueda;
@@ -102,8 +102,8 @@ ArmadoConsulta ArmaConsulta(const QString &sql, QString &campoBusqueda, QString 
         // The definition's own filter wins over the caller's condition.
         if (EsBlanco(filtro) && !EsBlanco(where))
             filtro = where;
-        if (tabla.compare(QLatin1String("VT_PROVEEDORES"), CI) == 0
-            || tabla.compare(QLatin1String("VT_CLIENTES"), CI) == 0) {
+        if (tabla.compare(QLatin1String("VT_PROVEEDORES"), CI) == 0 ||
+            tabla.compare(QLatin1String("VT_CLIENTES"), CI) == 0) {
             if (EsBlanco(filtro))
                 filtro = QStringLiteral("Dada_De_Baja = 0");
         } else if (tabla.compare(QLatin1String("V_MA_ARTICULOS"), CI) == 0) {
@@ -111,10 +111,10 @@ ArmadoConsulta ArmaConsulta(const QString &sql, QString &campoBusqueda, QString 
             if (EsBlanco(filtro))
                 filtro = QStringLiteral("SUSPENDIDO = 0");
         }
-        r.Sentencia = QStringLiteral("SELECT TOP ") + limite + QLatin1Char(' ') + definicion->Campos
-                      + QStringLiteral(" FROM ") + tabla + QStringLiteral("  with(nolock) ")
-                      + (EsBlanco(filtro) ? QString() : QStringLiteral(" WHERE ")) + filtro
-                      + QStringLiteral(" ORDER BY ") + campoBusqueda;
+        r.Sentencia = QStringLiteral("SELECT TOP ") + limite + QLatin1Char(' ') + definicion->Campos +
+                      QStringLiteral(" FROM ") + tabla + QStringLiteral("  with(nolock) ") +
+                      (EsBlanco(filtro) ? QString() : QStringLiteral(" WHERE ")) + filtro +
+                      QStringLiteral(" ORDER BY ") + campoBusqueda;
         return r;
     }
 
@@ -136,17 +136,17 @@ ArmadoConsulta ArmaConsulta(const QString &sql, QString &campoBusqueda, QString 
         }
     }
     if (r.origen == ArmadoConsulta::Origen::Escaneo) {
-        const bool tomaId = tablaPedida.compare(QLatin1String("v_mv_mutuales"), CI) == 0
-                            || tablaPedida.compare(QLatin1String("V_MV_TROPA_STOCK"), CI) == 0;
+        const bool tomaId = tablaPedida.compare(QLatin1String("v_mv_mutuales"), CI) == 0 ||
+                            tablaPedida.compare(QLatin1String("V_MV_TROPA_STOCK"), CI) == 0;
         QStringList tomados;
         QString busqueda;
         const std::optional<QStringList> nombres = camposDeTabla ? camposDeTabla(sql) : std::nullopt;
         for (const QString &nombre : nombres.value_or(QStringList())) {
             const QString n = nombre.toUpper();
-            const bool esId = n == QLatin1String("ID") || n == QLatin1String("FECHAHORA_MODIFICACION")
-                              || n == QLatin1String("FECHAHORA_GRABACION");
-            const bool marcado = n == QLatin1String("DESCRIPCION") || n == QLatin1String("NOMBRE")
-                                 || n == QLatin1String("DETALLE");
+            const bool esId = n == QLatin1String("ID") || n == QLatin1String("FECHAHORA_MODIFICACION") ||
+                              n == QLatin1String("FECHAHORA_GRABACION");
+            const bool marcado = n == QLatin1String("DESCRIPCION") || n == QLatin1String("NOMBRE") ||
+                                 n == QLatin1String("DETALLE");
             if (esId && !tomaId)
                 continue;
             if (esId || marcado || tomados.isEmpty())
@@ -162,8 +162,9 @@ ArmadoConsulta ArmaConsulta(const QString &sql, QString &campoBusqueda, QString 
         }
     }
     const QString filtro = QLatin1Char(' ') + where;
-    r.Sentencia = QStringLiteral("SELECT TOP ") + limite + QLatin1Char(' ') + campos + QStringLiteral(" FROM ")
-                  + sql + (EsBlanco(filtro) ? QString() : QStringLiteral(" WHERE ")) + filtro;
+    r.Sentencia = QStringLiteral("SELECT TOP ") + limite + QLatin1Char(' ') + campos +
+                  QStringLiteral(" FROM ") + sql +
+                  (EsBlanco(filtro) ? QString() : QStringLiteral(" WHERE ")) + filtro;
     // A table whose fields could not be read and no search column from the caller: no ORDER BY,
     // rather than one with nothing after it.
     if (!EsBlanco(campoBusqueda))
@@ -211,8 +212,8 @@ PartesSentencia UbicaPartes(const QString &sql)
                 r.condicion = posicion;
             } else if (palabra == QLatin1String("HAVING")) {
                 r.cola = qMin(r.cola, inicio);
-            } else if (palabra == QLatin1String("BY")
-                       && (anterior == QLatin1String("GROUP") || anterior == QLatin1String("ORDER"))) {
+            } else if (palabra == QLatin1String("BY") &&
+                       (anterior == QLatin1String("GROUP") || anterior == QLatin1String("ORDER"))) {
                 r.cola = qMin(r.cola, inicioAnterior);
                 if (anterior == QLatin1String("ORDER"))
                     r.orden = inicioAnterior;
@@ -266,8 +267,8 @@ FiltroLista ArmaFiltroLista(const QString &base, const QString &campo, const QSt
         prefijo = QStringLiteral("v_ma_articulos.");
     r.TextoCaja = texto;
     if (usaLike) {
-        r.Condicion.Valor = QLatin1Char('%') + QString(texto).replace(QLatin1Char(' '), QLatin1Char('%'))
-                            + QLatin1Char('%');
+        r.Condicion.Valor =
+            QLatin1Char('%') + QString(texto).replace(QLatin1Char(' '), QLatin1Char('%')) + QLatin1Char('%');
     } else {
         r.TextoCaja.replace(QLatin1Char('*'), QLatin1Char('%'));
         r.Condicion.Valor = r.TextoCaja + QLatin1Char('%');
@@ -294,10 +295,10 @@ int NivelStock(double puntoPedido, double stock)
 
 QString SentenciaFamilias()
 {
-    return QStringLiteral("SELECT     TOP 100 PERCENT IdFamilia, Descripcion, ")
-           + QStringLiteral("(SELECT     TOP 1 idfamilia FROM @Admin_v_ta_familias a  ")
-           + QStringLiteral(" Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < "
-                            "Len(LTrim(RTrim(b.IdFamilia)))) ")
-           + QStringLiteral(" ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where "
-                            "IdFamilia<>'' ORDER BY IdFamilia");
+    return QStringLiteral("SELECT     TOP 100 PERCENT IdFamilia, Descripcion, ") +
+           QStringLiteral("(SELECT     TOP 1 idfamilia FROM @Admin_v_ta_familias a  ") +
+           QStringLiteral(" Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < "
+                          "Len(LTrim(RTrim(b.IdFamilia)))) ") +
+           QStringLiteral(" ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where "
+                          "IdFamilia<>'' ORDER BY IdFamilia");
 }

@@ -12,12 +12,11 @@
 // filter. No widgets and no database here; the field scan arrives as a callable.
 
 // One definition of "consultas.slv", decoded.
-struct DefinicionConsulta
-{
+struct DefinicionConsulta {
     QString Tabla;
-    QString Campos;         // "A,B,C", or "*"
-    QString CampoBusqueda;  // text before the first comma; empty for one column or "*"
-    QString Filtro;         // condition without WHERE, or ""
+    QString Campos;        // "A,B,C", or "*"
+    QString CampoBusqueda; // text before the first comma; empty for one column or "*"
+    QString Filtro;        // condition without WHERE, or ""
 };
 
 // " (" + where + ") " unless the condition is one character or already begins with "(".
@@ -30,8 +29,7 @@ long LimiteFilas(const QString &topConsArt);
 // Field names of a table in table order; std::nullopt when the table cannot be read.
 using CamposDeTabla = std::function<std::optional<QStringList>(const QString &tabla)>;
 
-struct ArmadoConsulta
-{
+struct ArmadoConsulta {
     enum class Origen { Llamador, Definicion, Opcional, Fija, Escaneo };
     Origen origen = Origen::Llamador;
     QString Sentencia;
@@ -55,8 +53,7 @@ QString TablaDeConsulta(const QString &sql);
 // a "?" whose value is bound, and the conditions are set into the caller's statement where its own
 // WHERE, GROUP BY, HAVING and ORDER BY stand, found on its tokens (literals, quoted names, comments
 // and subqueries do not count).
-struct CondicionFiltro
-{
+struct CondicionFiltro {
     QString Condicion; // e.g. "NOMBRE like ?"
     QString Valor;     // the pattern bound to its "?"
 };
@@ -64,8 +61,7 @@ struct CondicionFiltro
 // Where a statement's own clauses stand: just after its WHERE keyword (-1 when it has none), where
 // its GROUP BY / HAVING / ORDER BY tail begins (the text's length when it has none), and its ORDER BY
 // (-1 when none).
-struct PartesSentencia
-{
+struct PartesSentencia {
     int condicion = -1;
     int cola = 0;
     int orden = -1;
@@ -75,8 +71,7 @@ PartesSentencia UbicaPartes(const QString &sql);
 // The statement with every condition added: before its tail, after its own condition (which is
 // put in parentheses, so that an OR in it does not swallow the filters); `ordenAgregado` becomes
 // an "order by" tail when the statement has no ORDER BY of its own.
-struct ConsultaFiltrada
-{
+struct ConsultaFiltrada {
     QString Sentencia;
     QVariantList Parametros;
 };
@@ -87,8 +82,7 @@ ConsultaFiltrada AplicaFiltros(const QString &base, const QVector<CondicionFiltr
 // anywhere in the field in the typed order; without it, the field begins with the text and "*" is a
 // wildcard (the box shows the text with its "*" turned into "%" while the filter is built). Fields
 // of the article views take the view's name in front, as the statement names them.
-struct FiltroLista
-{
+struct FiltroLista {
     CondicionFiltro Condicion;
     QString TextoCaja;
 };

@@ -4,7 +4,8 @@
 #include <climits>
 #include <numeric>
 
-namespace {
+namespace
+{
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
 // The first four characters of a trimmed cell, case-folded, as one number that sorts as they do; 0

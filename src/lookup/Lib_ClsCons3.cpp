@@ -17,15 +17,16 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QStyle>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableView>
 
 Lib_ClsCons3 gConsulta;
 
-namespace {
+namespace
+{
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
 QString &carpetaConsultas()
@@ -61,8 +62,7 @@ int AnchoPicker(const Lib_FrmCons3 &frm, int largoMayor)
 }
 } // namespace
 
-Lib_ClsCons3::Lib_ClsCons3()
-    : StkNivel1(0), StkNivel2(0), StkNivel3(0), StkNivel4(0), Valores(QStringList())
+Lib_ClsCons3::Lib_ClsCons3() : StkNivel1(0), StkNivel2(0), StkNivel3(0), StkNivel4(0), Valores(QStringList())
 {
 }
 
@@ -102,12 +102,12 @@ void Lib_ClsCons3::ConsultaSearch(const QString &SQL, QStringList *CmpsDevueltos
     StepRunner::saltando().paso([&] { topConsArt = Cfg(QStringLiteral("TopConsArt")); });
 
     std::optional<DefinicionConsulta> definicion;
-    if (!SQL.contains(QLatin1String("SELECT"), CI) && gUsarMascarasConsultas
-        && QFile::exists(gRutaMascaraConsultas))
+    if (!SQL.contains(QLatin1String("SELECT"), CI) && gUsarMascarasConsultas &&
+        QFile::exists(gRutaMascaraConsultas))
         definicion = BuscaDefinicionConsulta(gRutaMascaraConsultas, SQL);
 
-    const ArmadoConsulta armado = ArmaConsulta(SQL, campoBusqueda, where, SentenciaOpcional, topConsArt,
-                                               definicion, CamposDeLaTabla);
+    const ArmadoConsulta armado =
+        ArmaConsulta(SQL, campoBusqueda, where, SentenciaOpcional, topConsArt, definicion, CamposDeLaTabla);
     if (CampoBusquedaArg)
         *CampoBusquedaArg = campoBusqueda;
     if (WhereArg)
@@ -200,7 +200,8 @@ QString Lib_ClsCons3::MenuOpciones(const QString &Titulo, const QStringList &Opc
 QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString &Titulo, const QString &QueArchivo, const QString &)
 {
     if (!ExisteArchivoSinComillas(QueArchivo)) {
-        MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo + QStringLiteral(" que desea consultar consulta "),
+        MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo +
+                   QStringLiteral(" que desea consultar consulta "),
                Botones::OK);
         return QString();
     }
@@ -258,8 +259,8 @@ void Lib_FrmCons3::PreparaLista(const QString &titulo, bool casillas, const QStr
     QStyle *estilo = ListView1->style();
     ancho += 2 * (estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1);
     if (casillas)
-        ancho += estilo->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, ListView1)
-                 + 2 * estilo->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, ListView1);
+        ancho += estilo->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, ListView1) +
+                 2 * estilo->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, ListView1);
     m_anchoOpciones = qMax(ancho, ListView1->horizontalHeader()->sectionSizeHint(0));
     ListView1->setColumnWidth(0, qMax(m_anchoOpciones, ListView1->viewport()->width()));
 }
@@ -283,8 +284,9 @@ bool ConfiguraConsultas(const QString &carpetaPrograma, QString *error)
     if (AgregaConsultasPredeterminadas(&motivo))
         return true;
     if (!error)
-        throw ErrorSistema(75, QStringLiteral("No se pudo crear el archivo de consultas ")
-                                   + gConsulta.gRutaMascaraConsultas + QStringLiteral(": ") + motivo,
+        throw ErrorSistema(75,
+                           QStringLiteral("No se pudo crear el archivo de consultas ") +
+                               gConsulta.gRutaMascaraConsultas + QStringLiteral(": ") + motivo,
                            QStringLiteral("ConfiguraConsultas"));
     *error = motivo;
     return false;

@@ -32,19 +32,19 @@ public:
     QVariant StkNivel2;
     QVariant StkNivel3;
     QVariant StkNivel4;
-    QString MuestraStock;          // "SI" switches stock colouring on
-    QStringList CmpsDevueltos;     // for callers to fill and pass as the CmpsDevueltos argument
+    QString MuestraStock;      // "SI" switches stock colouring on
+    QStringList CmpsDevueltos; // for callers to fill and pass as the CmpsDevueltos argument
     // Values of the last lookup: the ticked rows' CampoDevuelto values in check mode, or the extra
     // columns of the chosen row. No value (std::nullopt) when the window returned none.
     std::optional<QStringList> Valores;
     std::optional<QVariantList> Cantidades; // the list window's quantity collection (left empty)
-    bool Checks = false;           // next lookup shows check boxes; reset when the window closes
-    QString ValorDevuelto;         // CampoDevuelto's value in the chosen row
-    QString gConnString;           // connection text handed to the list window
-    QString gRutaMascaraConsultas; // full path of "consultas.slv"
+    bool Checks = false;                    // next lookup shows check boxes; reset when the window closes
+    QString ValorDevuelto;                  // CampoDevuelto's value in the chosen row
+    QString gConnString;                    // connection text handed to the list window
+    QString gRutaMascaraConsultas;          // full path of "consultas.slv"
     bool gUsarMascarasConsultas = false;
-    bool UsaCantidades = false;    // quantity entry mode of the list window
-    QString CampoDevuelto;         // column whose value is returned; cleared by every lookup
+    bool UsaCantidades = false; // quantity entry mode of the list window
+    QString CampoDevuelto;      // column whose value is returned; cleared by every lookup
 
     // Fixed-list pickers over the list window. The options may also come as one list.
     QString CheckOpciones(const QString &Titulo, QStringList *CmpsDevueltos, const QStringList &Opc);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,13 +30,13 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <climits>
 #include <cmath>
 
-namespace {
+namespace
+{
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 const char *const kCabeceraCantidad = "**Cantidad**";
 // A query that cannot be read: the data-access layer's general error of a statement.
@@ -309,8 +310,8 @@ void Lib_FrmCons3::PreparaLectura()
     m_lectura.stock = l.Indice(QStringLiteral("Stock"));
     m_lectura.devuelto = CampoDevuelto.isEmpty() ? -1 : l.Indice(CampoDevuelto);
     // A single field is never coloured.
-    m_lectura.colorea = MuestraStock.compare(QLatin1String("SI"), CI) == 0 && m_esArticulos
-                        && m_lectura.campos > 1 && m_lectura.punto >= 0 && m_lectura.stock >= 0;
+    m_lectura.colorea = MuestraStock.compare(QLatin1String("SI"), CI) == 0 && m_esArticulos &&
+                        m_lectura.campos > 1 && m_lectura.punto >= 0 && m_lectura.stock >= 0;
     if (m_lectura.colorea) {
         const QVariant *stk[4] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
         for (int i = 0; i < 4; ++i)
@@ -345,8 +346,8 @@ void Lib_FrmCons3::LeeTramo(int maximo, qint64 milisegundos)
             columnas[i].append(gUtilidades.FormatoCodigo(TextoValor(l.Valor(i))));
         char marca = 0;
         // Without default values no row starts ticked, not even one whose value is empty.
-        if (CheckBoxes && m_lectura.devuelto >= 0 && !ValoresDefault.isEmpty()
-            && ValoresDefault.contains(TextoValor(l.Valor(m_lectura.devuelto)).trimmed()))
+        if (CheckBoxes && m_lectura.devuelto >= 0 && !ValoresDefault.isEmpty() &&
+            ValoresDefault.contains(TextoValor(l.Valor(m_lectura.devuelto)).trimmed()))
             marca = 1;
         QColor color;
         if (m_lectura.colorea) {
@@ -437,8 +438,8 @@ void Lib_FrmCons3::Encolumnar(const LectorFilas &rs)
 {
     QStringList encabezados;
     QVector<int> anchos;
-    const bool esVistaArticulos = SQL.contains(QLatin1String("V_MA_ARTICULOS"), CI)
-                                  || SQL.contains(QLatin1String("STK_MA_ARTICULOS"), CI);
+    const bool esVistaArticulos = SQL.contains(QLatin1String("V_MA_ARTICULOS"), CI) ||
+                                  SQL.contains(QLatin1String("STK_MA_ARTICULOS"), CI);
     const QFontMetrics fm(ListView1->font());
     try {
         for (int b = 0; b < rs.Columnas(); ++b) {
@@ -454,8 +455,8 @@ void Lib_FrmCons3::Encolumnar(const LectorFilas &rs)
             QString cabecera = campo.Name;
             if (esVistaArticulos) {
                 const QString n = campo.Name.toUpper();
-                if (n.size() == 7 && n.startsWith(QLatin1String("PRECIO")) && n[6] >= QLatin1Char('1')
-                    && n[6] <= QLatin1Char('8'))
+                if (n.size() == 7 && n.startsWith(QLatin1String("PRECIO")) && n[6] >= QLatin1Char('1') &&
+                    n[6] <= QLatin1Char('8'))
                     cabecera = Cfg(QStringLiteral("NOM_PCLASE") + n[6]);
             } else if (ValoresDefault == QLatin1String("@10")) {
                 size += 10;
@@ -509,8 +510,8 @@ void Lib_FrmCons3::GrabarAnchosColumnas()
         anchos << Twips(ListView1->columnWidth(i));
     QString error;
     if (!AnchosColumnas::Graba(RutaAnchos(), m_tablaConsulta, AnchosColumnas::Arma(anchos), &error))
-        throw ErrorSistema(75, QStringLiteral("No se pudo grabar ") + RutaAnchos() + QStringLiteral(": ")
-                                   + error);
+        throw ErrorSistema(75, QStringLiteral("No se pudo grabar ") + RutaAnchos() + QStringLiteral(": ") +
+                                   error);
 }
 
 void Lib_FrmCons3::CalcularAncho()
@@ -521,8 +522,8 @@ void Lib_FrmCons3::CalcularAncho()
     const int anchoLista = total + Pixeles(360);
     const QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
     const int anchoPantalla = pantalla ? pantalla->availableGeometry().width() : 1024;
-    const int ancho = anchoLista + Pixeles(360) < anchoPantalla ? anchoLista + Pixeles(280)
-                                                               : anchoPantalla - Pixeles(480);
+    const int ancho =
+        anchoLista + Pixeles(360) < anchoPantalla ? anchoLista + Pixeles(280) : anchoPantalla - Pixeles(480);
     resize(ancho, height());
     UbicaCajas();
 }
@@ -644,8 +645,8 @@ int Lib_FrmCons3::FilaSeleccionada() const
 void Lib_FrmCons3::SeleccionaFila(int fila)
 {
     const QModelIndex i = m_modelo->index(fila, 0);
-    ListView1->selectionModel()->setCurrentIndex(
-        i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ListView1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
     ListView1->scrollTo(i);
 }
 
@@ -660,8 +661,8 @@ void Lib_FrmCons3::FiltraCaja(int n)
 {
     if (n < 0 || n >= m_cajas.size())
         return;
-    const FiltroLista f = ArmaFiltroLista(m_sqlFiltrable, m_camposCajas.value(n), m_cajas[n]->text(),
-                                          CfgUsaConsultaLIKE);
+    const FiltroLista f =
+        ArmaFiltroLista(m_sqlFiltrable, m_camposCajas.value(n), m_cajas[n]->text(), CfgUsaConsultaLIKE);
     {
         const QSignalBlocker b(m_cajas[n]);
         m_cajas[n]->setText(f.TextoCaja);
@@ -687,8 +688,8 @@ void Lib_FrmCons3::ClickColumna(int columna)
     CompletaLectura();
     m_modelo->setOrdenPropio(true);
     // The direction belongs to the list, not to the column: every click flips it.
-    const Qt::SortOrder dir = m_modelo->Direccion() == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                          : Qt::AscendingOrder;
+    const Qt::SortOrder dir =
+        m_modelo->Direccion() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_modelo->sort(columna, dir);
     const QString cabecera = m_modelo->Encabezados().value(columna);
     if (cabecera.contains(QLatin1String("fecha"), CI) || cabecera.contains(QLatin1String("VENCIMIENTO"), CI))
@@ -853,17 +854,18 @@ void Lib_FrmCons3::InformaFaltante()
         return; // nothing chosen: nothing to report
     const QString codigo = ValorDeColumna(fila, QStringLiteral("idarticulo"), QString());
     const QString descripcion = ValorDeColumna(fila, QStringLiteral("Descripcion"), QString());
-    const int r = MsgBox(QStringLiteral("Desea informar el articulo ") + codigo.trimmed() + QLatin1Char(' ')
-                             + descripcion.trimmed() + QStringLiteral("\r\ncomo un faltante de stock?"),
+    const int r = MsgBox(QStringLiteral("Desea informar el articulo ") + codigo.trimmed() + QLatin1Char(' ') +
+                             descripcion.trimmed() + QStringLiteral("\r\ncomo un faltante de stock?"),
                          Botones::SiNo + Botones::IconoPregunta, QStringLiteral("Atención!"));
     if (r != Respuesta::Si)
         return;
     // The operator who reports it and the moment, as a date the database compares.
     long filas = 0;
-    gConexion.Ejecutar(QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora, IdArticulo, Descripcion, Usuario) "
-                                      "VALUES (") + gConexion.LiteralFechaHora(QDateTime::currentDateTime())
-                           + QStringLiteral(", ?, ?, ?)"),
-                       &filas, {gUtilidades.FormatoCodigo(codigo, 25), descripcion.trimmed(), gUsuario});
+    gConexion.Ejecutar(
+        QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora, IdArticulo, Descripcion, Usuario) "
+                       "VALUES (") +
+            gConexion.LiteralFechaHora(QDateTime::currentDateTime()) + QStringLiteral(", ?, ?, ?)"),
+        &filas, {gUtilidades.FormatoCodigo(codigo, 25), descripcion.trimmed(), gUsuario});
 }
 
 // ---------------------------------------------------------------------------------------------

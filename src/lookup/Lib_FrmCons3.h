@@ -144,8 +144,7 @@ private:
     bool m_esArticulos = false;
     // The rows still being read, and what the reading resolved once.
     std::unique_ptr<LectorFilas> m_lector;
-    struct Lectura
-    {
+    struct Lectura {
         int campos = 0;
         int punto = -1;
         int stock = -1;

@@ -14,7 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 constexpr int kRolClave = Qt::UserRole + 1;
 

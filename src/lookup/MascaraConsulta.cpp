@@ -4,15 +4,13 @@
 
 #include <QFile>
 
-namespace {
+namespace
+{
 const FormatoRegistro &Formato()
 {
     static const FormatoRegistro formato{
-        {QStringLiteral("Titulo"), 100},
-        {QStringLiteral("Tabla"), 100},
-        {QStringLiteral("Campos"), 500},
-        {QStringLiteral("Filtro"), 500},
-        {QStringLiteral("FinLinea"), 2},
+        {QStringLiteral("Titulo"), 100}, {QStringLiteral("Tabla"), 100},  {QStringLiteral("Campos"), 500},
+        {QStringLiteral("Filtro"), 500}, {QStringLiteral("FinLinea"), 2},
     };
     return formato;
 }

@@ -8,11 +8,10 @@
 
 // The lookup-definition file "consultas.slv": records of 1202 bytes (Titulo 100, Tabla 100, Campos
 // 500, Filtro 500, CR LF), Windows-1252 text padded with blanks, no header.
-struct MascaraConsulta
-{
+struct MascaraConsulta {
     QString Titulo;
     QString Tabla;
-    QString Campos;  // "|A|B|"
+    QString Campos; // "|A|B|"
     QString Filtro;
 
     static constexpr int Largo = 1202;

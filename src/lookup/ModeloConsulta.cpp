@@ -163,7 +163,8 @@ void ModeloConsulta::PonEncabezados(const QStringList &encabezados)
     endResetModel();
 }
 
-void ModeloConsulta::PonFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores, QVector<char> marcas)
+void ModeloConsulta::PonFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores,
+                              QVector<char> marcas)
 {
     OlvidaIndices();
     beginResetModel();

@@ -27,7 +27,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    void Limpia();                       // no rows, no columns
+    void Limpia(); // no rows, no columns
     void LimpiaFilas();
     void PonEncabezados(const QStringList &encabezados);
     const QStringList &Encabezados() const { return m_encabezados; }

@@ -258,8 +258,9 @@ TextosImpresion TextosSubreporte(const QString &subreporte)
 
 QString FormulaPieDePagina(const MediosDePagoComprobante &m, const QString &leyendaConfigurada)
 {
-    const Moneda totales[] = {gUtilidades.ValorMoneda(m.totalEfectivo), gUtilidades.ValorMoneda(m.totalTarjeta),
-                              gUtilidades.ValorMoneda(m.totalOtros), gUtilidades.ValorMoneda(m.totalCheque)};
+    const Moneda totales[] = {gUtilidades.ValorMoneda(m.totalEfectivo),
+                              gUtilidades.ValorMoneda(m.totalTarjeta), gUtilidades.ValorMoneda(m.totalOtros),
+                              gUtilidades.ValorMoneda(m.totalCheque)};
     QString prefijo = QStringLiteral("Su pago: ");
     if (m.leyendaEfectivo.trimmed().isEmpty() && m.leyendaTarjeta.trimmed().isEmpty() &&
         m.leyendaOtros.trimmed().isEmpty() && m.leyendaCheque.trimmed().isEmpty())
@@ -285,8 +286,8 @@ QString FormulaPieDePagina(const MediosDePagoComprobante &m, const QString &leye
         }
         return t;
     };
-    const QString valor = prefijo + m.leyendaEfectivo + u' ' + importe(totales[0]) + u' ' + m.leyendaTarjeta + u' ' +
-                          importe(totales[1]) + u' ' + m.leyendaOtros + u' ' + importe(totales[2]) + u' ' +
-                          m.leyendaCheque + u' ' + importe(totales[3]) + leyenda;
+    const QString valor = prefijo + m.leyendaEfectivo + u' ' + importe(totales[0]) + u' ' + m.leyendaTarjeta +
+                          u' ' + importe(totales[1]) + u' ' + m.leyendaOtros + u' ' + importe(totales[2]) +
+                          u' ' + m.leyendaCheque + u' ' + importe(totales[3]) + leyenda;
     return AsignacionFormula(QStringLiteral("PieDePagina"), QStringLiteral(" = "), valor);
 }

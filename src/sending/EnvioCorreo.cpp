@@ -9,9 +9,9 @@
 #include "Utilidades.h"
 #include "eMailAux.h"
 
-#include <QTextDocumentFragment>
 #include <QEventLoop>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QThread>
 
 namespace

@@ -228,7 +228,7 @@ private:
 
     bool m_cargado = false;
     bool m_descargado = false;
-    bool m_enviando = false; // a send is running: an unload meanwhile deletes the window after it
+    bool m_enviando = false;          // a send is running: an unload meanwhile deletes the window after it
     bool m_esperandoServidor = false; // the send's worker is talking to the server
     bool m_borrarPendiente = false;
     CuentaCorreo m_cuenta;
@@ -237,10 +237,10 @@ private:
     QString LinkAdjuntoWeb;
     bool ConservarTemporales = false;
     QList<QWidget *> m_txtfields;
-    QStringList m_temporales; // files the composer made or took over; removed at unload
+    QStringList m_temporales;    // files the composer made or took over; removed at unload
     QStringList m_carpetasEnvio; // sending folders of the documents it carries; removed at unload
     QString m_paginaHtml;        // the HTML page given as the message; sent as it is while unchanged
-    QString m_pdfFallido;     // the PDF of the report when its export failed, and why
+    QString m_pdfFallido;        // the PDF of the report when its export failed, and why
     QString m_motivoPdfFallido;
     QString m_paraRegistro; // the log's "Para" of the send in progress, when not the box's text
     QString m_notaRegistro; // added to the log's "OK" of the send in progress

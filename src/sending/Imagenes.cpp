@@ -119,8 +119,7 @@ QString RutaMiniatura(const QString &id)
     return CarpetaBaseImagenes() + kCarpeta + kThumbs + QLatin1Char('/') + id + QStringLiteral(".bmp");
 }
 
-bool GuardaImagen(const QImage &imagen, const QString &ruta, const char *formato, int calidad,
-                 QString *error)
+bool GuardaImagen(const QImage &imagen, const QString &ruta, const char *formato, int calidad, QString *error)
 {
     ArchivoAtomico archivo(ruta);
     if (!archivo.Abre(error))
@@ -155,7 +154,8 @@ bool GenerarMiniatura(const QString &Carpeta, const QString &Origen, const QStri
     if (!original.isNull() && !nuevo.isEmpty()) {
         const QImage miniatura = original.convertToFormat(QImage::Format_RGB32)
                                      .scaled(nuevo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        GuardaImagen(miniatura, base + carpeta + kThumbs + QLatin1Char('/') + Id + QStringLiteral(".bmp"), "BMP");
+        GuardaImagen(miniatura, base + carpeta + kThumbs + QLatin1Char('/') + Id + QStringLiteral(".bmp"),
+                     "BMP");
     }
     return true;
 }

@@ -34,7 +34,7 @@ QString IdImagen(const QDateTime &momento);
 // Writes the picture in `formato` through the atomic writer: the file ends whole or keeps what it had.
 // False (and `error`) when it could not be written, e.g. on a full disk.
 bool GuardaImagen(const QImage &imagen, const QString &ruta, const char *formato, int calidad = -1,
-                 QString *error = nullptr);
+                  QString *error = nullptr);
 
 // Base folder + "IMAGENES/TMP_" + id + ".jpg": the picture as pasted or chosen, before its thumbnail.
 QString RutaTemporalImagen(const QString &id);

@@ -4,11 +4,11 @@
 #include "ConexionDatos.h"
 #include "Dialogos.h"
 #include "ErrorSistema.h"
+#include "Formatos.h"
 #include "Globales.h"
 #include "MotorReportes.h"
 #include "TextoAnsi.h"
 #include "Utilidades.h"
-#include "Formatos.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -43,8 +43,8 @@ QString ValorExec(const QString &programa, const QStringList &argumentos)
     return ValorCadenaDesktop(partes.join(QLatin1Char(' ')));
 }
 
-QByteArray ContenidoAccesoDirecto(const QString &titulo, const QString &programa, const QStringList &argumentos,
-                                  const QString &icono)
+QByteArray ContenidoAccesoDirecto(const QString &titulo, const QString &programa,
+                                  const QStringList &argumentos, const QString &icono)
 {
     QString texto = QStringLiteral("[Desktop Entry]\n"
                                    "Type=Application\n"

@@ -18,5 +18,5 @@ QString ValorCadenaDesktop(const QString &texto);
 
 // The whole file for one application shortcut; `icono` is the path of the program's icon (no Icon key
 // when empty).
-QByteArray ContenidoAccesoDirecto(const QString &titulo, const QString &programa, const QStringList &argumentos,
-                                  const QString &icono = QString());
+QByteArray ContenidoAccesoDirecto(const QString &titulo, const QString &programa,
+                                  const QStringList &argumentos, const QString &icono = QString());

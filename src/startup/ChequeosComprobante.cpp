@@ -7,7 +7,8 @@
 #include "StepRunner.h"
 #include "Utilidades.h"
 
-namespace {
+namespace
+{
 
 // A point of sale as a number: its leading digits; empty or not numeric is point of sale 0.
 long long NumeroSucursal(const QString &sucursal)
@@ -38,7 +39,8 @@ QString Ocho(long long n)
     return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
 }
 
-const QString kSqlTipo = QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ? and a_suc_default = ?");
+const QString kSqlTipo =
+    QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ? and a_suc_default = ?");
 
 } // namespace
 
@@ -53,16 +55,16 @@ bool ObtieneNumeroComprobante(const QString &tc, const QString &sucursal, const 
     QString externo;
     r.paso([&] {
         externo = gUtilidades.ValorTexto(gConexion.BuscarValor(QStringLiteral("V_TA_CPTE"), tipo,
-                                                               QStringLiteral("EXTERNO"), QStringLiteral("CODIGO"),
-                                                               8, QString(), true));
+                                                               QStringLiteral("EXTERNO"),
+                                                               QStringLiteral("CODIGO"), 8, QString(), true));
     });
     if (!externo.trimmed().isEmpty() && TextoBooleano(externo.trimmed(), true))
         return true;
 
     bool existeTipo = false;
     r.paso([&] {
-        existeTipo = gConexion.ExisteRegistro(QStringLiteral("V_TA_CPTE"), tipo, QStringLiteral("CODIGO"), nullptr,
-                                              8, QString(), true);
+        existeTipo = gConexion.ExisteRegistro(QStringLiteral("V_TA_CPTE"), tipo, QStringLiteral("CODIGO"),
+                                              nullptr, 8, QString(), true);
     });
     if (!existeTipo)
         return resultado;
@@ -70,7 +72,8 @@ bool ObtieneNumeroComprobante(const QString &tc, const QString &sucursal, const 
     Recordset rs;
     bool hayFila = false;
     r.paso([&] {
-        gConexion.AbrirRecordset(kSqlTipo, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {tipo, puntoVenta});
+        gConexion.AbrirRecordset(kSqlTipo, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+                                 {tipo, puntoVenta});
         hayFila = !rs.Eof();
     });
     if (!hayFila) {
@@ -81,13 +84,14 @@ bool ObtieneNumeroComprobante(const QString &tc, const QString &sucursal, const 
 
     if (!letra.trimmed().isEmpty()) {
         const QString let = letra.trimmed();
-        r.paso([&] {
-            numero = Ocho(gUtilidades.ValorEntero(rs.Valor(let + QStringLiteral("_ULTIMO_NRO"))));
-        });
+        r.paso(
+            [&] { numero = Ocho(gUtilidades.ValorEntero(rs.Valor(let + QStringLiteral("_ULTIMO_NRO")))); });
         bool existeAsiento = false;
         QString asiento;
         if (verificaAsiento)
-            r.paso([&] { existeAsiento = ExisteAsientoComprobante(tipo, sucursal, numero, let, asiento, {}, true); });
+            r.paso([&] {
+                existeAsiento = ExisteAsientoComprobante(tipo, sucursal, numero, let, asiento, {}, true);
+            });
         if (existeAsiento) {
             r.paso([&] {
                 Recordset ultimo;
@@ -106,8 +110,8 @@ bool ObtieneNumeroComprobante(const QString &tc, const QString &sucursal, const 
     if (!unidadNegocio.trimmed().isEmpty()) {
         r.paso([&] {
             Recordset unidad;
-            gConexion.AbrirRecordset(kSqlTipo + QStringLiteral(" and (unegocio = ? or unegocio is null)"), unidad,
-                                     Cursor::SoloAdelante, Bloqueo::SoloLectura,
+            gConexion.AbrirRecordset(kSqlTipo + QStringLiteral(" and (unegocio = ? or unegocio is null)"),
+                                     unidad, Cursor::SoloAdelante, Bloqueo::SoloLectura,
                                      {tipo, puntoVenta, gUtilidades.FormatoCodigo(unidadNegocio, 4)});
             if (unidad.Eof()) {
                 MsgBox(QStringLiteral("La unidad de negocio actual es distinta al punto de venta utilizado"),
@@ -138,8 +142,10 @@ bool ExisteAsientoComprobante(const QString &tc, const QString &sucursal, const 
     gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, parametros);
     if (rs.Eof())
         return false;
-    const long long mes = gUtilidades.ValorEntero(gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Mes_Operativo"))));
-    const long long nro = gUtilidades.ValorEntero(gUtilidades.ValorTexto(rs.Valor(QStringLiteral("numero asiento"))));
+    const long long mes =
+        gUtilidades.ValorEntero(gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Mes_Operativo"))));
+    const long long nro =
+        gUtilidades.ValorEntero(gUtilidades.ValorTexto(rs.Valor(QStringLiteral("numero asiento"))));
     asiento = QStringLiteral("%1 - %2").arg(mes, 2, 10, QLatin1Char('0')).arg(nro, 6, 10, QLatin1Char('0'));
     return true;
 }
@@ -153,9 +159,10 @@ bool ExisteCuenta(QString &codigo, Recordset *rs, bool soloLectura, bool &porCod
     const auto consulta = [&](bool porOpcional) {
         if (datos.Abierto())
             datos.Close();
-        gConexion.AbrirRecordset(porOpcional ? QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock)  WHERE CodigoOpcional =  ?")
-                                             : QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock)  WHERE Codigo =  ?"),
-                                 datos, cursor, bloqueo, {codigo});
+        gConexion.AbrirRecordset(
+            porOpcional ? QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock)  WHERE CodigoOpcional =  ?")
+                        : QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock)  WHERE Codigo =  ?"),
+            datos, cursor, bloqueo, {codigo});
         return !datos.Eof();
     };
     if (consulta(porCodigoOpcional)) {

@@ -12,13 +12,20 @@
 QString NombreRespuesta(int respuesta)
 {
     switch (respuesta) {
-    case Respuesta::Reintentar: return QStringLiteral("Reintentar");
-    case Respuesta::Ignorar: return QStringLiteral("Ignorar");
-    case Respuesta::Abortar: return QStringLiteral("Abortar");
-    case Respuesta::Cancelar: return QStringLiteral("Cancelar");
-    case Respuesta::Si: return QStringLiteral("Sí");
-    case Respuesta::No: return QStringLiteral("No");
-    default: return QString();
+    case Respuesta::Reintentar:
+        return QStringLiteral("Reintentar");
+    case Respuesta::Ignorar:
+        return QStringLiteral("Ignorar");
+    case Respuesta::Abortar:
+        return QStringLiteral("Abortar");
+    case Respuesta::Cancelar:
+        return QStringLiteral("Cancelar");
+    case Respuesta::Si:
+        return QStringLiteral("Sí");
+    case Respuesta::No:
+        return QStringLiteral("No");
+    default:
+        return QString();
     }
 }
 
@@ -28,10 +35,10 @@ QString LineaLogError(const QDateTime &momento, const QString &procedimiento, co
     // The routine piece is " - name" trimmed, so the line reads "Rutina: - name".
     const QString rutina =
         procedimiento.isEmpty() ? QString() : (QStringLiteral(" - ") + procedimiento.trimmed()).trimmed();
-    return momento.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char(' ')
-           + momento.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + rutina
-           + QStringLiteral(" Mensaje ") + mensaje.trimmed() + QStringLiteral(" Respondió : ")
-           + NombreRespuesta(respuesta);
+    return momento.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char(' ') +
+           momento.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + rutina +
+           QStringLiteral(" Mensaje ") + mensaje.trimmed() + QStringLiteral(" Respondió : ") +
+           NombreRespuesta(respuesta);
 }
 
 namespace
@@ -74,7 +81,8 @@ QString OcultaSecretos(const QString &texto)
 {
     // key=value of connection texts and command lines; a braced ODBC value may hold ';'.
     static const QRegularExpression clave(
-        QStringLiteral(R"((@?\b(?:pwd|password|passwd|contrase(?:ñ|n)a)\s*=\s*)(\{(?:[^}]|\}\})*\}|'[^']*'|[^;\r\n]*))"),
+        QStringLiteral(
+            R"((@?\b(?:pwd|password|passwd|contrase(?:ñ|n)a)\s*=\s*)(\{(?:[^}]|\}\})*\}|'[^']*'|[^;\r\n]*))"),
         QRegularExpression::CaseInsensitiveOption);
     QString t = texto;
     t.replace(clave, QStringLiteral("\\1****"));
@@ -98,9 +106,9 @@ int ReportaError(const ErrorSistema &error, int botones, const QString &procedim
         log.clear();
     }
 
-    const QString mensaje = OcultaSecretos(QStringLiteral("Ha ocurrido el Siguiente Error (")
-                                           + QString::number(error.Numero) + QStringLiteral(") ")
-                                           + error.Descripcion.trimmed());
+    const QString mensaje =
+        OcultaSecretos(QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Numero) +
+                       QStringLiteral(") ") + error.Descripcion.trimmed());
     const QString pieza = procedimiento.isEmpty() ? QString() : QStringLiteral(" - ") + procedimiento;
     const QString titulo =
         OcultaSecretos(error.Origen) + pieza + QStringLiteral(" Aviso al operador!!! - 2 ");
@@ -109,8 +117,9 @@ int ReportaError(const ErrorSistema &error, int botones, const QString &procedim
     QByteArray linea;
     if (error.Numero != 0) {
         respuesta = MsgBox(mensaje, botones, titulo);
-        linea = TextoAnsi::Codifica(LineaLogError(QDateTime::currentDateTime(), procedimiento, mensaje, respuesta)
-                                    + QStringLiteral("\r\n"));
+        linea = TextoAnsi::Codifica(
+            LineaLogError(QDateTime::currentDateTime(), procedimiento, mensaje, respuesta) +
+            QStringLiteral("\r\n"));
     }
     // A full disk leaves no half line (and an error numbered 0 still creates the file).
     if (!log.isEmpty())

@@ -52,14 +52,23 @@ bool TextoBooleano(const QString &texto, bool porDefecto)
     return verdaderos.contains(t);
 }
 
-QString FormatoFechaHora() { return QStringLiteral("dd/MM/yy HH:mm"); }
-QString FormatoFecha() { return QStringLiteral("dd/MM/yy"); }
-QString FormatoHora() { return QStringLiteral("HH:mm"); }
+QString FormatoFechaHora()
+{
+    return QStringLiteral("dd/MM/yy HH:mm");
+}
+QString FormatoFecha()
+{
+    return QStringLiteral("dd/MM/yy");
+}
+QString FormatoHora()
+{
+    return QStringLiteral("HH:mm");
+}
 
 QString SeparadorDecimal()
 {
     return LocaleSuite().toString(10.0 / 3.0).contains(QLatin1Char(',')) ? QStringLiteral(",")
-                                                                           : QStringLiteral(".");
+                                                                         : QStringLiteral(".");
 }
 
 int DecimalesMonedaLocal()
@@ -141,18 +150,20 @@ QString ImporteEnLetras(const QString &importe, int largo, const QString &moneda
     return alinea(sinBlancosFinales(texto));
 }
 
-namespace {
+namespace
+{
 
-const char *const kUnidades[] = {"", "un", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve"};
-const char *const kDecenas[] = {"",        "diez",    "veinte",  "treinta", "cuarenta",
+const char *const kUnidades[] = {"",      "un",   "dos",   "tres", "cuatro",
+                                 "cinco", "seis", "siete", "ocho", "nueve"};
+const char *const kDecenas[] = {"",          "diez",    "veinte",  "treinta", "cuarenta",
                                 "cincuenta", "sesenta", "setenta", "ochenta", "noventa"};
-const char *const kDecenasCompuestas[] = {"",           "dieci",      "veinti",      "treinta y ",
-                                          "cuarenta y ", "cincuenta y ", "sesenta y ", "setenta y ",
-                                          "ochenta y ", "noventa y "};
+const char *const kDecenasCompuestas[] = {
+    "",           "dieci",      "veinti",     "treinta y ", "cuarenta y ", "cincuenta y ",
+    "sesenta y ", "setenta y ", "ochenta y ", "noventa y "};
 const char *const kEspeciales[] = {"once", "doce", "trece", "catorce", "quince"};
-const char *const kCentenas[] = {"",          "ciento",     "doscientos", "trescientos",
-                                 "cuatrocientos", "quinientos", "seiscientos", "setecientos",
-                                 "ochocientos", "novecientos", "cien"};
+const char *const kCentenas[] = {"",           "ciento",      "doscientos",  "trescientos", "cuatrocientos",
+                                 "quinientos", "seiscientos", "setecientos", "ochocientos", "novecientos",
+                                 "cien"};
 
 QString TextoGrupo(int grupo)
 {

@@ -6,7 +6,6 @@
 #include "Dialogos.h"
 #include "Dll_Display.h"
 #include "ErrorReporter.h"
-#include "frmAcceso.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
 #include "InstallationSettings.h"
@@ -18,6 +17,7 @@
 #include "Utilidades.h"
 #include "ValidaUsuario.h"
 #include "VariablesGlobales.h"
+#include "frmAcceso.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 double NumeroInicial(const QString &texto)
 {

@@ -265,7 +265,7 @@ ParametroForm DecodificaParametro(const QByteArray &registro)
 
 void GrabaParametros(QWidget *formulario, const QString &sufijo)
 {
-    SUITE_CHECK(formulario, return);
+    SUITE_CHECK(formulario, return );
     StepRunner::intenta([&] {
         QByteArray registros;
         const QList<QWidget *> controles = formulario->findChildren<QWidget *>();
@@ -291,7 +291,7 @@ void GrabaParametros(QWidget *formulario, const QString &sufijo)
 
 void CargaParametros(QWidget *formulario, const QString &sufijo, const QString &soloControl)
 {
-    SUITE_CHECK(formulario, return);
+    SUITE_CHECK(formulario, return );
     // Any failure ends the restore; controls restored before it keep their values.
     StepRunner::intenta([&] {
         const QVector<ParametroForm> registros = LeeRegistros(RutaParametros(formulario, sufijo));

@@ -19,8 +19,8 @@ bool EsBlanco(const QString &texto)
 } // namespace
 
 void GActualizarDatoScript(const QStringList &sentencias, bool &error, long &numeroNativo,
-                           bool avisoClaveDuplicada, bool avisoRestriccion, QString &script,
-                           QString &mensaje, bool mostrarMensaje)
+                           bool avisoClaveDuplicada, bool avisoRestriccion, QString &script, QString &mensaje,
+                           bool mostrarMensaje)
 {
     error = false;
     QString cuerpo;
@@ -72,8 +72,8 @@ void GActualizarDatoScript(const QStringList &sentencias, bool &error, long &num
     const int hasta = fallas.size() == 1 ? 1 : fallas.size() - 1;
     QString lineas;
     for (int i = 0; i < hasta; ++i)
-        lineas += QString::number(fallas.at(i).NativeError) + QStringLiteral(" : ") + fallas.at(i).Description
-                  + QStringLiteral("\r\n");
+        lineas += QString::number(fallas.at(i).NativeError) + QStringLiteral(" : ") +
+                  fallas.at(i).Description + QStringLiteral("\r\n");
     lineas = OcultaSecretos(lineas);
     QString aviso = lineas;
     mensaje = lineas;
@@ -114,8 +114,8 @@ QString AdaptaSQLMotor(const QString &sql, const QString &cadenaConexion)
         if (asterisco < 0)
             throw ErrorSistema(5, QStringLiteral("Llamada a procedimiento o argumento no válido"),
                                QStringLiteral("AdaptaSQLMotor"));
-        return sql.left(top) + QStringLiteral(" * ") + despues.mid(asterisco + 1)
-               + QStringLiteral(" WHERE ROWNUM <= ") + despues.left(asterisco);
+        return sql.left(top) + QStringLiteral(" * ") + despues.mid(asterisco + 1) +
+               QStringLiteral(" WHERE ROWNUM <= ") + despues.left(asterisco);
     }
     if (sql.compare(QLatin1String("LEN"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("LENGTH");

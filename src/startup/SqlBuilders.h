@@ -19,8 +19,8 @@
 // the batch as sent, `mensaje` the error lines. A list of blank statements runs nothing and leaves the
 // out texts and number as they were.
 void GActualizarDatoScript(const QStringList &sentencias, bool &error, long &numeroNativo,
-                           bool avisoClaveDuplicada, bool avisoRestriccion, QString &script,
-                           QString &mensaje, bool mostrarMensaje);
+                           bool avisoClaveDuplicada, bool avisoRestriccion, QString &script, QString &mensaje,
+                           bool mostrarMensaje);
 // Convenience form: true when the script was committed (or had nothing to run).
 bool GActualizarDatoScript(const QStringList &sentencias, bool mostrarMensaje = true);
 

@@ -41,8 +41,8 @@ public:
 
     Modo modo() const { return m_modo; }
     const QString &procedimiento() const { return m_procedimiento; }
-    bool abandonado() const { return m_abandonado; }     // left by the operator's answer
-    bool huboError() const { return m_errores > 0; }      // some step failed (also when skipped)
+    bool abandonado() const { return m_abandonado; } // left by the operator's answer
+    bool huboError() const { return m_errores > 0; } // some step failed (also when skipped)
     int errores() const { return m_errores; }
     int ultimaRespuesta() const { return m_ultimaRespuesta; } // 0 when nothing was asked
     const std::optional<ErrorSistema> &ultimoError() const { return m_ultimoError; }

@@ -10,8 +10,8 @@
 #include "InfoEstacion.h"
 #include "InstallationSettings.h"
 #include "LineaComandos.h"
-#include "RegistroConexion.h"
 #include "Programa.h"
+#include "RegistroConexion.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
 
@@ -529,9 +529,10 @@ void frmAcceso::CmdLineaComando_Click()
         QString titulo = QFileInfo(archivo).completeBaseName();
         // Desktops start only launchers that are marked executable.
         QString error;
-        if (!GrabaArchivoAtomico(archivo, ContenidoAccesoDirecto(titulo, programa, argumentos, IconoPrograma()), &error,
-                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                     QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        if (!GrabaArchivoAtomico(
+                archivo, ContenidoAccesoDirecto(titulo, programa, argumentos, IconoPrograma()), &error,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                    QFileDevice::ReadGroup | QFileDevice::ReadOther))
             throw ErrorSistema(75, error);
     });
     if (grabado)

@@ -5,7 +5,8 @@
 
 #include <QLineEdit>
 
-namespace {
+namespace
+{
 
 std::function<void(const QString &, const QString &)> &Entrega()
 {

@@ -2,10 +2,10 @@
 
 #include "ConexionDatos.h"
 #include "ErrorSistema.h"
-#include "Globales.h"
-#include "Utilidades.h"
 #include "Formatos.h"
+#include "Globales.h"
 #include "SqlBuilders.h"
+#include "Utilidades.h"
 
 #include <QLocale>
 #include <cmath>
@@ -59,7 +59,8 @@ QString FormatoCeros(const QString &texto, int digitos)
     return n < 0 ? QLatin1Char('-') + cifras : cifras;
 }
 
-namespace {
+namespace
+{
 
 QString TextoSQL(const QString &v)
 {
@@ -131,10 +132,8 @@ QString ArmaFiltroSQL(const FiltrosViaje &f, const std::function<QString(const Q
         return codigo.isEmpty() ? QString() : TextoSQL(gUtilidades.FormatoCodigo(codigo, 4));
     };
 
-    const QString parteFecha =
-        Rango(QStringLiteral("FECHA"), fecha(f.fechaDesde), hasta, hastaOperador);
-    const QString parteChofer =
-        Rango(QStringLiteral("CHOFER"), chofer(f.choferDesde), chofer(f.choferHasta));
+    const QString parteFecha = Rango(QStringLiteral("FECHA"), fecha(f.fechaDesde), hasta, hastaOperador);
+    const QString parteChofer = Rango(QStringLiteral("CHOFER"), chofer(f.choferDesde), chofer(f.choferHasta));
     if (parteFecha.isEmpty())
         return parteChofer;
     if (parteChofer.isEmpty())
@@ -187,8 +186,8 @@ QString ArmaFormulaSeleccion(const FiltrosViaje &f, const QString &claveEstacion
             return;
         try {
             const QString literal = gUtilidades.FechaFormula(fecha);
-            AgregaTermino(formula, QStringLiteral(" {%1.fecha} %2 %3")
-                                       .arg(tabla, QLatin1String(operador), literal));
+            AgregaTermino(formula,
+                          QStringLiteral(" {%1.fecha} %2 %3").arg(tabla, QLatin1String(operador), literal));
         } catch (const ErrorSistema &) {
         }
     };
@@ -202,8 +201,9 @@ QString ArmaFormulaSeleccion(const FiltrosViaje &f, const QString &claveEstacion
     }
 
     if (f.tipoListado == TipoListado::KgPorChofer)
-        AgregaTermino(formula, QStringLiteral(" {MV_VIAJES_TROPA_AUX.usuario} = '%1'")
-                                   .arg(ValorFormula(claveEstacion)));
+        AgregaTermino(
+            formula,
+            QStringLiteral(" {MV_VIAJES_TROPA_AUX.usuario} = '%1'").arg(ValorFormula(claveEstacion)));
     else if (f.tipoListado == TipoListado::ClienteChofer)
         AgregaTermino(formula,
                       QStringLiteral(" {AUX_VIAJES_CHOFER.usuario} = '%1'").arg(ValorFormula(claveEstacion)));

@@ -10,7 +10,8 @@
 // the filter values, so the window reads its boxes into FiltrosViaje and the tests call these directly.
 
 // The list types, as the index of the option button "Tipo de Listado".
-namespace TipoListado {
+namespace TipoListado
+{
 constexpr int Ninguno = -1; // no option set: no report name, otherwise like Resumido
 constexpr int Resumido = 0;
 constexpr int Detallado = 1;
@@ -20,28 +21,26 @@ constexpr int KgPorChofer = 4;
 constexpr int ClienteChofer = 5;
 } // namespace TipoListado
 
-struct FiltrosViaje
-{
-    QString fechaDesde;    // as typed, dd/mm/yy
+struct FiltrosViaje {
+    QString fechaDesde; // as typed, dd/mm/yy
     QString fechaHasta;
     QString choferDesde;
     QString choferHasta;
     QString vehiculoDesde;
     QString vehiculoHasta;
-    QString sucursal;      // trip document: point of sale, number, letter
+    QString sucursal; // trip document: point of sale, number, letter
     QString numero;
     QString letra;
-    QString cvta;          // comma-separated sales-condition codes
-    QString cptes;         // comma-separated document-type codes
+    QString cvta;  // comma-separated sales-condition codes
+    QString cptes; // comma-separated document-type codes
     int tipoListado = TipoListado::Resumido;
     bool soloImpagos = false; // "Solo Cpte impagos"; only read for "Detalle de cobranza"
 };
 
-struct DefinicionListado
-{
-    QString reporte;        // report name handed to the engine
-    QString tablaTerminos;  // table the driver and date terms name
-    QString primerTermino;  // first term of the selection formula (may be empty)
+struct DefinicionListado {
+    QString reporte;       // report name handed to the engine
+    QString tablaTerminos; // table the driver and date terms name
+    QString primerTermino; // first term of the selection formula (may be empty)
 };
 
 DefinicionListado DefinicionDelListado(int tipoListado);

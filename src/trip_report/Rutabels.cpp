@@ -1,24 +1,24 @@
 #include "Rutabels.h"
 
-#include "EntregaComposer.h"
-#include "GlobalesViajes.h"
-#include "TablasTrabajo.h"
-#include "ValidacionViajes.h"
-#include "Lib_ClsCons3.h"
+#include "ArchivoTemporal.h"
 #include "ConexionDatos.h"
+#include "Configuracion.h"
 #include "ControlCampos.h"
 #include "Dialogos.h"
-#include "Globales.h"
-#include "MotorReportes.h"
-#include "TBarRep.h"
-#include "Utilidades.h"
-#include "ArchivoTemporal.h"
-#include "Configuracion.h"
+#include "EntregaComposer.h"
 #include "Formatos.h"
+#include "Globales.h"
+#include "GlobalesViajes.h"
 #include "Inicio.h"
+#include "Lib_ClsCons3.h"
+#include "MotorReportes.h"
 #include "ParametrosForm.h"
 #include "Skin.h"
 #include "StepRunner.h"
+#include "TBarRep.h"
+#include "TablasTrabajo.h"
+#include "Utilidades.h"
+#include "ValidacionViajes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,7 +35,8 @@
 #include <QRadioButton>
 #include <QStyle>
 
-namespace {
+namespace
+{
 
 // The window is laid out in twips, as the suite designs its windows: 15 twips to a pixel.
 int Px(int twips)
@@ -52,8 +53,7 @@ const QString kTxtFields = QStringLiteral("TxtFields");
 const QString kOptTipo = QStringLiteral("OptTipo");
 constexpr int kAltoCaja = 285;
 
-struct DefinicionCaja
-{
+struct DefinicionCaja {
     int indice;
     const char *dataField;
     const char *tag;
@@ -175,15 +175,14 @@ void Rutabels::construye()
     m_chkimpagos->setObjectName(QStringLiteral("chkimpagos"));
     m_chkimpagos->setGeometry(Rect(140, 1140, 1830, 255));
 
-    struct DefinicionOpcion
-    {
+    struct DefinicionOpcion {
         int indice;
         const char *titulo;
         int top;
     };
-    const DefinicionOpcion opciones[] = {{5, "Cliente / Chofer", 2040}, {4, "Kg Por Chofer", 1680},
+    const DefinicionOpcion opciones[] = {{5, "Cliente / Chofer", 2040},   {4, "Kg Por Chofer", 1680},
                                          {3, "Detalle de cobranza", 885}, {2, "Consolidado", 1425},
-                                         {1, "Detallado", 585},          {0, "Resumido", 300}};
+                                         {1, "Detallado", 585},           {0, "Resumido", 300}};
     m_optTipo.resize(6);
     for (const DefinicionOpcion &o : opciones) {
         auto *r = new QRadioButton(QString::fromUtf8(o.titulo), m_marcoTipo);
@@ -684,17 +683,18 @@ void Rutabels::GeneraReporte()
     // retry, go on with the report or leave.
     bool seguir = true;
     if (f.tipoListado == TipoListado::KgPorChofer)
-        seguir = StepRunner::reportando(QStringLiteral("GeneraAuxiliarTropa"))
-                     .paso([&] { GeneraAuxiliarTropa(filtroSQL); });
+        seguir = StepRunner::reportando(QStringLiteral("GeneraAuxiliarTropa")).paso([&] {
+            GeneraAuxiliarTropa(filtroSQL);
+        });
     else if (f.tipoListado == TipoListado::ClienteChofer)
-        seguir = StepRunner::reportando(QStringLiteral("GeneraAuxiliarViajesChofer"))
-                     .paso([&] { GeneraAuxiliarViajesChofer(filtroSQL); });
+        seguir = StepRunner::reportando(QStringLiteral("GeneraAuxiliarViajesChofer")).paso([&] {
+            GeneraAuxiliarViajesChofer(filtroSQL);
+        });
 
     if (seguir) {
-        const bool impreso =
-            gMotorReportes.ImprimirReporte(listado.reporte, QStringList{QString()}, formula, gCadenaDSN,
-                                           encabezados.value(0), QString(), encabezados.value(1),
-                                           encabezados.value(2), QString(), QString(), QString(), QString());
+        const bool impreso = gMotorReportes.ImprimirReporte(
+            listado.reporte, QStringList{QString()}, formula, gCadenaDSN, encabezados.value(0), QString(),
+            encabezados.value(1), encabezados.value(2), QString(), QString(), QString(), QString());
         if (!impreso) {
             // The engine tells the operator itself unless it was asked not to.
             if (!gMotorReportes.MostrarErrores())
@@ -722,10 +722,9 @@ void Rutabels::CargaCpte2()
     QLineEdit *letra = Caja(QStringLiteral("LETRA"));
     bool hayFila = false;
     saltar([&] {
-        gConexion.AbrirRecordset(
-            QStringLiteral("SELECT X_ULTIMO_NRO, LETRAS, X_SUC_DEFAULT FROM V_TA_CPTE "
-                           "WHERE SISTEMA = 'VENTAS' AND CODIGO = 'VJ'"),
-            rs, Cursor::SoloAdelante, Bloqueo::SoloLectura);
+        gConexion.AbrirRecordset(QStringLiteral("SELECT X_ULTIMO_NRO, LETRAS, X_SUC_DEFAULT FROM V_TA_CPTE "
+                                                "WHERE SISTEMA = 'VENTAS' AND CODIGO = 'VJ'"),
+                                 rs, Cursor::SoloAdelante, Bloqueo::SoloLectura);
         hayFila = !rs.Eof();
     });
     if (hayFila) {

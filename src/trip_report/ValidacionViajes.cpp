@@ -1,13 +1,14 @@
 #include "ValidacionViajes.h"
 
-#include "FormulaViajes.h"
+#include "ChequeosComprobante.h"
 #include "ConexionDatos.h"
 #include "ErrorSistema.h"
+#include "FormulaViajes.h"
 #include "Globales.h"
 #include "Utilidades.h"
-#include "ChequeosComprobante.h"
 
-namespace {
+namespace
+{
 
 bool Igual(const QString &a, const char *b)
 {
@@ -64,14 +65,12 @@ ResultadoValidacion ValidaCampoViaje(const QString &dataField, const QString &te
             if (*hasta < *desde)
                 return Falla(MensajeValidacion::FechaDesdeMayor);
         } else if (Igual(campo, "Chofer_Desde") || Igual(campo, "Chofer_Hasta")) {
-            if (!texto.isEmpty() &&
-                !ExisteCodigo(QStringLiteral("MA_CHOFERES"), QStringLiteral("CODIGO"),
-                              QStringLiteral("Apellido"), texto))
+            if (!texto.isEmpty() && !ExisteCodigo(QStringLiteral("MA_CHOFERES"), QStringLiteral("CODIGO"),
+                                                  QStringLiteral("Apellido"), texto))
                 return Falla(MensajeValidacion::ChoferInexistente);
         } else if (Igual(campo, "Vehiculo_Desde") || Igual(campo, "Vehiculo_Hasta")) {
-            if (!texto.isEmpty() &&
-                !ExisteCodigo(QStringLiteral("MA_VEHICULOS"), QStringLiteral("PATENTE"),
-                              QStringLiteral("Codigo"), texto))
+            if (!texto.isEmpty() && !ExisteCodigo(QStringLiteral("MA_VEHICULOS"), QStringLiteral("PATENTE"),
+                                                  QStringLiteral("Codigo"), texto))
                 return Falla(MensajeValidacion::PatenteInexistente);
         } else if (Igual(campo, "NUMERO")) {
             r.textoCampo = FormatoCeros(texto, 8);

@@ -6,7 +6,8 @@
 // The check of one filter box of the trip report by its DataField: the verdict, the message and the
 // texts the check writes back into boxes. The window shows the message and moves the focus.
 
-namespace MensajeValidacion {
+namespace MensajeValidacion
+{
 inline const QString Titulo = QStringLiteral("Aviso al operador...");
 inline const QString FechaIncorrecta = QStringLiteral("La fecha ingresada no es correcta!!");
 inline const QString FechaDesdeMayor = QStringLiteral("La fecha desde es mayor que la fecha Hasta");
@@ -24,15 +25,13 @@ inline const QString NoSePudoVerificar = QStringLiteral("No se pudo verificar el
 } // namespace MensajeValidacion
 
 // What the check needs besides the box itself.
-struct ContextoValidacion
-{
+struct ContextoValidacion {
     bool modoReporte = false; // after the first "PANTALLA": point of sale and letter are not checked
     QString fechaDesde;       // text of the box fecha_desde
     QString letra;            // text of the box LETRA
 };
 
-struct ResultadoValidacion
-{
+struct ResultadoValidacion {
     bool fallo = false;        // a rule failed: the box is in error
     bool errorInterno = false; // the check itself could not run; `mensaje` says why, `fallo` stays false
     QString mensaje;           // shown when not empty

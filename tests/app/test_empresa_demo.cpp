@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class EmpresaDemoTest : public ::testing::Test
 {
@@ -20,10 +21,11 @@ protected:
         op.viajes = 90;
         op.hasta = QDate(2026, 6, 30);
         QString error;
-        ASSERT_TRUE(EmpresaDemo::Generar(QDir(dir.path()).filePath(QStringLiteral("DEMO.sqlite")), op, &error))
+        ASSERT_TRUE(
+            EmpresaDemo::Generar(QDir(dir.path()).filePath(QStringLiteral("DEMO.sqlite")), op, &error))
             << error.toStdString();
-        ASSERT_TRUE(EmpresaDemo::GenerarEstadisticas(QDir(dir.path()).filePath(QStringLiteral("SV_ESTADISTICAS.sqlite")),
-                                                     &error));
+        ASSERT_TRUE(EmpresaDemo::GenerarEstadisticas(
+            QDir(dir.path()).filePath(QStringLiteral("SV_ESTADISTICAS.sqlite")), &error));
         cx.setServidorBase(QStringLiteral("sqlite:") + dir.path());
         cx.setBaseDatos(QStringLiteral("DEMO"));
         ASSERT_TRUE(cx.ConectarBase());
@@ -62,18 +64,23 @@ TEST_F(EmpresaDemoTest, ViajesConRemitosFacturasYCobranzas)
     EXPECT_EQ(rs.Valor(1).toDate(), QDate(2026, 6, 30));
     EXPECT_GE(rs.Valor(0).toDate().daysTo(rs.Valor(1).toDate()), 14); // six trips a day, Sundays off
     for (const char *tc : {"RM", "FC", "CBCT"})
-        EXPECT_GT(numero(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = '%1'").arg(QLatin1String(tc))), 0)
+        EXPECT_GT(
+            numero(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = '%1'").arg(QLatin1String(tc))),
+            0)
             << tc;
     // every delivery note travels on a trip and carries lines of the four article types
-    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE c LEFT JOIN mv_viajes v ON v.TC = c.TCVIAJE "
-                                    "AND v.IDCOMPROBANTE = c.IDVIAJE WHERE c.TC = 'RM' AND v.ID IS NULL")),
-              0);
-    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(DISTINCT a.IDTIPO) FROM V_MV_CpteInsumos l JOIN V_MA_ARTICULOS a "
-                                    "ON a.IDARTICULO = l.IDARTICULO WHERE l.TC = 'RM'")),
-              4);
-    for (const char *clave : {"TipoMatadero", "TipoMataderoOvino", "TipoMataderoPorcino", "TipoMenudencias", "NOMBRE"})
-        EXPECT_FALSE(cx.BuscarValor(QStringLiteral("TA_CONFIGURACION"), QLatin1String(clave), QStringLiteral("VALOR"),
-                                    QStringLiteral("CLAVE"))
+    EXPECT_EQ(
+        numero(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE c LEFT JOIN mv_viajes v ON v.TC = c.TCVIAJE "
+                              "AND v.IDCOMPROBANTE = c.IDVIAJE WHERE c.TC = 'RM' AND v.ID IS NULL")),
+        0);
+    EXPECT_EQ(
+        numero(QStringLiteral("SELECT COUNT(DISTINCT a.IDTIPO) FROM V_MV_CpteInsumos l JOIN V_MA_ARTICULOS a "
+                              "ON a.IDARTICULO = l.IDARTICULO WHERE l.TC = 'RM'")),
+        4);
+    for (const char *clave :
+         {"TipoMatadero", "TipoMataderoOvino", "TipoMataderoPorcino", "TipoMenudencias", "NOMBRE"})
+        EXPECT_FALSE(cx.BuscarValor(QStringLiteral("TA_CONFIGURACION"), QLatin1String(clave),
+                                    QStringLiteral("VALOR"), QStringLiteral("CLAVE"))
                          .toString()
                          .trimmed()
                          .isEmpty())
@@ -83,10 +90,11 @@ TEST_F(EmpresaDemoTest, ViajesConRemitosFacturasYCobranzas)
 TEST_F(EmpresaDemoTest, LosSaldosCierran)
 {
     // what each account owes at its last date is what its invoices still owe
-    const double deuda = numero(QStringLiteral(
-        "SELECT SUM(s.SALDOACUMULADO) FROM dbo.VE_SaldosCtaFhAcum s WHERE s.FECHA = (SELECT MAX(x.FECHA) FROM "
-        "VE_SaldosCtaFhAcum x WHERE x.CODIGO = s.CODIGO)"));
-    const double saldos = numero(QStringLiteral("SELECT SUM(SALDO) FROM V_MV_CPTE WHERE TC = 'FC' AND ANULADA = 0"));
+    const double deuda = numero(QStringLiteral("SELECT SUM(s.SALDOACUMULADO) FROM dbo.VE_SaldosCtaFhAcum s "
+                                               "WHERE s.FECHA = (SELECT MAX(x.FECHA) FROM "
+                                               "VE_SaldosCtaFhAcum x WHERE x.CODIGO = s.CODIGO)"));
+    const double saldos =
+        numero(QStringLiteral("SELECT SUM(SALDO) FROM V_MV_CPTE WHERE TC = 'FC' AND ANULADA = 0"));
     EXPECT_NEAR(deuda, saldos, 1.0); // amounts are rounded to cents one by one
     EXPECT_GT(saldos, 0);
 }

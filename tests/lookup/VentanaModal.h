@@ -7,8 +7,7 @@
 
 // Runs `accion` on the modal window of type W as soon as it is open (the test's code then plays the
 // operator: it types, clicks and accepts or cancels it).
-template <class W>
-void AlAbrir(std::function<void(W *)> accion)
+template <class W> void AlAbrir(std::function<void(W *)> accion)
 {
     auto *t = new QTimer;
     t->setInterval(5);

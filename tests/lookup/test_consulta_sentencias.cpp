@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 std::optional<DefinicionConsulta> Definicion(const char *tabla, const char *campos, const char *filtro = "")
 {
@@ -26,8 +27,7 @@ std::optional<QStringList> Campos(const QString &tabla)
     return std::nullopt; // any other table cannot be read
 }
 
-struct Caso
-{
+struct Caso {
     const char *nombre;
     QString sql;
     QString campoBusqueda;
@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, ArmaConsultaTest,
     ::testing::Values(
         Caso{"clientes_default", "VT_CLIENTES", "", "", "", "", clientes,
-             "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 "
+             "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE "
+             "Dada_De_Baja = 0 "
              "ORDER BY RAZON_SOCIAL",
              "RAZON_SOCIAL", ""},
         // The definition's own filter wins; the customer filter is not added.
@@ -75,13 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a filter of its own the definition takes the caller's condition.
         Caso{"proveedores_where", "VT_PROVEEDORES", "", "CODIGO > 5", "", "",
              Definicion("VT_PROVEEDORES", "|RAZON_SOCIAL|CODIGO|"),
-             "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock)  WHERE  (CODIGO > 5)  ORDER "
+             "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock)  WHERE  (CODIGO > 5)  "
+             "ORDER "
              "BY RAZON_SOCIAL",
              "RAZON_SOCIAL", " (CODIGO > 5) "},
-        Caso{"articulos_vista", "V_MA_ARTICULOS", "", "", "", "", articulos,
-             "SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 "
-             "ORDER BY DESCRIPCION",
-             "DESCRIPCION", ""},
+        Caso{
+            "articulos_vista", "V_MA_ARTICULOS", "", "", "", "", articulos,
+            "SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 "
+            "ORDER BY DESCRIPCION",
+            "DESCRIPCION", ""},
         Caso{"top_250", "V_MA_ARTICULOS", "", "", "", "250", articulos,
              "SELECT TOP 250 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 "
              "ORDER BY DESCRIPCION",
@@ -91,18 +94,20 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT TOP 1000 CODIGO FROM MA_UNA  with(nolock)  ORDER BY CODIGO", "CODIGO", ""},
         // A definition wins over SentenciaOpcional.
         Caso{"definicion_gana_opcional", "VT_CLIENTES", "", "", "SELECT 1", "", clientes,
-             "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 "
+             "SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE "
+             "Dada_De_Baja = 0 "
              "ORDER BY RAZON_SOCIAL",
              "RAZON_SOCIAL", ""},
         Caso{"opcional", "MA_OTRA", "", "a = 1", "select x from y", "", std::nullopt, "select x from y", "",
              " (a = 1) "},
         Caso{"status_fijo", "V_TA_STATUS", "IGNORADO", "", "", "", std::nullopt,
-             "SELECT TOP 1000 Descripcion,Tipo,CodigoEstado FROM V_TA_STATUS  ORDER BY CodigoEstado", "CodigoEstado",
-             ""},
-        Caso{"deposito_fijo", "v_ta_deposito", "", "Unidad = 2", "", "abc", std::nullopt,
-             "SELECT TOP 1000 Descripcion,Unidad,IdDeposito FROM v_ta_deposito WHERE   (Unidad = 2)  ORDER BY "
-             "IdDeposito",
-             "IdDeposito", " (Unidad = 2) "},
+             "SELECT TOP 1000 Descripcion,Tipo,CodigoEstado FROM V_TA_STATUS  ORDER BY CodigoEstado",
+             "CodigoEstado", ""},
+        Caso{
+            "deposito_fijo", "v_ta_deposito", "", "Unidad = 2", "", "abc", std::nullopt,
+            "SELECT TOP 1000 Descripcion,Unidad,IdDeposito FROM v_ta_deposito WHERE   (Unidad = 2)  ORDER BY "
+            "IdDeposito",
+            "IdDeposito", " (Unidad = 2) "},
         // Field scan: columns in reverse order, the last marked field is the search column.
         Caso{"escaneo", "MA_CHOFERES", "", "", "", "0", std::nullopt,
              "SELECT TOP 1000 DOMICILIO,NOMBRE,CODIGO FROM MA_CHOFERES  ORDER BY NOMBRE", "NOMBRE", ""},
@@ -129,15 +134,16 @@ INSTANTIATE_TEST_SUITE_P(
              "select * from VT_MA_ARTICULOS", "", ""},
         Caso{"llamador_en_minusculas", "MiTabla_select", "", "", "", "", std::nullopt, "MiTabla_select", "",
              ""},
-        Caso{"trip_report_tipos", "SELECT DESCRIPCION,CODIGO FROM VT_TA_CPTE ORDER BY DESCRIPCION", "", "", "",
-             "", std::nullopt, "SELECT DESCRIPCION,CODIGO FROM VT_TA_CPTE ORDER BY DESCRIPCION", "", ""}),
+        Caso{"trip_report_tipos", "SELECT DESCRIPCION,CODIGO FROM VT_TA_CPTE ORDER BY DESCRIPCION", "", "",
+             "", "", std::nullopt, "SELECT DESCRIPCION,CODIGO FROM VT_TA_CPTE ORDER BY DESCRIPCION", "", ""}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
 
 TEST(ArmaConsulta, DefinicionDeUnaColumnaSinBusquedaPideConfigurar)
 {
     for (const char *campos : {"|CODIGO|", "", "CODIGO"}) {
         QString campo, where;
-        const ArmadoConsulta r = ArmaConsulta("MA_UNA", campo, where, "", "", Definicion("MA_UNA", campos), Campos);
+        const ArmadoConsulta r =
+            ArmaConsulta("MA_UNA", campo, where, "", "", Definicion("MA_UNA", campos), Campos);
         EXPECT_TRUE(r.FaltaCampoBusqueda) << campos;
         EXPECT_TRUE(campo.isEmpty());
     }
@@ -145,13 +151,12 @@ TEST(ArmaConsulta, DefinicionDeUnaColumnaSinBusquedaPideConfigurar)
 
 TEST(NormalizaWhere, Casos)
 {
-    const struct
-    {
+    const struct {
         QString entrada, salida;
     } casos[] = {
         {"a = 1", " (a = 1) "},
-        {"x", "x"},          // one character: not wrapped
-        {"  x  ", "  x  "},  // one character once trimmed
+        {"x", "x"},         // one character: not wrapped
+        {"  x  ", "  x  "}, // one character once trimmed
         {"(a = 1)", "(a = 1)"},
         {" (a = 1)", " ( (a = 1)) "}, // the first character is the blank, not the parenthesis
         {"", ""},
@@ -162,14 +167,21 @@ TEST(NormalizaWhere, Casos)
 
 TEST(LimiteFilas, Casos)
 {
-    const struct
-    {
+    const struct {
         QString texto;
         long limite;
-    } casos[] = {{"250", 250}, {"0", 1000}, {"", 1000}, {" ", 1000}, {"abc", 1000}, {"  300abc", 300},
-                 {"2.5", 2},   {"3.5", 4},  {"12.7", 13},
+    } casos[] = {{"250", 250},
+                 {"0", 1000},
+                 {"", 1000},
+                 {" ", 1000},
+                 {"abc", 1000},
+                 {"  300abc", 300},
+                 {"2.5", 2},
+                 {"3.5", 4},
+                 {"12.7", 13},
                  // a 20-digit setting is the largest limit the TOP clause takes
-                 {"99999999999999999999", 2147483647}, {"2147483648", 2147483647},
+                 {"99999999999999999999", 2147483647},
+                 {"2147483648", 2147483647},
                  // and a 20-digit negative one stays a number the clause refuses, not an overflow
                  {"-99999999999999999999", -2147483647}};
     for (const auto &c : casos)
@@ -188,8 +200,7 @@ TEST(TablaDeConsulta, Casos)
 // subqueries never count.
 TEST(UbicaPartes, Casos)
 {
-    const struct
-    {
+    const struct {
         QString sql;
         int condicion, cola, orden; // -1: none; cola -1: the text's length
     } casos[] = {
@@ -217,8 +228,7 @@ TEST(AplicaFiltros, Casos)
 {
     const CondicionFiltro a{"A like ?", "x' order by 1 --%"};
     const CondicionFiltro b{"B like ?", "where%"};
-    const struct
-    {
+    const struct {
         const char *nombre;
         QString base;
         QVector<CondicionFiltro> filtros;
@@ -227,15 +237,31 @@ TEST(AplicaFiltros, Casos)
     } casos[] = {
         {"sin_filtros", "SELECT A FROM T ", {}, "", "SELECT A FROM T "},
         {"sin_where", "SELECT A FROM T ", {a}, "", "SELECT A FROM T  where A like ? "},
-        {"antes_de_order", "SELECT A FROM T ORDER BY A ", {a, b}, "",
+        {"antes_de_order",
+         "SELECT A FROM T ORDER BY A ",
+         {a, b},
+         "",
          "SELECT A FROM T  where A like ? and B like ? ORDER BY A "},
-        {"antes_de_group", "SELECT A, count(*) FROM T GROUP BY A ORDER BY A ", {a}, "",
+        {"antes_de_group",
+         "SELECT A, count(*) FROM T GROUP BY A ORDER BY A ",
+         {a},
+         "",
          "SELECT A, count(*) FROM T  where A like ? GROUP BY A ORDER BY A "},
-        {"con_or_propio", "SELECT A FROM T WHERE A = 1 OR B = 2 ORDER BY A", {a}, "",
+        {"con_or_propio",
+         "SELECT A FROM T WHERE A = 1 OR B = 2 ORDER BY A",
+         {a},
+         "",
          "SELECT A FROM T WHERE (A = 1 OR B = 2) and A like ? ORDER BY A"},
-        {"literal_con_palabras", "SELECT A FROM T WHERE C = 'x where y order by z' ", {b}, "",
+        {"literal_con_palabras",
+         "SELECT A FROM T WHERE C = 'x where y order by z' ",
+         {b},
+         "",
          "SELECT A FROM T WHERE (C = 'x where y order by z') and B like ? "},
-        {"orden_de_fecha", "SELECT A FROM T ", {a}, "FECHA", "SELECT A FROM T  where A like ?  order by FECHA"},
+        {"orden_de_fecha",
+         "SELECT A FROM T ",
+         {a},
+         "FECHA",
+         "SELECT A FROM T  where A like ?  order by FECHA"},
         {"orden_propio_gana", "SELECT A FROM T ORDER BY A", {}, "FECHA", "SELECT A FROM T ORDER BY A"},
     };
     for (const auto &c : casos) {
@@ -249,8 +275,7 @@ TEST(AplicaFiltros, Casos)
 
 TEST(ArmaFiltroLista, Patrones)
 {
-    const struct
-    {
+    const struct {
         const char *nombre;
         QString base, campo, texto;
         bool like;

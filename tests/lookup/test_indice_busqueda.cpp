@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 #include <numeric>
 
-namespace {
+namespace
+{
 
 // What the list did before it had an index: the first row whose trimmed cell begins with the
 // trimmed text, without regard to case; an empty text gives the first row.
@@ -40,13 +41,15 @@ QVector<QString> Celdas(int n, quint32 semilla)
 
 TEST(IndiceBusqueda, IgualQueLaBusquedaLineal)
 {
-    const QStringList prefijos = {"", " ", "a", "A", "ab", "Ñ", "ñá", "á", "0", "-", "zz", "  b ", "bBb", "aaaaaaa"};
+    const QStringList prefijos = {"",  " ", "a", "A",  "ab",   "Ñ",   "ñá",
+                                  "á", "0", "-", "zz", "  b ", "bBb", "aaaaaaa"};
     for (quint32 semilla : {1u, 2u, 3u}) {
         for (int n : {0, 1, 2, 7, 300}) {
             const QVector<QString> celdas = Celdas(n, semilla);
             const IndiceBusqueda indice(celdas);
             for (const QString &p : prefijos)
-                EXPECT_EQ(indice.Primera(p), Lineal(celdas, p)) << "n=" << n << " prefijo='" << p.toStdString() << "'";
+                EXPECT_EQ(indice.Primera(p), Lineal(celdas, p))
+                    << "n=" << n << " prefijo='" << p.toStdString() << "'";
         }
     }
 }

@@ -1,10 +1,10 @@
 #include "AnchosColumnas.h"
-#include "ConfiguracionPrueba.h"
-#include "InstallationSettings.h"
 #include "ConexionDatos.h"
+#include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
 #include "DialogosPrueba.h"
 #include "Globales.h"
+#include "InstallationSettings.h"
 #include "Lib_ClsCons3.h"
 #include "Lib_FrmCons3.h"
 #include "ModeloConsulta.h"
@@ -12,7 +12,6 @@
 #include "VentanaModal.h"
 
 #include <QFile>
-#include <functional>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,8 +19,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
-namespace {
+namespace
+{
 
 class ListaConsulta : public ConBaseDePrueba
 {
@@ -37,7 +38,8 @@ protected:
         gConsulta.CampoDevuelto.clear();
         base.ejecutar("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO) VALUES ('1', 'PEREZ JUAN', '20')");
         base.ejecutar("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO) VALUES ('2', 'GOMEZ ANA', '30')");
-        base.ejecutar("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO) VALUES ('3', 'O''BRIEN LUIS', '40')");
+        base.ejecutar(
+            "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO) VALUES ('3', 'O''BRIEN LUIS', '40')");
         base.ejecutar("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO) VALUES ('4', 'OBRA NORA', '50')");
         base.ejecutar("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO) VALUES ('5', 'PAZ OSCAR', '60')");
     }
@@ -137,8 +139,7 @@ TEST_F(ListaConsulta, FiltrosEncadenadosSonSoloDatos)
     base.ejecutar("UPDATE MA_CHOFERES SET NOMBRE = 'X order by 1' WHERE CODIGO = '1'");
     base.ejecutar("UPDATE MA_CHOFERES SET NOMBRE = 'Y'' where 1=1 --' WHERE CODIGO = '2'");
     base.ejecutar("UPDATE MA_CHOFERES SET NOMBRE = 'Z group by' WHERE CODIGO = '3'");
-    const struct
-    {
+    const struct {
         const char *sql;
         QStringList nombres, documentos, codigos;
         QStringList esperados;
@@ -146,7 +147,10 @@ TEST_F(ListaConsulta, FiltrosEncadenadosSonSoloDatos)
         {kChoferes, {"X order", "*by", ""}, {"2", "", ""}, {"", "", "1"}, {"X order by 1"}},
         {kChoferes, {"Y' where 1=1 --", "", ""}, {"", "3", ""}, {"", "", "2"}, {"Y' where 1=1 --"}},
         {"SELECT CODIGO, NOMBRE, DOCUMENTO FROM MA_CHOFERES WHERE CODIGO = '1' OR CODIGO = '3'",
-         {"Z group", "", ""}, {"4", "", ""}, {"", "", "3"}, {"Z group by"}},
+         {"Z group", "", ""},
+         {"4", "", ""},
+         {"", "", "3"},
+         {"Z group by"}},
         {kChoferes, {"'; DELETE FROM MA_CHOFERES; --", "%", "x"}, {"", "", ""}, {"", "", ""}, {}},
         {kChoferes, {"' OR ''='", "", ""}, {"", "", ""}, {"", "", ""}, {}},
     };
@@ -159,7 +163,8 @@ TEST_F(ListaConsulta, FiltrosEncadenadosSonSoloDatos)
         const int codigo = w.IndiceColumna("CODIGO") - 1;
         for (int i = 0; i < 3; ++i) {
             for (const auto &[caja, textos] :
-                 {std::pair{nombre, c.nombres}, std::pair{documento, c.documentos}, std::pair{codigo, c.codigos}}) {
+                 {std::pair{nombre, c.nombres}, std::pair{documento, c.documentos},
+                  std::pair{codigo, c.codigos}}) {
                 if (textos[i].isEmpty())
                     continue;
                 w.CmbSearch(caja)->setText(textos[i]);
@@ -182,15 +187,15 @@ TEST_F(ListaConsulta, ListaLargaLlegaPorPartes)
                     .arg(i, 4, 10, QChar('0'))
                     .arg(1199 - i, 4, 10, QChar('0'));
     base.ejecutar("BEGIN TRAN\r\n" + lote.join("\r\n") + "\r\nCOMMIT TRAN");
-    const struct
-    {
+    const struct {
         const char *nombre;
         std::function<void(Lib_FrmCons3 &)> accion;
         std::function<void(Lib_FrmCons3 &)> comprueba;
     } casos[] = {
-        {"busqueda",
-         [](Lib_FrmCons3 &w) { QTest::keyClicks(w.CmbSearch(0), "1150"); },
-         [](Lib_FrmCons3 &w) { EXPECT_EQ(w.Modelo()->Celda(w.FilaSeleccionada(), 0).toStdString(), "1150"); }},
+        {"busqueda", [](Lib_FrmCons3 &w) { QTest::keyClicks(w.CmbSearch(0), "1150"); },
+         [](Lib_FrmCons3 &w) {
+             EXPECT_EQ(w.Modelo()->Celda(w.FilaSeleccionada(), 0).toStdString(), "1150");
+         }},
         {"marcar", [](Lib_FrmCons3 &w) { QTest::mouseClick(w.CmdTodos, Qt::LeftButton); },
          [](Lib_FrmCons3 &w) { EXPECT_TRUE(w.Modelo()->Marcada(1199)); }},
         {"orden", [](Lib_FrmCons3 &w) { w.ListView1->horizontalHeader()->sectionClicked(0); },
@@ -428,8 +433,7 @@ TEST_F(ListaConsulta, AnchoDeColumnasEnLetrasSinCortarEncabezados)
 
 TEST_F(ListaConsulta, ValoresDefaultTildanSusRenglones)
 {
-    const struct
-    {
+    const struct {
         const char *campoDevuelto;
         const char *valoresDefault;
         QVector<bool> marcas;
@@ -507,8 +511,8 @@ TEST_F(ListaConsulta, DefinicionSinColumnaDeBusquedaGuardaLaRespuestaAnterior)
     {
         QFile f(gConsulta.gRutaMascaraConsultas);
         ASSERT_TRUE(f.open(QIODevice::Append));
-        QByteArray r = QByteArray(100, ' ') + QByteArray("MA_CHOFERES").leftJustified(100, ' ')
-                       + QByteArray("|NOMBRE|").leftJustified(500, ' ') + QByteArray(500, ' ') + "\r\n";
+        QByteArray r = QByteArray(100, ' ') + QByteArray("MA_CHOFERES").leftJustified(100, ' ') +
+                       QByteArray("|NOMBRE|").leftJustified(500, ' ') + QByteArray(500, ' ') + "\r\n";
         f.write(r);
     }
     gConsulta.ConsultaSearch("MA_CHOFERES");
@@ -580,7 +584,8 @@ TEST_F(ListaArticulos, F12InformaElFaltanteConElOperador)
     dialogos.answers.push_back(Respuesta::No);
     QTest::keyClick(w.ListView1, Qt::Key_F12);
     ASSERT_EQ(dialogos.shown.size(), 1u);
-    EXPECT_EQ(dialogos.lastText().toStdString(), "Desea informar el articulo A2 SILLA PINO\r\ncomo un faltante de stock?");
+    EXPECT_EQ(dialogos.lastText().toStdString(),
+              "Desea informar el articulo A2 SILLA PINO\r\ncomo un faltante de stock?");
     // The window sees the key first, whichever control has the focus.
     dialogos.answers.push_back(Respuesta::No);
     QTest::keyClick(w.CmdAceptar, Qt::Key_F12);
@@ -605,12 +610,14 @@ TEST_F(ListaArticulos, ColoresDeStock)
     Lib_FrmCons3 w;
     w.SQL = "SELECT IDARTICULO, DESCRIPCION, PUNTOPEDIDO, Stock FROM VT_MA_ARTICULOS ORDER BY IDARTICULO";
     w.MuestraStock = "si";
-    w.StkNivel1 = "255";        // red
-    w.StkNivel2 = "65280";      // green
-    w.StkNivel3 = 16711680;     // blue
-    w.StkNivel4 = "&H408080&";  // the suite's hexadecimal colour text, blue-green-red
+    w.StkNivel1 = "255";       // red
+    w.StkNivel2 = "65280";     // green
+    w.StkNivel3 = 16711680;    // blue
+    w.StkNivel4 = "&H408080&"; // the suite's hexadecimal colour text, blue-green-red
     w.Cargar();
-    auto color = [&](int fila) { return w.Modelo()->data(w.Modelo()->index(fila, 1), Qt::ForegroundRole).value<QColor>(); };
+    auto color = [&](int fila) {
+        return w.Modelo()->data(w.Modelo()->index(fila, 1), Qt::ForegroundRole).value<QColor>();
+    };
     EXPECT_EQ(color(0), QColor(0x80, 0x80, 0x40)); // stock at the reorder point: level 4
     EXPECT_EQ(color(1), QColor(0, 255, 0));        // above it: level 2
     EXPECT_EQ(color(2), QColor(255, 0, 0));        // no reorder point, stock: level 1
@@ -672,7 +679,8 @@ TEST_F(ListaConsulta, MenuOpcionesEligeOCancela)
         w->ListView1->selectRow(1);
         QTest::keyClick(w->ListView1, Qt::Key_Return);
     });
-    EXPECT_EQ(gConsulta.MenuOpciones("Diez letra", {"A", QString(30, 'b')}).toStdString(), std::string(30, 'b'));
+    EXPECT_EQ(gConsulta.MenuOpciones("Diez letra", {"A", QString(30, 'b')}).toStdString(),
+              std::string(30, 'b'));
     AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) { QTest::mouseClick(w->CmdCancelar, Qt::LeftButton); });
     EXPECT_TRUE(gConsulta.MenuOpciones("Elija", {"A", "B"}).isEmpty());
     // Enter at once takes the first option.

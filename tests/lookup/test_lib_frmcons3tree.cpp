@@ -11,7 +11,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 
 class Arbol : public ConBaseDePrueba
 {
@@ -25,7 +26,8 @@ protected:
     void Centros(const QStringList &codigos)
     {
         for (const QString &c : codigos)
-            base.ejecutar("INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES ('" + c + "', 'Centro " + c + "')");
+            base.ejecutar("INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES ('" + c + "', 'Centro " + c +
+                          "')");
     }
 
     // "parent code > code" for every node but the root.
@@ -103,15 +105,15 @@ TEST_F(Arbol, FiltrosEncadenadosSonSoloDatos)
     Centros({"1", "2", "3"});
     base.ejecutar("UPDATE TA_CCOSTO SET DESCRIPCION = 'a order by x' WHERE CODIGO = '1'");
     base.ejecutar("UPDATE TA_CCOSTO SET DESCRIPCION = 'b'' where 1=1 --' WHERE CODIGO = '2'");
-    const struct
-    {
+    const struct {
         const char *sql;
         QStringList textos;
         QStringList forma;
     } casos[] = {
         {"SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO", {"order by", "a ", "x"}, {">1"}},
         {"SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO WHERE CODIGO <> '3' OR CODIGO = '3'",
-         {"' where 1=1 --", "b'", "1=1"}, {">2"}},
+         {"' where 1=1 --", "b'", "1=1"},
+         {">2"}},
         {"SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO", {"'; DELETE FROM TA_CCOSTO; --", "x", "y"}, {}},
         {"SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO", {"group by", "e", "n"}, {}},
     };
@@ -157,9 +159,9 @@ TEST_F(Arbol, TildeLlegaASeisNivelesDeDescendientes)
     w.CampoDevuelto = "CODIGO";
     w.Cargar();
     ASSERT_EQ(w.CantidadNodos(), 10);
-    w.Nodo(2)->setCheckState(0, Qt::Checked); // "12"
+    w.Nodo(2)->setCheckState(0, Qt::Checked);           // "12"
     EXPECT_EQ(w.Nodo(1)->checkState(0), Qt::Unchecked); // its parent stays as it was
-    for (int i = 2; i <= 8; ++i) // "12" and six levels below it
+    for (int i = 2; i <= 8; ++i)                        // "12" and six levels below it
         EXPECT_EQ(w.Nodo(i)->checkState(0), Qt::Checked) << i;
     EXPECT_EQ(w.Nodo(9)->checkState(0), Qt::Unchecked); // seven levels below keeps its state
     QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
@@ -187,8 +189,7 @@ TEST_F(Arbol, CodigoBuscaCentroDeCostoYLuegoCuenta)
     Centros({"10", "20"});
     base.ejecutar("INSERT INTO MA_CUENTAS (CODIGO, RAZON_SOCIAL) VALUES ('10', 'Cuenta diez')");
     base.ejecutar("INSERT INTO MA_CUENTAS (CODIGO, RAZON_SOCIAL) VALUES ('30', 'Cuenta treinta')");
-    const struct
-    {
+    const struct {
         const char *codigo;
         const char *valor;
     } casos[] = {{"10", "10"}, {"30", "30"}, {"99", ""}};

@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QByteArray LeeBytes(const QString &ruta)
 {
@@ -55,8 +56,8 @@ TEST(AgregaConsultasPredeterminadas, ArchivoNuevoByteExacto)
         {"DEPOSITO", "V_TA_DEPOSITO", "|Descripcion|IdDeposito|"},
     };
     for (int i = 0; i < 11; ++i) {
-        const QByteArray registro = Campo(esperados[i][0], 100) + Campo(esperados[i][1], 100)
-                                    + Campo(esperados[i][2], 500) + Campo("", 500) + "\r\n";
+        const QByteArray registro = Campo(esperados[i][0], 100) + Campo(esperados[i][1], 100) +
+                                    Campo(esperados[i][2], 500) + Campo("", 500) + "\r\n";
         EXPECT_EQ(bytes.mid(i * 1202, 1202), registro) << "registro " << i + 1;
     }
 
@@ -100,8 +101,8 @@ TEST(BuscaDefinicionConsulta, Lectura)
     const QString ruta = dir.filePath("consultas.slv");
     QByteArray bytes;
     auto registro = [](const QByteArray &tabla, const char *campos, const QByteArray &filtro) {
-        return Campo("T", 100) + tabla + QByteArray(100 - tabla.size(), ' ') + Campo(campos, 500) + filtro
-               + QByteArray(500 - filtro.size(), ' ') + "\r\n";
+        return Campo("T", 100) + tabla + QByteArray(100 - tabla.size(), ' ') + Campo(campos, 500) + filtro +
+               QByteArray(500 - filtro.size(), ' ') + "\r\n";
     };
     // Padded with the characters 0 and 255 around the name, in another case.
     bytes += registro(QByteArray("\0\xffma_uno\xff", 9), "|A|B|", QByteArray("\0X = 1\xff", 7));
@@ -176,7 +177,8 @@ TEST(AnchosColumnas, GrabaReemplazaYMueveAlFinal)
     EXPECT_EQ(AnchosColumnas::Separa("100|2x|300|"), (QVector<double>{100}));
     EXPECT_EQ(AnchosColumnas::Separa("100|200"), (QVector<double>{100}));
     // Widths out of reason: a huge one is clamped, a negative one ends the list like a text.
-    EXPECT_EQ(AnchosColumnas::Separa("99999999999|1e400|"), (QVector<double>{AnchosColumnas::kAnchoMaximoTwips}));
+    EXPECT_EQ(AnchosColumnas::Separa("99999999999|1e400|"),
+              (QVector<double>{AnchosColumnas::kAnchoMaximoTwips}));
     EXPECT_EQ(AnchosColumnas::Separa("922337203685477|-5|7|"),
               (QVector<double>{AnchosColumnas::kAnchoMaximoTwips}));
 }

@@ -340,9 +340,9 @@ TEST_F(BufferComprobantesTest, SinFormaDePagoConfiguradaLaColumnaQuedaVacia)
 TEST_F(BufferComprobantesTest, ConTareaNoHayObservacionesNiOtrosConceptos)
 {
     QString tc = QStringLiteral("FC");
-    ASSERT_TRUE(GeneraAuxiliarComprobantes(tc, QStringLiteral("0002"), QStringLiteral("00000015"), QStringLiteral("A"),
-                                           QStringLiteral("0"), 3, {}, {}, {}, {}, {}, {}, QStringLiteral("7"), false,
-                                           kCaja)
+    ASSERT_TRUE(GeneraAuxiliarComprobantes(tc, QStringLiteral("0002"), QStringLiteral("00000015"),
+                                           QStringLiteral("A"), QStringLiteral("0"), 3, {}, {}, {}, {}, {},
+                                           {}, QStringLiteral("7"), false, kCaja)
                     .Completo());
     // only the title of the task's diary, which is empty
     EXPECT_EQ(Tipos(), (QStringList{"3", "M", "3"}));

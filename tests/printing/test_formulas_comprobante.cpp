@@ -166,16 +166,20 @@ TEST(PieDePagina, EtiquetasImportesYLeyenda)
     m.totalEfectivo = QStringLiteral("1000");
     m.leyendaCheque = QStringLiteral("CHEQUE");
     m.totalCheque = QStringLiteral("500");
-    EXPECT_EQ(FormulaPieDePagina(m, QString()), QStringLiteral("PieDePagina = 'Su pago: Caja 1000     CHEQUE 500'"));
+    EXPECT_EQ(FormulaPieDePagina(m, QString()),
+              QStringLiteral("PieDePagina = 'Su pago: Caja 1000     CHEQUE 500'"));
     EXPECT_EQ(FormulaPieDePagina(m, QStringLiteral(" Gracias por su compra ")),
-              QStringLiteral("PieDePagina = 'Su pago: Caja 1000     CHEQUE 500                      -> (Gracias por su "
-                             "compra)'"));
+              QStringLiteral(
+                  "PieDePagina = 'Su pago: Caja 1000     CHEQUE 500                      -> (Gracias por su "
+                  "compra)'"));
     // a class that cancels out prints no amount; with nothing paid the legend stands alone
     MediosDePagoComprobante nada;
     nada.leyendaEfectivo = QStringLiteral("Caja");
     nada.totalEfectivo = QStringLiteral("0");
-    EXPECT_EQ(FormulaPieDePagina(nada, QStringLiteral("Gracias")), QStringLiteral("PieDePagina = 'Caja       Gracias'"));
-    EXPECT_EQ(FormulaPieDePagina(MediosDePagoComprobante(), QString()), QStringLiteral("PieDePagina = '       '"));
+    EXPECT_EQ(FormulaPieDePagina(nada, QStringLiteral("Gracias")),
+              QStringLiteral("PieDePagina = 'Caja       Gracias'"));
+    EXPECT_EQ(FormulaPieDePagina(MediosDePagoComprobante(), QString()),
+              QStringLiteral("PieDePagina = '       '"));
     // a quote in the legend is doubled, so that the engine reads it back whole
     EXPECT_EQ(FormulaPieDePagina(MediosDePagoComprobante(), QStringLiteral("D'Angelo")),
               QStringLiteral("PieDePagina = '       D''Angelo'"));

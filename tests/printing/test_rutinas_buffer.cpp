@@ -131,8 +131,8 @@ protected:
         base.ejecutar(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'SeparadorHora'"));
         if (valor) {
             ASSERT_TRUE(gConexion.Ejecutar(
-                QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('SeparadorHora', ?)"), nullptr,
-                {QString::fromLatin1(valor)}));
+                QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('SeparadorHora', ?)"),
+                nullptr, {QString::fromLatin1(valor)}));
         }
     }
 };

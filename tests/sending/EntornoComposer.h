@@ -14,8 +14,8 @@
 #include <QFile>
 #include <QPointer>
 #include <QRadioButton>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <vector>
 

@@ -5,12 +5,12 @@
 #include "Dialogos.h"
 #include "DialogosPrueba.h"
 #include "EntornoComposer.h"
+#include "FrmEnviar.h"
 #include "Globales.h"
 #include "InstallationSettings.h"
 #include "Lib_ClsCons3.h"
 #include "Lib_FrmCons3.h"
 #include "TestDatabase.h"
-#include "FrmEnviar.h"
 #include "eMailAux.h"
 
 #include <QApplication>

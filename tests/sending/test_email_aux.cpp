@@ -1,13 +1,13 @@
+#include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
-#include "TestDatabase.h"
 #include "Dialogos.h"
 #include "DialogosPrueba.h"
 #include "ErrorSistema.h"
+#include "FrmEnviar.h"
 #include "Globales.h"
 #include "InstallationSettings.h"
-#include "FrmEnviar.h"
+#include "TestDatabase.h"
 #include "eMailAux.h"
-#include "Configuracion.h"
 
 #include <QFile>
 #include <QTemporaryDir>

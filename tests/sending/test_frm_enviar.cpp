@@ -678,7 +678,6 @@ TEST_F(Composer, CerrarDuranteElAvisoDeEnvio)
     EXPECT_EQ(filasLog()[0].status, QStringLiteral("OK"));
 }
 
-
 // The success notice: shown for two seconds after a send to one address, left out when the lookup
 // chose several addresses (and the row is written either way).
 TEST_F(Composer, AvisoDeEnvioCorrectoSalvoConVariasDirecciones)
@@ -718,9 +717,9 @@ TEST_F(Composer, AvisoDeEnvioCorrectoSalvoConVariasDirecciones)
         espia.stop();
         EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
         if (c.aviso)
-            EXPECT_EQ(avisos, (QStringList{QStringLiteral("Aviso del mail"),
-                                           QStringLiteral("Mensaje Enviado correctamente"),
-                                           QStringLiteral("2")}));
+            EXPECT_EQ(avisos,
+                      (QStringList{QStringLiteral("Aviso del mail"),
+                                   QStringLiteral("Mensaje Enviado correctamente"), QStringLiteral("2")}));
         else
             EXPECT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(f.Descargado());

@@ -4,13 +4,13 @@
 #include "Dialogos.h"
 #include "DialogosPrueba.h"
 #include "EntornoComposer.h"
+#include "FrmEnviar.h"
 #include "FrmImgNew.h"
 #include "Globales.h"
 #include "Imagenes.h"
 #include "InstallationSettings.h"
 #include "ServidorHttpsPrueba.h"
 #include "TestDatabase.h"
-#include "FrmEnviar.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,6 +5,7 @@
 #include "Dialogos.h"
 #include "DialogosPrueba.h"
 #include "EntornoComposer.h"
+#include "FrmEnviar.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
 #include "InstallationSettings.h"
@@ -13,7 +14,6 @@
 #include "ServidorHttpsPrueba.h"
 #include "TestDatabase.h"
 #include "Whatsapp.h"
-#include "FrmEnviar.h"
 
 #include <QApplication>
 #include <QClipboard>

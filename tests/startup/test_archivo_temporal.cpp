@@ -14,7 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 TEST(ArchivoTemporal, NombrePorLaHoraEnLaCarpetaDeTmp)
 {
@@ -26,8 +27,8 @@ TEST(ArchivoTemporal, NombrePorLaHoraEnLaCarpetaDeTmp)
     const QString nombre = QFileInfo(ruta).fileName();
     EXPECT_TRUE(ruta.startsWith(entorno.carpetaTemp())) << ruta.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{6}\.RPT$)")).match(nombre).hasMatch());
-    EXPECT_TRUE(nombre.startsWith(antes.toString(QStringLiteral("HHmmss")))
-                || nombre.startsWith(despues.toString(QStringLiteral("HHmmss"))));
+    EXPECT_TRUE(nombre.startsWith(antes.toString(QStringLiteral("HHmmss"))) ||
+                nombre.startsWith(despues.toString(QStringLiteral("HHmmss"))));
     EXPECT_EQ(extension, QStringLiteral(".RPT"));
 }
 
@@ -81,7 +82,8 @@ TEST(ArchivoTemporal, TempVacioUsaLaCarpetaDeTrabajo)
     qputenv("TEMP", "x");
     qputenv("TMP", "   ");
     EXPECT_EQ(CarpetaTemporal(), trabajo.path() + QLatin1Char('/'));
-    EXPECT_EQ(ArchivoTemporal(QStringLiteral("a"), QStringLiteral(".txt")), trabajo.filePath(QStringLiteral("a.txt")));
+    EXPECT_EQ(ArchivoTemporal(QStringLiteral("a"), QStringLiteral(".txt")),
+              trabajo.filePath(QStringLiteral("a.txt")));
 }
 
 TEST(ArchivoTemporal, UnaCarpetaCompartidaUsaUnaSubcarpetaPropia)

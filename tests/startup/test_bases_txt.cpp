@@ -115,7 +115,8 @@ TEST_F(BasesTxt, RegistroIdaYVuelta)
 // after it: the quote ends with its line.
 TEST_F(BasesTxt, ComillaSinCerrarNoSeTragaLaConexionSiguiente)
 {
-    for (const QByteArray &danado : {QByteArray("ROTA / SRV,\"rota,sa,Q,srv"), QByteArray("ROTA / SRV,rota,sa,Q,\"")}) {
+    for (const QByteArray &danado :
+         {QByteArray("ROTA / SRV,\"rota,sa,Q,srv"), QByteArray("ROTA / SRV,rota,sa,Q,\"")}) {
         GrabaBytes(gRutaBases, danado);
         RegistraBaseEnArchivo(QStringLiteral("NUEVA / SRV9"), QStringLiteral("nueva"), QStringLiteral("sa"),
                               QStringLiteral("clave"), QStringLiteral("srv9"), QString(), false);

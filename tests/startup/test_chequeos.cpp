@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class Chequeos : public ConBaseDePrueba
 {
@@ -17,8 +18,9 @@ protected:
     {
         ConBaseDePrueba::SetUp();
         // Trips: point of sale 3, next number of letter R 123, unit 0001.
-        base.ejecutar(QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, EXTERNO, A_SUC_DEFAULT, UNEGOCIO, "
-                                     "R_ULTIMO_NRO) VALUES ('VJ', 'Viajes', 'NO', 3, '0001', 123)"));
+        base.ejecutar(
+            QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, EXTERNO, A_SUC_DEFAULT, UNEGOCIO, "
+                           "R_ULTIMO_NRO) VALUES ('VJ', 'Viajes', 'NO', 3, '0001', 123)"));
         base.ejecutar(QStringLiteral("INSERT INTO TA_CPTE (CODIGO, EXTERNO, A_SUC_DEFAULT, R_ULTIMO_NRO) "
                                      "VALUES ('EX', 'SI', 3, 5)"));
         base.ejecutar(QStringLiteral("INSERT INTO TA_CPTE (CODIGO, EXTERNO, A_SUC_DEFAULT, R_ULTIMO_NRO) "
@@ -28,19 +30,19 @@ protected:
     }
     void asiento(const char *numero, int mes, int nro, const char *tc = "VJ")
     {
-        base.ejecutar(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, MES_OPERATIVO, "
-                                     "[NUMERO ASIENTO]) VALUES ('%1', '0003', '%2', 'R', '1.1.01', %3, %4)")
-                          .arg(QString::fromLatin1(tc), QString::fromLatin1(numero))
-                          .arg(mes)
-                          .arg(nro));
+        base.ejecutar(
+            QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, MES_OPERATIVO, "
+                           "[NUMERO ASIENTO]) VALUES ('%1', '0003', '%2', 'R', '1.1.01', %3, %4)")
+                .arg(QString::fromLatin1(tc), QString::fromLatin1(numero))
+                .arg(mes)
+                .arg(nro));
     }
     ScopedScriptedDialogs dialogos;
 };
 
 TEST_F(Chequeos, PuntoDeVentaConfiguradoDaElProximoNumero)
 {
-    struct Caso
-    {
+    struct Caso {
         const char *tc;
         const char *sucursal;
         const char *letra;
@@ -82,35 +84,39 @@ TEST_F(Chequeos, NumeroConAsientoPasaAlSiguienteLibre)
     asiento("00000123", 3, 42);
     asiento("00000150", 3, 43);
     QString numero;
-    EXPECT_TRUE(ObtieneNumeroComprobante(QStringLiteral("VJ"), QStringLiteral("3"), QStringLiteral("R"), numero, true));
+    EXPECT_TRUE(ObtieneNumeroComprobante(QStringLiteral("VJ"), QStringLiteral("3"), QStringLiteral("R"),
+                                         numero, true));
     EXPECT_EQ(numero, QStringLiteral("00000151"));
     // Without the journal check the configured number stays.
-    EXPECT_TRUE(ObtieneNumeroComprobante(QStringLiteral("VJ"), QStringLiteral("3"), QStringLiteral("R"), numero, false));
+    EXPECT_TRUE(ObtieneNumeroComprobante(QStringLiteral("VJ"), QStringLiteral("3"), QStringLiteral("R"),
+                                         numero, false));
     EXPECT_EQ(numero, QStringLiteral("00000123"));
 }
 
 TEST_F(Chequeos, UnidadDeNegocioDistinta)
 {
     QString numero;
-    EXPECT_FALSE(ObtieneNumeroComprobante(QStringLiteral("VJ"), QStringLiteral("0003"), QStringLiteral("R"), numero,
-                                          true, QStringLiteral("0002")));
+    EXPECT_FALSE(ObtieneNumeroComprobante(QStringLiteral("VJ"), QStringLiteral("0003"), QStringLiteral("R"),
+                                          numero, true, QStringLiteral("0002")));
     ASSERT_EQ(dialogos.shown.size(), 1u);
-    EXPECT_EQ(dialogos.shown[0].text, QStringLiteral("La unidad de negocio actual es distinta al punto de venta utilizado"));
+    EXPECT_EQ(dialogos.shown[0].text,
+              QStringLiteral("La unidad de negocio actual es distinta al punto de venta utilizado"));
     EXPECT_EQ(dialogos.shown[0].title, QStringLiteral("Aviso al operador"));
     EXPECT_EQ(dialogos.shown[0].buttons, Botones::OK + Botones::IconoInformacion);
 
-    EXPECT_TRUE(ObtieneNumeroComprobante(QStringLiteral("VJ"), QStringLiteral("0003"), QStringLiteral("R"), numero,
-                                         true, QStringLiteral("0001")));
+    EXPECT_TRUE(ObtieneNumeroComprobante(QStringLiteral("VJ"), QStringLiteral("0003"), QStringLiteral("R"),
+                                         numero, true, QStringLiteral("0001")));
     // A type without unit suits every unit.
-    EXPECT_TRUE(ObtieneNumeroComprobante(QStringLiteral("NU"), QStringLiteral("0"), QStringLiteral("R"), numero, true,
-                                         QStringLiteral("0002")));
+    EXPECT_TRUE(ObtieneNumeroComprobante(QStringLiteral("NU"), QStringLiteral("0"), QStringLiteral("R"),
+                                         numero, true, QStringLiteral("0002")));
     EXPECT_EQ(dialogos.shown.size(), 1u);
 }
 
 TEST_F(Chequeos, UnValorApostrofadoNoRompeLaConsulta)
 {
     QString numero = QStringLiteral("-");
-    EXPECT_FALSE(ObtieneNumeroComprobante(QStringLiteral("V'J"), QStringLiteral("3"), QStringLiteral("R"), numero, true));
+    EXPECT_FALSE(ObtieneNumeroComprobante(QStringLiteral("V'J"), QStringLiteral("3"), QStringLiteral("R"),
+                                          numero, true));
     EXPECT_EQ(numero, QStringLiteral("-"));
     QString asientoRef;
     EXPECT_FALSE(ExisteAsientoComprobante(QStringLiteral("VJ"), QStringLiteral("0003"), QStringLiteral("0'1"),
@@ -122,21 +128,24 @@ TEST_F(Chequeos, ExisteAsientoComprobante)
     asiento("00000123", 3, 42);
     asiento("00000123", 7, 9, "OC");
     QString ref;
-    EXPECT_TRUE(ExisteAsientoComprobante(QStringLiteral("VJ"), QStringLiteral("0003"), QStringLiteral("00000123"),
-                                         QStringLiteral("R"), ref));
+    EXPECT_TRUE(ExisteAsientoComprobante(QStringLiteral("VJ"), QStringLiteral("0003"),
+                                         QStringLiteral("00000123"), QStringLiteral("R"), ref));
     EXPECT_EQ(ref, QStringLiteral("03 - 000042"));
-    EXPECT_TRUE(ExisteAsientoComprobante(QStringLiteral("VJ"), QStringLiteral("3"), QStringLiteral("00000123"),
-                                         QStringLiteral("R"), ref, QStringLiteral("1.1.01"), false));
-    EXPECT_FALSE(ExisteAsientoComprobante(QStringLiteral("VJ"), QStringLiteral("0003"), QStringLiteral("00000123"),
-                                          QStringLiteral("R"), ref, QStringLiteral("9.9.99")));
+    EXPECT_TRUE(ExisteAsientoComprobante(QStringLiteral("VJ"), QStringLiteral("3"),
+                                         QStringLiteral("00000123"), QStringLiteral("R"), ref,
+                                         QStringLiteral("1.1.01"), false));
+    EXPECT_FALSE(ExisteAsientoComprobante(QStringLiteral("VJ"), QStringLiteral("0003"),
+                                          QStringLiteral("00000123"), QStringLiteral("R"), ref,
+                                          QStringLiteral("9.9.99")));
     // "OC" never has a journal entry.
-    EXPECT_FALSE(ExisteAsientoComprobante(QStringLiteral("OC"), QStringLiteral("0003"), QStringLiteral("00000123"),
-                                          QStringLiteral("R"), ref));
+    EXPECT_FALSE(ExisteAsientoComprobante(QStringLiteral("OC"), QStringLiteral("0003"),
+                                          QStringLiteral("00000123"), QStringLiteral("R"), ref));
 }
 
 TEST_F(Chequeos, ExisteCuentaPorCodigoOPorCodigoOpcional)
 {
-    base.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION) VALUES ('C001', 'ALT1', 'Ana')"));
+    base.ejecutar(QStringLiteral(
+        "INSERT INTO MA_CUENTAS (CODIGO, CODIGOOPCIONAL, DESCRIPCION) VALUES ('C001', 'ALT1', 'Ana')"));
     QString codigo = QStringLiteral("c001");
     EXPECT_TRUE(ExisteCuenta(codigo));
     EXPECT_EQ(codigo, QStringLiteral("C001"));

@@ -9,15 +9,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 Moneda M(const char *texto)
 {
     return *Moneda::Parse(QString::fromUtf8(texto), QLocale(QLocale::Spanish, QLocale::Argentina));
 }
 
-struct CasoNumero
-{
+struct CasoNumero {
     qint64 numero;
     const char *palabras;
 };
@@ -31,24 +31,22 @@ TEST_P(NumeroEnLetrasTabla, EscribeLasPalabras)
     EXPECT_EQ(NumeroEnLetras(GetParam().numero).toStdString(), GetParam().palabras);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resultados, NumeroEnLetrasTabla,
-                         ::testing::Values(CasoNumero{0, "cero"}, CasoNumero{1, "un"}, CasoNumero{16, "dieciseis"},
-                                           CasoNumero{21, "veintiun"}, CasoNumero{31, "treinta y un"},
-                                           CasoNumero{100, "cien"}, CasoNumero{101, "ciento un"},
-                                           CasoNumero{110, "ciento diez"}, CasoNumero{115, "ciento quince"},
-                                           CasoNumero{1000, "un mil"}, CasoNumero{1500, "un mil quinientos"},
-                                           CasoNumero{21000, "veintiun mil"}, CasoNumero{100000, "cien mil"},
-                                           CasoNumero{1000000, "un millón"},
-                                           CasoNumero{1500000, "un millón quinientos mil"},
-                                           CasoNumero{2500000, "dos millones quinientos mil"},
-                                           CasoNumero{1000000000, "un mil millones"},
-                                           CasoNumero{-5, "menos cinco"},
-                                           // beyond the table: groups and special words together
-                                           CasoNumero{999, "novecientos noventa y nueve"},
-                                           CasoNumero{1001, "un mil un"},
-                                           CasoNumero{12345678, "doce millones trescientos cuarenta y cinco mil "
-                                                                "seiscientos setenta y ocho"},
-                                           CasoNumero{200, "doscientos"}, CasoNumero{20, "veinte"}));
+INSTANTIATE_TEST_SUITE_P(
+    Resultados, NumeroEnLetrasTabla,
+    ::testing::Values(CasoNumero{0, "cero"}, CasoNumero{1, "un"}, CasoNumero{16, "dieciseis"},
+                      CasoNumero{21, "veintiun"}, CasoNumero{31, "treinta y un"}, CasoNumero{100, "cien"},
+                      CasoNumero{101, "ciento un"}, CasoNumero{110, "ciento diez"},
+                      CasoNumero{115, "ciento quince"}, CasoNumero{1000, "un mil"},
+                      CasoNumero{1500, "un mil quinientos"}, CasoNumero{21000, "veintiun mil"},
+                      CasoNumero{100000, "cien mil"}, CasoNumero{1000000, "un millón"},
+                      CasoNumero{1500000, "un millón quinientos mil"},
+                      CasoNumero{2500000, "dos millones quinientos mil"},
+                      CasoNumero{1000000000, "un mil millones"}, CasoNumero{-5, "menos cinco"},
+                      // beyond the table: groups and special words together
+                      CasoNumero{999, "novecientos noventa y nueve"}, CasoNumero{1001, "un mil un"},
+                      CasoNumero{12345678, "doce millones trescientos cuarenta y cinco mil "
+                                           "seiscientos setenta y ocho"},
+                      CasoNumero{200, "doscientos"}, CasoNumero{20, "veinte"}));
 
 TEST(NumeroEnLetras, DesdeTexto)
 {
@@ -57,8 +55,7 @@ TEST(NumeroEnLetras, DesdeTexto)
     EXPECT_EQ(NumeroEnLetras(QStringLiteral("abc")), QStringLiteral("cero"));
 }
 
-struct CasoImporte
-{
+struct CasoImporte {
     const char *importe;
     const char *moneda;
     int largo;
@@ -101,8 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoImporte{"5", "Pesos", 14, "cinco Pesos    con 00/100"},
                       CasoImporte{"5,25", "Pesos", 8, "cinco Pe"}));
 
-struct CasoMoneda
-{
+struct CasoMoneda {
     const char *valor;
     int decimales;
     bool miles;
@@ -121,28 +117,29 @@ TEST_P(FmtMonedaTabla, Formatea)
     EXPECT_EQ(FmtMoneda(M(c.valor), c.decimales, c.miles, c.ancho).toStdString(), c.texto);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, FmtMonedaTabla,
-    ::testing::Values(
-        // -2: no decimals, halves to the even neighbour, no separator left
-        CasoMoneda{"2,5", -2, false, 0, "2"}, CasoMoneda{"3,5", -2, false, 0, "4"},
-        CasoMoneda{"-2,5", -2, false, 0, "-2"},
-        // 0: the station's currency decimals (two in es-AR)
-        CasoMoneda{"12,345", 0, false, 0, "12,34"}, CasoMoneda{"12,355", 0, false, 0, "12,36"},
-        CasoMoneda{"1234567,891", 2, true, 0, "1.234.567,89"},
-        CasoMoneda{"1234567,891", 2, false, 0, "1234567,89"},
-        // -1: the configured decimals (3 here)
-        CasoMoneda{"1,23456", -1, false, 0, "1,235"}, CasoMoneda{"1,2345", -1, false, 0, "1,234"},
-        CasoMoneda{"0,4", 2, false, 0, "0,40"}, CasoMoneda{"7", 6, false, 0, "7,000000"},
-        // -3: the value's own text
-        CasoMoneda{"12,5000", -3, false, 0, "12,5"},
-        // widths above 25 are lowered to 25
-        CasoMoneda{"1,5", 2, false, 30, "                     1,50"},
-        CasoMoneda{"1,5", 2, false, 6, "  1,50"},
-        // the largest amounts round up without overflowing into a negative amount
-        CasoMoneda{"922337203685477,5", -2, false, 0, "922337203685478"},
-        CasoMoneda{"922337203685477,5", -2, true, 0, "922.337.203.685.478"},
-        CasoMoneda{"-922337203685477,5807", 2, false, 0, "-922337203685477,58"}));
+INSTANTIATE_TEST_SUITE_P(Casos, FmtMonedaTabla,
+                         ::testing::Values(
+                             // -2: no decimals, halves to the even neighbour, no separator left
+                             CasoMoneda{"2,5", -2, false, 0, "2"}, CasoMoneda{"3,5", -2, false, 0, "4"},
+                             CasoMoneda{"-2,5", -2, false, 0, "-2"},
+                             // 0: the station's currency decimals (two in es-AR)
+                             CasoMoneda{"12,345", 0, false, 0, "12,34"},
+                             CasoMoneda{"12,355", 0, false, 0, "12,36"},
+                             CasoMoneda{"1234567,891", 2, true, 0, "1.234.567,89"},
+                             CasoMoneda{"1234567,891", 2, false, 0, "1234567,89"},
+                             // -1: the configured decimals (3 here)
+                             CasoMoneda{"1,23456", -1, false, 0, "1,235"},
+                             CasoMoneda{"1,2345", -1, false, 0, "1,234"},
+                             CasoMoneda{"0,4", 2, false, 0, "0,40"}, CasoMoneda{"7", 6, false, 0, "7,000000"},
+                             // -3: the value's own text
+                             CasoMoneda{"12,5000", -3, false, 0, "12,5"},
+                             // widths above 25 are lowered to 25
+                             CasoMoneda{"1,5", 2, false, 30, "                     1,50"},
+                             CasoMoneda{"1,5", 2, false, 6, "  1,50"},
+                             // the largest amounts round up without overflowing into a negative amount
+                             CasoMoneda{"922337203685477,5", -2, false, 0, "922337203685478"},
+                             CasoMoneda{"922337203685477,5", -2, true, 0, "922.337.203.685.478"},
+                             CasoMoneda{"-922337203685477,5807", 2, false, 0, "-922337203685477,58"}));
 
 TEST(FmtMoneda, MillonesDeDecimalesConfiguradosNoArmanUnTextoGigante)
 {
@@ -173,15 +170,14 @@ TEST(Formatos, SeparadorYPatrones)
 
 TEST(TextoBooleano, Listas)
 {
-    struct Caso
-    {
+    struct Caso {
         const char *texto;
         bool porDefecto;
         bool resultado;
     } casos[] = {
-        {"", true, false},     {"", false, false},     {"si", false, true},   {"S", false, true},
-        {"-1", false, true},   {"verdadero", false, true}, {"quizas", false, false}, {"quizas", true, true},
-        {"No", true, false},   {"n", true, false},     {"Falso", true, false}, {"0", true, false},
+        {"", true, false},   {"", false, false},         {"si", false, true},      {"S", false, true},
+        {"-1", false, true}, {"verdadero", false, true}, {"quizas", false, false}, {"quizas", true, true},
+        {"No", true, false}, {"n", true, false},         {"Falso", true, false},   {"0", true, false},
         {"SI", true, true},
     };
     for (const Caso &c : casos)
@@ -191,8 +187,7 @@ TEST(TextoBooleano, Listas)
 
 TEST(DivideTexto, Casos)
 {
-    struct Caso
-    {
+    struct Caso {
         const char *texto;
         const char *separador;
         QStringList partes;
@@ -208,7 +203,8 @@ TEST(DivideTexto, Casos)
         {",", ",", {"", ""}},
     };
     for (const Caso &c : casos)
-        EXPECT_EQ(DivideTexto(QString::fromUtf8(c.texto), QString::fromUtf8(c.separador)), c.partes) << c.texto;
+        EXPECT_EQ(DivideTexto(QString::fromUtf8(c.texto), QString::fromUtf8(c.separador)), c.partes)
+            << c.texto;
 }
 
 QByteArray Lee(const QString &ruta)

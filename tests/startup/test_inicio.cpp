@@ -295,15 +295,16 @@ TEST_F(Inicio, CarpetaDelProgramaDeSoloLectura)
     Responde({{QStringLiteral("ana"), QStringLiteral("Uno"), QString()}});
     const bool iniciado = Inicia(Linea(QStringLiteral("mal")));
     FijarPreparacionConsultas(nullptr);
-    QFile::setPermissions(programa.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner);
+    QFile::setPermissions(programa.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_TRUE(iniciado);
     EXPECT_EQ(recibida, QDir(trabajo.path()).absolutePath() + QLatin1Char('/'));
-    EXPECT_TRUE(QDir(programa.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(
+        QDir(programa.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     // The login window registered the connection in the working folder.
     EXPECT_TRUE(QFileInfo::exists(QDir(trabajo.path()).filePath(QStringLiteral("BASES.TXT"))));
     EXPECT_EQ(QFile::permissions(trabajo.path()) & (QFileDevice::ReadOther | QFileDevice::ExeOther |
-                                                     QFileDevice::ReadGroup | QFileDevice::WriteGroup),
+                                                    QFileDevice::ReadGroup | QFileDevice::WriteGroup),
               QFileDevice::Permissions());
 }
 
@@ -326,8 +327,9 @@ TEST_F(Inicio, UnPasoFallidoDiceElMotivoAntesDeTerminar)
     // The lookup definition file cannot be written: the start-up ends, naming the file, with the
     // password of a connection text masked.
     FijarPreparacionConsultas([](const QString &carpeta) {
-        throw ErrorSistema(75, QStringLiteral("No se pudo crear el archivo de consultas ") + carpeta +
-                                   QStringLiteral("consultas.slv (DSN=X;PWD=secreta)"),
+        throw ErrorSistema(75,
+                           QStringLiteral("No se pudo crear el archivo de consultas ") + carpeta +
+                               QStringLiteral("consultas.slv (DSN=X;PWD=secreta)"),
                            QStringLiteral("ConfiguraConsultas"));
     });
     const bool iniciado = Inicia(Linea(QStringLiteral("Uno")));
@@ -424,7 +426,8 @@ TEST_F(Inicio, ConexionFallidaTerminaElPrograma)
     EXPECT_EQ(ventanas, 0);
     // The operator learns which database could not be opened.
     ASSERT_EQ(dialogos.shown.size(), 1u);
-    EXPECT_TRUE(dialogos.shown[0].text.contains(QStringLiteral("NO_EXISTE"))) << dialogos.shown[0].text.toStdString();
+    EXPECT_TRUE(dialogos.shown[0].text.contains(QStringLiteral("NO_EXISTE")))
+        << dialogos.shown[0].text.toStdString();
 }
 
 TEST_F(Inicio, ServidorOracle)

@@ -126,7 +126,8 @@ TEST(LineaComandoProtegida, ElProcesoNoMuestraLaClave)
         QStringList argumentos;
         const char *clave;
     } casos[] = {
-        {{"@Server=SRV01;", "@DbName=VENTAS;", "@Usuario=ana;", "@Password=Zorro2024;", "@Caja=2;"}, "Zorro2024"},
+        {{"@Server=SRV01;", "@DbName=VENTAS;", "@Usuario=ana;", "@Password=Zorro2024;", "@Caja=2;"},
+         "Zorro2024"},
         // a password with a blank arrives split in two arguments
         {{"@Server=SRV01; @Password=mi clave; @Caja=2;"}, "mi clave"},
         {{"@Server=SRV01;", "@Password=mi", "clave;", "@Caja=2;"}, "mi clave"},
@@ -150,7 +151,8 @@ TEST(LineaComandoProtegida, ElProcesoNoMuestraLaClave)
 
         EXPECT_EQ(recibida, QString::fromUtf8(c.clave));
         for (const QString &parte : QString::fromUtf8(c.clave).split(QLatin1Char(' ')))
-            EXPECT_FALSE(visible.contains(parte.toUtf8())) << QByteArray(visible).replace('\0', ' ').constData();
+            EXPECT_FALSE(visible.contains(parte.toUtf8()))
+                << QByteArray(visible).replace('\0', ' ').constData();
         EXPECT_FALSE(deQt.contains(QString::fromUtf8(c.clave).split(QLatin1Char(' ')).first()));
         EXPECT_TRUE(visible.contains("@Server=SRV01;"));
         EXPECT_TRUE(visible.contains("@Caja=2;"));

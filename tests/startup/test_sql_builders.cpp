@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(AgregaCampoValor, ConservaLosApostrofesYEscribeNull)
 {
@@ -41,14 +42,15 @@ TEST(ArmaSentenciaSQL, InsertYUpdate)
     ASSERT_EQ(gCamposValores.size(), 1);
     EXPECT_TRUE(gCamposValores[0].Campo.isEmpty());
 
-    struct Caso
-    {
+    struct Caso {
         const char *condicion;
         const char *sentencia;
         const char *condicionDespues;
     } casos[] = {
-        {"Codigo = 'A1'", "UPDATE T SET Nombre = 'Ana',Edad = 3  WHERE Codigo = 'A1'", " WHERE Codigo = 'A1'"},
-        {" where Codigo = 'A1'", "UPDATE T SET Nombre = 'Ana',Edad = 3  where Codigo = 'A1'", " where Codigo = 'A1'"},
+        {"Codigo = 'A1'", "UPDATE T SET Nombre = 'Ana',Edad = 3  WHERE Codigo = 'A1'",
+         " WHERE Codigo = 'A1'"},
+        {" where Codigo = 'A1'", "UPDATE T SET Nombre = 'Ana',Edad = 3  where Codigo = 'A1'",
+         " where Codigo = 'A1'"},
         {"", "UPDATE T SET Nombre = 'Ana',Edad = 3  WHERE ", " WHERE "},
     };
     for (const Caso &c : casos) {
@@ -78,8 +80,7 @@ TEST(ArmaCamposValores, AgregaYLimpia)
 TEST(ArmaCondicionLista, Terminos)
 {
     const QString campo = QStringLiteral(" {V_MV_Cpte.tc}");
-    struct Caso
-    {
+    struct Caso {
         QStringList valores;
         bool nulos;
         bool soloNoVacios;
@@ -88,7 +89,10 @@ TEST(ArmaCondicionLista, Terminos)
         {{"1", "2", ""}, false, true, " {V_MV_Cpte.tc} = '1' OR  {V_MV_Cpte.tc} = '2'"},
         // the first term is always written
         {{"", "2", ""}, false, true, " {V_MV_Cpte.tc} = '' OR  {V_MV_Cpte.tc} = '2'"},
-        {{"1", " ", ""}, false, false, " {V_MV_Cpte.tc} = '1' OR  {V_MV_Cpte.tc} = ' ' OR  {V_MV_Cpte.tc} = ''"},
+        {{"1", " ", ""},
+         false,
+         false,
+         " {V_MV_Cpte.tc} = '1' OR  {V_MV_Cpte.tc} = ' ' OR  {V_MV_Cpte.tc} = ''"},
         {{"1"}, true, true, " {V_MV_Cpte.tc} = '1' OR  {V_MV_Cpte.tc} is null "},
         // the quote mark inside a value is doubled
         {{"O'B", ""}, false, true, " {V_MV_Cpte.tc} = 'O''B'"},
@@ -98,8 +102,8 @@ TEST(ArmaCondicionLista, Terminos)
                                      QStringLiteral("'"), c.nulos, c.soloNoVacios)
                       .toStdString(),
                   c.resultado);
-    EXPECT_EQ(ArmaCondicionLista(QStringLiteral("x"), QStringLiteral("="), {QStringLiteral("5")}, QStringLiteral(" OR "),
-                                 QString(), false, true),
+    EXPECT_EQ(ArmaCondicionLista(QStringLiteral("x"), QStringLiteral("="), {QStringLiteral("5")},
+                                 QStringLiteral(" OR "), QString(), false, true),
               QStringLiteral("x=5"));
 }
 
@@ -127,7 +131,8 @@ TEST(AdaptaSQLMotor, SoloEnOracle)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 class Script : public ConBaseDePrueba
 {
@@ -141,7 +146,8 @@ protected:
     ScopedScriptedDialogs dialogos;
 };
 
-const QString kInsertA = QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION) VALUES ('A1', 'O''Brien')");
+const QString kInsertA =
+    QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION) VALUES ('A1', 'O''Brien')");
 const QString kInsertB = QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION) VALUES ('B1', 'Otro')");
 
 TEST_F(Script, UnScriptBuenoSeConfirma)
@@ -149,12 +155,12 @@ TEST_F(Script, UnScriptBuenoSeConfirma)
     bool error = true;
     long nativo = -1;
     QString script, mensaje = QStringLiteral("previo");
-    GActualizarDatoScript({QString(), kInsertA, QStringLiteral("   "), kInsertB}, error, nativo, false, false, script,
-                          mensaje, true);
+    GActualizarDatoScript({QString(), kInsertA, QStringLiteral("   "), kInsertB}, error, nativo, false, false,
+                          script, mensaje, true);
     EXPECT_FALSE(error);
     EXPECT_EQ(nativo, 0);
-    EXPECT_EQ(script, QStringLiteral("BEGIN TRANSACTION \r\r\r") + kInsertA + QLatin1Char('\r') + kInsertB
-                          + QLatin1Char('\r'));
+    EXPECT_EQ(script, QStringLiteral("BEGIN TRANSACTION \r\r\r") + kInsertA + QLatin1Char('\r') + kInsertB +
+                          QLatin1Char('\r'));
     EXPECT_EQ(mensaje, QStringLiteral("previo"));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE CODIGO IN ('A1','B1')")), 2);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE DESCRIPCION = 'O''Brien'")), 1);
@@ -171,8 +177,8 @@ TEST_F(Script, UnaSegundaSentenciaQueFallaNoDejaNada)
     long nativo = -1;
     QString script, mensaje;
     // The second statement repeats the key of the first.
-    GActualizarDatoScript({QString(), kInsertA, kInsertB, kInsertA}, error, nativo, false, false, script, mensaje,
-                          true);
+    GActualizarDatoScript({QString(), kInsertA, kInsertB, kInsertA}, error, nativo, false, false, script,
+                          mensaje, true);
     EXPECT_TRUE(error);
     EXPECT_EQ(nativo, 2627);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE CODIGO IN ('A1','B1')")), 0);
@@ -221,7 +227,8 @@ TEST_F(Script, AvisoDeClaveDuplicadaDejaSoloLaDescripcion)
 
 TEST_F(Script, UnaSentenciaInvalidaTambienSeInforma)
 {
-    EXPECT_FALSE(GActualizarDatoScript({kInsertA, QStringLiteral("INSERT INTO NO_EXISTE VALUES (1)")}, false));
+    EXPECT_FALSE(
+        GActualizarDatoScript({kInsertA, QStringLiteral("INSERT INTO NO_EXISTE VALUES (1)")}, false));
     EXPECT_TRUE(dialogos.shown.empty());
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE CODIGO = 'A1'")), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), 1);
@@ -232,8 +239,8 @@ TEST_F(Script, SoloBlancosNoEjecutaNada)
     bool error = true;
     long nativo = 77;
     QString script = QStringLiteral("s"), mensaje = QStringLiteral("m");
-    GActualizarDatoScript({QString(), QStringLiteral("  "), QStringLiteral("\t")}, error, nativo, false, false, script,
-                          mensaje, true);
+    GActualizarDatoScript({QString(), QStringLiteral("  "), QStringLiteral("\t")}, error, nativo, false,
+                          false, script, mensaje, true);
     EXPECT_FALSE(error);
     EXPECT_EQ(nativo, 77);
     EXPECT_EQ(script, QStringLiteral("s"));

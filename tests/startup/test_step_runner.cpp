@@ -7,28 +7,28 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 // A step that fails the first `fallas` times it runs.
-struct PasoQueFalla
-{
+struct PasoQueFalla {
     int fallas = 0;
     int corridas = 0;
     void operator()()
     {
         ++corridas;
         if (corridas <= fallas)
-            throw ErrorSistema(3021, QStringLiteral("No hay registro actual"), QStringLiteral("ConexionDatos"));
+            throw ErrorSistema(3021, QStringLiteral("No hay registro actual"),
+                               QStringLiteral("ConexionDatos"));
     }
 };
 
-struct CasoRespuesta
-{
+struct CasoRespuesta {
     const char *nombre;
-    int respuesta;           // the operator's answer to the first box
-    bool sigue;              // the procedure goes on after the failing step
-    int corridasDelPaso;     // times the failing step ran
-    bool corrioElSiguiente;  // the next step ran
+    int respuesta;          // the operator's answer to the first box
+    bool sigue;             // the procedure goes on after the failing step
+    int corridasDelPaso;    // times the failing step ran
+    bool corrioElSiguiente; // the next step ran
 };
 
 class RespuestaDelOperador : public ::testing::TestWithParam<CasoRespuesta>
@@ -54,19 +54,19 @@ TEST_P(RespuestaDelOperador, DecideComoSigue)
     EXPECT_EQ(r.abandonado(), !c.sigue);
     EXPECT_EQ(r.ultimaRespuesta(), c.respuesta);
     ASSERT_EQ(dialogos.shown.size(), 1u);
-    EXPECT_EQ(dialogos.shown[0].text, QStringLiteral("Ha ocurrido el Siguiente Error (3021) No hay registro actual"));
+    EXPECT_EQ(dialogos.shown[0].text,
+              QStringLiteral("Ha ocurrido el Siguiente Error (3021) No hay registro actual"));
     EXPECT_EQ(dialogos.shown[0].title, QStringLiteral("ConexionDatos - Cfg Aviso al operador!!! - 2 "));
     EXPECT_EQ(dialogos.shown[0].buttons, 18);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Respuestas, RespuestaDelOperador,
-    ::testing::Values(CasoRespuesta{"Reintentar", Respuesta::Reintentar, true, 2, true},
-                      CasoRespuesta{"Ignorar", Respuesta::Ignorar, true, 1, true},
-                      CasoRespuesta{"Abortar", Respuesta::Abortar, false, 1, false},
-                      CasoRespuesta{"Cancelar", Respuesta::Cancelar, false, 1, false},
-                      CasoRespuesta{"Aceptar", Respuesta::OK, false, 1, false}),
-    [](const auto &info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Respuestas, RespuestaDelOperador,
+                         ::testing::Values(CasoRespuesta{"Reintentar", Respuesta::Reintentar, true, 2, true},
+                                           CasoRespuesta{"Ignorar", Respuesta::Ignorar, true, 1, true},
+                                           CasoRespuesta{"Abortar", Respuesta::Abortar, false, 1, false},
+                                           CasoRespuesta{"Cancelar", Respuesta::Cancelar, false, 1, false},
+                                           CasoRespuesta{"Aceptar", Respuesta::OK, false, 1, false}),
+                         [](const auto &info) { return std::string(info.param.nombre); });
 
 TEST(StepRunner, ReintentaMientrasElOperadorLoPida)
 {
@@ -116,8 +116,9 @@ TEST(StepRunner, PasosSeDetieneAlSalir)
     dialogos.answers = {Respuesta::Abortar};
     StepRunner r = StepRunner::reportando(QStringLiteral("Proc"));
     int hechos = 0;
-    EXPECT_FALSE(r.pasos({[&] { ++hechos; }, [] { throw ErrorSistema(13, QStringLiteral("No coinciden los tipos")); },
-                          [&] { ++hechos; }}));
+    EXPECT_FALSE(
+        r.pasos({[&] { ++hechos; }, [] { throw ErrorSistema(13, QStringLiteral("No coinciden los tipos")); },
+                 [&] { ++hechos; }}));
     EXPECT_EQ(hechos, 1);
     // Once left, later steps do not run.
     EXPECT_FALSE(r.paso([&] { ++hechos; }));

@@ -100,7 +100,8 @@ protected:
         ASSERT_TRUE(QDir(programa.path()).mkpath(QStringLiteral("skins")));
         const QDir fuente(qEnvironmentVariable("SUITE_SOURCE_DIR") + QStringLiteral("/skins"));
         for (const QString &hoja : fuente.entryList({QStringLiteral("*.qss")}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(fuente.filePath(hoja), programa.filePath(QStringLiteral("skins/")) + hoja));
+            ASSERT_TRUE(
+                QFile::copy(fuente.filePath(hoja), programa.filePath(QStringLiteral("skins/")) + hoja));
         qputenv("SUITE_PROGRAM_DIR", programa.path().toUtf8());
     }
     void TearDown() override { qunsetenv("SUITE_PROGRAM_DIR"); }

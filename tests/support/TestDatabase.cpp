@@ -20,12 +20,12 @@ TestDatabase::TestDatabase()
         m_error = err;
         return;
     }
-    struct Destino
-    {
+    struct Destino {
         ConexionDatos *cx;
         const char *base;
     };
-    for (const Destino &x : {Destino{&gConexion, "PRUEBA"}, Destino{&gConexionEstadisticas, "SV_ESTADISTICAS"}}) {
+    for (const Destino &x :
+         {Destino{&gConexion, "PRUEBA"}, Destino{&gConexionEstadisticas, "SV_ESTADISTICAS"}}) {
         x.cx->Desconectar();
         x.cx->setServidorBase(servidor());
         x.cx->setBaseDatos(QString::fromLatin1(x.base));
@@ -33,7 +33,7 @@ TestDatabase::TestDatabase()
         x.cx->setClaveBase(QString());
         if (!x.cx->ConectarBase(false, 3, QString(), true, false)) {
             m_error = x.cx->Conexion().Errors.isEmpty() ? QStringLiteral("no conecta")
-                                                         : x.cx->Conexion().Errors.Item(0).Description;
+                                                        : x.cx->Conexion().Errors.Item(0).Description;
             return;
         }
     }

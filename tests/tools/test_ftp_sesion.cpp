@@ -1,5 +1,5 @@
-#include "EntornoFtp.h"
 #include "DialogosPrueba.h"
+#include "EntornoFtp.h"
 #include "FrmMsg.h"
 #include "FrmNotificacionRecepcioon.h"
 #include "cFTP.h"

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const QString kClave = QStringLiteral("PC1|JUAN");
 
-struct CasoFormula
-{
+struct CasoFormula {
     const char *nombre;
     FiltrosViaje filtros;
     const char *esperado;
@@ -28,7 +28,8 @@ std::vector<CasoFormula> CasosFormula()
     {
         FiltrosViaje f = Tipo(TipoListado::Resumido);
         f.fechaDesde = QStringLiteral("01/3/26");
-        c.push_back({"solo_fecha_desde", f, "{mv_viajes.tc}= 'VJ' AND  {mv_viajes.fecha} >= Date(2026,03,01)"});
+        c.push_back(
+            {"solo_fecha_desde", f, "{mv_viajes.tc}= 'VJ' AND  {mv_viajes.fecha} >= Date(2026,03,01)"});
     }
     {
         // Vehicles and a full trip identifier are ignored; driver and date name V_MV_CPTE.
@@ -130,8 +131,8 @@ std::vector<CasoFormula> CasosFormula()
     {
         FiltrosViaje f = Tipo(TipoListado::Ninguno);
         f.fechaHasta = QStringLiteral("31/12/26");
-        c.push_back({"sin_tipo_como_resumido", f,
-                     "{mv_viajes.tc}= 'VJ' AND  {mv_viajes.fecha} <= Date(2026,12,31)"});
+        c.push_back(
+            {"sin_tipo_como_resumido", f, "{mv_viajes.tc}= 'VJ' AND  {mv_viajes.fecha} <= Date(2026,12,31)"});
     }
     {
         // A date that cannot be read leaves its own term out, not the whole formula.
@@ -178,8 +179,7 @@ QString LiteralPrueba(const QDate &d)
     return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
 }
 
-struct CasoFiltro
-{
+struct CasoFiltro {
     const char *nombre;
     int tipo;
     const char *desde, *hasta, *choferDesde, *choferHasta;
@@ -209,14 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFiltro{"completo", TipoListado::KgPorChofer, "01/3/26", "31/03/2026", "1", "9",
                    "(FECHA >= '2026-03-01' AND FECHA < '2026-04-01') AND (CHOFER >= '   1' AND "
                    "CHOFER <= '   9')"},
-        CasoFiltro{"solo_hasta", TipoListado::ClienteChofer, "", "5/12/26", "", "",
-                   "FECHA < '2026-12-06'"},
+        CasoFiltro{"solo_hasta", TipoListado::ClienteChofer, "", "5/12/26", "", "", "FECHA < '2026-12-06'"},
         // The last day of a year counts whole: the next day is the first of the next year.
         CasoFiltro{"hasta_fin_de_anio", TipoListado::KgPorChofer, "", "31/12/26", "", "",
                    "FECHA < '2027-01-01'"},
         // A to-date that cannot be read goes in as typed, compared as it stands.
-        CasoFiltro{"hasta_ilegible", TipoListado::KgPorChofer, "", "32/1/26", "", "",
-                   "FECHA <= '32/1/26'"},
+        CasoFiltro{"hasta_ilegible", TipoListado::KgPorChofer, "", "32/1/26", "", "", "FECHA <= '32/1/26'"},
         CasoFiltro{"solo_choferes", TipoListado::KgPorChofer, "", "", "1", "", "CHOFER >= '   1'"},
         CasoFiltro{"vacio", TipoListado::KgPorChofer, "", "", "", "", ""},
         CasoFiltro{"comilla_en_chofer", TipoListado::ClienteChofer, "01/03/26", "", "O'B", "",
@@ -230,11 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormulasEncabezado, ValoresComoEstan)
 {
-    EXPECT_EQ(ArmaFormulasEncabezado(QStringLiteral("Frigorífico D'Ángelo"), QStringLiteral("Mitre"),
-                                     QStringLiteral("123"), QStringLiteral("2"), QStringLiteral("Rafaela")),
-              (QStringList{QStringLiteral("NombreEmpresa = 'Frigorífico D'Ángelo'"),
-                           QStringLiteral("Direccion = 'Mitre 123 2'"),
-                           QStringLiteral("Localidad = 'Rafaela'")}));
+    EXPECT_EQ(
+        ArmaFormulasEncabezado(QStringLiteral("Frigorífico D'Ángelo"), QStringLiteral("Mitre"),
+                               QStringLiteral("123"), QStringLiteral("2"), QStringLiteral("Rafaela")),
+        (QStringList{QStringLiteral("NombreEmpresa = 'Frigorífico D'Ángelo'"),
+                     QStringLiteral("Direccion = 'Mitre 123 2'"), QStringLiteral("Localidad = 'Rafaela'")}));
 }
 
 TEST(FormulasEncabezado, AjustesFaltantesDanBlancos)

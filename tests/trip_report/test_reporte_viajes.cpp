@@ -1,17 +1,17 @@
 // The six list types through the report engine on the demo company: the report file that "MENSAJE"
 // exports holds the trips, notes or accounts of the filters, and nothing else.
 
-#include "ConfiguracionPrueba.h"
-#include "EntregaComposer.h"
-#include "PdfTexto.h"
-#include "Rutabels.h"
-#include "VentanaPrueba.h"
 #include "ConexionDatos.h"
+#include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
 #include "DialogosPrueba.h"
+#include "EntregaComposer.h"
 #include "Globales.h"
 #include "InstallationSettings.h"
 #include "MotorReportes.h"
+#include "PdfTexto.h"
+#include "Rutabels.h"
+#include "VentanaPrueba.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +23,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+namespace
+{
 
 QStringList Columna(const QString &sql)
 {
@@ -153,8 +154,8 @@ TEST_F(ReporteViajes, KgPorChoferMuestraLosRemitosDeLaEstacion)
     const QStringList dentro = Columna(QStringLiteral(
         "SELECT IDCOMPROBANTE FROM MV_CPTE WHERE TC = 'RM' AND ANULADA = 0 AND CHOFER = '0002' "
         "AND FECHA >= '2026-03-30' AND FECHA <= '2026-03-31'"));
-    const QStringList fuera = Columna(QStringLiteral(
-        "SELECT IDCOMPROBANTE FROM MV_CPTE WHERE TC = 'RM' AND CHOFER <> '0002'"));
+    const QStringList fuera =
+        Columna(QStringLiteral("SELECT IDCOMPROBANTE FROM MV_CPTE WHERE TC = 'RM' AND CHOFER <> '0002'"));
     ASSERT_FALSE(dentro.isEmpty());
     const QString texto = Reporte(4);
     for (const QString &v : dentro)

@@ -2,19 +2,19 @@
 // toolbar keys.
 
 #include "ConfiguracionPrueba.h"
-#include "EntregaComposer.h"
-#include "FormulaViajes.h"
-#include "GlobalesViajes.h"
-#include "Rutabels.h"
-#include "VentanaPrueba.h"
 #include "Dialogos.h"
 #include "DialogosPrueba.h"
+#include "EntregaComposer.h"
+#include "FormulaViajes.h"
 #include "Globales.h"
+#include "GlobalesViajes.h"
 #include "InstallationSettings.h"
 #include "MotorReportes.h"
+#include "ParametrosForm.h"
+#include "Rutabels.h"
 #include "TBarRep.h"
 #include "Utilidades.h"
-#include "ParametrosForm.h"
+#include "VentanaPrueba.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -26,13 +26,13 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
-
+namespace
+{
 
 // Each test has its own installation, so the form-state files land in its own working folder.
 class VentanaViajes : public ::testing::Test
@@ -60,8 +60,9 @@ TEST_F(VentanaViajes, FechasPredeterminadasSinArchivoDeEstado)
 TEST_F(VentanaViajes, ControlesDelArreglo)
 {
     auto w = VentanaSinInicio();
-    const char *campos[] = {"fecha_desde", "fecha_hasta", "Chofer_Hasta", "Chofer_Desde", "Vehiculo_Desde",
-                            "Vehiculo_Hasta", "SUCURSAL", "NUMERO", "LETRA", "CVTA", "CPTES"};
+    const char *campos[] = {"fecha_desde",    "fecha_hasta",    "Chofer_Hasta", "Chofer_Desde",
+                            "Vehiculo_Desde", "Vehiculo_Hasta", "SUCURSAL",     "NUMERO",
+                            "LETRA",          "CVTA",           "CPTES"};
     const int largos[] = {10, 10, 4, 4, 7, 7, 4, 8, 1, 50, 50};
     const QList<QWidget *> cajas = w->TxtFields();
     ASSERT_EQ(cajas.size(), 11);
@@ -165,8 +166,7 @@ TEST_F(VentanaViajes, TeclasDelToolbarDesdeCualquierControl)
     EXPECT_TRUE(pulsadas.isEmpty());
 }
 
-struct EstadoTipo
-{
+struct EstadoTipo {
     int tipo;
     bool vehiculo, viaje, codigos, impagos, listasVaciadas;
 };

@@ -2,24 +2,24 @@
 // hand-over of an exported report, and a whole run started from a suite command line on the demo
 // company.
 
+#include "ConexionDatos.h"
 #include "ConfiguracionPrueba.h"
+#include "Dialogos.h"
+#include "DialogosPrueba.h"
 #include "EntregaComposer.h"
 #include "FormulaViajes.h"
+#include "FrmEnviar.h"
+#include "Globales.h"
 #include "GlobalesViajes.h"
+#include "Inicio.h"
+#include "InstallationSettings.h"
+#include "Lib_FrmCons3.h"
+#include "ModeloConsulta.h"
+#include "MotorReportes.h"
 #include "PdfTexto.h"
 #include "Rutabels.h"
 #include "TestDatabase.h"
 #include "VentanaPrueba.h"
-#include "ConexionDatos.h"
-#include "Dialogos.h"
-#include "DialogosPrueba.h"
-#include "Globales.h"
-#include "InstallationSettings.h"
-#include "MotorReportes.h"
-#include "Lib_FrmCons3.h"
-#include "ModeloConsulta.h"
-#include "FrmEnviar.h"
-#include "Inicio.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,17 +29,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
-
-struct Entrega
+namespace
 {
+
+struct Entrega {
     int veces = 0;
     QString archivo;
     QString asunto;
@@ -54,8 +54,8 @@ protected:
         ASSERT_TRUE(InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), config.carpeta()));
         qputenv("TEMP", config.carpeta().toUtf8());
         qputenv("TMP", config.carpeta().toUtf8());
-        base.ejecutar(QStringLiteral(
-            "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0001','Carlos Sanchez'),('  12','Jorge Flores')"));
+        base.ejecutar(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0001','Carlos "
+                                     "Sanchez'),('  12','Jorge Flores')"));
         base.ejecutar(QStringLiteral("INSERT INTO MA_VEHICULOS (PATENTE) VALUES ('AB123CD')"));
         base.ejecutar(QStringLiteral(
             "INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, A_SUC_DEFAULT, X_ULTIMO_NRO, X_SUC_DEFAULT, LETRAS) "
@@ -219,7 +219,8 @@ TEST_F(VentanaConBase, MarcoDeshabilitadoNoFiltraNiFrena)
         EXPECT_TRUE(f.vehiculoDesde.isEmpty());
         EXPECT_TRUE(f.vehiculoHasta.isEmpty());
         EXPECT_TRUE(f.sucursal.isEmpty());
-        EXPECT_FALSE(ArmaFormulaSeleccion(f, QStringLiteral("PC1|ANA")).contains(QStringLiteral("mv_viajes")));
+        EXPECT_FALSE(
+            ArmaFormulaSeleccion(f, QStringLiteral("PC1|ANA")).contains(QStringLiteral("mv_viajes")));
         w->BotonPresionado(QStringLiteral("PANTALLA"));
         for (const auto &d : dialogos.shown)
             ADD_FAILURE() << d.text.toStdString();
@@ -338,9 +339,9 @@ public:
                 if (f->Modelo()->Casillas())
                     f->Modelo()->setData(f->Modelo()->index(fila, 0), Qt::Checked, Qt::CheckStateRole);
                 else
-                    f->ListView1->selectionModel()->setCurrentIndex(
-                        f->Modelo()->index(fila, 0),
-                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                    f->ListView1->selectionModel()->setCurrentIndex(f->Modelo()->index(fila, 0),
+                                                                    QItemSelectionModel::ClearAndSelect |
+                                                                        QItemSelectionModel::Rows);
             }
             (m_aceptar ? f->CmdAceptar : f->CmdCancelar)->click();
         });
@@ -423,7 +424,8 @@ TEST_F(VentanaConBase, SelectorDeFechaLlenaControlaYAvanza)
 
 QString ProgramaDemo()
 {
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../src/app/demo_db"));
+    return QDir(QCoreApplication::applicationDirPath())
+        .absoluteFilePath(QStringLiteral("../../src/app/demo_db"));
 }
 
 TEST(ProgramaCompleto, MensajeDesdeLineaDeComandoSobreLaDemo)
@@ -436,16 +438,15 @@ TEST(ProgramaCompleto, MensajeDesdeLineaDeComandoSobreLaDemo)
     QTemporaryDir demo;
     ASSERT_TRUE(QFileInfo::exists(ProgramaDemo())) << "falta " << ProgramaDemo().toStdString();
     QProcess generador;
-    generador.start(ProgramaDemo(), {QStringLiteral("--carpeta"), demo.path(), QStringLiteral("--hasta"),
-                                     QStringLiteral("2026-03-31"), QStringLiteral("--viajes"),
-                                     QStringLiteral("40")});
+    generador.start(ProgramaDemo(),
+                    {QStringLiteral("--carpeta"), demo.path(), QStringLiteral("--hasta"),
+                     QStringLiteral("2026-03-31"), QStringLiteral("--viajes"), QStringLiteral("40")});
     ASSERT_TRUE(generador.waitForFinished(120000));
     ASSERT_EQ(generador.exitCode(), 0) << generador.readAllStandardError().toStdString();
 
     ScopedScriptedDialogs dialogos;
     // The real composer: while it is open, read what it shows and close it.
-    struct
-    {
+    struct {
         int veces = 0;
         QString adjunto, asunto, texto;
         bool mostrarAntes = false;
@@ -466,8 +467,9 @@ TEST(ProgramaCompleto, MensajeDesdeLineaDeComandoSobreLaDemo)
     });
     vigia.start();
 
-    const QString linea = QStringLiteral("@Server=sqlite:%1; @DbName=DEMO; @Usuario=OPERADOR; @Password=%2;")
-                              .arg(demo.path(), qEnvironmentVariable("SUITE_DEMO_CLAVE", QStringLiteral("demo")));
+    const QString linea =
+        QStringLiteral("@Server=sqlite:%1; @DbName=DEMO; @Usuario=OPERADOR; @Password=%2;")
+            .arg(demo.path(), qEnvironmentVariable("SUITE_DEMO_CLAVE", QStringLiteral("demo")));
     {
         Rutabels w;
         w.iniciarAplicacion = [&] {

@@ -1,17 +1,18 @@
 // The "Kg Por Chofer" and "Cliente / Chofer" work tables on a real SQLite database.
 
+#include "ConexionDatos.h"
+#include "ErrorSistema.h"
 #include "FormulaViajes.h"
+#include "Globales.h"
 #include "TablasTrabajo.h"
 #include "TablasTrabajoPorFila.h"
 #include "TestDatabase.h"
-#include "ConexionDatos.h"
-#include "ErrorSistema.h"
-#include "Globales.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const QString kEstacion = QStringLiteral("PC1|ANA");
 
@@ -51,9 +52,9 @@ protected:
             "('NC','Nota de Credito',-1),('NCFP','NC Proforma',-1),('FP','Factura Proforma',1),"
             "('TK','Ticket',1),('TKFC','Ticket Factura',1),('CB','Cobranza',-1),('CBCT','Cobranza Cta',-1),"
             "('CBFP','Cobranza Proforma',-1),('VJ','Viaje',0)"));
-        base.ejecutar(QStringLiteral(
-            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('C001','Almacen Norte'),"
-            "('C002','Carnes D''Angelo')"));
+        base.ejecutar(
+            QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('C001','Almacen Norte'),"
+                           "('C002','Carnes D''Angelo')"));
         base.ejecutar(QStringLiteral(
             "INSERT INTO TA_TIPOARTICULO (IDTIPO, DESCRIPCION) VALUES ('VA','Vacuno'),('PO','Porcino'),"
             "('OV','Ovino'),('MEN','Menudencias')"));
@@ -63,7 +64,8 @@ protected:
             "('pv','Panza','MEN'),('MN','Mondongo','MEN'),('MND','Mondongo desgrasado','MEN'),"
             "('XX','Otra menudencia','MEN'),('SINTIPO','Sin tipo',NULL)"));
         // Types written in another case than the articles carry: they still match.
-        ConfiguraTipos(QStringLiteral("ov"), QStringLiteral("va"), QStringLiteral("PO"), QStringLiteral("men"));
+        ConfiguraTipos(QStringLiteral("ov"), QStringLiteral("va"), QStringLiteral("PO"),
+                       QStringLiteral("men"));
     }
 
     void ConfiguraTipos(const QString &ovino, const QString &matadero, const QString &porcino,
@@ -85,7 +87,8 @@ protected:
     void Remitos()
     {
         base.ejecutar(QStringLiteral(
-            "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, LOCALIDAD, CHOFER, ANULADA) VALUES "
+            "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, LOCALIDAD, CHOFER, ANULADA) "
+            "VALUES "
             "('RM','000100000001X','2026-03-02','C001','Almacen Norte','  Rafaela ','   1',0),"
             "('RM','000100000002X','2026-03-03','C002','Carnes D''Angelo','Sunchales','   2',0),"
             "('RM','000100000003X','2026-03-02','C001','Almacen Norte','Rafaela','   1',1),"
@@ -109,8 +112,9 @@ protected:
 
     QVector<QMap<QString, QVariant>> FilasTropa()
     {
-        return Filas(QStringLiteral("SELECT * FROM MV_VIAJES_TROPA_AUX WHERE USUARIO = ? ORDER BY IDCOMPROBANTE"),
-                     {kEstacion});
+        return Filas(
+            QStringLiteral("SELECT * FROM MV_VIAJES_TROPA_AUX WHERE USUARIO = ? ORDER BY IDCOMPROBANTE"),
+            {kEstacion});
     }
 };
 
@@ -299,7 +303,8 @@ protected:
 
     QVector<QMap<QString, QVariant>> FilasChofer()
     {
-        return Filas(QStringLiteral("SELECT * FROM AUX_VIAJES_CHOFER WHERE USUARIO = ? ORDER BY ID"), {kEstacion});
+        return Filas(QStringLiteral("SELECT * FROM AUX_VIAJES_CHOFER WHERE USUARIO = ? ORDER BY ID"),
+                     {kEstacion});
     }
 };
 
@@ -369,8 +374,9 @@ TEST_F(ClienteChofer, DocumentosConHoraSonDelMismoDia)
     EXPECT_EQ(Monto(filas[0]["FP"]), "350");
     EXPECT_EQ(Monto(filas[0]["UD"]), "3");
     EXPECT_EQ(Monto(filas[0]["PAGO"]), "80");
-    const auto saldo = Filas(QStringLiteral("SELECT SALDOACUMULADO FROM VE_SALDOSCTAFHACUM WHERE CODIGO = 'C001' "
-                                            "AND FECHA = '2026-03-10 19:00:00'"));
+    const auto saldo =
+        Filas(QStringLiteral("SELECT SALDOACUMULADO FROM VE_SALDOSCTAFHACUM WHERE CODIGO = 'C001' "
+                             "AND FECHA = '2026-03-10 19:00:00'"));
     ASSERT_EQ(saldo.size(), 1);
     EXPECT_EQ(Monto(filas[0]["DEUDA"]), Monto(saldo[0]["SALDOACUMULADO"]));
 }

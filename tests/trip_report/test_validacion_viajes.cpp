@@ -1,16 +1,16 @@
 // Verdicts and messages of the trip report's filter checks.
 
-#include "FormulaViajes.h"
-#include "ValidacionViajes.h"
 #include "ConexionDatos.h"
+#include "FormulaViajes.h"
 #include "Globales.h"
+#include "ValidacionViajes.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct CasoValidacion
+namespace
 {
+
+struct CasoValidacion {
     const char *nombre;
     const char *dataField;
     const char *texto;
@@ -18,7 +18,7 @@ struct CasoValidacion
     bool modoReporte;
     const char *letra;
     bool fallo;
-    const char *mensaje; // expected message ("" for none)
+    const char *mensaje;    // expected message ("" for none)
     const char *textoCampo; // expected rewrite of the box, nullptr for none
 };
 
@@ -76,7 +76,8 @@ TEST(Validacion, DesdeIlegibleAlControlarHastaDaMensajeReal)
 {
     ContextoValidacion ctx;
     ctx.fechaDesde = QStringLiteral("99/99/99");
-    const ResultadoValidacion r = ValidaCampoViaje(QStringLiteral("fecha_hasta"), QStringLiteral("01/01/26"), ctx);
+    const ResultadoValidacion r =
+        ValidaCampoViaje(QStringLiteral("fecha_hasta"), QStringLiteral("01/01/26"), ctx);
     EXPECT_FALSE(r.fallo);
     EXPECT_TRUE(r.errorInterno);
     EXPECT_TRUE(r.muestraMensaje());
@@ -92,7 +93,8 @@ TEST(Validacion, PrimerDiaDelMes)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(Validacion, ControlQueNoPuedeConsultarLaBaseDaMensajeReal)
 {

@@ -2,10 +2,10 @@
 
 #include "ErrorSistema.h"
 #include "EsquemaBase.h"
+#include "RecibosDemo.h"
 #include "SqliteFunctions.h"
 #include "Utilidades.h"
 #include "VentasDemo.h"
-#include "RecibosDemo.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +14,11 @@
 #include <random>
 #include <sqlite3.h>
 
-namespace EmpresaDemo {
+namespace EmpresaDemo
+{
 
-namespace {
+namespace
+{
 
 // A prepared INSERT bound by position, run once per row.
 class Insercion
@@ -25,14 +27,14 @@ public:
     Insercion(sqlite3 *db, const char *sql) : m_db(db)
     {
         if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
-            throw ErrorSistema(1, QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" en ") + QString::fromUtf8(sql));
+            throw ErrorSistema(1, QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" en ") +
+                                      QString::fromUtf8(sql));
     }
     ~Insercion() { sqlite3_finalize(m_st); }
     Insercion(const Insercion &) = delete;
     Insercion &operator=(const Insercion &) = delete;
 
-    template<typename... T>
-    void operator()(const T &...valores)
+    template <typename... T> void operator()(const T &...valores)
     {
         int i = 0;
         (vincular(++i, valores), ...);
@@ -52,10 +54,7 @@ private:
     void vincular(int i, int v) { sqlite3_bind_int(m_st, i, v); }
     void vincular(int i, qint64 v) { sqlite3_bind_int64(m_st, i, v); }
     void vincular(int i, double v) { sqlite3_bind_double(m_st, i, std::round(v * 100.0) / 100.0); }
-    void vincular(int i, const QDate &v)
-    {
-        vincular(i, SqliteFunctions::TextoFecha(v));
-    }
+    void vincular(int i, const QDate &v) { vincular(i, SqliteFunctions::TextoFecha(v)); }
     void vincular(int i, std::nullptr_t) { sqlite3_bind_null(m_st, i); }
 
     sqlite3 *m_db;
@@ -74,11 +73,13 @@ void Exec(sqlite3 *db, const char *sql)
 
 QString IdComprobante(int sucursal, int numero, QChar letra)
 {
-    return QStringLiteral("%1%2").arg(sucursal, 4, 10, QLatin1Char('0')).arg(numero, 8, 10, QLatin1Char('0')) + letra;
+    return QStringLiteral("%1%2")
+               .arg(sucursal, 4, 10, QLatin1Char('0'))
+               .arg(numero, 8, 10, QLatin1Char('0')) +
+           letra;
 }
 
-struct Articulo
-{
+struct Articulo {
     const char *codigo;
     const char *descripcion;
     const char *tipo;
@@ -110,28 +111,29 @@ const Articulo kArticulos[] = {
     {"LL", "Librillo", "0004", 2900, 3},
 };
 
-const char *kLocalidades[] = {"Santa Rosa", "General Pico", "Realicó", "Eduardo Castex", "Intendente Alvear",
-                              "Toay", "Macachín", "Guatraché", "Trenque Lauquen", "Pehuajó", "Victorica",
-                              "General Acha", "Quemú Quemú", "Winifreda", "Catriló"};
-const char *kApellidos[] = {"Fernández", "González", "Rodríguez", "López", "Martínez", "García", "Pérez",
-                            "Sánchez", "Romero", "Sosa", "Álvarez", "Torres", "Ruiz", "Ramírez", "Flores",
-                            "Benítez", "Acosta", "Medina", "Herrera", "Suárez", "Aguirre", "Giménez",
-                            "Gutiérrez", "Pereyra", "Molina", "Castro", "Ortiz", "Silva", "Núñez", "Rojas",
-                            "D'Angelo", "O'Higgins"};
-const char *kNombres[] = {"Juan", "Carlos", "Jorge", "Luis", "Miguel", "Ricardo", "Daniel", "Sergio", "Marcelo",
-                          "Walter", "Rubén", "Héctor", "Gustavo", "Claudio", "Raúl", "Néstor"};
-const char *kRubros[] = {"Carnicería", "Autoservicio", "Supermercado", "Almacén", "Frigorífico",
-                         "Carnicería y Granja", "Parrilla", "Restaurante"};
+const char *kLocalidades[] = {"Santa Rosa",        "General Pico", "Realicó",   "Eduardo Castex",
+                              "Intendente Alvear", "Toay",         "Macachín",  "Guatraché",
+                              "Trenque Lauquen",   "Pehuajó",      "Victorica", "General Acha",
+                              "Quemú Quemú",       "Winifreda",    "Catriló"};
+const char *kApellidos[] = {
+    "Fernández", "González", "Rodríguez", "López",  "Martínez", "García",  "Pérez",     "Sánchez",
+    "Romero",    "Sosa",     "Álvarez",   "Torres", "Ruiz",     "Ramírez", "Flores",    "Benítez",
+    "Acosta",    "Medina",   "Herrera",   "Suárez", "Aguirre",  "Giménez", "Gutiérrez", "Pereyra",
+    "Molina",    "Castro",   "Ortiz",     "Silva",  "Núñez",    "Rojas",   "D'Angelo",  "O'Higgins"};
+const char *kNombres[] = {"Juan",    "Carlos", "Jorge", "Luis",   "Miguel",  "Ricardo", "Daniel", "Sergio",
+                          "Marcelo", "Walter", "Rubén", "Héctor", "Gustavo", "Claudio", "Raúl",   "Néstor"};
+const char *kRubros[] = {"Carnicería",  "Autoservicio",        "Supermercado", "Almacén",
+                         "Frigorífico", "Carnicería y Granja", "Parrilla",     "Restaurante"};
 
-template<typename T, size_t N>
-constexpr int Cantidad(const T (&)[N])
+template <typename T, size_t N> constexpr int Cantidad(const T (&)[N])
 {
     return int(N);
 }
 
 void Configuracion(sqlite3 *db, const Opciones &op)
 {
-    Insercion cfg(db, "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) VALUES ('DATOS', ?, ?, '')");
+    Insercion cfg(db,
+                  "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) VALUES ('DATOS', ?, ?, '')");
     const char *valores[][2] = {
         {"NOMBRE", "Distribuidora La Pampeana S.R.L."},
         {"CALLE", "Av. San Martín"},
@@ -175,7 +177,8 @@ void Configuracion(sqlite3 *db, const Opciones &op)
              "('CB', 'Recibo', 'Ventas', -1), ('CBCT', 'Recibo Contado', 'Ventas', -1), "
              "('CBFP', 'Recibo Proforma', 'Ventas', -1), ('OPG', 'Orden de Pago', 'Compras', 0), "
              "('FCC', 'Factura de Compra', 'Compras', 0)");
-    Exec(db, "INSERT INTO TA_COND_CPRA_VTA VALUES ('0001', 'Contado', 0, 1), ('0002', 'Cuenta corriente 15 días', 15, 0), "
+    Exec(db, "INSERT INTO TA_COND_CPRA_VTA VALUES ('0001', 'Contado', 0, 1), ('0002', 'Cuenta corriente 15 "
+             "días', 15, 0), "
              "('0003', 'Cuenta corriente 30 días', 30, 0)");
     Exec(db, "INSERT INTO TA_VENDEDORES VALUES ('0001', 'Marcela Quiroga', 2), ('0002', 'Pablo Etchart', 2), "
              "('0003', 'Oscar Villarreal', 1.5), ('0004', 'Venta directa', 0)");
@@ -186,7 +189,8 @@ void Configuracion(sqlite3 *db, const Opciones &op)
     Exec(db, "INSERT INTO TA_STATUS VALUES ('0001', 'Pendiente', 'VENTAS'), ('0002', 'Entregado', 'VENTAS'), "
              "('0003', 'Anulado', 'VENTAS')");
     Exec(db, "INSERT INTO TA_UNIDAD VALUES ('KG', 'Kilogramos'), ('UN', 'Unidades')");
-    Exec(db, "INSERT INTO TA_DEPOSITO VALUES ('0001', 'Cámara principal', 'KG'), ('0002', 'Cámara menudencias', 'KG')");
+    Exec(db, "INSERT INTO TA_DEPOSITO VALUES ('0001', 'Cámara principal', 'KG'), ('0002', 'Cámara "
+             "menudencias', 'KG')");
     Exec(db, "INSERT INTO TA_CLASIFICACIONES VALUES ('A', 'Cliente preferencial', '13434828'), "
              "('B', 'Cliente habitual', NULL), ('M', 'Moroso', '13421823')");
     Exec(db, "INSERT INTO TA_MENU VALUES ('VJ01', 'reporte_viajes', 'Reporte de Viajes')");
@@ -203,8 +207,9 @@ void Usuarios(sqlite3 *db, const Opciones &op)
         Utilidades::CreaArchivoClave(Utilidades::RutaArchivoClave(), &error);
         guardada = gUtilidades.Encripta(op.clave);
     }
-    Insercion u(db, "INSERT INTO TA_USUARIOS (NOMBRE, PASSWORD, SISTEMA, UNEGOCIO, NOMBRE_COMPLETO, EMAIL_DE) "
-                    "VALUES (?, ?, 'tq512hv', '0001', ?, ?)");
+    Insercion u(db,
+                "INSERT INTO TA_USUARIOS (NOMBRE, PASSWORD, SISTEMA, UNEGOCIO, NOMBRE_COMPLETO, EMAIL_DE) "
+                "VALUES (?, ?, 'tq512hv', '0001', ?, ?)");
     u("OPERADOR", guardada, "Operador de la demostración", "ventas@lapampeana.com.ar");
     Exec(db, "INSERT INTO TA_TAREAS VALUES ('OPERADOR', 'VJ01')");
 }
@@ -215,13 +220,14 @@ bool GenerarEstadisticas(const QString &archivo, QString *error)
 {
     if (QFileInfo::exists(archivo))
         return true;
-    if (!EsquemaBase::CrearBase(archivo, EsquemaBase::CarpetaEsquemas() + QStringLiteral("/schema_estadisticas.sql"),
-                                error))
+    if (!EsquemaBase::CrearBase(
+            archivo, EsquemaBase::CarpetaEsquemas() + QStringLiteral("/schema_estadisticas.sql"), error))
         return false;
     sqlite3 *db = nullptr;
     const bool ok = sqlite3_open(archivo.toUtf8().constData(), &db) == SQLITE_OK &&
-                    sqlite3_exec(db, "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) "
-                                     "VALUES ('DATOS', 'TimeOut', '90', '')",
+                    sqlite3_exec(db,
+                                 "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) "
+                                 "VALUES ('DATOS', 'TimeOut', '90', '')",
                                  nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     if (!ok && error)
@@ -243,7 +249,8 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
     const QString temporal = archivo + QStringLiteral(".nueva");
     QFile::remove(temporal);
     QString motivo;
-    if (!EsquemaBase::CrearBase(temporal, EsquemaBase::CarpetaEsquemas() + QStringLiteral("/schema.sql"), &motivo))
+    if (!EsquemaBase::CrearBase(temporal, EsquemaBase::CarpetaEsquemas() + QStringLiteral("/schema.sql"),
+                                &motivo))
         return fallar(motivo);
 
     sqlite3 *db = nullptr;
@@ -264,27 +271,38 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
         auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
         auto real = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(azar); };
 
-        Insercion articulo(db, "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDTIPO, IDFAMILIA, UNIDAD, "
-                               "PRECIO1, PRECIO2, COSTO, TASAIVA, PUNTOPEDIDO, STOCK) VALUES (?,?,?,?,?,?,?,?,10.5,?,?)");
+        Insercion articulo(
+            db, "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDTIPO, IDFAMILIA, UNIDAD, "
+                "PRECIO1, PRECIO2, COSTO, TASAIVA, PUNTOPEDIDO, STOCK) VALUES (?,?,?,?,?,?,?,?,10.5,?,?)");
         for (const Articulo &a : kArticulos) {
             const QString tipo = QString::fromLatin1(a.tipo);
-            const char *familia = tipo == u"0001" ? "11" : tipo == u"0002" ? "12" : tipo == u"0003" ? "13" : "21";
-            articulo(a.codigo, a.descripcion, a.tipo, familia, "KG", a.precio, a.precio * 1.25, a.precio * 0.78,
-                     double(entre(0, 400)), double(entre(-20, 2000)));
+            const char *familia = tipo == u"0001"   ? "11"
+                                  : tipo == u"0002" ? "12"
+                                  : tipo == u"0003" ? "13"
+                                                    : "21";
+            articulo(a.codigo, a.descripcion, a.tipo, familia, "KG", a.precio, a.precio * 1.25,
+                     a.precio * 0.78, double(entre(0, 400)), double(entre(-20, 2000)));
         }
 
         const int nChoferes = 8;
-        Insercion chofer(db, "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO, TELEFONO, CARNET_VENCE) VALUES (?,?,?,?,?)");
-        Insercion vehiculo(db, "INSERT INTO MA_VEHICULOS (PATENTE, DESCRIPCION, MARCA, MODELO, CAPACIDAD_KG, CHOFER) "
-                               "VALUES (?,?,?,?,?,?)");
-        const char *camiones[][3] = {{"Mercedes-Benz", "Atego 1726", "9000"}, {"Iveco", "Tector 170E28", "8500"},
-                                     {"Ford", "Cargo 1723", "8000"}, {"Volkswagen", "Delivery 11.180", "5500"}};
+        Insercion chofer(
+            db,
+            "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO, TELEFONO, CARNET_VENCE) VALUES (?,?,?,?,?)");
+        Insercion vehiculo(
+            db, "INSERT INTO MA_VEHICULOS (PATENTE, DESCRIPCION, MARCA, MODELO, CAPACIDAD_KG, CHOFER) "
+                "VALUES (?,?,?,?,?,?)");
+        const char *camiones[][3] = {{"Mercedes-Benz", "Atego 1726", "9000"},
+                                     {"Iveco", "Tector 170E28", "8500"},
+                                     {"Ford", "Cargo 1723", "8000"},
+                                     {"Volkswagen", "Delivery 11.180", "5500"}};
         QStringList patentes;
         for (int i = 1; i <= nChoferes; ++i) {
             const QString codigo = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
-            chofer(codigo, QString::fromUtf8(kNombres[i % Cantidad(kNombres)]) + u' ' +
-                               QString::fromUtf8(kApellidos[(i * 7) % Cantidad(kApellidos)]),
-                   QString::number(20000000 + entre(0, 19999999)), QStringLiteral("02302-4%1").arg(entre(10000, 99999)),
+            chofer(codigo,
+                   QString::fromUtf8(kNombres[i % Cantidad(kNombres)]) + u' ' +
+                       QString::fromUtf8(kApellidos[(i * 7) % Cantidad(kApellidos)]),
+                   QString::number(20000000 + entre(0, 19999999)),
+                   QStringLiteral("02302-4%1").arg(entre(10000, 99999)),
                    QDate(op.hasta.year() + 1, entre(1, 12), entre(1, 28)));
             const QString patente = QStringLiteral("A%1%2%3%4")
                                         .arg(QChar(u'A' + entre(0, 25)))
@@ -298,11 +316,11 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
         }
 
         const int nClientes = qBound(40, op.viajes / 100, 600);
-        Insercion cuenta(db, "INSERT INTO MA_CUENTAS (CODIGO, TIPO, DESCRIPCION, RAZON_SOCIAL, CONTACTO, DOMICILIO, "
-                             "LOCALIDAD, PROVINCIA, TELEFONO, CELULAR, EMAIL, CUIT, CONDIVA, IDVENDEDOR, "
-                             "IDCOND_CPRA_VTA, CLASIFICACION) VALUES (?,'C',?,?,?,?,?,'La Pampa',?,?,?,?,?,?,?,?)");
-        struct Cliente
-        {
+        Insercion cuenta(
+            db, "INSERT INTO MA_CUENTAS (CODIGO, TIPO, DESCRIPCION, RAZON_SOCIAL, CONTACTO, DOMICILIO, "
+                "LOCALIDAD, PROVINCIA, TELEFONO, CELULAR, EMAIL, CUIT, CONDIVA, IDVENDEDOR, "
+                "IDCOND_CPRA_VTA, CLASIFICACION) VALUES (?,'C',?,?,?,?,?,'La Pampa',?,?,?,?,?,?,?,?)");
+        struct Cliente {
             QString codigo, nombre, localidad, condiva, condicion, vendedor;
         };
         QVector<Cliente> clientes;
@@ -315,27 +333,38 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
             c.condiva = entre(0, 3) == 0 ? QStringLiteral("6") : QStringLiteral("1");
             c.condicion = QStringLiteral("%1").arg(entre(1, 3), 4, 10, QLatin1Char('0'));
             c.vendedor = QStringLiteral("%1").arg(entre(1, 4), 4, 10, QLatin1Char('0'));
-            const QString contacto = QString::fromUtf8(kNombres[entre(0, Cantidad(kNombres) - 1)]) + u' ' + apellido;
+            const QString contacto =
+                QString::fromUtf8(kNombres[entre(0, Cantidad(kNombres) - 1)]) + u' ' + apellido;
             QString mail = apellido.toLower();
             mail.remove(u'\'');
             mail = QString::fromLatin1(mail.normalized(QString::NormalizationForm_D).toLatin1()).remove(u'?');
             cuenta(c.codigo, c.nombre, c.nombre, contacto,
                    QStringLiteral("Calle %1 N° %2").arg(entre(1, 40)).arg(entre(100, 2500)), c.localidad,
-                   QStringLiteral("02954-4%1").arg(entre(10000, 99999)), QStringLiteral("2954%1").arg(entre(100000, 999999)),
+                   QStringLiteral("02954-4%1").arg(entre(10000, 99999)),
+                   QStringLiteral("2954%1").arg(entre(100000, 999999)),
                    entre(0, 2) ? QStringLiteral("%1%2@correo.com.ar").arg(mail).arg(i) : QString(),
-                   QStringLiteral("%1-%2-%3").arg(entre(0, 1) ? 20 : 30).arg(entre(10000000, 39999999)).arg(entre(0, 9)),
-                   c.condiva, c.vendedor, c.condicion, entre(0, 5) == 0 ? QStringLiteral("M") : QStringLiteral("B"));
+                   QStringLiteral("%1-%2-%3")
+                       .arg(entre(0, 1) ? 20 : 30)
+                       .arg(entre(10000000, 39999999))
+                       .arg(entre(0, 9)),
+                   c.condiva, c.vendedor, c.condicion,
+                   entre(0, 5) == 0 ? QStringLiteral("M") : QStringLiteral("B"));
             clientes.append(c);
         }
 
-        Insercion viaje(db, "INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CHOFER, VEHICULO, "
-                            "DESTINO, KM_SALIDA, KM_REGRESO, ANULADA, USUARIO) VALUES ('VJ',?,?,?,?,?,?,?,?,?,?,?,'OPERADOR')");
-        Insercion cpte(db, "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
-                           "LOCALIDAD, CONDIVA, IDVENDEDOR, IDCOND_CPRA_VTA, CHOFER, VEHICULO, TCVIAJE, IDVIAJE, NETO, "
-                           "IVA, IMPORTE, SALDO, BL, KG, UNEGOCIO, ANULADA, USUARIO) "
-                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'0001',?,'OPERADOR')");
-        Insercion linea(db, "INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, RENGLON, IDARTICULO, DESCRIPCION, CANTIDAD, "
-                            "CANT_BL, CANT_KG, PRECIO, IMPORTE, TASAIVA, IVA, COSTO) VALUES (?,?,?,?,?,?,?,?,?,?,10.5,?,?)");
+        Insercion viaje(
+            db, "INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CHOFER, VEHICULO, "
+                "DESTINO, KM_SALIDA, KM_REGRESO, ANULADA, USUARIO) VALUES "
+                "('VJ',?,?,?,?,?,?,?,?,?,?,?,'OPERADOR')");
+        Insercion cpte(
+            db, "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
+                "LOCALIDAD, CONDIVA, IDVENDEDOR, IDCOND_CPRA_VTA, CHOFER, VEHICULO, TCVIAJE, IDVIAJE, NETO, "
+                "IVA, IMPORTE, SALDO, BL, KG, UNEGOCIO, ANULADA, USUARIO) "
+                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'0001',?,'OPERADOR')");
+        Insercion linea(
+            db,
+            "INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, RENGLON, IDARTICULO, DESCRIPCION, CANTIDAD, "
+            "CANT_BL, CANT_KG, PRECIO, IMPORTE, TASAIVA, IVA, COSTO) VALUES (?,?,?,?,?,?,?,?,?,?,10.5,?,?)");
 
         // Trips: about six a day, Monday to Saturday, going back from the last date.
         const int porDia = 6;
@@ -345,8 +374,7 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
             if (f.dayOfWeek() != Qt::Sunday)
                 fechas.prepend(f);
         int nroViaje = 0, nroRemito = 0, nroFacturaA = 0, nroFacturaB = 0, nroNc = 0, nroRecibo = 0;
-        struct Linea
-        {
+        struct Linea {
             const Articulo *a;
             double cantidad, bl, kg;
         };
@@ -359,8 +387,8 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
             const bool viajeAnulado = entre(0, 199) == 0;
             const int km = 40000 + v * 37 % 200000;
             const QString destino = QString::fromUtf8(kLocalidades[entre(0, Cantidad(kLocalidades) - 1)]);
-            viaje(idViaje, "0001", idViaje.mid(4, 8), "X", fecha, codChofer, patente, destino, km, km + entre(60, 480),
-                  viajeAnulado ? 1 : 0);
+            viaje(idViaje, "0001", idViaje.mid(4, 8), "X", fecha, codChofer, patente, destino, km,
+                  km + entre(60, 480), viajeAnulado ? 1 : 0);
             const int paradas = entre(2, 4);
             for (int s = 0; s < paradas; ++s) {
                 const Cliente &c = clientes[entre(0, clientes.size() - 1)];
@@ -383,16 +411,17 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
                 const double iva = neto * 0.105;
                 const bool anulado = viajeAnulado || entre(0, 99) == 0;
                 const QString remito = IdComprobante(1, ++nroRemito, u'R');
-                cpte("RM", remito, "0001", remito.mid(4, 8), "R", fecha, c.codigo, c.nombre, c.localidad, c.condiva,
-                     c.vendedor, c.condicion, codChofer, patente, "VJ", idViaje, neto, iva, neto + iva, 0.0, bl, kg,
-                     anulado ? 1 : 0);
+                cpte("RM", remito, "0001", remito.mid(4, 8), "R", fecha, c.codigo, c.nombre, c.localidad,
+                     c.condiva, c.vendedor, c.condicion, codChofer, patente, "VJ", idViaje, neto, iva,
+                     neto + iva, 0.0, bl, kg, anulado ? 1 : 0);
                 auto lineasDe = [&](const char *tc, const QString &id, double signo) {
                     int renglon = 0;
                     for (const Linea &l : lineas) {
                         // COSTO is the cost of one unit of CANTIDAD; the margin views multiply it back.
                         const double importe = l.kg * l.a->precio * signo;
-                        linea(tc, id, ++renglon, l.a->codigo, l.a->descripcion, l.cantidad * signo, l.bl * signo,
-                              l.kg * signo, l.a->precio, importe, importe * 0.105, l.a->precio * 0.78 * l.kg / l.cantidad);
+                        linea(tc, id, ++renglon, l.a->codigo, l.a->descripcion, l.cantidad * signo,
+                              l.bl * signo, l.kg * signo, l.a->precio, importe, importe * 0.105,
+                              l.a->precio * 0.78 * l.kg / l.cantidad);
                     }
                 };
                 lineasDe("RM", remito, 1);
@@ -401,7 +430,8 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
 
                 // The invoice of the delivery, A for registered taxpayers, B for the others.
                 const bool letraA = c.condiva == u"1";
-                const QString factura = IdComprobante(2, letraA ? ++nroFacturaA : ++nroFacturaB, letraA ? u'A' : u'B');
+                const QString factura =
+                    IdComprobante(2, letraA ? ++nroFacturaA : ++nroFacturaB, letraA ? u'A' : u'B');
                 const double total = neto + iva;
                 double saldo = total;
                 // Cash customers pay the driver on delivery; the others mostly pay within their term.
@@ -412,25 +442,27 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
                     // Pieces and kilograms as quantities: the credit-note type gives the sign.
                     credito = std::round(total * real(0.05, 0.3) * 100) / 100;
                     const QString nc = IdComprobante(2, ++nroNc, letraA ? u'A' : u'B');
-                    cpte("NC", nc, "0002", nc.mid(4, 8), QString(nc.back()), fecha, c.codigo, c.nombre, c.localidad,
-                         c.condiva, c.vendedor, c.condicion, codChofer, patente, "VJ", idViaje, credito / 1.105,
-                         credito - credito / 1.105, credito, 0.0, 1.0, kg * credito / total, 0);
+                    cpte("NC", nc, "0002", nc.mid(4, 8), QString(nc.back()), fecha, c.codigo, c.nombre,
+                         c.localidad, c.condiva, c.vendedor, c.condicion, codChofer, patente, "VJ", idViaje,
+                         credito / 1.105, credito - credito / 1.105, credito, 0.0, 1.0, kg * credito / total,
+                         0);
                 }
                 saldo -= credito;
                 if (pagada) {
                     const QDate fechaPago = contado ? fecha : fecha.addDays(entre(1, 25));
                     if (fechaPago <= op.hasta) {
                         const QString recibo = IdComprobante(1, ++nroRecibo, u'X');
-                        cpte(contado ? "CBCT" : "CB", recibo, "0001", recibo.mid(4, 8), "X", fechaPago, c.codigo, c.nombre,
-                             c.localidad, c.condiva, c.vendedor, c.condicion, contado ? codChofer : QString(),
-                             contado ? patente : QString(), contado ? "VJ" : "", contado ? idViaje : QString(), saldo,
-                             0.0, saldo, 0.0, 0.0, 0.0, 0);
+                        cpte(contado ? "CBCT" : "CB", recibo, "0001", recibo.mid(4, 8), "X", fechaPago,
+                             c.codigo, c.nombre, c.localidad, c.condiva, c.vendedor, c.condicion,
+                             contado ? codChofer : QString(), contado ? patente : QString(),
+                             contado ? "VJ" : "", contado ? idViaje : QString(), saldo, 0.0, saldo, 0.0, 0.0,
+                             0.0, 0);
                         saldo = 0;
                     }
                 }
-                cpte("FC", factura, "0002", factura.mid(4, 8), QString(factura.back()), fecha, c.codigo, c.nombre,
-                     c.localidad, c.condiva, c.vendedor, c.condicion, codChofer, patente, "VJ", idViaje, neto, iva,
-                     total, saldo, bl, kg, 0);
+                cpte("FC", factura, "0002", factura.mid(4, 8), QString(factura.back()), fecha, c.codigo,
+                     c.nombre, c.localidad, c.condiva, c.vendedor, c.condicion, codChofer, patente, "VJ",
+                     idViaje, neto, iva, total, saldo, bl, kg, 0);
                 lineasDe("FC", factura, 1);
             }
         }

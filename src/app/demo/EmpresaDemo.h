@@ -7,10 +7,10 @@
 // customers, articles (carcass, ovine, pork, offal) and some months of trips with their delivery
 // notes, invoices, credit notes and receipts. The number of trips makes large databases for
 // benchmarks.
-namespace EmpresaDemo {
-
-struct Opciones
+namespace EmpresaDemo
 {
+
+struct Opciones {
     int viajes = 480;
     QDate hasta = QDate::currentDate().addDays(-1); // date of the last trip
     unsigned semilla = 20260101;

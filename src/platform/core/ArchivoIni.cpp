@@ -65,7 +65,7 @@ std::optional<QString> ArchivoIni::ValorIni(const QByteArray &contenido, const Q
 {
     // A file saved by a Linux editor may start with the UTF-8 mark; it is then UTF-8 throughout.
     const QString texto = contenido.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(contenido.mid(3))
-                                                                : TextoAnsi::Decodifica(contenido);
+                                                               : TextoAnsi::Decodifica(contenido);
     const QString buscada = seccion.trimmed();
     const QString claveBuscada = clave.trimmed();
     bool enSeccion = false;

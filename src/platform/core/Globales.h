@@ -13,15 +13,15 @@ extern ConexionDatos gConexion;
 extern ConexionDatos gConexionEstadisticas;
 
 // Values of the command line and of the signed-in user.
-extern QString gUsuario;             // current application user
-extern QString gPassword;            // the user's password, as typed or passed
-extern QString gCaja;                // cash register, "1" by default
+extern QString gUsuario;  // current application user
+extern QString gPassword; // the user's password, as typed or passed
+extern QString gCaja;     // cash register, "1" by default
 extern QString gParametroAdicional;
 extern QString gMenu;
-extern int gTimeOut;                 // command time-out in seconds
-extern QString gCadenaDSN;           // database logon text handed to every report call
-extern QString gClaveEstacion;       // station key of the work tables
-extern QColor gColorFondo;           // focus colours
+extern int gTimeOut;           // command time-out in seconds
+extern QString gCadenaDSN;     // database logon text handed to every report call
+extern QString gClaveEstacion; // station key of the work tables
+extern QColor gColorFondo;     // focus colours
 extern QColor gColorLetra;
 
 // The values above back to what they are when the program starts (tests start each case from there).

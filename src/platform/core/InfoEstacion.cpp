@@ -66,8 +66,8 @@ QString InfoEstacion::CarpetaTrabajo() const
     const QString configurada =
         QDir::cleanPath(InstallationSettings::text(QStringLiteral("CarpetaTrabajo")).trimmed());
     const QString predeterminada = CarpetaTrabajoPredeterminada();
-    const QString carpeta = configurada.isEmpty() || configurada == QLatin1String(".") ? predeterminada
-                                                                                        : configurada;
+    const QString carpeta =
+        configurada.isEmpty() || configurada == QLatin1String(".") ? predeterminada : configurada;
     if (CarpetaPrivada(carpeta) || carpeta == predeterminada)
         return carpeta;
     // A configured folder of another user: the program's own per-user folder instead.

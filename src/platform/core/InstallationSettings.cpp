@@ -53,8 +53,8 @@ std::optional<QString> InstallationSettings::problemaPermisos()
     const QFileInfo fi(ruta);
     if (!fi.exists())
         return std::nullopt;
-    if (fi.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                            QFileDevice::WriteOther))
+    if (fi.permissions() &
+        (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther))
         return QStringLiteral("El archivo de configuración de la instalación (%1) puede leerlo o modificarlo "
                               "otro usuario, y guarda los usuarios y claves de la base de datos. Déjelo "
                               "sólo para su dueño con:\n  chmod 600 \"%1\"\ny vuelva a iniciar el programa.")

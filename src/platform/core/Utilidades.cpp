@@ -51,28 +51,32 @@ QByteArray LeeClave(std::optional<ErrorSistema> *problema)
     const QString ruta = Utilidades::RutaArchivoClave();
     const QFileInfo fi(ruta);
     if (!fi.exists())
-        return falla(53, QStringLiteral("No se encontró el archivo de clave de la instalación (%1). Genérelo una "
-                                        "vez por instalación, sólo para su dueño, con:\n"
-                                        "  (umask 077; openssl rand -hex 32 > \"%1\")\n"
-                                        "o indique en \"ArchivoClave\" el archivo de clave que ya usa.")
-                             .arg(ruta));
+        return falla(53,
+                     QStringLiteral("No se encontró el archivo de clave de la instalación (%1). Genérelo una "
+                                    "vez por instalación, sólo para su dueño, con:\n"
+                                    "  (umask 077; openssl rand -hex 32 > \"%1\")\n"
+                                    "o indique en \"ArchivoClave\" el archivo de clave que ya usa.")
+                         .arg(ruta));
     if (fi.permissions() &
         (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther))
-        return falla(75, QStringLiteral("El archivo de clave de la instalación (%1) debe poder leerlo sólo su "
-                                        "dueño. Corríjalo con:\n  chmod 600 \"%1\"")
-                             .arg(ruta));
+        return falla(75,
+                     QStringLiteral("El archivo de clave de la instalación (%1) debe poder leerlo sólo su "
+                                    "dueño. Corríjalo con:\n  chmod 600 \"%1\"")
+                         .arg(ruta));
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
-        return falla(75, QStringLiteral("No se puede leer el archivo de clave de la instalación (%1): %2. Debe "
-                                        "pertenecer al usuario que ejecuta el programa.")
-                             .arg(ruta, f.errorString()));
+        return falla(75,
+                     QStringLiteral("No se puede leer el archivo de clave de la instalación (%1): %2. Debe "
+                                    "pertenecer al usuario que ejecuta el programa.")
+                         .arg(ruta, f.errorString()));
     const QByteArray hex = f.read(200).trimmed();
     QByteArray clave = QByteArray::fromHex(hex);
     if (hex.size() != kLargoClave * 2 || clave.size() != kLargoClave)
-        return falla(75, QStringLiteral("El archivo de clave de la instalación (%1) no es válido: debe tener 64 "
-                                        "dígitos hexadecimales. Si se dañó, recupérelo de una copia: con otra "
-                                        "clave no se leen las claves ya guardadas.")
-                             .arg(ruta));
+        return falla(75,
+                     QStringLiteral("El archivo de clave de la instalación (%1) no es válido: debe tener 64 "
+                                    "dígitos hexadecimales. Si se dañó, recupérelo de una copia: con otra "
+                                    "clave no se leen las claves ya guardadas.")
+                         .arg(ruta));
     if (problema)
         problema->reset();
     return clave;

@@ -22,7 +22,8 @@ using namespace ErroresNativos;
 ConexionDatos gConexion(QStringLiteral("principal"));
 ConexionDatos gConexionEstadisticas(QStringLiteral("estadisticas"));
 
-namespace {
+namespace
+{
 
 const QString kOrigen = QStringLiteral("ConexionDatos");
 const QString kConsultaVacia = QStringLiteral("El texto de la consulta está vacío.");
@@ -84,7 +85,8 @@ bool PrepararFreeTds(const QString &configuracion, QString *error)
     }
     QString motivo;
     if (!QDir().mkpath(InstallationSettings::configDir()) ||
-        !GrabaArchivoAtomico(ruta, configuracion.toUtf8(), &motivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        !GrabaArchivoAtomico(ruta, configuracion.toUtf8(), &motivo,
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         *error = QStringLiteral("No se pudo preparar la conexión cifrada con el servidor: %1").arg(motivo);
         return false;
     }
@@ -94,8 +96,7 @@ bool PrepararFreeTds(const QString &configuracion, QString *error)
 
 } // namespace
 
-struct ConexionDatos::Datos final : EnlaceRecordset
-{
+struct ConexionDatos::Datos final : EnlaceRecordset {
     QString instancia;
     QString servidor, base, usuario, clave, atributo;
     QString cadenaVisible; // connection text without the password
@@ -135,7 +136,8 @@ struct ConexionDatos::Datos final : EnlaceRecordset
     MotorDatos &exigirMotor()
     {
         if (!motor)
-            throw registrar(Fallo(kObjetoCerrado, QStringLiteral("La conexión con la base de datos no está abierta.")));
+            throw registrar(
+                Fallo(kObjetoCerrado, QStringLiteral("La conexión con la base de datos no está abierta.")));
         motor->ajustar(ado.CommandTimeout, ado.IsolationLevel);
         return *motor;
     }
@@ -163,7 +165,8 @@ ConexionDatos::ConexionDatos(const QString &nombreInstancia) : d(std::make_uniqu
     d->instancia = nombreInstancia;
 }
 
-namespace {
+namespace
+{
 
 // The live instances, closed when the application object goes away: the process-wide instances
 // outlive Qt's own connection registry, which must not be touched after it is gone.
@@ -189,21 +192,57 @@ ConexionDatos::~ConexionDatos()
     Vivas().remove(this);
 }
 
-bool ConexionDatos::Conectado() const { return d->motor != nullptr; }
+bool ConexionDatos::Conectado() const
+{
+    return d->motor != nullptr;
+}
 
-ConexionAdo &ConexionDatos::Conexion() { return d->ado; }
+ConexionAdo &ConexionDatos::Conexion()
+{
+    return d->ado;
+}
 
-QString ConexionDatos::ServidorBase() const { return d->servidor; }
-void ConexionDatos::setServidorBase(const QString &v) { d->servidor = v; }
-QString ConexionDatos::BaseDatos() const { return d->base; }
-void ConexionDatos::setBaseDatos(const QString &v) { d->base = v; }
-QString ConexionDatos::UsuarioBase() const { return d->usuario; }
-void ConexionDatos::setUsuarioBase(const QString &v) { d->usuario = v; }
-QString ConexionDatos::ClaveBase() const { return d->clave; }
-void ConexionDatos::setClaveBase(const QString &v) { d->clave = v; }
+QString ConexionDatos::ServidorBase() const
+{
+    return d->servidor;
+}
+void ConexionDatos::setServidorBase(const QString &v)
+{
+    d->servidor = v;
+}
+QString ConexionDatos::BaseDatos() const
+{
+    return d->base;
+}
+void ConexionDatos::setBaseDatos(const QString &v)
+{
+    d->base = v;
+}
+QString ConexionDatos::UsuarioBase() const
+{
+    return d->usuario;
+}
+void ConexionDatos::setUsuarioBase(const QString &v)
+{
+    d->usuario = v;
+}
+QString ConexionDatos::ClaveBase() const
+{
+    return d->clave;
+}
+void ConexionDatos::setClaveBase(const QString &v)
+{
+    d->clave = v;
+}
 
-QString ConexionDatos::AtributoConexion() const { return d->atributo; }
-void ConexionDatos::AsignaAtributoConexion(const QString &v) { d->atributo = v; }
+QString ConexionDatos::AtributoConexion() const
+{
+    return d->atributo;
+}
+void ConexionDatos::AsignaAtributoConexion(const QString &v)
+{
+    d->atributo = v;
+}
 
 QString ConexionDatos::CadenaConexion() const
 {
@@ -213,7 +252,8 @@ QString ConexionDatos::CadenaConexion() const
     return TextoConexion::Armar(d->ajustes()).visible;
 }
 
-namespace {
+namespace
+{
 
 ConexionDatos::PedidoDatos &PedidoInstalado()
 {
@@ -233,7 +273,8 @@ const ConexionDatos::PedidoDatos &ConexionDatos::PedidoDatosActual()
     return PedidoInstalado();
 }
 
-bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &cadena, bool flag, bool mostrarErrores)
+bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &cadena, bool flag,
+                                 bool mostrarErrores)
 {
     Q_UNUSED(modo)
     Q_UNUSED(flag)
@@ -252,7 +293,8 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
     auto fallar = [&](const FalloMotor &f) {
         d->agregarError(kErrorConexion, f.nativo, f.descripcion);
         if (mostrarErrores)
-            dialogs().messageBox(f.descripcion, Botones::OK + Botones::IconoExclamacion, QStringLiteral("Atencion"));
+            dialogs().messageBox(f.descripcion, Botones::OK + Botones::IconoExclamacion,
+                                 QStringLiteral("Atencion"));
         return false;
     };
 
@@ -265,10 +307,12 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
     if (t.destino == TextoConexion::Destino::Sqlite) {
         motor = MotorSqlite::conectar(t.archivo, d->base, &fallo);
     } else {
-        const auto servidor = t.destino == TextoConexion::Destino::Oracle       ? MotorOdbc::Servidor::Oracle
-                              : t.destino == TextoConexion::Destino::SqliteOdbc ? MotorOdbc::Servidor::Sqlite
-                                                                                : MotorOdbc::Servidor::SqlServer;
-        const QString destino = QStringLiteral("la base de datos \"%1\" del servidor \"%2\"").arg(d->base, d->servidor);
+        const auto servidor = t.destino == TextoConexion::Destino::Oracle ? MotorOdbc::Servidor::Oracle
+                              : t.destino == TextoConexion::Destino::SqliteOdbc
+                                  ? MotorOdbc::Servidor::Sqlite
+                                  : MotorOdbc::Servidor::SqlServer;
+        const QString destino =
+            QStringLiteral("la base de datos \"%1\" del servidor \"%2\"").arg(d->base, d->servidor);
         QString error;
         if (!PrepararFreeTds(t.configuracionFreeTds, &error))
             return fallar(Fallo(kErrorConexion, error));
@@ -310,12 +354,16 @@ void ConexionDatos::AbrirRecordset(const QString &sql, Recordset &rs, int cursor
     const QString sqlMotor = motor.paraMotor(sql);
     FalloMotor fallo;
     const auto lectura = motor.abrir(sqlMotor, parametros, &fallo);
-    if (!lectura || !rs.cargar(*lectura, d.get(), cursor != Cursor::SoloAdelante && bloqueo != Bloqueo::SoloLectura,
-                               sqlMotor, &fallo))
+    if (!lectura ||
+        !rs.cargar(*lectura, d.get(), cursor != Cursor::SoloAdelante && bloqueo != Bloqueo::SoloLectura,
+                   sqlMotor, &fallo))
         throw d->registrar(fallo);
 }
 
-void ConexionDatos::CerrarRecordset(Recordset &rs) { rs.Close(); }
+void ConexionDatos::CerrarRecordset(Recordset &rs)
+{
+    rs.Close();
+}
 
 bool ConexionDatos::LeerFilas(const QString &sql, const QVariantList &parametros, LectorFilas &lector,
                               QString *error)
@@ -331,7 +379,8 @@ bool ConexionDatos::LeerFilas(const QString &sql, const QVariantList &parametros
         return false;
     };
     if (!d->motor)
-        return fallar(Fallo(kObjetoCerrado, QStringLiteral("La conexión con la base de datos no está abierta.")));
+        return fallar(
+            Fallo(kObjetoCerrado, QStringLiteral("La conexión con la base de datos no está abierta.")));
     if (sql.trimmed().isEmpty())
         return fallar(Fallo(kErrorProveedor, kConsultaVacia));
     if (!SqlDialect::UnaInstruccion(sql))
@@ -359,7 +408,8 @@ bool ConexionDatos::Ejecutar(const QString &sql, long *filasAfectadas, const QVa
         return ok;
     };
     if (!d->motor) {
-        d->agregarError(kObjetoCerrado, 0, QStringLiteral("La conexión con la base de datos no está abierta."));
+        d->agregarError(kObjetoCerrado, 0,
+                        QStringLiteral("La conexión con la base de datos no está abierta."));
         return terminar(false);
     }
     MotorDatos &motor = d->exigirMotor();
@@ -459,7 +509,8 @@ QString ConexionDatos::ValorSQL(const QVariant &valor, const QString &marcador) 
         const auto n = LeerNumero(texto);
         if (!n)
             throw ErrorSistema(kTipoNoCoincide,
-                               QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(texto), kOrigen);
+                               QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(texto),
+                               kOrigen);
         return TextoNumero(*n);
     }
     if (valor.metaType().id() == QMetaType::QDate)

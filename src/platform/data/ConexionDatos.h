@@ -32,10 +32,9 @@
 // date text in the SQL ('14/12/26', '14/12/2026 10:30') is read as that date, as SQL Server does.
 
 // One entry of the connection's error list.
-struct ErrorConexion
-{
-    long Number = 0;       // our error number (negative, HRESULT-like, as ADO reports)
-    long NativeError = 0;  // the server's own number: SQL Server's (2627 duplicate key, 547 reference...)
+struct ErrorConexion {
+    long Number = 0;      // our error number (negative, HRESULT-like, as ADO reports)
+    long NativeError = 0; // the server's own number: SQL Server's (2627 duplicate key, 547 reference...)
     QString Description;
     QString Source;
     QString SQLState;
@@ -61,8 +60,8 @@ class ConexionDatos;
 class ConexionAdo
 {
 public:
-    int CommandTimeout = 30;      // seconds
-    int IsolationLevel = 0;       // 256 = read uncommitted
+    int CommandTimeout = 30; // seconds
+    int IsolationLevel = 0;  // 256 = read uncommitted
     QString DefaultDatabase;
     ColeccionErrores Errors;
 };

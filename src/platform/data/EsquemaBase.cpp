@@ -8,7 +8,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
-namespace EsquemaBase {
+namespace EsquemaBase
+{
 
 QString CarpetaEsquemas()
 {
@@ -40,7 +41,8 @@ bool CrearBase(const QString &archivo, const QString &esquema, QString *error)
 
     sqlite3 *db = nullptr;
     const QByteArray ruta = archivo.toUtf8();
-    if (sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         const QString motivo = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
         QFile::remove(archivo);

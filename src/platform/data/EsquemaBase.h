@@ -3,7 +3,8 @@
 #include <QString>
 
 // Creating the embedded SQLite databases from the schema files in db/ (tests, demo installation).
-namespace EsquemaBase {
+namespace EsquemaBase
+{
 
 // The folder that holds schema.sql: $SUITE_SOURCE_DIR/db, else the source tree this was built from,
 // else db/ beside the program.

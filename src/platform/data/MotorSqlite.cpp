@@ -466,9 +466,10 @@ std::unique_ptr<CursorMotor> MotorSqlite::abrir(const QString &sql, const QVaria
     }
     if (!st || HayOtraSentencia(m_h, resto, q.constData() + q.size())) {
         sqlite3_finalize(st);
-        *fallo = FalloPropio(kErrorProveedor, st ? QStringLiteral("La consulta trae más de una instrucción y una "
-                                                                  "lectura de filas admite una sola; no se ejecutó nada.")
-                                                 : QStringLiteral("El texto de la consulta está vacío."));
+        *fallo = FalloPropio(kErrorProveedor,
+                             st ? QStringLiteral("La consulta trae más de una instrucción y una "
+                                                 "lectura de filas admite una sola; no se ejecutó nada.")
+                                : QStringLiteral("El texto de la consulta está vacío."));
         return nullptr;
     }
     const int marcas = sqlite3_bind_parameter_count(st);

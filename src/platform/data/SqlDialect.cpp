@@ -4,9 +4,11 @@
 
 #include <QSet>
 
-namespace SqlDialect {
+namespace SqlDialect
+{
 
-namespace {
+namespace
+{
 
 bool esInicioPalabra(QChar c)
 {
@@ -72,13 +74,12 @@ int aperturaDe(const QVector<Token> &t, int cierra)
 
 const QSet<QString> &sugerenciasTabla()
 {
-    static const QSet<QString> s = {QStringLiteral("NOLOCK"),   QStringLiteral("READUNCOMMITTED"),
-                                    QStringLiteral("ROWLOCK"),  QStringLiteral("UPDLOCK"),
-                                    QStringLiteral("HOLDLOCK"), QStringLiteral("NOWAIT"),
-                                    QStringLiteral("READPAST"), QStringLiteral("TABLOCK"),
-                                    QStringLiteral("TABLOCKX"), QStringLiteral("XLOCK"),
-                                    QStringLiteral("PAGLOCK"),  QStringLiteral("READCOMMITTED"),
-                                    QStringLiteral("REPEATABLEREAD"), QStringLiteral("SERIALIZABLE")};
+    static const QSet<QString> s = {
+        QStringLiteral("NOLOCK"),         QStringLiteral("READUNCOMMITTED"), QStringLiteral("ROWLOCK"),
+        QStringLiteral("UPDLOCK"),        QStringLiteral("HOLDLOCK"),        QStringLiteral("NOWAIT"),
+        QStringLiteral("READPAST"),       QStringLiteral("TABLOCK"),         QStringLiteral("TABLOCKX"),
+        QStringLiteral("XLOCK"),          QStringLiteral("PAGLOCK"),         QStringLiteral("READCOMMITTED"),
+        QStringLiteral("REPEATABLEREAD"), QStringLiteral("SERIALIZABLE")};
     return s;
 }
 
@@ -105,13 +106,13 @@ int finSugerencia(const QVector<Token> &t, int abre)
 const QSet<QString> &funcionesTexto()
 {
     static const QSet<QString> s = {
-        QStringLiteral("RTRIM"),    QStringLiteral("LTRIM"),   QStringLiteral("UPPER"),
-        QStringLiteral("LOWER"),    QStringLiteral("SUBSTRING"), QStringLiteral("LEFT"),
-        QStringLiteral("RIGHT"),    QStringLiteral("REPLACE"), QStringLiteral("STR"),
-        QStringLiteral("SPACE"),    QStringLiteral("REPLICATE"), QStringLiteral("CHAR"),
-        QStringLiteral("NCHAR"),    QStringLiteral("CONVERT"), QStringLiteral("SV_CONVERT"),
-        QStringLiteral("SV_LEFT"),  QStringLiteral("SV_RIGHT"), QStringLiteral("TRIM"),
-        QStringLiteral("SUBSTR"),   QStringLiteral("CONCAT")};
+        QStringLiteral("RTRIM"),   QStringLiteral("LTRIM"),     QStringLiteral("UPPER"),
+        QStringLiteral("LOWER"),   QStringLiteral("SUBSTRING"), QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),   QStringLiteral("REPLACE"),   QStringLiteral("STR"),
+        QStringLiteral("SPACE"),   QStringLiteral("REPLICATE"), QStringLiteral("CHAR"),
+        QStringLiteral("NCHAR"),   QStringLiteral("CONVERT"),   QStringLiteral("SV_CONVERT"),
+        QStringLiteral("SV_LEFT"), QStringLiteral("SV_RIGHT"),  QStringLiteral("TRIM"),
+        QStringLiteral("SUBSTR"),  QStringLiteral("CONCAT")};
     return s;
 }
 
@@ -184,7 +185,8 @@ Token literal(const QString &texto)
 int saltarBlancoDoble(const QVector<Token> &t, const QVector<Token> &out, int fin)
 {
     if (fin + 1 < t.size() && t[fin + 1].tipo == Token::Espacio && !out.isEmpty() &&
-        out.last().tipo == Token::Espacio && !t[fin + 1].texto.contains(u'\n') && !t[fin + 1].texto.contains(u'\r'))
+        out.last().tipo == Token::Espacio && !t[fin + 1].texto.contains(u'\n') &&
+        !t[fin + 1].texto.contains(u'\r'))
         return fin + 1;
     return fin;
 }
@@ -208,12 +210,14 @@ std::pair<int, int> operandoHaciaAtras(const QVector<Token> &t, int fin)
         if (inicio < 0)
             return {-1, -1};
         const int f = anteriorSignificativo(t, inicio - 1);
-        if (f >= 0 && t[f].tipo == Token::Palabra && !QStringList{"AND", "OR", "NOT", "IN", "WHERE", "ON", "SELECT",
-                                                                   "WHEN", "THEN", "ELSE", "LIKE", "IS", "BY"}
-                                                           .contains(t[f].texto.toUpper()))
+        if (f >= 0 && t[f].tipo == Token::Palabra &&
+            !QStringList{"AND", "OR", "NOT", "IN", "WHERE", "ON", "SELECT", "WHEN", "THEN", "ELSE", "LIKE",
+                         "IS", "BY"}
+                 .contains(t[f].texto.toUpper()))
             inicio = f;
-    } else if (!(t[fin].tipo == Token::Palabra || t[fin].tipo == Token::Corchete || t[fin].tipo == Token::Comillas ||
-                 t[fin].tipo == Token::Texto || t[fin].tipo == Token::Numero || esSimbolo(t[fin], "?"))) {
+    } else if (!(t[fin].tipo == Token::Palabra || t[fin].tipo == Token::Corchete ||
+                 t[fin].tipo == Token::Comillas || t[fin].tipo == Token::Texto ||
+                 t[fin].tipo == Token::Numero || esSimbolo(t[fin], "?"))) {
         return {-1, -1};
     }
     // dotted names: a.b, [x].[y]
@@ -241,7 +245,8 @@ std::pair<int, int> operandoHaciaAdelante(const QVector<Token> &t, int inicio)
         if (p >= 0 && esSimbolo(t[p], "("))
             fin = cierreDe(t, p);
     } else if (!(t[inicio].tipo == Token::Corchete || t[inicio].tipo == Token::Comillas ||
-                 t[inicio].tipo == Token::Texto || t[inicio].tipo == Token::Numero || esSimbolo(t[inicio], "?"))) {
+                 t[inicio].tipo == Token::Texto || t[inicio].tipo == Token::Numero ||
+                 esSimbolo(t[inicio], "?"))) {
         return {-1, -1};
     }
     if (fin < 0)
@@ -260,7 +265,8 @@ std::pair<int, int> operandoHaciaAdelante(const QVector<Token> &t, int inicio)
 
 bool esComparacion(const Token &x)
 {
-    return (x.tipo == Token::Simbolo && QStringList{"=", "<>", "!=", "<", ">", "<=", ">="}.contains(x.texto)) ||
+    return (x.tipo == Token::Simbolo &&
+            QStringList{"=", "<>", "!=", "<", ">", "<=", ">="}.contains(x.texto)) ||
            esPalabra(x, "LIKE");
 }
 
@@ -309,7 +315,8 @@ QSet<int> UnionesDeTexto(const QVector<Token> &t)
         const int antes = anteriorSignificativo(t, operandos.first().first - 1);
         const int despues = siguienteSignificativo(t, operandos.last().second + 1);
         auto aritmetica = [&](int x) {
-            return x >= 0 && t[x].tipo == Token::Simbolo && QStringList{"-", "*", "/", "%"}.contains(t[x].texto);
+            return x >= 0 && t[x].tipo == Token::Simbolo &&
+                   QStringList{"-", "*", "/", "%"}.contains(t[x].texto);
         };
         if (aritmetica(antes) || aritmetica(despues))
             continue;
@@ -400,8 +407,8 @@ QVector<Token> Tokenizar(const QString &sql)
             while (i < n && (sql[i].isDigit() || sql[i] == u'.'))
                 ++i;
             if (i < n && (sql[i] == u'e' || sql[i] == u'E') && i + 1 < n &&
-                (sql[i + 1].isDigit() || ((sql[i + 1] == u'+' || sql[i + 1] == u'-') && i + 2 < n &&
-                                          sql[i + 2].isDigit()))) {
+                (sql[i + 1].isDigit() ||
+                 ((sql[i + 1] == u'+' || sql[i + 1] == u'-') && i + 2 < n && sql[i + 2].isDigit()))) {
                 i += 2;
                 while (i < n && sql[i].isDigit())
                     ++i;
@@ -455,7 +462,8 @@ QString ASqlite(const QString &sql)
             // hold ISO dates, so such a literal becomes its ISO form.
             const QString dentro = x.texto.mid(1, x.texto.size() - 2);
             if (x.texto.size() >= 8 && SqliteFunctions::EsFechaDiaPrimero(dentro))
-                x.texto = u'\'' + SqliteFunctions::TextoFechaHora(*SqliteFunctions::LeerFechaHora(dentro)) + u'\'';
+                x.texto =
+                    u'\'' + SqliteFunctions::TextoFechaHora(*SqliteFunctions::LeerFechaHora(dentro)) + u'\'';
             continue;
         }
         if (x.tipo == Token::Palabra) {
@@ -486,8 +494,8 @@ QString ASqlite(const QString &sql)
             // "LEFT (" after a table name could only be a join written with a derived table.
             if (!(ant >= 0 && (t[ant].tipo == Token::Palabra || t[ant].tipo == Token::Corchete) &&
                   !funcionesTexto().contains(t[ant].texto.toUpper()) &&
-                  !QStringList{"SELECT", "WHERE", "AND", "OR", "ON", "BY", "THEN", "ELSE", "WHEN",
-                               "DISTINCT", "NOT", "LIKE", "IN", "SET", "AS", "RETURN"}
+                  !QStringList{"SELECT", "WHERE", "AND", "OR", "ON", "BY", "THEN", "ELSE", "WHEN", "DISTINCT",
+                               "NOT", "LIKE", "IN", "SET", "AS", "RETURN"}
                        .contains(t[ant].texto.toUpper())))
                 x.texto = up == u"LEFT" ? QStringLiteral("SV_LEFT") : QStringLiteral("SV_RIGHT");
         } else if (llamada && up == u"CONVERT") {
@@ -532,8 +540,8 @@ QString ASqlite(const QString &sql)
                     x.texto = QStringLiteral("SV_CONVERT");
                 }
             }
-        } else if (llamada && (up == u"DATEADD" || up == u"DATEDIFF" || up == u"DATEPART" ||
-                               up == u"DATENAME")) {
+        } else if (llamada &&
+                   (up == u"DATEADD" || up == u"DATEDIFF" || up == u"DATEPART" || up == u"DATENAME")) {
             const int parte = siguienteSignificativo(t, sig + 1);
             if (parte >= 0 && t[parte].tipo == Token::Palabra)
                 t[parte] = literal(t[parte].texto.toLower());
@@ -549,8 +557,8 @@ QString ASqlite(const QString &sql)
                     x.texto += up == u"DELETE" ? QStringLiteral(" FROM") : QStringLiteral(" INTO");
         } else if (up == u"TRAN") {
             const int ant = anteriorSignificativo(t, i - 1);
-            if (ant >= 0 && (esPalabra(t[ant], "BEGIN") || esPalabra(t[ant], "COMMIT") ||
-                             esPalabra(t[ant], "ROLLBACK")))
+            if (ant >= 0 &&
+                (esPalabra(t[ant], "BEGIN") || esPalabra(t[ant], "COMMIT") || esPalabra(t[ant], "ROLLBACK")))
                 x.texto = QStringLiteral("TRANSACTION");
         }
     }
@@ -672,7 +680,7 @@ QStringList DividirLote(const QString &sql)
     const QVector<Token> t = Tokenizar(sql);
     QStringList partes;
     QString actual;
-    QString primera;          // first word of the current statement
+    QString primera; // first word of the current statement
     bool insertConValores = false;
     bool updateConSet = false;
     int nivel = 0;
@@ -754,20 +762,20 @@ bool UnaInstruccion(const QString &sql)
 {
     // Words T-SQL reserves to begin a statement: none of them can stand bare inside a query.
     static const QSet<QString> ajenas = {
-        QStringLiteral("INSERT"),    QStringLiteral("UPDATE"),      QStringLiteral("DELETE"),
-        QStringLiteral("DROP"),      QStringLiteral("CREATE"),      QStringLiteral("ALTER"),
-        QStringLiteral("EXEC"),      QStringLiteral("EXECUTE"),     QStringLiteral("TRUNCATE"),
-        QStringLiteral("DECLARE"),   QStringLiteral("MERGE"),       QStringLiteral("GRANT"),
-        QStringLiteral("REVOKE"),    QStringLiteral("DENY"),        QStringLiteral("SHUTDOWN"),
-        QStringLiteral("BACKUP"),    QStringLiteral("RESTORE"),     QStringLiteral("DBCC"),
-        QStringLiteral("USE"),       QStringLiteral("WAITFOR"),     QStringLiteral("IF"),
-        QStringLiteral("WHILE"),     QStringLiteral("KILL"),        QStringLiteral("RECONFIGURE"),
-        QStringLiteral("SET"),       QStringLiteral("PRINT"),       QStringLiteral("BEGIN"),
-        QStringLiteral("COMMIT"),    QStringLiteral("ROLLBACK"),    QStringLiteral("SAVE"),
-        QStringLiteral("RAISERROR"), QStringLiteral("GOTO"),        QStringLiteral("RETURN"),
-        QStringLiteral("OPEN"),      QStringLiteral("CLOSE"),       QStringLiteral("FETCH"),
-        QStringLiteral("DEALLOCATE"), QStringLiteral("BULK"),       QStringLiteral("CHECKPOINT"),
-        QStringLiteral("READTEXT"),  QStringLiteral("WRITETEXT"),   QStringLiteral("UPDATETEXT")};
+        QStringLiteral("INSERT"),     QStringLiteral("UPDATE"),    QStringLiteral("DELETE"),
+        QStringLiteral("DROP"),       QStringLiteral("CREATE"),    QStringLiteral("ALTER"),
+        QStringLiteral("EXEC"),       QStringLiteral("EXECUTE"),   QStringLiteral("TRUNCATE"),
+        QStringLiteral("DECLARE"),    QStringLiteral("MERGE"),     QStringLiteral("GRANT"),
+        QStringLiteral("REVOKE"),     QStringLiteral("DENY"),      QStringLiteral("SHUTDOWN"),
+        QStringLiteral("BACKUP"),     QStringLiteral("RESTORE"),   QStringLiteral("DBCC"),
+        QStringLiteral("USE"),        QStringLiteral("WAITFOR"),   QStringLiteral("IF"),
+        QStringLiteral("WHILE"),      QStringLiteral("KILL"),      QStringLiteral("RECONFIGURE"),
+        QStringLiteral("SET"),        QStringLiteral("PRINT"),     QStringLiteral("BEGIN"),
+        QStringLiteral("COMMIT"),     QStringLiteral("ROLLBACK"),  QStringLiteral("SAVE"),
+        QStringLiteral("RAISERROR"),  QStringLiteral("GOTO"),      QStringLiteral("RETURN"),
+        QStringLiteral("OPEN"),       QStringLiteral("CLOSE"),     QStringLiteral("FETCH"),
+        QStringLiteral("DEALLOCATE"), QStringLiteral("BULK"),      QStringLiteral("CHECKPOINT"),
+        QStringLiteral("READTEXT"),   QStringLiteral("WRITETEXT"), QStringLiteral("UPDATETEXT")};
     const QStringList partes = DividirLote(sql);
     if (partes.size() != 1)
         return false;

@@ -7,10 +7,10 @@
 // The suite writes every statement in SQL Server's dialect. On the embedded SQLite target the
 // data-access layer passes each statement through this rewrite, built on a small tokenizer so that
 // string literals, bracketed and quoted names and comments are never touched.
-namespace SqlDialect {
-
-struct Token
+namespace SqlDialect
 {
+
+struct Token {
     enum Tipo { Espacio, Comentario, Texto, Corchete, Comillas, Palabra, Numero, Simbolo };
     Tipo tipo = Simbolo;
     QString texto;

@@ -8,7 +8,8 @@
 #include <limits>
 #include <sqlite3.h>
 
-namespace SqliteFunctions {
+namespace SqliteFunctions
+{
 
 QString TextoFecha(const QDate &d)
 {
@@ -22,12 +23,13 @@ QString TextoFechaHora(const QDateTime &dt)
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-namespace {
+namespace
+{
 
 const QRegularExpression &reDiaPrimero()
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
     return re;
 }
 
@@ -145,7 +147,8 @@ int CompararSinMayusculas(const char *a, int la, const char *b, int lb)
     return la == lb ? 0 : (la < lb ? -1 : 1);
 }
 
-namespace {
+namespace
+{
 
 QString texto(sqlite3_value *v)
 {
@@ -182,8 +185,10 @@ bool enRango(const QDateTime &f)
     return f.isValid() && f.date() >= QDate(1753, 1, 1) && f.date() <= QDate(9999, 12, 31);
 }
 
-constexpr const char *kDesbordeFecha = "Desbordamiento aritmético: el resultado queda fuera del rango de fechas.";
-constexpr const char *kDesbordeEntero = "Desbordamiento aritmético al convertir la expresión al tipo de datos int.";
+constexpr const char *kDesbordeFecha =
+    "Desbordamiento aritmético: el resultado queda fuera del rango de fechas.";
+constexpr const char *kDesbordeEntero =
+    "Desbordamiento aritmético al convertir la expresión al tipo de datos int.";
 
 // The value as a date; *desborde (when given) tells a number that no date can hold from a NULL or a
 // text that is not a date.
@@ -555,18 +560,23 @@ void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
     else if (p == u"week" || p == u"wk" || p == u"ww")
         r = (a->date().daysTo(b->date()) + (a->date().dayOfWeek() % 7)) / 7;
     else if (p == u"hour" || p == u"hh")
-        r = QDateTime(a->date(), QTime(a->time().hour(), 0)).secsTo(QDateTime(b->date(), QTime(b->time().hour(), 0))) / 3600;
+        r = QDateTime(a->date(), QTime(a->time().hour(), 0))
+                .secsTo(QDateTime(b->date(), QTime(b->time().hour(), 0))) /
+            3600;
     else if (p == u"minute" || p == u"mi" || p == u"n")
         r = QDateTime(a->date(), QTime(a->time().hour(), a->time().minute()))
-                .secsTo(QDateTime(b->date(), QTime(b->time().hour(), b->time().minute()))) / 60;
+                .secsTo(QDateTime(b->date(), QTime(b->time().hour(), b->time().minute()))) /
+            60;
     else if (p == u"second" || p == u"ss" || p == u"s")
         r = a->secsTo(*b);
     else
         return sqlite3_result_error(ctx, "DATEDIFF: parte de fecha no reconocida", -1);
     // DATEDIFF answers an int: SQL Server refuses a difference that does not fit.
     if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
-        return sqlite3_result_error(ctx, "La función DATEDIFF produjo un desbordamiento: la diferencia entre "
-                                         "las dos fechas es demasiado grande.", -1);
+        return sqlite3_result_error(ctx,
+                                    "La función DATEDIFF produjo un desbordamiento: la diferencia entre "
+                                    "las dos fechas es demasiado grande.",
+                                    -1);
     sqlite3_result_int64(ctx, r);
 }
 
@@ -597,18 +607,45 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         const auto f = (t == SQLITE_TEXT && estilo >= 0) ? LeerFechaHora(texto(argv[1])) : std::nullopt;
         if (f) {
             switch (estilo) {
-            case 103: s = f->toString(QStringLiteral("dd/MM/yyyy")); break;
-            case 3: s = f->toString(QStringLiteral("dd/MM/yy")); break;
-            case 101: s = f->toString(QStringLiteral("MM/dd/yyyy")); break;
-            case 1: s = f->toString(QStringLiteral("MM/dd/yy")); break;
-            case 104: s = f->toString(QStringLiteral("dd.MM.yyyy")); break;
-            case 105: s = f->toString(QStringLiteral("dd-MM-yyyy")); break;
-            case 112: s = f->toString(QStringLiteral("yyyyMMdd")); break;
-            case 108: case 8: case 24: s = f->toString(QStringLiteral("HH:mm:ss")); break;
-            case 23: s = f->toString(QStringLiteral("yyyy-MM-dd")); break;
-            case 120: case 20: s = f->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); break;
-            case 121: case 21: s = f->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); break;
-            default: s = texto(argv[1]);
+            case 103:
+                s = f->toString(QStringLiteral("dd/MM/yyyy"));
+                break;
+            case 3:
+                s = f->toString(QStringLiteral("dd/MM/yy"));
+                break;
+            case 101:
+                s = f->toString(QStringLiteral("MM/dd/yyyy"));
+                break;
+            case 1:
+                s = f->toString(QStringLiteral("MM/dd/yy"));
+                break;
+            case 104:
+                s = f->toString(QStringLiteral("dd.MM.yyyy"));
+                break;
+            case 105:
+                s = f->toString(QStringLiteral("dd-MM-yyyy"));
+                break;
+            case 112:
+                s = f->toString(QStringLiteral("yyyyMMdd"));
+                break;
+            case 108:
+            case 8:
+            case 24:
+                s = f->toString(QStringLiteral("HH:mm:ss"));
+                break;
+            case 23:
+                s = f->toString(QStringLiteral("yyyy-MM-dd"));
+                break;
+            case 120:
+            case 20:
+                s = f->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                break;
+            case 121:
+            case 21:
+                s = f->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+                break;
+            default:
+                s = texto(argv[1]);
             }
         } else {
             s = textoDeValor(argv[1]);
@@ -641,7 +678,8 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             return sqlite3_result_error(ctx, "Error de conversion del valor a numero", -1);
     }
     if (!std::isfinite(valor))
-        return sqlite3_result_error(ctx, "Error de desbordamiento aritmético al convertir el valor a número.", -1);
+        return sqlite3_result_error(ctx, "Error de desbordamiento aritmético al convertir el valor a número.",
+                                    -1);
     if (tipo == u"bit")
         return sqlite3_result_int64(ctx, valor != 0 ? 1 : 0);
     if (tipo.contains(u"int")) {
@@ -659,16 +697,22 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
         const double truncado = std::trunc(valor);
         if (truncado < menor || truncado > mayor)
-            return sqlite3_result_error(ctx,
-                                        QStringLiteral("Error de desbordamiento aritmético al convertir el valor "
-                                                       "al tipo de datos %1.").arg(tipo).toUtf8().constData(),
-                                        -1);
+            return sqlite3_result_error(
+                ctx,
+                QStringLiteral("Error de desbordamiento aritmético al convertir el valor "
+                               "al tipo de datos %1.")
+                    .arg(tipo)
+                    .toUtf8()
+                    .constData(),
+                -1);
         return sqlite3_result_int64(ctx, qint64(truncado));
     }
     if ((tipo == u"money" && std::fabs(valor) >= 922337203685477.5808) ||
         (tipo == u"smallmoney" && std::fabs(valor) >= 214748.3648))
-        return sqlite3_result_error(ctx, "Error de desbordamiento aritmético al convertir el valor al tipo de "
-                                         "datos money.", -1);
+        return sqlite3_result_error(ctx,
+                                    "Error de desbordamiento aritmético al convertir el valor al tipo de "
+                                    "datos money.",
+                                    -1);
     if (tipo == u"money" || tipo == u"smallmoney")
         escala = 4;
     if (escala < 0 && (tipo == u"decimal" || tipo == u"numeric"))
@@ -677,8 +721,10 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         // decimal(p, s) holds fewer than 10^(p - s) whole units; decimal alone is decimal(18, 0).
         const int precision = largo > 0 ? qMin(largo, 38) : 18;
         if (std::fabs(valor) >= std::pow(10.0, precision - escala))
-            return sqlite3_result_error(ctx, "Error de desbordamiento aritmético al convertir el valor al tipo "
-                                             "de datos numeric.", -1);
+            return sqlite3_result_error(ctx,
+                                        "Error de desbordamiento aritmético al convertir el valor al tipo "
+                                        "de datos numeric.",
+                                        -1);
     }
     if (escala >= 0) {
         const double f = std::pow(10.0, escala);
@@ -694,8 +740,7 @@ int colacionNoCase(void *, int la, const void *a, int lb, const void *b)
     return CompararSinMayusculas(static_cast<const char *>(a), la, static_cast<const char *>(b), lb);
 }
 
-struct Funcion
-{
+struct Funcion {
     const char *nombre;
     int argumentos;
     void (*fn)(sqlite3_context *, int, sqlite3_value **);
@@ -747,8 +792,8 @@ bool Registrar(sqlite3 *db)
         ok &= sqlite3_create_function_v2(db, f.nombre, f.argumentos, banderas, nullptr, f.fn, nullptr,
                                          nullptr, nullptr) == SQLITE_OK;
     }
-    ok &= sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, colacionNoCase, nullptr) ==
-          SQLITE_OK;
+    ok &=
+        sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, colacionNoCase, nullptr) == SQLITE_OK;
     return ok;
 }
 

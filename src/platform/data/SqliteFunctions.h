@@ -10,7 +10,8 @@ struct sqlite3;
 // What our SQLite connections add so that the suite's SQL Server statements run unchanged: the
 // T-SQL functions the statements call, and NOCASE re-registered to also ignore trailing blanks, as
 // SQL Server compares texts.
-namespace SqliteFunctions {
+namespace SqliteFunctions
+{
 
 // Registers the functions and the collation on one connection. Returns false when SQLite refused.
 bool Registrar(sqlite3 *db);

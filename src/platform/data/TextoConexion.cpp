@@ -26,11 +26,12 @@ Resultado Oracle(const Ajustes &a)
     Resultado r;
     r.destino = Destino::Oracle;
     const QString nombre = a.servidor.trimmed().mid(1);
-    r.texto = QStringLiteral("DRIVER=") + ValorOdbc(a.driverOracle) + QStringLiteral(";DBQ=") + ValorOdbc(nombre) +
-              QStringLiteral(";UID=") + ValorOdbc(a.usuario) + QStringLiteral(";PWD=") + ValorOdbc(a.clave) +
-              u';';
+    r.texto = QStringLiteral("DRIVER=") + ValorOdbc(a.driverOracle) + QStringLiteral(";DBQ=") +
+              ValorOdbc(nombre) + QStringLiteral(";UID=") + ValorOdbc(a.usuario) + QStringLiteral(";PWD=") +
+              ValorOdbc(a.clave) + u';';
     r.visible = QStringLiteral("Provider=OraOLEDB.Oracle.1;DRIVER=") + ValorOdbc(a.driverOracle) +
-                QStringLiteral(";DBQ=") + ValorOdbc(nombre) + QStringLiteral(";UID=") + ValorOdbc(a.usuario) + u';';
+                QStringLiteral(";DBQ=") + ValorOdbc(nombre) + QStringLiteral(";UID=") + ValorOdbc(a.usuario) +
+                u';';
     return r;
 }
 
@@ -48,9 +49,10 @@ Resultado SqlServer(const Ajustes &a)
         for (const QChar c : puerto)
             ok = ok && c >= u'0' && c <= u'9';
         if (!ok || puerto.size() > 5 || puerto.toInt() < 1 || puerto.toInt() > 65535) {
-            r.error = QStringLiteral("El puerto del servidor \"%1\" no es válido: después de la coma van solo "
-                                     "dígitos, de 1 a 65535 (por ejemplo: servidor,1433).")
-                          .arg(a.servidor.trimmed());
+            r.error =
+                QStringLiteral("El puerto del servidor \"%1\" no es válido: después de la coma van solo "
+                               "dígitos, de 1 a 65535 (por ejemplo: servidor,1433).")
+                    .arg(a.servidor.trimmed());
             return r;
         }
         puerto = QString::number(puerto.toInt());
@@ -63,17 +65,20 @@ Resultado SqlServer(const Ajustes &a)
     // FreeTDS wants the port as its own keyword; other drivers (Microsoft's) read it in the server
     // value and ignore a Port keyword.
     const QString servidor = (puerto.isEmpty() || freeTds) ? host : host + u',' + puerto;
-    QString comun = QStringLiteral("DRIVER=") + ValorOdbc(a.driverSqlServer) + QStringLiteral(";Server=") +
-                    ValorOdbc(servidor) +
-                    (puerto.isEmpty() || !freeTds ? QString() : QStringLiteral(";Port=") + ValorOdbc(puerto)) +
-                    QStringLiteral(";Database=") + ValorOdbc(a.base) + QStringLiteral(";UID=") +
-                    ValorOdbc(a.usuario) + u';';
+    QString comun =
+        QStringLiteral("DRIVER=") + ValorOdbc(a.driverSqlServer) + QStringLiteral(";Server=") +
+        ValorOdbc(servidor) +
+        (puerto.isEmpty() || !freeTds ? QString() : QStringLiteral(";Port=") + ValorOdbc(puerto)) +
+        QStringLiteral(";Database=") + ValorOdbc(a.base) + QStringLiteral(";UID=") + ValorOdbc(a.usuario) +
+        u';';
     if (freeTds) {
         comun += QStringLiteral("TDS_Version=") + ValorOdbc(a.versionTds) + u';';
-        comun += QStringLiteral("Encryption=") + (a.cifrar ? QStringLiteral("{require};") : QStringLiteral("{off};"));
+        comun += QStringLiteral("Encryption=") +
+                 (a.cifrar ? QStringLiteral("{require};") : QStringLiteral("{off};"));
         if (a.cifrar) {
             // "system": the authorities the system trusts.
-            const QString ca = a.archivoCa.trimmed().isEmpty() ? QStringLiteral("system") : a.archivoCa.trimmed();
+            const QString ca =
+                a.archivoCa.trimmed().isEmpty() ? QStringLiteral("system") : a.archivoCa.trimmed();
             if (ca.contains(u'\n') || ca.contains(u'\r')) {
                 r.error = QStringLiteral("El archivo de autoridades de certificación de la instalación no es "
                                          "válido.");
@@ -83,7 +88,8 @@ Resultado SqlServer(const Ajustes &a)
                                      QStringLiteral("\n\tcheck certificate hostname = yes\n");
         }
     } else {
-        comun += a.cifrar ? QStringLiteral("Encrypt={yes};TrustServerCertificate={no};") : QStringLiteral("Encrypt={no};");
+        comun += a.cifrar ? QStringLiteral("Encrypt={yes};TrustServerCertificate={no};")
+                          : QStringLiteral("Encrypt={no};");
     }
     r.texto = comun + QStringLiteral("PWD=") + ValorOdbc(a.clave) + u';';
     r.visible = comun;

@@ -11,9 +11,9 @@ public:
     QString Filter;
     QString DialogTitle;
     int FilterIndex = 1;
-    bool Opcion = false;      // the suite's option flag: the chosen file must exist
+    bool Opcion = false; // the suite's option flag: the chosen file must exist
     QString InitDir;
-    QString FileName;         // the chosen path after ShowOpen; empty when cancelled
+    QString FileName; // the chosen path after ShowOpen; empty when cancelled
 
     // Shows the dialog; returns the chosen path (also left in FileName), empty when cancelled.
     QString ShowOpen();

@@ -5,12 +5,12 @@
 #include "Dialogos.h"
 #include "ErrorSistema.h"
 #include "Globales.h"
-#include "ReportLayout.h"
-#include "ReportPreview.h"
-#include "ReportQuery.h"
 #include "ReportBuilder.h"
 #include "ReportHtml.h"
+#include "ReportLayout.h"
 #include "ReportPainter.h"
+#include "ReportPreview.h"
+#include "ReportQuery.h"
 #include "SavedReport.h"
 #include "SelectionFormula.h"
 
@@ -23,10 +23,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 // Error numbers of the engine, one per kind of failure.
-namespace Err {
+namespace Err
+{
 constexpr long ReporteInexistente = 20504;
 constexpr long Diseno = 20510;
 constexpr long Formula = 20515;
@@ -50,7 +52,8 @@ QString buscarEn(const QString &carpeta, const QString &nombre)
     const QString exacto = dir.filePath(buscado);
     if (QFileInfo::exists(exacto))
         return exacto;
-    const QStringList entradas = dir.entryList({QStringLiteral("*") + QLatin1String(kExtensionLayout)}, QDir::Files);
+    const QStringList entradas =
+        dir.entryList({QStringLiteral("*") + QLatin1String(kExtensionLayout)}, QDir::Files);
     for (const QString &e : entradas) {
         if (e.compare(buscado, Qt::CaseInsensitive) == 0)
             return dir.filePath(e);
@@ -60,8 +63,7 @@ QString buscarEn(const QString &carpeta, const QString &nombre)
 
 } // namespace
 
-struct MotorReportes::Datos
-{
+struct MotorReportes::Datos {
     QString carpeta;
     int destino = Pantalla;
     QMap<QString, QVariant> propiedades;
@@ -93,10 +95,22 @@ MotorReportes gMotorReportes;
 MotorReportes::MotorReportes() : d(std::make_unique<Datos>()) {}
 MotorReportes::~MotorReportes() = default;
 
-QString MotorReportes::CarpetaReportes() const { return d->carpeta; }
-void MotorReportes::setCarpetaReportes(const QString &carpeta) { d->carpeta = carpeta; }
-int MotorReportes::DestinoActual() const { return d->destino; }
-void MotorReportes::setDestinoActual(int destino) { d->destino = destino; }
+QString MotorReportes::CarpetaReportes() const
+{
+    return d->carpeta;
+}
+void MotorReportes::setCarpetaReportes(const QString &carpeta)
+{
+    d->carpeta = carpeta;
+}
+int MotorReportes::DestinoActual() const
+{
+    return d->destino;
+}
+void MotorReportes::setDestinoActual(int destino)
+{
+    d->destino = destino;
+}
 
 void MotorReportes::AsignaPropiedad(const QString &nombre, const QVariant &valor)
 {
@@ -115,19 +129,58 @@ void MotorReportes::AsignaFormulas(const QStringList &formulas, bool agregar)
     d->formulas += formulas;
 }
 
-QStringList MotorReportes::Formulas() const { return d->formulas; }
-QString MotorReportes::NombreImpresora() const { return d->impresora; }
-void MotorReportes::setNombreImpresora(const QString &nombre) { d->impresora = nombre.trimmed(); }
-QString MotorReportes::DriverImpresora() const { return d->driver; }
-void MotorReportes::setDriverImpresora(const QString &driver) { d->driver = driver; }
-QString MotorReportes::PuertoImpresora() const { return d->puerto; }
-void MotorReportes::setPuertoImpresora(const QString &puerto) { d->puerto = puerto; }
-int MotorReportes::Copias() const { return d->copias; }
-void MotorReportes::setCopias(int copias) { d->copias = qMax(1, copias); }
-bool MotorReportes::IndicadorImpresion() const { return d->indicador; }
-void MotorReportes::setIndicadorImpresion(bool v) { d->indicador = v; }
-bool MotorReportes::MostrarErrores() const { return d->mostrarErrores; }
-void MotorReportes::setMostrarErrores(bool mostrar) { d->mostrarErrores = mostrar; }
+QStringList MotorReportes::Formulas() const
+{
+    return d->formulas;
+}
+QString MotorReportes::NombreImpresora() const
+{
+    return d->impresora;
+}
+void MotorReportes::setNombreImpresora(const QString &nombre)
+{
+    d->impresora = nombre.trimmed();
+}
+QString MotorReportes::DriverImpresora() const
+{
+    return d->driver;
+}
+void MotorReportes::setDriverImpresora(const QString &driver)
+{
+    d->driver = driver;
+}
+QString MotorReportes::PuertoImpresora() const
+{
+    return d->puerto;
+}
+void MotorReportes::setPuertoImpresora(const QString &puerto)
+{
+    d->puerto = puerto;
+}
+int MotorReportes::Copias() const
+{
+    return d->copias;
+}
+void MotorReportes::setCopias(int copias)
+{
+    d->copias = qMax(1, copias);
+}
+bool MotorReportes::IndicadorImpresion() const
+{
+    return d->indicador;
+}
+void MotorReportes::setIndicadorImpresion(bool v)
+{
+    d->indicador = v;
+}
+bool MotorReportes::MostrarErrores() const
+{
+    return d->mostrarErrores;
+}
+void MotorReportes::setMostrarErrores(bool mostrar)
+{
+    d->mostrarErrores = mostrar;
+}
 
 QString MotorReportes::RutaLayout(const QString &reporte) const
 {
@@ -138,8 +191,8 @@ QString MotorReportes::RutaLayout(const QString &reporte) const
     const QFileInfo info(r);
     // A path names its layout by its base name: "C:\Reportes\FC-A.rpt" and "FC-A" are the same report.
     QString nombre = info.fileName();
-    if (nombre.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive)
-        || nombre.endsWith(QLatin1String(kExtensionLayout), Qt::CaseInsensitive))
+    if (nombre.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive) ||
+        nombre.endsWith(QLatin1String(kExtensionLayout), Qt::CaseInsensitive))
         nombre.chop(4);
     if (nombre.isEmpty())
         return QString();
@@ -159,13 +212,14 @@ QString MotorReportes::RutaLayout(const QString &reporte) const
     return QString();
 }
 
-bool MotorReportes::leeReporte(const QString &reporte, const QStringList &listaOrden, const QString &formulaSeleccion,
-                              const QStringList &textosFormulas, ReportLayout *layout, ReportData *cabecera,
-                              ReportQuery *consulta)
+bool MotorReportes::leeReporte(const QString &reporte, const QStringList &listaOrden,
+                               const QString &formulaSeleccion, const QStringList &textosFormulas,
+                               ReportLayout *layout, ReportData *cabecera, ReportQuery *consulta)
 {
     const QString ruta = RutaLayout(reporte);
     if (ruta.isEmpty())
-        return d->falla(Err::ReporteInexistente, QStringLiteral("No se encontró el reporte \"%1\".").arg(reporte.trimmed()));
+        return d->falla(Err::ReporteInexistente,
+                        QStringLiteral("No se encontró el reporte \"%1\".").arg(reporte.trimmed()));
     QString error;
     if (!layout->cargar(ruta, &error))
         return d->falla(Err::Diseno, error);
@@ -184,14 +238,16 @@ bool MotorReportes::leeReporte(const QString &reporte, const QStringList &listaO
 
     if (!gConexion.Conectado())
         return d->falla(Err::Datos, QStringLiteral("No hay conexión con la base de datos."));
-    if (!BuildReportQuery(*layout, formulaSeleccion, listaOrden, FieldCheckerFor(gConexion), consulta, &error))
+    if (!BuildReportQuery(*layout, formulaSeleccion, listaOrden, FieldCheckerFor(gConexion), consulta,
+                          &error))
         return d->falla(Err::Formula, QStringLiteral("Reporte %1: %2").arg(layout->nombre, error));
     cabecera->impreso = d->fechaImpresion.isValid() ? d->fechaImpresion : QDateTime::currentDateTime();
     return true;
 }
 
-bool MotorReportes::armaPaginas(const QString &reporte, const ReportLayout &layout, const ReportData &cabecera,
-                                const ReportQuery &consulta, ReportPages *paginas, QByteArray *guardado)
+bool MotorReportes::armaPaginas(const QString &reporte, const ReportLayout &layout,
+                                const ReportData &cabecera, const ReportQuery &consulta, ReportPages *paginas,
+                                QByteArray *guardado)
 {
     ReportBuilder armado(layout, cabecera.formulas, cabecera.impreso);
     std::unique_ptr<EscritorReporteGuardado> escritor;
@@ -205,8 +261,8 @@ bool MotorReportes::armaPaginas(const QString &reporte, const ReportLayout &layo
                 return false;
             }
             if (guardado)
-                escritor = std::make_unique<EscritorReporteGuardado>(reporte.trimmed(), layout.fuenteTexto,
-                                                                    cabecera.formulas, cabecera.impreso, columnas);
+                escritor = std::make_unique<EscritorReporteGuardado>(
+                    reporte.trimmed(), layout.fuenteTexto, cabecera.formulas, cabecera.impreso, columnas);
             return true;
         },
         [&](const FuenteFila &fila) {
@@ -228,7 +284,8 @@ bool MotorReportes::armaPaginas(const QString &reporte, const ReportLayout &layo
 }
 
 bool MotorReportes::PreparaPaginas(const QString &reporte, const QStringList &listaOrden,
-                                   const QString &formulaSeleccion, const QStringList &formulas, ReportPages *paginas)
+                                   const QString &formulaSeleccion, const QStringList &formulas,
+                                   ReportPages *paginas)
 {
     d->error.clear();
     d->numeroError = 0;
@@ -247,7 +304,7 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
                                     const QString &formula4, const QString &formula5, const QString &,
                                     const QString &, const QString &)
 {
-    Q_UNUSED(cadenaDSN)   // we read through the program's connection; the logon text is never kept
+    Q_UNUSED(cadenaDSN) // we read through the program's connection; the logon text is never kept
     d->error.clear();
     d->numeroError = 0;
     d->paginas = 0;
@@ -258,13 +315,14 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
     const bool ok = [&]() -> bool {
         ReportData cabecera;
         ReportQuery consulta;
-        if (!leeReporte(reporte, listaOrden, formulaSeleccion, {formula1, formula2, formula3, formula4, formula5},
-                        layout.get(), &cabecera, &consulta))
+        if (!leeReporte(reporte, listaOrden, formulaSeleccion,
+                        {formula1, formula2, formula3, formula4, formula5}, layout.get(), &cabecera,
+                        &consulta))
             return false;
         // A saved report keeps the rows as they are read, beside the pages.
-        const bool aGuardar = d->destino == Archivo
-                              && Propiedad(QStringLiteral("PrintFileType")).toString().trimmed().toInt()
-                                     == ArchivoReporte;
+        const bool aGuardar =
+            d->destino == Archivo &&
+            Propiedad(QStringLiteral("PrintFileType")).toString().trimmed().toInt() == ArchivoReporte;
         QByteArray guardado;
         if (!armaPaginas(reporte, *layout, cabecera, consulta, paginas.get(), aGuardar ? &guardado : nullptr))
             return false;
@@ -275,9 +333,11 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
             QPrinterInfo info = d->impresora.isEmpty() ? QPrinterInfo::defaultPrinter()
                                                        : QPrinterInfo::printerInfo(d->impresora);
             if (info.isNull()) {
-                return d->falla(Err::Destino, d->impresora.isEmpty()
-                                                  ? QStringLiteral("No hay ninguna impresora instalada.")
-                                                  : QStringLiteral("La impresora \"%1\" no está instalada.").arg(d->impresora));
+                return d->falla(
+                    Err::Destino,
+                    d->impresora.isEmpty()
+                        ? QStringLiteral("No hay ninguna impresora instalada.")
+                        : QStringLiteral("La impresora \"%1\" no está instalada.").arg(d->impresora));
             }
             QPrinter printer(info, QPrinter::HighResolution);
             printer.setCopyCount(d->copias);
@@ -289,11 +349,13 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
         case Archivo: {
             const QString destino = Propiedad(QStringLiteral("PrintFileName")).toString().trimmed();
             if (destino.isEmpty())
-                return d->falla(Err::Archivo, QStringLiteral("No se indicó el archivo de destino del reporte."));
+                return d->falla(Err::Archivo,
+                                QStringLiteral("No se indicó el archivo de destino del reporte."));
             bool esNumero = false;
             const int tipo = Propiedad(QStringLiteral("PrintFileType")).toString().trimmed().toInt(&esNumero);
             if (!esNumero)
-                return d->falla(Err::TipoNoSoportado, QStringLiteral("No se indicó el tipo de archivo del reporte."));
+                return d->falla(Err::TipoNoSoportado,
+                                QStringLiteral("No se indicó el tipo de archivo del reporte."));
             if (tipo == ArchivoReporte) {
                 if (!GrabaArchivoAtomico(destino, guardado, &error))
                     return d->falla(Err::Archivo, error);
@@ -309,15 +371,19 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
                     return d->falla(Err::Archivo, error);
                 return true;
             }
-            return d->falla(Err::TipoNoSoportado,
-                            QStringLiteral("El tipo de archivo %1 no está soportado (se admiten 7 reporte, 22 HTML y 31 PDF).").arg(tipo));
+            return d->falla(
+                Err::TipoNoSoportado,
+                QStringLiteral(
+                    "El tipo de archivo %1 no está soportado (se admiten 7 reporte, 22 HTML y 31 PDF).")
+                    .arg(tipo));
         }
         case Correo: {
             // A private folder of this run; the mail layer or the desktop takes the file from there.
             if (!d->carpetaCorreo || !d->carpetaCorreo->isValid())
                 d->carpetaCorreo = std::make_unique<QTemporaryDir>();
             if (!d->carpetaCorreo->isValid())
-                return d->falla(Err::Archivo, QStringLiteral("No se pudo crear la carpeta temporal del reporte."));
+                return d->falla(Err::Archivo,
+                                QStringLiteral("No se pudo crear la carpeta temporal del reporte."));
             const QString pdf = d->carpetaCorreo->filePath(layout->nombre + QStringLiteral(".pdf"));
             if (!EscribePdf(*paginas, pdf, &error))
                 return d->falla(Err::Archivo, error);
@@ -354,7 +420,10 @@ void MotorReportes::FinImpresion(int codigo)
     d->codigoFin = codigo;
 }
 
-int MotorReportes::UltimoCodigoFin() const { return d->codigoFin; }
+int MotorReportes::UltimoCodigoFin() const
+{
+    return d->codigoFin;
+}
 
 bool MotorReportes::ExportaReporte(const QString &archivoRpt, const QString &archivoDestino, int formato)
 {
@@ -365,8 +434,10 @@ bool MotorReportes::ExportaReporte(const QString &archivoRpt, const QString &arc
     if (!LeeArchivoReporteGuardado(archivoRpt, &archivo, &error))
         return d->falla(Err::Archivo, error);
     if (formato != ArchivoPdf && formato != ArchivoHtml)
-        return d->falla(Err::TipoNoSoportado,
-                        QStringLiteral("El formato de exportación %1 no está soportado (se admiten 22 HTML y 31 PDF).").arg(formato));
+        return d->falla(
+            Err::TipoNoSoportado,
+            QStringLiteral("El formato de exportación %1 no está soportado (se admiten 22 HTML y 31 PDF).")
+                .arg(formato));
     // Row by row from the file into the pages: the rows are never held.
     LectorReporteGuardado lector;
     if (!lector.abrir(archivo, archivoRpt, &error))
@@ -401,9 +472,18 @@ void MotorReportes::ExportarArchivo(const QString &archivoRpt, const QString &ar
         throw ErrorSistema(d->numeroError, d->error, QStringLiteral("MotorReportes"));
 }
 
-QString MotorReportes::UltimoError() const { return d->error; }
-long MotorReportes::UltimoNumeroError() const { return d->numeroError; }
-int MotorReportes::UltimasPaginas() const { return d->paginas; }
+QString MotorReportes::UltimoError() const
+{
+    return d->error;
+}
+long MotorReportes::UltimoNumeroError() const
+{
+    return d->numeroError;
+}
+int MotorReportes::UltimasPaginas() const
+{
+    return d->paginas;
+}
 
 QList<QPointer<QWidget>> MotorReportes::VistasAbiertas() const
 {
@@ -424,9 +504,18 @@ void MotorReportes::CerrarVistas()
     d->vistas.clear();
 }
 
-void MotorReportes::setVistaModal(bool modal) { d->vistaModal = modal; }
-QDateTime MotorReportes::FechaImpresion() const { return d->fechaImpresion; }
-void MotorReportes::setFechaImpresion(const QDateTime &fecha) { d->fechaImpresion = fecha; }
+void MotorReportes::setVistaModal(bool modal)
+{
+    d->vistaModal = modal;
+}
+QDateTime MotorReportes::FechaImpresion() const
+{
+    return d->fechaImpresion;
+}
+void MotorReportes::setFechaImpresion(const QDateTime &fecha)
+{
+    d->fechaImpresion = fecha;
+}
 
 void MotorReportes::setManejadorCorreo(std::function<bool(const QString &, const QString &)> f)
 {

@@ -39,10 +39,10 @@ public:
 
     // File types of "PrintFileType".
     enum TipoArchivo {
-        ArchivoReporte = 7,  // our saved report: layout, formula values and fetched rows
-        ArchivoRtf = 15,     // not supported
+        ArchivoReporte = 7, // our saved report: layout, formula values and fetched rows
+        ArchivoRtf = 15,    // not supported
         ArchivoHtml = 22,
-        ArchivoExcel = 25,   // not supported
+        ArchivoExcel = 25, // not supported
         ArchivoPdf = 31
     };
 
@@ -105,8 +105,8 @@ public:
     // Lays the report out as ImprimirReporte does and gives its pages instead of sending them
     // anywhere (for windows that show reports their own way, and for checking a layout). `formulas`
     // as the formula texts of ImprimirReporte. False with UltimoError() set; shows no message.
-    bool PreparaPaginas(const QString &reporte, const QStringList &listaOrden, const QString &formulaSeleccion,
-                        const QStringList &formulas, ReportPages *paginas);
+    bool PreparaPaginas(const QString &reporte, const QStringList &listaOrden,
+                        const QString &formulaSeleccion, const QStringList &formulas, ReportPages *paginas);
 
     // The date and time a report shows as printed ({#Fecha}, {#Hora}); invalid (the default) means
     // the moment of each run. Reference prints use a fixed one.

@@ -44,8 +44,8 @@ struct Acumulador {
         distintos = QVector<QSet<QString>>(nDistintos);
     }
 
-    void agregar(const QVector<double> &valores, const QVector<bool> &hayValor, const QVector<QString> &claves,
-                 const QVector<QString> &textos, bool cuenta1)
+    void agregar(const QVector<double> &valores, const QVector<bool> &hayValor,
+                 const QVector<QString> &claves, const QVector<QString> &textos, bool cuenta1)
     {
         for (int s = 0; s < sumas.size(); ++s) {
             if (!claves.at(s).isNull()) {

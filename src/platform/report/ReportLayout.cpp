@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Section and key names are matched without case, accents or repeated blanks.
 QString normalizar(const QString &s)
@@ -39,7 +40,10 @@ bool esSi(const QString &v, bool *ok)
 
 QString errorLinea(const QString &archivo, int linea, const QString &detalle)
 {
-    return QStringLiteral("Error en el diseño de reporte %1, línea %2: %3").arg(archivo).arg(linea).arg(detalle);
+    return QStringLiteral("Error en el diseño de reporte %1, línea %2: %3")
+        .arg(archivo)
+        .arg(linea)
+        .arg(detalle);
 }
 
 const QStringList &formatos()
@@ -197,9 +201,12 @@ bool ParseTemplate(const QString &texto, Template *out, QString *error)
 QDateTime FechaDeValor(const QVariant &valor)
 {
     switch (valor.typeId()) {
-    case QMetaType::QDate: return QDateTime(valor.toDate(), QTime(0, 0));
-    case QMetaType::QDateTime: return valor.toDateTime();
-    default: break;
+    case QMetaType::QDate:
+        return QDateTime(valor.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime:
+        return valor.toDateTime();
+    default:
+        break;
     }
     const QString s = valor.toString().trimmed();
     if (s.size() < 10)
@@ -311,7 +318,8 @@ QStringList ReportLayout::camposUsados() const
     };
     auto deTemplate = [&](const Template &t) {
         for (const auto &p : t) {
-            if (p.tipo == TemplatePart::Campo || p.tipo == TemplatePart::Suma || p.tipo == TemplatePart::Distintos)
+            if (p.tipo == TemplatePart::Campo || p.tipo == TemplatePart::Suma ||
+                p.tipo == TemplatePart::Distintos)
                 agregar(p.texto);
         }
     };
@@ -341,7 +349,8 @@ QStringList ReportLayout::camposUsados() const
     return out;
 }
 
-namespace {
+namespace
+{
 
 // "Linea negrita 12 = a | b | c", "Raya", "Espacio 3", "Imagen 20 = LOGO"
 bool parseLinea(const QString &clave, const QStringList &opciones, const QString &valor, bool tieneValor,
@@ -365,9 +374,10 @@ bool parseLinea(const QString &clave, const QStringList &opciones, const QString
         l->tipo = LayoutLine::Imagen;
         l->campoImagen = valor.trimmed();
         l->altoMm = 15;
-        if (!esNombreCampo(l->campoImagen)
-            || (!opciones.isEmpty() && !numeroEntre(opciones.first(), 0.1, kAltoMaximoMm, &l->altoMm))) {
-            *e = QStringLiteral("\"Imagen alto = CAMPO\" mal escrita (alto de 0,1 a %1 mm)").arg(kAltoMaximoMm);
+        if (!esNombreCampo(l->campoImagen) ||
+            (!opciones.isEmpty() && !numeroEntre(opciones.first(), 0.1, kAltoMaximoMm, &l->altoMm))) {
+            *e = QStringLiteral("\"Imagen alto = CAMPO\" mal escrita (alto de 0,1 a %1 mm)")
+                     .arg(kAltoMaximoMm);
             return false;
         }
         return true;
@@ -428,17 +438,19 @@ bool parseColumna(const QString &valor, LayoutColumn *c, QString *e)
         return false;
     }
     bool alineacionDada = false;
-    const QStringList opciones = p.size() > 3 ? p.mid(3).join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts)
-                                              : QStringList();
+    const QStringList opciones =
+        p.size() > 3 ? p.mid(3).join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                     : QStringList();
     for (int i = 0; i < opciones.size(); ++i) {
         const QString o = normalizar(opciones.at(i));
         if (FormatoValido(o))
             c->formato = o;
-        else if (o == QLatin1String("izquierda") || o == QLatin1String("centro") || o == QLatin1String("derecha")) {
+        else if (o == QLatin1String("izquierda") || o == QLatin1String("centro") ||
+                 o == QLatin1String("derecha")) {
             alineacionDada = true;
             c->alineacion = o == QLatin1String("izquierda") ? Qt::AlignLeft
                             : o == QLatin1String("centro")  ? Qt::AlignHCenter
-                                                             : Qt::AlignRight;
+                                                            : Qt::AlignRight;
         } else if (o == QLatin1String("suma")) {
             c->suma = true;
             // "suma por CAMPO+CAMPO": each value counted once per key
@@ -461,8 +473,8 @@ bool parseColumna(const QString &valor, LayoutColumn *c, QString *e)
             return false;
         }
     }
-    if (!alineacionDada && !c->formato.isEmpty() && c->formato != QLatin1String("texto")
-        && !c->formato.startsWith(QLatin1String("fecha")))
+    if (!alineacionDada && !c->formato.isEmpty() && c->formato != QLatin1String("texto") &&
+        !c->formato.startsWith(QLatin1String("fecha")))
         c->alineacion = Qt::AlignRight;
     return true;
 }
@@ -474,7 +486,19 @@ bool ReportLayout::parse(const QString &texto, const QString &nombreArchivo, QSt
     *this = ReportLayout();
     nombre = nombreArchivo;
     fuenteTexto = texto;
-    enum Seccion { Ninguna, Reporte, Tablas, Consulta, Orden, EncRep, EncPag, PiePag, PieRep, Grupo, Columnas };
+    enum Seccion {
+        Ninguna,
+        Reporte,
+        Tablas,
+        Consulta,
+        Orden,
+        EncRep,
+        EncPag,
+        PiePag,
+        PieRep,
+        Grupo,
+        Columnas
+    };
     static const QList<QPair<QString, Seccion>> secciones = {
         {QStringLiteral("reporte"), Reporte},
         {QStringLiteral("tablas"), Tablas},
@@ -529,7 +553,8 @@ bool ReportLayout::parse(const QString &texto, const QString &nombreArchivo, QSt
         }
         const int igual = int(t.indexOf(QLatin1Char('=')));
         const bool tieneValor = igual >= 0;
-        const QStringList izquierda = (tieneValor ? t.left(igual) : t).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList izquierda =
+            (tieneValor ? t.left(igual) : t).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString clave = izquierda.value(0);
         const QString k = normalizar(clave);
         const QStringList opciones = izquierda.mid(1);
@@ -558,7 +583,8 @@ bool ReportLayout::parse(const QString &texto, const QString &nombreArchivo, QSt
                 horizontal = v == QLatin1String("horizontal");
             } else if (k == QLatin1String("letra")) {
                 if (!numeroEntre(valor, kLetraMinima, 40, &letra))
-                    return falla(QStringLiteral("tamaño de letra no válido (de %1 a 40 puntos)").arg(kLetraMinima));
+                    return falla(
+                        QStringLiteral("tamaño de letra no válido (de %1 a 40 puntos)").arg(kLetraMinima));
             } else if (k == QLatin1String("fuente"))
                 fuente = valor;
             else if (k == QLatin1String("margen")) {
@@ -590,8 +616,8 @@ bool ReportLayout::parse(const QString &texto, const QString &nombreArchivo, QSt
         case EncPag:
         case PiePag:
         case PieRep: {
-            if (k != QLatin1String("linea") && k != QLatin1String("raya") && k != QLatin1String("espacio")
-                && k != QLatin1String("imagen"))
+            if (k != QLatin1String("linea") && k != QLatin1String("raya") && k != QLatin1String("espacio") &&
+                k != QLatin1String("imagen"))
                 return falla(QStringLiteral("se esperaba Linea, Raya, Espacio o Imagen"));
             LayoutLine l;
             if (!parseLinea(clave, opciones, valor, tieneValor, numero, &l, &e))

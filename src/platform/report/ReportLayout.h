@@ -13,46 +13,53 @@
 // bands of text lines, groups with their headers and footers, and the detail columns.
 
 // A piece of a text line: literal text or a value put in when the line is drawn.
-struct TemplatePart
-{
-    enum Tipo { Literal, Campo, Formula, Pagina, Paginas, FechaImpresion, HoraImpresion, Suma, Cuenta, Distintos };
+struct TemplatePart {
+    enum Tipo {
+        Literal,
+        Campo,
+        Formula,
+        Pagina,
+        Paginas,
+        FechaImpresion,
+        HoraImpresion,
+        Suma,
+        Cuenta,
+        Distintos
+    };
     Tipo tipo = Literal;
-    QString texto;     // literal text, field name or formula name
-    QString formato;   // format of a value (see FormatoValor)
+    QString texto;   // literal text, field name or formula name
+    QString formato; // format of a value (see FormatoValor)
 };
 
 using Template = QList<TemplatePart>;
 
-struct LayoutLine
-{
+struct LayoutLine {
     enum Tipo { Texto, Raya, Espacio, Imagen };
     Tipo tipo = Texto;
     Template izquierda, centro, derecha;
     bool negrita = false;
     bool cursiva = false;
-    double tamano = 0;        // points; 0 = the report's size
-    QString campoImagen;      // Imagen: field holding the picture bytes
-    double altoMm = 0;        // Imagen: height; Espacio: height (0 = one line)
-    int numeroLinea = 0;      // in the layout file, for messages
+    double tamano = 0;   // points; 0 = the report's size
+    QString campoImagen; // Imagen: field holding the picture bytes
+    double altoMm = 0;   // Imagen: height; Espacio: height (0 = one line)
+    int numeroLinea = 0; // in the layout file, for messages
 };
 
-struct LayoutColumn
-{
+struct LayoutColumn {
     QString titulo;
     QString campo;
-    double ancho = 10;        // relative width
+    double ancho = 10; // relative width
     QString formato;
     Qt::Alignment alineacion = Qt::AlignLeft;
     bool suma = false;
-    QStringList sumaPor;      // sum each value once per distinct key of these fields
+    QStringList sumaPor; // sum each value once per distinct key of these fields
 };
 
-struct LayoutGroup
-{
+struct LayoutGroup {
     QString campo;
-    QString orden;            // SQL expression to sort by; the field name when empty
+    QString orden; // SQL expression to sort by; the field name when empty
     QList<LayoutLine> encabezado;
-    QList<LayoutLine> pie;    // the first line carries the sums of the summed columns
+    QList<LayoutLine> pie; // the first line carries the sums of the summed columns
     bool sumas = true;
     bool nuevaPagina = false;
 };
@@ -60,24 +67,24 @@ struct LayoutGroup
 class ReportLayout
 {
 public:
-    QString nombre;           // file base name
+    QString nombre; // file base name
     QString titulo;
     bool horizontal = false;
-    double letra = 8;         // points
-    QString fuente = QStringLiteral("Helvetica");   // screen and printer; PDF files use the standard Helvetica
+    double letra = 8;                             // points
+    QString fuente = QStringLiteral("Helvetica"); // screen and printer; PDF files use the standard Helvetica
     double margenMm = 10;
     bool mostrarDetalle = true;
     QString textoTotal = QStringLiteral("Total general");
     // "FilasCon = CAMPO": only rows with a value in CAMPO print a detail line and count in {cuenta};
     // a row without it (a group with nothing under it, from an outer join) gives only its group.
     QString filasCon;
-    QList<QPair<QString, QString>> tablas;   // formula table -> alias in the query
-    QString consulta;                         // holds {Seleccion}
-    QString orden;                            // SQL order after the groups'
+    QList<QPair<QString, QString>> tablas; // formula table -> alias in the query
+    QString consulta;                      // holds {Seleccion}
+    QString orden;                         // SQL order after the groups'
     QList<LayoutLine> encabezadoReporte, encabezadoPagina, piePagina, pieReporte;
     QList<LayoutGroup> grupos;
     QList<LayoutColumn> columnas;
-    QString fuenteTexto;                      // the layout file as read
+    QString fuenteTexto; // the layout file as read
 
     // Reads a layout text. On error returns false with a Spanish message naming the line.
     bool parse(const QString &texto, const QString &nombreArchivo, QString *error);

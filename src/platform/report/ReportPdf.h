@@ -9,9 +9,9 @@ class ArchivoAtomico;
 #include <QImage>
 #include <QList>
 #include <QRectF>
-#include <memory>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 
 // A PDF file written directly: the standard Helvetica fonts (every PDF reader has them) in the
 // Windows code page, one content stream per page. A long report costs little more than its text.
@@ -41,19 +41,19 @@ private:
 
     void escribir(const QByteArray &bytes);
 
-    std::unique_ptr<ArchivoAtomico> m_archivo;   // the file appears only when complete
-    qint64 m_posicion = 0;                       // bytes written so far
-    QList<qint64> m_posiciones;     // byte offset of each object, by number - 1
-    QList<int> m_paginas;           // page object numbers
+    std::unique_ptr<ArchivoAtomico> m_archivo; // the file appears only when complete
+    qint64 m_posicion = 0;                     // bytes written so far
+    QList<qint64> m_posiciones;                // byte offset of each object, by number - 1
+    QList<int> m_paginas;                      // page object numbers
     QSizeF m_pagina;
     QString m_titulo;
-    QByteArray m_contenido;         // the current page's content stream
+    QByteArray m_contenido; // the current page's content stream
     bool m_paginaAbierta = false;
     bool m_enTexto = false;
     int m_fuenteActual = -1;
     int m_tamanoActual = -1;
     int m_grosorActual = -1;
-    QHash<qint64, int> m_imagenes;  // image cache key -> XObject number
+    QHash<qint64, int> m_imagenes; // image cache key -> XObject number
     QList<int> m_imagenesPagina;
     bool m_error = false;
 };

@@ -17,7 +17,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 // Zoom choices of the combo box; the last two follow the window.
 const double kZooms[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
@@ -39,7 +40,7 @@ public:
 
     QSize tamano() const
     {
-        const QSizeF t = m_vista->m_paginas->tamano;   // tenths of a point
+        const QSizeF t = m_vista->m_paginas->tamano; // tenths of a point
         return QSize(int(t.width() / 720.0 * dpi()), int(t.height() / 720.0 * dpi()));
     }
 
@@ -80,7 +81,8 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportPages> paginas, QWidget
     barra->addWidget(m_numero);
     m_de = new QLabel(barra);
     barra->addWidget(m_de);
-    accion(QStringLiteral(">"), QStringLiteral("Página siguiente"), QKeySequence(), &ReportPreview::siguiente);
+    accion(QStringLiteral(">"), QStringLiteral("Página siguiente"), QKeySequence(),
+           &ReportPreview::siguiente);
     accion(QStringLiteral(">|"), QStringLiteral("Última página"), QKeySequence(), &ReportPreview::ultima);
     barra->addSeparator();
     m_zoom = new QComboBox(barra);
@@ -95,7 +97,8 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportPages> paginas, QWidget
            &ReportPreview::imprimir);
     accion(QStringLiteral("Exportar PDF..."), QStringLiteral("Guardar el reporte como PDF"), QKeySequence(),
            &ReportPreview::exportar);
-    accion(QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista previa"), QKeySequence(), &QWidget::close);
+    accion(QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista previa"), QKeySequence(),
+           &QWidget::close);
 
     m_hoja = new Hoja(this);
     m_scroll = new QScrollArea(this);
@@ -184,7 +187,7 @@ void ReportPreview::aplicarAjuste()
 {
     if (m_ajuste == Ajuste::Ninguno)
         return;
-    const QSizeF t = m_paginas->tamano / 720.0 * logicalDpiX();   // at 100%
+    const QSizeF t = m_paginas->tamano / 720.0 * logicalDpiX(); // at 100%
     const QSize vista = m_scroll->viewport()->size() - QSize(24, 24);
     if (t.width() <= 0 || t.height() <= 0 || vista.width() <= 0 || vista.height() <= 0)
         return;
@@ -259,8 +262,12 @@ void ReportPreview::exportar()
 void ReportPreview::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_PageDown: siguiente(); return;
-    case Qt::Key_PageUp: anterior(); return;
+    case Qt::Key_PageDown:
+        siguiente();
+        return;
+    case Qt::Key_PageUp:
+        anterior();
+        return;
     case Qt::Key_Home:
         if (event->modifiers() & Qt::ControlModifier) {
             primera();
@@ -273,10 +280,17 @@ void ReportPreview::keyPressEvent(QKeyEvent *event)
             return;
         }
         break;
-    case Qt::Key_Escape: close(); return;
-    case Qt::Key_Plus: setZoom(m_factor * 1.25); return;
-    case Qt::Key_Minus: setZoom(m_factor / 1.25); return;
-    default: break;
+    case Qt::Key_Escape:
+        close();
+        return;
+    case Qt::Key_Plus:
+        setZoom(m_factor * 1.25);
+        return;
+    case Qt::Key_Minus:
+        setZoom(m_factor / 1.25);
+        return;
+    default:
+        break;
     }
     QWidget::keyPressEvent(event);
 }

@@ -21,9 +21,9 @@ public:
     explicit ReportPreview(std::shared_ptr<const ReportPages> paginas, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
-    int paginaActual() const;   // 0-based
+    int paginaActual() const; // 0-based
     int paginas() const;
-    double zoom() const;        // 1.0 = real size
+    double zoom() const; // 1.0 = real size
 
     void irAPagina(int pagina);
     void setZoom(double zoom);

@@ -31,21 +31,25 @@ FieldChecker FieldCheckerFor(ConexionDatos &conexion)
     };
 }
 
-namespace {
+namespace
+{
 
 // Maps {table.field} to alias.field after checking both.
-QString resolverCampo(const ReportLayout &layout, const FieldChecker &checker, const FormulaField &f, QString *error)
+QString resolverCampo(const ReportLayout &layout, const FieldChecker &checker, const FormulaField &f,
+                      QString *error)
 {
     const QString alias = layout.aliasDeTabla(f.tabla);
     if (alias.isEmpty()) {
-        *error = QStringLiteral("El reporte %1 no usa la tabla %2 (campo {%2.%3}).").arg(layout.nombre, f.tabla, f.campo);
+        *error = QStringLiteral("El reporte %1 no usa la tabla %2 (campo {%2.%3}).")
+                     .arg(layout.nombre, f.tabla, f.campo);
         return QString();
     }
     const QString columna = checker(f.tabla, f.campo, error);
     if (columna.isEmpty())
         return QString();
     // A column whose name holds a blank is written between brackets, as the query dialect quotes it.
-    return alias + QLatin1Char('.') + (columna.contains(QLatin1Char(' ')) ? QLatin1Char('[') + columna + QLatin1Char(']') : columna);
+    return alias + QLatin1Char('.') +
+           (columna.contains(QLatin1Char(' ')) ? QLatin1Char('[') + columna + QLatin1Char(']') : columna);
 }
 
 } // namespace
@@ -70,14 +74,17 @@ bool BuildReportQuery(const ReportLayout &layout, const QString &formula, const 
         return false;
     }
     QString sql = layout.consulta;
-    sql.replace(QStringLiteral("{Seleccion}"), condicion.isEmpty() ? QStringLiteral("1 = 1") : QLatin1Char('(') + condicion + QLatin1Char(')'),
+    sql.replace(QStringLiteral("{Seleccion}"),
+                condicion.isEmpty() ? QStringLiteral("1 = 1")
+                                    : QLatin1Char('(') + condicion + QLatin1Char(')'),
                 Qt::CaseInsensitive);
 
     QStringList partes;
     for (const auto &g : layout.grupos)
         partes << (g.orden.isEmpty() ? g.campo : g.orden);
-    static const QRegularExpression reOrden(QStringLiteral("^([+-]?)\\s*\\{\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\.\\s*"
-                                                           "([A-Za-z_][A-Za-z0-9_]*)\\s*\\}$"));
+    static const QRegularExpression reOrden(
+        QStringLiteral("^([+-]?)\\s*\\{\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\.\\s*"
+                       "([A-Za-z_][A-Za-z0-9_]*)\\s*\\}$"));
     for (const QString &o : orden) {
         const QString t = o.trimmed();
         if (t.isEmpty())
@@ -92,7 +99,8 @@ bool BuildReportQuery(const ReportLayout &layout, const QString &formula, const 
             *error = e;
             return false;
         }
-        partes << expr + (m.captured(1) == QLatin1String("-") ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        partes << expr + (m.captured(1) == QLatin1String("-") ? QStringLiteral(" DESC")
+                                                              : QStringLiteral(" ASC"));
     }
     if (!layout.orden.trimmed().isEmpty())
         partes << layout.orden.trimmed();

@@ -14,8 +14,7 @@ struct ReportData;
 // The query of one report run: the layout's query with the selection formula in place of
 // {Seleccion} (values as "?" markers) and the order of the groups, the caller's sort list and the
 // layout's own order.
-struct ReportQuery
-{
+struct ReportQuery {
     QString sql;
     QVariantList parametros;
 };

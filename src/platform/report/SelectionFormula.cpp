@@ -2,15 +2,15 @@
 
 #include <QRegularExpression>
 
-namespace {
+namespace
+{
 
 enum class Tok { Campo, AbreParen, CierraParen, Operador, Texto, Numero, Palabra, Coma, Fin };
 
-struct Token
-{
+struct Token {
     Tok tipo = Tok::Fin;
-    QString texto;   // field content, operator, text value, number or word
-    int pos = 0;     // 1-based position in the formula, for messages
+    QString texto; // field content, operator, text value, number or word
+    int pos = 0;   // 1-based position in the formula, for messages
 };
 
 bool esIdentificador(const QString &s)
@@ -70,8 +70,8 @@ bool tokenizar(const QString &s, std::vector<Token> *out, QString *error)
             t.tipo = Tok::Operador;
             t.texto = c;
             ++i;
-            if (i < n && c != QLatin1Char('=')
-                && (s.at(i) == QLatin1Char('=') || (c == QLatin1Char('<') && s.at(i) == QLatin1Char('>')))) {
+            if (i < n && c != QLatin1Char('=') &&
+                (s.at(i) == QLatin1Char('=') || (c == QLatin1Char('<') && s.at(i) == QLatin1Char('>')))) {
                 t.texto += s.at(i);
                 ++i;
             }
@@ -100,8 +100,8 @@ bool tokenizar(const QString &s, std::vector<Token> *out, QString *error)
             }
             t.tipo = Tok::Texto;
             t.texto = valor;
-        } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i + 1 < n
-                                   && (s.at(i + 1).isDigit() || s.at(i + 1) == QLatin1Char('.')))) {
+        } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i + 1 < n &&
+                                   (s.at(i + 1).isDigit() || s.at(i + 1) == QLatin1Char('.')))) {
             int j = i + 1;
             while (j < n && (s.at(j).isDigit() || s.at(j) == QLatin1Char('.')))
                 ++j;
@@ -130,16 +130,16 @@ bool tokenizar(const QString &s, std::vector<Token> *out, QString *error)
 
 } // namespace
 
-struct SelectionFormula::Nodo
-{
+struct SelectionFormula::Nodo {
     enum Tipo { Y, O, Comparacion } tipo = Comparacion;
     std::unique_ptr<Nodo> izq, der;
     FormulaField campo;
     QString operador;
-    QVariant valor;   // QString, qlonglong, double, QDate or QDateTime
+    QVariant valor; // QString, qlonglong, double, QDate or QDateTime
 };
 
-namespace {
+namespace
+{
 
 using Nodo = SelectionFormula::Nodo;
 
@@ -164,24 +164,33 @@ private:
     const Token &actual() const { return m_t[m_i]; }
     bool esPalabra(const char *w) const
     {
-        return actual().tipo == Tok::Palabra && actual().texto.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+        return actual().tipo == Tok::Palabra &&
+               actual().texto.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     }
     static QString mostrar(const Token &t)
     {
         switch (t.tipo) {
-        case Tok::Campo: return QLatin1Char('{') + t.texto + QLatin1Char('}');
-        case Tok::AbreParen: return QStringLiteral("(");
-        case Tok::CierraParen: return QStringLiteral(")");
-        case Tok::Coma: return QStringLiteral(",");
-        case Tok::Texto: return QLatin1Char('\'') + t.texto + QLatin1Char('\'');
-        case Tok::Fin: return QStringLiteral("fin del texto");
-        default: return t.texto;
+        case Tok::Campo:
+            return QLatin1Char('{') + t.texto + QLatin1Char('}');
+        case Tok::AbreParen:
+            return QStringLiteral("(");
+        case Tok::CierraParen:
+            return QStringLiteral(")");
+        case Tok::Coma:
+            return QStringLiteral(",");
+        case Tok::Texto:
+            return QLatin1Char('\'') + t.texto + QLatin1Char('\'');
+        case Tok::Fin:
+            return QStringLiteral("fin del texto");
+        default:
+            return t.texto;
         }
     }
     bool error(QString *e, const QString &esperado)
     {
-        *e = malFormada(QStringLiteral("se esperaba %1 y se encontró \"%2\"").arg(esperado, mostrar(actual())),
-                        actual().pos);
+        *e =
+            malFormada(QStringLiteral("se esperaba %1 y se encontró \"%2\"").arg(esperado, mostrar(actual())),
+                       actual().pos);
         return false;
     }
 
@@ -358,16 +367,18 @@ bool compilarNodo(const Nodo *n, const SelectionFormula::Resolver &resolver, QSt
 {
     if (n->tipo != Nodo::Comparacion) {
         QString a, b;
-        if (!compilarNodo(n->izq.get(), resolver, &a, p, error)
-            || !compilarNodo(n->der.get(), resolver, &b, p, error))
+        if (!compilarNodo(n->izq.get(), resolver, &a, p, error) ||
+            !compilarNodo(n->der.get(), resolver, &b, p, error))
             return false;
-        *sql = QStringLiteral("(%1 %2 %3)").arg(a, n->tipo == Nodo::Y ? QStringLiteral("AND") : QStringLiteral("OR"), b);
+        *sql = QStringLiteral("(%1 %2 %3)")
+                   .arg(a, n->tipo == Nodo::Y ? QStringLiteral("AND") : QStringLiteral("OR"), b);
         return true;
     }
     const QString expr = resolver(n->campo, error);
     if (expr.isEmpty()) {
         if (error->isEmpty())
-            *error = QStringLiteral("El campo {%1.%2} no existe en el reporte.").arg(n->campo.tabla, n->campo.campo);
+            *error = QStringLiteral("El campo {%1.%2} no existe en el reporte.")
+                         .arg(n->campo.tabla, n->campo.campo);
         return false;
     }
     const QString op = n->operador;
@@ -416,7 +427,7 @@ bool SelectionFormula::parse(const QString &texto, QString *error)
             *error = e;
         return false;
     }
-    if (tokens.size() == 1)   // only the end: an empty formula selects every row
+    if (tokens.size() == 1) // only the end: an empty formula selects every row
         return true;
     Parser parser(tokens);
     m_raiz = parser.formula(&e);
@@ -473,7 +484,8 @@ bool ParseAsignacionFormula(const QString &texto, QString *nombre, QString *valo
     // A doubled quote inside the value stands for one (callers that quote their values); a lone
     // quote is taken as it is.
     if (primera >= 0 && ultima > primera)
-        *valor = resto.mid(primera + 1, ultima - primera - 1).replace(QStringLiteral("''"), QStringLiteral("'"));
+        *valor =
+            resto.mid(primera + 1, ultima - primera - 1).replace(QStringLiteral("''"), QStringLiteral("'"));
     else
         *valor = resto.trimmed();
     return true;

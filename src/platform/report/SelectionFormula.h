@@ -17,8 +17,7 @@
 // group; keywords and names in any case. The formula becomes SQL with "?" markers and the values in a
 // separate list, so no value ever becomes SQL text.
 
-struct FormulaField
-{
+struct FormulaField {
     QString tabla;
     QString campo;
 };
@@ -54,6 +53,6 @@ private:
 };
 
 // One formula text "Name = 'value'" (blanks around "=" optional). The value is what stands between
-// the first quote after "=" and the last quote of the text, a doubled quote read as one; a text without quotes gives
-// the trimmed rest. Returns false for a text without a name or "=".
+// the first quote after "=" and the last quote of the text, a doubled quote read as one; a text without
+// quotes gives the trimmed rest. Returns false for a text without a name or "=".
 bool ParseAsignacionFormula(const QString &texto, QString *nombre, QString *valor);

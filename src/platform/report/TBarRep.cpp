@@ -3,22 +3,20 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-namespace {
-
-struct Tecla
+namespace
 {
+
+struct Tecla {
     const char *clave;
     const char *rotulo;
     int qtKey;
-    int codigoSuite;   // the suite's key code of the same function key
+    int codigoSuite; // the suite's key code of the same function key
 };
 
 // Order of the buttons on the bar.
 constexpr Tecla kTeclas[] = {
-    {"CONSULTAR", "[F3] Consultar", Qt::Key_F3, 114},
-    {"PANTALLA", "[F5] Pantalla", Qt::Key_F5, 116},
-    {"IMPRESORA", "[F6] Impresora", Qt::Key_F6, 117},
-    {"MENSAJE", "[F7] Mensaje", Qt::Key_F7, 118},
+    {"CONSULTAR", "[F3] Consultar", Qt::Key_F3, 114}, {"PANTALLA", "[F5] Pantalla", Qt::Key_F5, 116},
+    {"IMPRESORA", "[F6] Impresora", Qt::Key_F6, 117}, {"MENSAJE", "[F7] Mensaje", Qt::Key_F7, 118},
     {"CERRAR", "[F10] Cerrar", Qt::Key_F10, 121},
 };
 
@@ -37,7 +35,7 @@ TBarRep::TBarRep(QWidget *parent) : QWidget(parent)
         boton->setText(QString::fromUtf8(t.rotulo));
         boton->setToolButtonStyle(Qt::ToolButtonTextOnly);
         boton->setAutoRaise(true);
-        boton->setFocusPolicy(Qt::NoFocus);   // the focus stays in the filter box
+        boton->setFocusPolicy(Qt::NoFocus); // the focus stays in the filter box
         connect(boton, &QToolButton::clicked, this, [this, clave] { pulsar(clave); });
         fila->addWidget(boton);
         m_botones.insert(clave, boton);

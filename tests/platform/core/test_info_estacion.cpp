@@ -81,8 +81,8 @@ TEST(InstallationSettings, ArchivoLegiblePorOtrosNoSeUsa)
     ASSERT_TRUE(InstallationSettings::setValue("BaseDatos/Clave", "secreta"));
     EXPECT_FALSE(InstallationSettings::problemaPermisos().has_value());
     const QString ruta = InstallationSettings::filePath();
-    for (const auto abierto : {QFileDevice::ReadGroup, QFileDevice::ReadOther, QFileDevice::WriteGroup,
-                               QFileDevice::WriteOther}) {
+    for (const auto abierto :
+         {QFileDevice::ReadGroup, QFileDevice::ReadOther, QFileDevice::WriteGroup, QFileDevice::WriteOther}) {
         ASSERT_TRUE(QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | abierto));
         const auto problema = InstallationSettings::problemaPermisos();
         ASSERT_TRUE(problema.has_value());

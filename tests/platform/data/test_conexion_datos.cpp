@@ -8,16 +8,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class Conexion : public ConBaseDePrueba
 {
 protected:
     void cargarChoferes()
     {
-        base.ejecutar(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0001', 'Juan Pérez')\r\n"
-                                     "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0002', 'O''Connor')\r\n"
-                                     "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0003', 'Zárate')"));
+        base.ejecutar(
+            QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0001', 'Juan Pérez')\r\n"
+                           "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0002', 'O''Connor')\r\n"
+                           "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0003', 'Zárate')"));
     }
 };
 
@@ -85,7 +87,8 @@ TEST_F(Conexion, LaCadenaNoLlevaLaClave)
     // the ODBC driver is the installation's choice
     QTemporaryDir config;
     qputenv("SUITE_CONFIG_DIR", config.path().toUtf8());
-    InstallationSettings::setValue(QStringLiteral("DriverOdbcSqlServer"), QStringLiteral("ODBC Driver 18 for SQL Server"));
+    InstallationSettings::setValue(QStringLiteral("DriverOdbcSqlServer"),
+                                   QStringLiteral("ODBC Driver 18 for SQL Server"));
     EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("{ODBC Driver 18 for SQL Server}")));
     qunsetenv("SUITE_CONFIG_DIR");
 
@@ -94,7 +97,8 @@ TEST_F(Conexion, LaCadenaNoLlevaLaClave)
     EXPECT_FALSE(cx.CadenaConexion().contains(QStringLiteral("secreto")));
 
     // a connection text given whole: its password (braced, with "}}" inside) is never shown
-    EXPECT_FALSE(cx.ConectarBase(false, 3, QStringLiteral("DRIVER={NoExiste};DBQ=x;PWD={se;cr}}eto};UID=u;")));
+    EXPECT_FALSE(
+        cx.ConectarBase(false, 3, QStringLiteral("DRIVER={NoExiste};DBQ=x;PWD={se;cr}}eto};UID=u;")));
     EXPECT_FALSE(cx.CadenaConexion().contains(QStringLiteral("se;cr")));
     EXPECT_FALSE(cx.CadenaConexion().contains(QStringLiteral("eto")));
     EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("UID=u")));
@@ -107,8 +111,8 @@ TEST_F(Conexion, RecordsetDeLecturaRecorreYCuenta)
 {
     cargarChoferes();
     Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("SELECT TOP 10 CODIGO, NOMBRE FROM MA_CHOFERES with(nolock) ORDER BY CODIGO"),
-                             rs);
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT TOP 10 CODIGO, NOMBRE FROM MA_CHOFERES with(nolock) ORDER BY CODIGO"), rs);
     ASSERT_TRUE(rs.Abierto());
     EXPECT_FALSE(rs.Bof());
     EXPECT_FALSE(rs.Eof());
@@ -178,11 +182,13 @@ TEST_F(Conexion, UnaLecturaFallidaLanzaYDejaElError)
 
 TEST_F(Conexion, TiposDeValores)
 {
-    base.ejecutar(QStringLiteral(
-        "INSERT INTO MV_VIAJES (IDCOMPROBANTE, FECHA, KM_SALIDA, ANULADA) VALUES ('0001000000011', '2026-03-05', 1200, 1)"));
-    base.ejecutar(QStringLiteral("INSERT INTO AUX_ERR (FECHA, ERROR, SQL) VALUES ('2026-03-05 10:20:30', 2627, NULL)"));
+    base.ejecutar(QStringLiteral("INSERT INTO MV_VIAJES (IDCOMPROBANTE, FECHA, KM_SALIDA, ANULADA) VALUES "
+                                 "('0001000000011', '2026-03-05', 1200, 1)"));
+    base.ejecutar(
+        QStringLiteral("INSERT INTO AUX_ERR (FECHA, ERROR, SQL) VALUES ('2026-03-05 10:20:30', 2627, NULL)"));
     Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("SELECT FECHA, KM_SALIDA, ANULADA, OBSERVACIONES FROM MV_VIAJES"), rs);
+    gConexion.AbrirRecordset(QStringLiteral("SELECT FECHA, KM_SALIDA, ANULADA, OBSERVACIONES FROM MV_VIAJES"),
+                             rs);
     EXPECT_EQ(rs.Valor(0).toDate(), QDate(2026, 3, 5));
     EXPECT_EQ(rs.Valor(1).toInt(), 1200);
     EXPECT_EQ(rs.Valor(2).metaType().id(), QMetaType::Bool);
@@ -191,7 +197,8 @@ TEST_F(Conexion, TiposDeValores)
     EXPECT_EQ(rs.Campo(0).Type, TipoCampo::DBTimeStamp);
     EXPECT_EQ(rs.Campo(2).Type, TipoCampo::Boolean);
 
-    gConexion.AbrirRecordset(QStringLiteral("SELECT FECHA, MAX(FECHA) AS ULTIMA, getDate() AS AHORA FROM AUX_ERR"), rs);
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT FECHA, MAX(FECHA) AS ULTIMA, getDate() AS AHORA FROM AUX_ERR"), rs);
     EXPECT_EQ(rs.Valor(0).toDateTime(), QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30)));
     EXPECT_EQ(rs.Valor(1).toDateTime(), QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30)));
     EXPECT_LE(qAbs(rs.Valor(2).toDateTime().secsTo(QDateTime::currentDateTime())), 5);
@@ -200,13 +207,16 @@ TEST_F(Conexion, TiposDeValores)
 TEST_F(Conexion, LecturaHaciaAdelanteDaLosValoresDelRecordset)
 {
     base.ejecutar(QStringLiteral(
-        "INSERT INTO MV_VIAJES (IDCOMPROBANTE, FECHA, KM_SALIDA, ANULADA) VALUES ('0001000000011', '2026-03-05', 1200, 1)\r\n"
+        "INSERT INTO MV_VIAJES (IDCOMPROBANTE, FECHA, KM_SALIDA, ANULADA) VALUES ('0001000000011', "
+        "'2026-03-05', 1200, 1)\r\n"
         "INSERT INTO MV_VIAJES (IDCOMPROBANTE, FECHA, KM_SALIDA, ANULADA) VALUES ('0001000000012', "
         "'2026-03-06 23:59:59', NULL, 0)\r\n"
-        "INSERT INTO MV_VIAJES (IDCOMPROBANTE, FECHA, KM_SALIDA, ANULADA) VALUES ('0001000000013', '2026-03-07', 7, 0)"));
+        "INSERT INTO MV_VIAJES (IDCOMPROBANTE, FECHA, KM_SALIDA, ANULADA) VALUES ('0001000000013', "
+        "'2026-03-07', 7, 0)"));
     // The date is bound as a date: the data layer writes it as the file keeps it.
-    const QString sql = QStringLiteral("SELECT TOP 5 IDCOMPROBANTE, FECHA, KM_SALIDA, ANULADA, KM_SALIDA * 1.5 AS MEDIO "
-                                       "FROM dbo.MV_VIAJES with(nolock) WHERE FECHA >= ? AND FECHA < ? ORDER BY FECHA");
+    const QString sql =
+        QStringLiteral("SELECT TOP 5 IDCOMPROBANTE, FECHA, KM_SALIDA, ANULADA, KM_SALIDA * 1.5 AS MEDIO "
+                       "FROM dbo.MV_VIAJES with(nolock) WHERE FECHA >= ? AND FECHA < ? ORDER BY FECHA");
     const QVariantList desde = {QDate(2026, 3, 5), QDate(2026, 3, 7)};
     LectorFilas lector;
     QString error;
@@ -251,7 +261,8 @@ TEST_F(Conexion, LecturaHaciaAdelanteFallaConSuMotivo)
     LectorFilas lector;
     QString error;
     // One statement only: a second one never runs.
-    EXPECT_FALSE(gConexion.LeerFilas(QStringLiteral("SELECT 1\r\nDELETE FROM MA_CHOFERES"), {}, lector, &error));
+    EXPECT_FALSE(
+        gConexion.LeerFilas(QStringLiteral("SELECT 1\r\nDELETE FROM MA_CHOFERES"), {}, lector, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(lector.Abierto());
     EXPECT_FALSE(gConexion.LeerFilas(QStringLiteral("SELECT 1; SELECT 2"), {}, lector, &error));
@@ -263,8 +274,8 @@ TEST_F(Conexion, LecturaHaciaAdelanteFallaConSuMotivo)
 
     // A failure while stepping (a value the function refuses) ends the rows with its message.
     cargarChoferes();
-    ASSERT_TRUE(gConexion.LeerFilas(QStringLiteral("SELECT CONVERT(int, NOMBRE) FROM MA_CHOFERES ORDER BY CODIGO"), {},
-                                    lector, &error));
+    ASSERT_TRUE(gConexion.LeerFilas(
+        QStringLiteral("SELECT CONVERT(int, NOMBRE) FROM MA_CHOFERES ORDER BY CODIGO"), {}, lector, &error));
     while (lector.Siguiente()) {
     }
     EXPECT_FALSE(lector.Error().isEmpty());
@@ -291,8 +302,8 @@ TEST_F(Conexion, ParametrosLigadosNoCambianLaSentencia)
 {
     cargarChoferes();
     Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("SELECT NOMBRE FROM MA_CHOFERES WHERE NOMBRE = ? OR CODIGO = ?"), rs,
-                             Cursor::SoloAdelante, Bloqueo::SoloLectura,
+    gConexion.AbrirRecordset(QStringLiteral("SELECT NOMBRE FROM MA_CHOFERES WHERE NOMBRE = ? OR CODIGO = ?"),
+                             rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
                              {QStringLiteral("x' OR '1'='1"), QStringLiteral("0002")});
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(rs.Valor(0).toString(), QStringLiteral("O'Connor"));
@@ -312,22 +323,27 @@ TEST_F(Conexion, ExisteRegistroYBuscarValorConApostrofe)
     EXPECT_EQ(rs.Valor(QStringLiteral("CODIGO")).toString(), QStringLiteral("0003"));
     // a condition replaces the key test
     EXPECT_TRUE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("nada"),
-                                         QStringLiteral("CODIGO"), nullptr, 8, QStringLiteral("NOMBRE LIKE 'Juan%'")));
+                                         QStringLiteral("CODIGO"), nullptr, 8,
+                                         QStringLiteral("NOMBRE LIKE 'Juan%'")));
     // the driver check of the trip report: a whole WHERE clause on another column than the key
-    EXPECT_TRUE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("3"), QStringLiteral("Apellido"),
-                                         &rs, 8, QStringLiteral(" WHERE LTRIM(RTRIM(CODIGO)) = '0003'")));
+    EXPECT_TRUE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("3"),
+                                         QStringLiteral("Apellido"), &rs, 8,
+                                         QStringLiteral(" WHERE LTRIM(RTRIM(CODIGO)) = '0003'")));
     EXPECT_EQ(rs.Valor(QStringLiteral("NOMBRE")).toString(), QStringLiteral("Zárate"));
 
     bool encontrado = false;
-    EXPECT_EQ(gConexion.BuscarValor(QStringLiteral("MA_CHOFERES"), QStringLiteral("O'Connor"), QStringLiteral("CODIGO"),
-                                    QStringLiteral("NOMBRE"), 8, QString(), true, &encontrado)
+    EXPECT_EQ(gConexion
+                  .BuscarValor(QStringLiteral("MA_CHOFERES"), QStringLiteral("O'Connor"),
+                               QStringLiteral("CODIGO"), QStringLiteral("NOMBRE"), 8, QString(), true,
+                               &encontrado)
                   .toString(),
               QStringLiteral("0002"));
     EXPECT_TRUE(encontrado);
     // the extra condition is added to the key test
-    EXPECT_EQ(gConexion.BuscarValor(QStringLiteral("MA_CHOFERES"), QStringLiteral("0002"), QStringLiteral("NOMBRE"),
-                                    QStringLiteral("CODIGO"), 8, QStringLiteral("NOMBRE LIKE 'Juan%'"), true,
-                                    &encontrado)
+    EXPECT_EQ(gConexion
+                  .BuscarValor(QStringLiteral("MA_CHOFERES"), QStringLiteral("0002"),
+                               QStringLiteral("NOMBRE"), QStringLiteral("CODIGO"), 8,
+                               QStringLiteral("NOMBRE LIKE 'Juan%'"), true, &encontrado)
                   .toString(),
               QString());
     EXPECT_FALSE(encontrado);
@@ -354,8 +370,10 @@ TEST_F(Conexion, LoteCorreEnOrdenYSeDetieneEnElPrimerError)
     ASSERT_GE(errores.Count(), 1);
     EXPECT_EQ(errores.Item(0).NativeError, 2627);
     EXPECT_EQ(errores.Item(errores.Count() - 1).NativeError, 3621);
-    EXPECT_TRUE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0003"), QStringLiteral("CODIGO")));
-    EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0004"), QStringLiteral("CODIGO")));
+    EXPECT_TRUE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0003"),
+                                         QStringLiteral("CODIGO")));
+    EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0004"),
+                                          QStringLiteral("CODIGO")));
 
     // a later successful run leaves no stale error
     EXPECT_TRUE(gConexion.Ejecutar(QStringLiteral("DELETE FROM MA_CHOFERES WHERE CODIGO = '0003'")));
@@ -398,8 +416,8 @@ TEST_F(Conexion, UnaLecturaCorreUnaSolaInstruccion)
         EXPECT_TRUE(error.contains(QStringLiteral("más de una instrucción"))) << texto;
         EXPECT_EQ(cuantos(), 3) << texto;
     }
-    EXPECT_THROW(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QString(), QStringLiteral("CODIGO"), nullptr,
-                                          8, QStringLiteral("WHERE 1 = 1 DELETE FROM MA_CHOFERES")),
+    EXPECT_THROW(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QString(), QStringLiteral("CODIGO"),
+                                          nullptr, 8, QStringLiteral("WHERE 1 = 1 DELETE FROM MA_CHOFERES")),
                  ErrorSistema);
     EXPECT_EQ(cuantos(), 3);
 
@@ -421,8 +439,7 @@ TEST_F(Conexion, UnaLecturaCorreUnaSolaInstruccion)
 
 TEST_F(Conexion, CodigosNativosDeSqlServer)
 {
-    struct Caso
-    {
+    struct Caso {
         const char *sql;
         long nativo;
     };
@@ -430,7 +447,8 @@ TEST_F(Conexion, CodigosNativosDeSqlServer)
     const Caso casos[] = {
         {"INSERT INTO MA_CHOFERES (CODIGO) VALUES ('0001 ')", 2627}, // trailing blank: the same code
         {"INSERT INTO MA_CHOFERES (CODIGO) VALUES ('0001')", 2627},
-        {"INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('A')\r\nINSERT INTO TA_USUARIOS (NOMBRE) VALUES ('a')", 2627},
+        {"INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('A')\r\nINSERT INTO TA_USUARIOS (NOMBRE) VALUES ('a')",
+         2627},
         {"INSERT INTO MV_VIAJES (IDCOMPROBANTE, FECHA, CHOFER) VALUES ('X', '2026-01-01', '9999')", 547},
         {"INSERT INTO MA_CHOFERES (CODIGO) VALUES (NULL)", 515},
         {"INSERT INTO NO_EXISTE VALUES (1)", 208},
@@ -446,16 +464,17 @@ TEST_F(Conexion, CodigosNativosDeSqlServer)
 TEST_F(Conexion, TransaccionDeUnLoteSeDeshace)
 {
     // the script runner's form: BEGIN, statements, then ROLLBACK after a failure
-    EXPECT_FALSE(gConexion.Ejecutar(QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO MA_CHOFERES (CODIGO) VALUES ('0007')"
-                                                   "\rINSERT INTO MA_CHOFERES (CODIGO) VALUES ('0007')\r")));
+    EXPECT_FALSE(gConexion.Ejecutar(
+        QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO MA_CHOFERES (CODIGO) VALUES ('0007')"
+                       "\rINSERT INTO MA_CHOFERES (CODIGO) VALUES ('0007')\r")));
     EXPECT_TRUE(gConexion.Ejecutar(QStringLiteral("ROLLBACK TRANSACTION")));
-    EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0007"), QStringLiteral("CODIGO")));
+    EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0007"),
+                                          QStringLiteral("CODIGO")));
 }
 
 TEST_F(Conexion, ValorSQL)
 {
-    struct Caso
-    {
+    struct Caso {
         QVariant valor;
         const char *marcador;
         const char *esperado;
@@ -474,7 +493,8 @@ TEST_F(Conexion, ValorSQL)
         {QDate(2026, 2, 1), "'", "'2026-02-01'"},
     };
     for (const Caso &c : casos)
-        EXPECT_EQ(gConexion.ValorSQL(c.valor, QString::fromLatin1(c.marcador)).toStdString(), std::string(c.esperado))
+        EXPECT_EQ(gConexion.ValorSQL(c.valor, QString::fromLatin1(c.marcador)).toStdString(),
+                  std::string(c.esperado))
             << c.valor.toString().toStdString();
     try {
         gConexion.ValorSQL(QStringLiteral("1; DROP TABLE MA_CHOFERES"), QStringLiteral("@"));
@@ -489,7 +509,8 @@ TEST_F(Conexion, LiteralesDeFecha)
     EXPECT_EQ(gConexion.LiteralFecha(QDate(2026, 12, 4)), QStringLiteral("'2026-12-04'"));
     EXPECT_EQ(gConexion.LiteralFechaHora(QDateTime(QDate(2026, 12, 4), QTime(8, 5, 0))),
               QStringLiteral("'2026-12-04 08:05:00'"));
-    EXPECT_EQ(gConexion.LiteralFechaHora(QDateTime(QDate(2026, 12, 4), QTime(0, 0))), QStringLiteral("'2026-12-04'"));
+    EXPECT_EQ(gConexion.LiteralFechaHora(QDateTime(QDate(2026, 12, 4), QTime(0, 0))),
+              QStringLiteral("'2026-12-04'"));
     ConexionDatos cx;
     cx.setServidorBase(QStringLiteral("servidor"));
     EXPECT_EQ(cx.LiteralFecha(QDate()), QStringLiteral("NULL"));
@@ -497,21 +518,22 @@ TEST_F(Conexion, LiteralesDeFecha)
 
 TEST_F(Conexion, FuncionesDeTSql)
 {
-    base.ejecutar(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA) VALUES ('2026-05-01 09:00:00', 900)\r\n"
-                                 "INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA) VALUES ('2026-05-01 15:00:00', 910)\r\n"
-                                 "INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA) VALUES ('2026-05-02 09:00:00', 920)"));
+    base.ejecutar(QStringLiteral(
+        "INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA) VALUES ('2026-05-01 09:00:00', 900)\r\n"
+        "INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA) VALUES ('2026-05-01 15:00:00', 910)\r\n"
+        "INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA) VALUES ('2026-05-02 09:00:00', 920)"));
     Recordset rs;
     // the quotation query of the document printing, with a day-first date
-    gConexion.AbrirRecordset(QStringLiteral("SELECT top 1 * FROM TA_COTIZACION WITH(NOLOCK) WHERE "
-                                            "DBO.FN_SOLO_FECHA(FECHA_HORA) = '01/05/2026' AND ID = (SELECT MAX(ID) "
-                                            "AS ELID FROM TA_COTIZACION WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = "
-                                            "'01/05/2026' )"),
-                             rs);
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT top 1 * FROM TA_COTIZACION WITH(NOLOCK) WHERE "
+                       "DBO.FN_SOLO_FECHA(FECHA_HORA) = '01/05/2026' AND ID = (SELECT MAX(ID) "
+                       "AS ELID FROM TA_COTIZACION WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = "
+                       "'01/05/2026' )"),
+        rs);
     ASSERT_FALSE(rs.Eof());
     EXPECT_DOUBLE_EQ(rs.Valor(QStringLiteral("MONEDA")).toDouble(), 910.0);
 
-    struct Caso
-    {
+    struct Caso {
         const char *expresion;
         QVariant esperado;
     };
@@ -542,8 +564,7 @@ TEST_F(Conexion, FuncionesDeTSqlEnLosExtremos)
     // Values outside what SQL Server holds give its NULL or its overflow error, never a wrapped
     // number, an empty date or a huge allocation.
     enum Espera { Nulo, Error, Valor };
-    struct Caso
-    {
+    struct Caso {
         const char *expresion;
         Espera espera;
         QVariant valor;
@@ -614,7 +635,8 @@ TEST_F(Conexion, FuncionesDeTSqlEnLosExtremos)
 TEST_F(Conexion, RecordsetActualizableAgregaModificaYBorra)
 {
     Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("select top 1 * from v_ma_emailmov"), rs, Cursor::Dinamico, Bloqueo::Optimista);
+    gConexion.AbrirRecordset(QStringLiteral("select top 1 * from v_ma_emailmov"), rs, Cursor::Dinamico,
+                             Bloqueo::Optimista);
     EXPECT_TRUE(rs.Eof());
     rs.AddNew();
     rs.AsignarValor(QStringLiteral("De"), QStringLiteral("ventas@empresa.com.ar"));
@@ -624,7 +646,8 @@ TEST_F(Conexion, RecordsetActualizableAgregaModificaYBorra)
     rs.Update();
     EXPECT_GT(rs.Valor(QStringLiteral("ID")).toInt(), 0); // the identity the database gave
     EXPECT_EQ(rs.Valor(QStringLiteral("TIPO")).toString(), QStringLiteral("E")); // its default
-    EXPECT_EQ(rs.Valor(QStringLiteral("FECHAHORA")).toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(17, 5)));
+    EXPECT_EQ(rs.Valor(QStringLiteral("FECHAHORA")).toDateTime(),
+              QDateTime(QDate(2026, 12, 14), QTime(17, 5)));
 
     Recordset lectura;
     gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_EMAILMOV"), lectura);
@@ -633,36 +656,42 @@ TEST_F(Conexion, RecordsetActualizableAgregaModificaYBorra)
 
     // edit through a view: the change lands in the base table
     base.ejecutar(QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION) VALUES ('VJ', 'Viaje')"));
-    gConexion.AbrirRecordset(QStringLiteral("SELECT CODIGO, A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'VJ'"), rs,
-                             Cursor::Dinamico, Bloqueo::Optimista);
+    gConexion.AbrirRecordset(QStringLiteral("SELECT CODIGO, A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'VJ'"),
+                             rs, Cursor::Dinamico, Bloqueo::Optimista);
     rs.AsignarValor(QStringLiteral("A_ULTIMO_NRO"), 42);
     rs.Update();
-    EXPECT_EQ(gConexion.BuscarValor(QStringLiteral("TA_CPTE"), QStringLiteral("VJ"), QStringLiteral("A_ULTIMO_NRO"),
-                                    QStringLiteral("CODIGO"))
+    EXPECT_EQ(gConexion
+                  .BuscarValor(QStringLiteral("TA_CPTE"), QStringLiteral("VJ"),
+                               QStringLiteral("A_ULTIMO_NRO"), QStringLiteral("CODIGO"))
                   .toInt(),
               42);
 
-    gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_EMAILMOV"), rs, Cursor::Dinamico, Bloqueo::Optimista);
+    gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_EMAILMOV"), rs, Cursor::Dinamico,
+                             Bloqueo::Optimista);
     rs.Delete();
     rs.MoveNext();
     EXPECT_TRUE(rs.Eof());
-    EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("V_MA_EMAILMOV"), QStringLiteral("OK"), QStringLiteral("STATUS")));
+    EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("V_MA_EMAILMOV"), QStringLiteral("OK"),
+                                          QStringLiteral("STATUS")));
 }
 
 TEST_F(Conexion, RecordsetActualizableConColumnasBinarias)
 {
-    base.ejecutar(QStringLiteral("CREATE TABLE IMAGENES (ID INTEGER PRIMARY KEY, NOMBRE VARCHAR(20), DATOS IMAGE)"));
+    base.ejecutar(
+        QStringLiteral("CREATE TABLE IMAGENES (ID INTEGER PRIMARY KEY, NOMBRE VARCHAR(20), DATOS IMAGE)"));
     QByteArray datos;
     for (int i = 0; i < 70000; ++i)
         datos.append(char(i % 256));
     Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("SELECT TOP 0 * FROM IMAGENES"), rs, Cursor::Dinamico, Bloqueo::Optimista);
+    gConexion.AbrirRecordset(QStringLiteral("SELECT TOP 0 * FROM IMAGENES"), rs, Cursor::Dinamico,
+                             Bloqueo::Optimista);
     rs.AddNew();
     rs.AsignarValor(QStringLiteral("NOMBRE"), QStringLiteral("logo"));
     rs.AsignarValor(QStringLiteral("DATOS"), datos);
     rs.Update();
 
-    gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM IMAGENES"), rs, Cursor::Dinamico, Bloqueo::Optimista);
+    gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM IMAGENES"), rs, Cursor::Dinamico,
+                             Bloqueo::Optimista);
     EXPECT_EQ(rs.Valor(QStringLiteral("DATOS")).toByteArray(), datos);
     EXPECT_EQ(rs.Campo(2).Type, TipoCampo::LongVarBinary);
     rs.AsignarValor(QStringLiteral("DATOS"), QByteArray("\x00\x01\x02", 3));
@@ -675,12 +704,14 @@ TEST_F(Conexion, RecordsetActualizableConColumnasBinarias)
 TEST_F(Conexion, SegundaPasadaActualizaCadaFila)
 {
     // the "Cliente / Chofer" second pass: open the rows for update, set two fields, update, next
-    base.ejecutar(QStringLiteral("INSERT INTO AUX_VIAJES_CHOFER (USUARIO, FECHA, CUENTA) VALUES ('EST|OP', '2026-01-02', 'C1')\r\n"
-                                 "INSERT INTO AUX_VIAJES_CHOFER (USUARIO, FECHA, CUENTA) VALUES ('EST|OP', '2026-01-02', 'C1')\r\n"
-                                 "INSERT INTO AUX_VIAJES_CHOFER (USUARIO, FECHA, CUENTA) VALUES ('EST|OP', '2026-01-01', 'C2')"));
+    base.ejecutar(QStringLiteral(
+        "INSERT INTO AUX_VIAJES_CHOFER (USUARIO, FECHA, CUENTA) VALUES ('EST|OP', '2026-01-02', 'C1')\r\n"
+        "INSERT INTO AUX_VIAJES_CHOFER (USUARIO, FECHA, CUENTA) VALUES ('EST|OP', '2026-01-02', 'C1')\r\n"
+        "INSERT INTO AUX_VIAJES_CHOFER (USUARIO, FECHA, CUENTA) VALUES ('EST|OP', '2026-01-01', 'C2')"));
     Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM AUX_VIAJES_CHOFER WHERE USUARIO = 'EST|OP' ORDER BY FECHA, CUENTA"),
-                             rs, Cursor::Dinamico, Bloqueo::Optimista);
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT * FROM AUX_VIAJES_CHOFER WHERE USUARIO = 'EST|OP' ORDER BY FECHA, CUENTA"), rs,
+        Cursor::Dinamico, Bloqueo::Optimista);
     double n = 1;
     while (!rs.Eof()) {
         rs.AsignarValor(QStringLiteral("pago"), n);
@@ -690,7 +721,8 @@ TEST_F(Conexion, SegundaPasadaActualizaCadaFila)
         ++n;
     }
     Recordset lectura;
-    gConexion.AbrirRecordset(QStringLiteral("SELECT SUM(PAGO), SUM(DEUDA), COUNT(*) FROM AUX_VIAJES_CHOFER"), lectura);
+    gConexion.AbrirRecordset(QStringLiteral("SELECT SUM(PAGO), SUM(DEUDA), COUNT(*) FROM AUX_VIAJES_CHOFER"),
+                             lectura);
     EXPECT_DOUBLE_EQ(lectura.Valor(0).toDouble(), 6.0);
     EXPECT_DOUBLE_EQ(lectura.Valor(1).toDouble(), 60.0);
     EXPECT_EQ(lectura.Valor(2).toInt(), 3);
@@ -710,7 +742,8 @@ TEST_F(Conexion, AltaFallidaNoDejaFilaFantasma)
 {
     base.ejecutar(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO) VALUES ('0001')"));
     Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM MA_CHOFERES"), rs, Cursor::Dinamico, Bloqueo::Optimista);
+    gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM MA_CHOFERES"), rs, Cursor::Dinamico,
+                             Bloqueo::Optimista);
     rs.AddNew();
     rs.AsignarValor(QStringLiteral("CODIGO"), QStringLiteral("0001"));
     try {
@@ -727,8 +760,9 @@ TEST_F(Conexion, EstadisticasEsOtraBase)
 {
     EXPECT_TRUE(gConexionEstadisticas.Ejecutar(
         QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TIMEOUT', '120')")));
-    EXPECT_EQ(gConexionEstadisticas.BuscarValor(QStringLiteral("TA_CONFIGURACION"), QStringLiteral("timeout"),
-                                                 QStringLiteral("VALOR"), QStringLiteral("CLAVE"))
+    EXPECT_EQ(gConexionEstadisticas
+                  .BuscarValor(QStringLiteral("TA_CONFIGURACION"), QStringLiteral("timeout"),
+                               QStringLiteral("VALOR"), QStringLiteral("CLAVE"))
                   .toString(),
               QStringLiteral("120"));
     EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("TA_CONFIGURACION"), QStringLiteral("TIMEOUT"),

@@ -19,7 +19,8 @@
 
 // The ODBC road of the data-access layer, driven for real through QODBC and the SQLite ODBC driver
 // on a database built from our schema: the same code reaches SQL Server through FreeTDS.
-namespace {
+namespace
+{
 
 class Odbc : public ConBaseDePrueba
 {
@@ -29,17 +30,17 @@ protected:
         ConBaseDePrueba::SetUp();
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
             GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
-        base.ejecutar(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0001', 'Juan Pérez')\r\n"
-                                     "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0002', 'O''Connor')"));
+        base.ejecutar(
+            QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0001', 'Juan Pérez')\r\n"
+                           "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0002', 'O''Connor')"));
         odbc.setBaseDatos(QStringLiteral("PRUEBA"));
         odbc.setUsuarioBase(QStringLiteral("sa"));
         odbc.setClaveBase(QStringLiteral("clave-que-no-se-muestra"));
         const QString cadena = QStringLiteral("DRIVER={SQLite3};Database=") + base.archivoPrincipal() +
                                QStringLiteral(";PWD=clave-que-no-se-muestra;");
         ASSERT_TRUE(odbc.ConectarBase(false, 3, cadena))
-            << (odbc.Conexion().Errors.isEmpty()
-                    ? std::string()
-                    : odbc.Conexion().Errors.Item(0).Description.toStdString());
+            << (odbc.Conexion().Errors.isEmpty() ? std::string()
+                                                 : odbc.Conexion().Errors.Item(0).Description.toStdString());
     }
     void TearDown() override { odbc.Desconectar(); }
 
@@ -52,8 +53,8 @@ TEST_F(Odbc, LeeConElDialectoDelSistema)
     EXPECT_FALSE(odbc.CadenaConexion().contains(QStringLiteral("clave-que-no-se-muestra")));
     Recordset rs;
     odbc.AbrirRecordset(QStringLiteral("SELECT TOP 1 CODIGO, NOMBRE FROM dbo.MA_CHOFERES with(nolock) "
-                                                "WHERE NOMBRE = ? ORDER BY CODIGO"),
-                                 rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {QStringLiteral("O'Connor")});
+                                       "WHERE NOMBRE = ? ORDER BY CODIGO"),
+                        rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {QStringLiteral("O'Connor")});
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(rs.Valor(QStringLiteral("codigo")).toString(), QStringLiteral("0002"));
 
@@ -72,9 +73,9 @@ TEST_F(Odbc, LeeConElDialectoDelSistema)
     EXPECT_TRUE(odbc.CamposDeTabla(QStringLiteral("MA_CHOFERES")).contains(QStringLiteral("NOMBRE")));
 
     EXPECT_TRUE(odbc.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("Juan Pérez"),
-                                             QStringLiteral("NOMBRE")));
+                                    QStringLiteral("NOMBRE")));
     EXPECT_EQ(odbc.BuscarValor(QStringLiteral("MA_CHOFERES"), QStringLiteral("0002"),
-                                        QStringLiteral("NOMBRE"), QStringLiteral("CODIGO"))
+                               QStringLiteral("NOMBRE"), QStringLiteral("CODIGO"))
                   .toString(),
               QStringLiteral("O'Connor"));
 }
@@ -83,41 +84,46 @@ TEST_F(Odbc, LoteYErrorConNumeroNativo)
 {
     long filas = 0;
     EXPECT_TRUE(odbc.Ejecutar(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO) VALUES ('0003')\r\n"
-                                                      "UPDATE MA_CHOFERES SET NOMBRE = 'X' WHERE CODIGO = '0003'"),
-                                       &filas));
+                                             "UPDATE MA_CHOFERES SET NOMBRE = 'X' WHERE CODIGO = '0003'"),
+                              &filas));
     EXPECT_EQ(filas, 2);
     EXPECT_FALSE(odbc.Ejecutar(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO) VALUES ('0004')\r\n"
-                                                       "INSERT INTO MA_CHOFERES (CODIGO) VALUES ('0001')\r\n"
-                                                       "INSERT INTO MA_CHOFERES (CODIGO) VALUES ('0005')")));
+                                              "INSERT INTO MA_CHOFERES (CODIGO) VALUES ('0001')\r\n"
+                                              "INSERT INTO MA_CHOFERES (CODIGO) VALUES ('0005')")));
     ASSERT_FALSE(odbc.Conexion().Errors.isEmpty());
     EXPECT_EQ(odbc.Conexion().Errors.Item(0).NativeError, 2627);
-    EXPECT_TRUE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0004"), QStringLiteral("CODIGO")));
-    EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0005"), QStringLiteral("CODIGO")));
+    EXPECT_TRUE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0004"),
+                                         QStringLiteral("CODIGO")));
+    EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0005"),
+                                          QStringLiteral("CODIGO")));
 }
 
 TEST_F(Odbc, RecordsetActualizable)
 {
     Recordset rs;
     odbc.AbrirRecordset(QStringLiteral("select top 1 * from MA_CHOFERES"), rs, Cursor::Dinamico,
-                                 Bloqueo::Optimista);
+                        Bloqueo::Optimista);
     rs.AddNew();
     rs.AsignarValor(QStringLiteral("CODIGO"), QStringLiteral("0009"));
     rs.AsignarValor(QStringLiteral("NOMBRE"), QStringLiteral("Nuevo"));
     rs.Update();
     odbc.AbrirRecordset(QStringLiteral("SELECT * FROM MA_CHOFERES WHERE CODIGO = '0002'"), rs,
-                                 Cursor::Dinamico, Bloqueo::Optimista);
+                        Cursor::Dinamico, Bloqueo::Optimista);
     rs.AsignarValor(QStringLiteral("NOMBRE"), QStringLiteral("Cambiado"));
     rs.Update();
-    EXPECT_EQ(gConexion.BuscarValor(QStringLiteral("MA_CHOFERES"), QStringLiteral("0009"), QStringLiteral("NOMBRE"),
-                                    QStringLiteral("CODIGO"))
+    EXPECT_EQ(gConexion
+                  .BuscarValor(QStringLiteral("MA_CHOFERES"), QStringLiteral("0009"),
+                               QStringLiteral("NOMBRE"), QStringLiteral("CODIGO"))
                   .toString(),
               QStringLiteral("Nuevo"));
-    EXPECT_EQ(gConexion.BuscarValor(QStringLiteral("MA_CHOFERES"), QStringLiteral("0002"), QStringLiteral("NOMBRE"),
-                                    QStringLiteral("CODIGO"))
+    EXPECT_EQ(gConexion
+                  .BuscarValor(QStringLiteral("MA_CHOFERES"), QStringLiteral("0002"),
+                               QStringLiteral("NOMBRE"), QStringLiteral("CODIGO"))
                   .toString(),
               QStringLiteral("Cambiado"));
     rs.Delete();
-    EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0002"), QStringLiteral("CODIGO")));
+    EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0002"),
+                                          QStringLiteral("CODIGO")));
 }
 
 // SQL Server through FreeTDS: with no server listening the connection fails at once, says which
@@ -138,16 +144,16 @@ TEST(OdbcSqlServer, SinServidorFallaConMensajeYSinClave)
     EXPECT_FALSE(desc.contains(QStringLiteral("Secreta")));
     EXPECT_FALSE(cx.CadenaConexion().contains(QStringLiteral("Secreta")));
     EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral("Port={1}")));
-    EXPECT_THROW(cx.BuscarValor(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("B")),
-                 ErrorSistema);
+    EXPECT_THROW(
+        cx.BuscarValor(QStringLiteral("T"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("B")),
+        ErrorSistema);
 }
 
 // The server value "host,port" reaches each ODBC driver in the form it reads: FreeTDS with its own
 // Port keyword, Microsoft's driver inside the server value (it ignores Port).
 TEST(OdbcSqlServer, PuertoSegunElControlador)
 {
-    struct Caso
-    {
+    struct Caso {
         const char *driver; // empty: the default
         const char *servidor;
         const char *contiene;
@@ -155,18 +161,19 @@ TEST(OdbcSqlServer, PuertoSegunElControlador)
     };
     const Caso casos[] = {
         {"", "127.0.0.1,1", "{FreeTDS};Server={127.0.0.1};Port={1};Database={EMPRESA};", "127.0.0.1,1"},
-        {"", "127.0.0.1", "Server={127.0.0.1};Database={EMPRESA};UID={sa};TDS_Version={7.4};Encryption={require};",
-         "Port="},
+        {"", "127.0.0.1",
+         "Server={127.0.0.1};Database={EMPRESA};UID={sa};TDS_Version={7.4};Encryption={require};", "Port="},
         {"ODBC Driver 18 for SQL Server", "127.0.0.1,1",
          "{ODBC Driver 18 for SQL Server};Server={127.0.0.1,1};Database=", "Port="},
-        {"ODBC Driver 18 for SQL Server", "127.0.0.1,1", "UID={sa};Encrypt={yes};TrustServerCertificate={no};",
-         "TDS_Version"},
+        {"ODBC Driver 18 for SQL Server", "127.0.0.1,1",
+         "UID={sa};Encrypt={yes};TrustServerCertificate={no};", "TDS_Version"},
     };
     for (const Caso &c : casos) {
         QTemporaryDir config;
         qputenv("SUITE_CONFIG_DIR", config.path().toUtf8());
         if (*c.driver)
-            InstallationSettings::setValue(QStringLiteral("DriverOdbcSqlServer"), QString::fromUtf8(c.driver));
+            InstallationSettings::setValue(QStringLiteral("DriverOdbcSqlServer"),
+                                           QString::fromUtf8(c.driver));
         ConexionDatos cx(QStringLiteral("sqlserver"));
         cx.Conexion().CommandTimeout = 5;
         cx.setServidorBase(QString::fromUtf8(c.servidor));
@@ -194,7 +201,8 @@ public:
         dir.sin_family = AF_INET;
         dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t largo = sizeof dir;
-        if (::bind(m_escucha, reinterpret_cast<sockaddr *>(&dir), largo) != 0 || ::listen(m_escucha, 4) != 0 ||
+        if (::bind(m_escucha, reinterpret_cast<sockaddr *>(&dir), largo) != 0 ||
+            ::listen(m_escucha, 4) != 0 ||
             ::getsockname(m_escucha, reinterpret_cast<sockaddr *>(&dir), &largo) != 0)
             return;
         m_puerto = ntohs(dir.sin_port);
@@ -250,10 +258,9 @@ private:
                 if (cabecera[0] == 0x12) {
                     m_prelogin = true;
                     // VERSION and ENCRYPTION options; encryption 2: "not supported".
-                    const unsigned char respuesta[] = {0x04, 0x01, 0x00, 26,   0x00, 0x00, 0x01, 0x00,
-                                                       0x00, 0x00, 11,   0x00, 6,    0x01, 0x00, 17,
-                                                       0x00, 1,    0xFF, 0x0F, 0x00, 0x07, 0xD0, 0x00,
-                                                       0x00, 0x02};
+                    const unsigned char respuesta[] = {0x04, 0x01, 0x00, 26,   0x00, 0x00, 0x01, 0x00, 0x00,
+                                                       0x00, 11,   0x00, 6,    0x01, 0x00, 17,   0x00, 1,
+                                                       0xFF, 0x0F, 0x00, 0x07, 0xD0, 0x00, 0x00, 0x02};
                     if (::send(s, respuesta, sizeof respuesta, MSG_NOSIGNAL) != ssize_t(sizeof respuesta))
                         break;
                 }
@@ -316,12 +323,14 @@ TEST_F(OdbcCifrado, UnServidorSinCifradoNoRecibeElLogin)
     const QString texto = QString::fromUtf8(conf.readAll());
     EXPECT_TRUE(texto.contains(QStringLiteral("ca file = system"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("encryption = require")));
-    EXPECT_EQ(conf.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_EQ(conf.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
 }
 
 TEST_F(OdbcCifrado, ElArchivoDeAutoridadesEsDeLaInstalacion)
 {
-    InstallationSettings::setValue(QStringLiteral("CertificadosSqlServer"), QStringLiteral("/etc/empresa/ca.pem"));
+    InstallationSettings::setValue(QStringLiteral("CertificadosSqlServer"),
+                                   QStringLiteral("/etc/empresa/ca.pem"));
     EXPECT_FALSE(conectar(QStringLiteral("127.0.0.1,%1").arg(servidor.puerto())));
     EXPECT_FALSE(servidor.recibioLogin());
     QFile conf(QDir(config.path()).filePath(QStringLiteral("freetds.conf")));
@@ -343,9 +352,9 @@ TEST_F(OdbcCifrado, PuertoQueNoEsNumeroNoConecta)
 {
     const QString base = QStringLiteral("127.0.0.1,%1").arg(servidor.puerto());
     const QString casos[] = {base + QStringLiteral(";Encryption=off"), base + QStringLiteral("}"),
-                             QStringLiteral("127.0.0.1,abc"), QStringLiteral("127.0.0.1,"),
-                             QStringLiteral("127.0.0.1,70000"), QStringLiteral("127.0.0.1,-1"),
-                             QStringLiteral("127.0.0.1,0x5a"), QStringLiteral(",1433")};
+                             QStringLiteral("127.0.0.1,abc"),          QStringLiteral("127.0.0.1,"),
+                             QStringLiteral("127.0.0.1,70000"),        QStringLiteral("127.0.0.1,-1"),
+                             QStringLiteral("127.0.0.1,0x5a"),         QStringLiteral(",1433")};
     for (const QString &c : casos) {
         EXPECT_FALSE(conectar(c)) << c.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("puerto")) || error.contains(QStringLiteral("servidor")))

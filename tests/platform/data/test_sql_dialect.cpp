@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct Caso
+namespace
 {
+
+struct Caso {
     const char *entrada;
     const char *esperado;
 };
@@ -39,8 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"SELECT TOP 2 a FROM t -- nota", "SELECT a FROM t LIMIT 2 -- nota"},
         // the subquery keeps its own limit inside its parenthesis
         Caso{"SELECT     TOP 100 PERCENT IdFamilia, (SELECT     TOP 1 idfamilia FROM @Admin_v_ta_familias a "
-             " ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia",
-             "SELECT     IdFamilia, (SELECT     idfamilia FROM v_ta_familias a  ORDER BY idfamilia DESC LIMIT 1 ) "
+             " ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY "
+             "IdFamilia",
+             "SELECT     IdFamilia, (SELECT     idfamilia FROM v_ta_familias a  ORDER BY idfamilia DESC "
+             "LIMIT 1 ) "
              "AS [relative] FROM V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia"},
         // every spelling of the table hint
         Caso{"SELECT * FROM T WITH(NOLOCK) WHERE A=1", "SELECT * FROM T WHERE A=1"},
@@ -52,16 +54,19 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"SELECT * FROM t WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = '2026-05-01'",
              "SELECT * FROM t WHERE FN_SOLO_FECHA(FECHA_HORA) = '2026-05-01'"},
         // "+" joins texts only next to a text
-        Caso{"SELECT NOMBRE + ' ' + APELLIDO, A + B FROM t", "SELECT NOMBRE || ' ' || APELLIDO, A + B FROM t"},
+        Caso{"SELECT NOMBRE + ' ' + APELLIDO, A + B FROM t",
+             "SELECT NOMBRE || ' ' || APELLIDO, A + B FROM t"},
         Caso{"SELECT RTRIM(A) + RTRIM(B) FROM t", "SELECT RTRIM(A) || RTRIM(B) FROM t"},
         // a chain compared with a text joins texts; mixed with other arithmetic it adds
         Caso{"SELECT * FROM t WHERE TC='FC' AND SUCURSAL + NUMERO + LETRA = '000100000001A'",
              "SELECT * FROM t WHERE TC='FC' AND SUCURSAL || NUMERO || LETRA = '000100000001A'"},
-        Caso{"SELECT * FROM t WHERE (TC + IDCOMPROBANTE <> 'FC0001')", "SELECT * FROM t WHERE (TC || IDCOMPROBANTE <> 'FC0001')"},
+        Caso{"SELECT * FROM t WHERE (TC + IDCOMPROBANTE <> 'FC0001')",
+             "SELECT * FROM t WHERE (TC || IDCOMPROBANTE <> 'FC0001')"},
         Caso{"SELECT a.X + b.Y + 'z' FROM t", "SELECT a.X || b.Y || 'z' FROM t"},
         Caso{"SELECT SUM(d.V) + SUM(d.I) - SUM(d.C), A + B * 2 FROM t WHERE A + 1 = 3",
              "SELECT SUM(d.V) + SUM(d.I) - SUM(d.C), A + B * 2 FROM t WHERE A + 1 = 3"},
-        Caso{"SELECT CONVERT(varchar(10), FECHA, 103) FROM t", "SELECT SV_CONVERT('varchar(10)', FECHA, 103) FROM t"},
+        Caso{"SELECT CONVERT(varchar(10), FECHA, 103) FROM t",
+             "SELECT SV_CONVERT('varchar(10)', FECHA, 103) FROM t"},
         Caso{"SELECT CAST(F AS DATETIME), CAST(N AS INT) FROM t",
              "SELECT SV_CONVERT('datetime', F ), CAST(N AS INT) FROM t"},
         Caso{"SELECT DATEADD(day, 1, F), DATEDIFF(month, A, B) FROM t",
@@ -70,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT SV_LEFT(A, 2), SV_RIGHT(A,3) FROM t LEFT JOIN u ON 1=1"},
         Caso{"SELECT N'Ñandú'", "SELECT 'Ñandú'"},
         // two literals side by side stay two literals once N goes
-        Caso{"SELECT 'a'N'b'", "SELECT 'a' 'b'"},
-        Caso{"SELECT N'a'N'b'", "SELECT 'a' 'b'"},
+        Caso{"SELECT 'a'N'b'", "SELECT 'a' 'b'"}, Caso{"SELECT N'a'N'b'", "SELECT 'a' 'b'"},
         Caso{"BEGIN TRAN", "BEGIN TRANSACTION"},
         Caso{"DELETE AUX_MV_CPTE WHERE USUARIO = 'X'", "DELETE FROM AUX_MV_CPTE WHERE USUARIO = 'X'"},
         Caso{"DELETE FROM t", "DELETE FROM t"},
@@ -96,16 +100,14 @@ TEST_P(SinTocar, QuedaIgual)
     EXPECT_EQ(SqlDialect::ASqlite(sql).toStdString(), sql.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Literales, SinTocar,
-    ::testing::Values("SELECT 'TOP 5 with(nolock) dbo.x ISNULL(' FROM t",
-                      "SELECT [TOP 5], [dbo.x], \"with(nolock)\" FROM t",
-                      "SELECT a FROM t /* TOP 5 with(nolock) */ -- ISNULL(a,b) dbo.",
-                      "SELECT 'O''Brien + x' FROM t",
-                      "SELECT a + 1, b + c FROM t WHERE a IS NULL"));
+INSTANTIATE_TEST_SUITE_P(Literales, SinTocar,
+                         ::testing::Values("SELECT 'TOP 5 with(nolock) dbo.x ISNULL(' FROM t",
+                                           "SELECT [TOP 5], [dbo.x], \"with(nolock)\" FROM t",
+                                           "SELECT a FROM t /* TOP 5 with(nolock) */ -- ISNULL(a,b) dbo.",
+                                           "SELECT 'O''Brien + x' FROM t",
+                                           "SELECT a + 1, b + c FROM t WHERE a IS NULL"));
 
-struct CasoLote
-{
+struct CasoLote {
     const char *entrada;
     std::vector<std::string> partes;
 };
@@ -137,9 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"UPDATE t\nSET a = 1\nWHERE b IN (\nSELECT b FROM u)", "DELETE FROM u"}},
         CasoLote{"DELETE FROM a; DELETE FROM b;", {"DELETE FROM a", "DELETE FROM b"}},
         // a trigger body keeps its own statements
-        CasoLote{"CREATE TRIGGER x BEFORE INSERT ON t BEGIN SELECT RAISE(ABORT, 'no'); END\r\nDELETE FROM t",
-                 {"CREATE TRIGGER x BEFORE INSERT ON t BEGIN SELECT RAISE(ABORT, 'no'); END", "DELETE FROM t"}},
-        CasoLote{"SELECT CASE WHEN a = 1\r\nTHEN 'x' END FROM t\r\nSELECT 2", {"SELECT CASE WHEN a = 1\r\nTHEN 'x' END FROM t", "SELECT 2"}},
+        CasoLote{
+            "CREATE TRIGGER x BEFORE INSERT ON t BEGIN SELECT RAISE(ABORT, 'no'); END\r\nDELETE FROM t",
+            {"CREATE TRIGGER x BEFORE INSERT ON t BEGIN SELECT RAISE(ABORT, 'no'); END", "DELETE FROM t"}},
+        CasoLote{"SELECT CASE WHEN a = 1\r\nTHEN 'x' END FROM t\r\nSELECT 2",
+                 {"SELECT CASE WHEN a = 1\r\nTHEN 'x' END FROM t", "SELECT 2"}},
         CasoLote{"  \r\n ", {}}));
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "ConfiguracionPrueba.h"
-#include "ServidorSmtpPrueba.h"
 #include "CorreoSmtp.h"
 #include "ErrorSistema.h"
 #include "InstallationSettings.h"
+#include "ServidorSmtpPrueba.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // The tables a trip-report layout knows, with their query aliases.
 QString resolver(const FormulaField &f, QString *error)
@@ -31,21 +32,31 @@ QString mostrar(const QVariantList &p)
     QStringList out;
     for (const QVariant &v : p) {
         switch (v.typeId()) {
-        case QMetaType::QString: out << QStringLiteral("s:") + v.toString(); break;
-        case QMetaType::LongLong: out << QStringLiteral("i:") + v.toString(); break;
-        case QMetaType::Double: out << QStringLiteral("f:") + v.toString(); break;
-        case QMetaType::QDate: out << QStringLiteral("d:") + v.toDate().toString(Qt::ISODate); break;
-        case QMetaType::QDateTime: out << QStringLiteral("t:") + v.toDateTime().toString(Qt::ISODate); break;
-        default: out << QStringLiteral("?:") + v.toString();
+        case QMetaType::QString:
+            out << QStringLiteral("s:") + v.toString();
+            break;
+        case QMetaType::LongLong:
+            out << QStringLiteral("i:") + v.toString();
+            break;
+        case QMetaType::Double:
+            out << QStringLiteral("f:") + v.toString();
+            break;
+        case QMetaType::QDate:
+            out << QStringLiteral("d:") + v.toDate().toString(Qt::ISODate);
+            break;
+        case QMetaType::QDateTime:
+            out << QStringLiteral("t:") + v.toDateTime().toString(Qt::ISODate);
+            break;
+        default:
+            out << QStringLiteral("?:") + v.toString();
         }
     }
     return out.join(QLatin1Char('|'));
 }
 
-struct Caso
-{
+struct Caso {
     const char *formula;
-    const char *sql;     // nullptr: the formula must be refused
+    const char *sql; // nullptr: the formula must be refused
     const char *params;
 };
 
@@ -59,8 +70,8 @@ TEST_P(FormulaTest, CompilesToBoundSqlOrRefuses)
     SelectionFormula f;
     QString error, sql;
     QVariantList params;
-    const bool ok = f.parse(QString::fromUtf8(c.formula), &error)
-                    && f.compilar(resolver, &sql, &params, &error);
+    const bool ok =
+        f.parse(QString::fromUtf8(c.formula), &error) && f.compilar(resolver, &sql, &params, &error);
     if (!c.sql) {
         EXPECT_FALSE(ok) << "accepted: " << c.formula << " -> " << sql.toStdString();
         EXPECT_FALSE(error.isEmpty());
@@ -96,16 +107,16 @@ const Caso kCasos[] = {
     // A list that started with a comma compares with an empty code.
     {" ( {V_MV_Cpte.tc} = '' OR  {V_MV_Cpte.tc} = '  FC')", "(c.TC = ? OR c.TC = ?)", "s:|s:  FC"},
     // Numbers, other operators, a decimal and a negative value.
-    {"{V_MV_CPTE.IDCOMPLEMENTO} = 0 AND {V_MV_CPTE.IMPORTE} <> -12.5", "(c.IDCOMPLEMENTO = ? AND c.IMPORTE <> ?)",
-     "i:0|f:-12.5"},
+    {"{V_MV_CPTE.IDCOMPLEMENTO} = 0 AND {V_MV_CPTE.IMPORTE} <> -12.5",
+     "(c.IDCOMPLEMENTO = ? AND c.IMPORTE <> ?)", "i:0|f:-12.5"},
     {"{V_MV_CPTE.IMPORTE}<100 or {V_MV_CPTE.IMPORTE}>200", "(c.IMPORTE < ? OR c.IMPORTE > ?)", "i:100|i:200"},
     // AND binds tighter than OR; parentheses change it.
     {"{v_mv_cpte.a} = 1 OR {v_mv_cpte.b} = 2 AND {v_mv_cpte.c} = 3", "(c.A = ? OR (c.B = ? AND c.C = ?))",
      "i:1|i:2|i:3"},
     {"({v_mv_cpte.a} = 1 OR {v_mv_cpte.b} = 2) AND {v_mv_cpte.c} = 3", "((c.A = ? OR c.B = ?) AND c.C = ?)",
      "i:1|i:2|i:3"},
-    {"({v_mv_cpte.tc} = 'OT') and ({V_MV_CPTE.IDCOMPROBANTE} = '0001' )", "(c.TC = ? AND c.IDCOMPROBANTE = ?)",
-     "s:OT|s:0001"},
+    {"({v_mv_cpte.tc} = 'OT') and ({V_MV_CPTE.IDCOMPROBANTE} = '0001' )",
+     "(c.TC = ? AND c.IDCOMPROBANTE = ?)", "s:OT|s:0001"},
     // Quotes inside values, mixed case keywords and doubled blanks.
     {"{mv_viajes.chofer} = 'O''Brien'", "v.CHOFER = ?", "s:O'Brien"},
     {"{mv_viajes.chofer} = 'x'' OR ''1''=''1'", "v.CHOFER = ?", "s:x' OR '1'='1"},
@@ -145,8 +156,8 @@ TEST(Formula, ListsTheFieldsItNames)
 {
     SelectionFormula f;
     QString error;
-    ASSERT_TRUE(f.parse(QStringLiteral("{mv_viajes.tc}= 'VJ' AND ({V_MV_Cpte.tc} = 'FC' OR {V_MV_Cpte.tc} = 'NC')"),
-                        &error));
+    ASSERT_TRUE(f.parse(
+        QStringLiteral("{mv_viajes.tc}= 'VJ' AND ({V_MV_Cpte.tc} = 'FC' OR {V_MV_Cpte.tc} = 'NC')"), &error));
     const auto campos = f.campos();
     ASSERT_EQ(campos.size(), 3u);
     EXPECT_EQ(campos[0].tabla, QStringLiteral("mv_viajes"));
@@ -177,8 +188,7 @@ TEST(Formula, DeepNestingIsRefused)
     }
 }
 
-struct CasoAsignacion
-{
+struct CasoAsignacion {
     const char *texto;
     bool ok;
     const char *nombre;
@@ -190,7 +200,7 @@ TEST(Formula, FormulaTexts)
     const CasoAsignacion casos[] = {
         {"NombreEmpresa = 'ACME S.A.'", true, "NombreEmpresa", "ACME S.A."},
         {"Localidad= 'Rosario'", true, "Localidad", "Rosario"},
-        {"NombreEmpresa='Lo de O'Higgins'", true, "NombreEmpresa", "Lo de O'Higgins"},   // never escaped
+        {"NombreEmpresa='Lo de O'Higgins'", true, "NombreEmpresa", "Lo de O'Higgins"}, // never escaped
         {"Direccion = '     '", true, "Direccion", "     "},
         {"CodigoPostal='ORIGINAL' ", true, "CodigoPostal", "ORIGINAL"},
         {" Localidad= ''", true, "Localidad", ""},

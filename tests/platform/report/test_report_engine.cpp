@@ -18,7 +18,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const char *kEmpresa = "NombreEmpresa = 'Frigorífico Los Álamos'";
 const char *kDireccion = "Direccion = 'Ruta 33 1500 '";
@@ -175,10 +176,10 @@ protected:
         gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
         gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), ruta);
         gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), 31);
-        const bool ok = gMotorReportes.ImprimirReporte(reporte, {QString()}, formula, gCadenaDSN,
-                                                       QString::fromUtf8(kEmpresa), QString(),
-                                                       QString::fromUtf8(kDireccion), QString::fromUtf8(kLocalidad),
-                                                       QString(), QString(), QString(), QString());
+        const bool ok = gMotorReportes.ImprimirReporte(
+            reporte, {QString()}, formula, gCadenaDSN, QString::fromUtf8(kEmpresa), QString(),
+            QString::fromUtf8(kDireccion), QString::fromUtf8(kLocalidad), QString(), QString(), QString(),
+            QString());
         gMotorReportes.FinImpresion(20);
         EXPECT_TRUE(ok) << reporte.toStdString() << ": " << gMotorReportes.UltimoError().toStdString();
         return simplificar(TextoDePdf(ruta));
@@ -187,8 +188,8 @@ protected:
     QTemporaryDir dir;
 };
 
-const QString kMarzo = QStringLiteral(
-    "{mv_viajes.tc}= 'VJ' AND  {mv_viajes.fecha} >= Date(2026,03,01) AND  {mv_viajes.fecha} <= Date(2026,03,31)");
+const QString kMarzo = QStringLiteral("{mv_viajes.tc}= 'VJ' AND  {mv_viajes.fecha} >= Date(2026,03,01) AND  "
+                                      "{mv_viajes.fecha} <= Date(2026,03,31)");
 
 TEST_F(MotorConDatos, DetalladoShowsEachTripWithItsDocumentsAndTotals)
 {
@@ -196,7 +197,8 @@ TEST_F(MotorConDatos, DetalladoShowsEachTripWithItsDocumentsAndTotals)
     EXPECT_TRUE(t.contains(QStringLiteral("Frigorífico Los Álamos"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Ruta 33 1500 Casilda")));
     EXPECT_TRUE(t.contains(QStringLiteral("Reporte de Viajes - Detallado")));
-    EXPECT_TRUE(t.contains(QStringLiteral("Viaje 000100000001X 02/03/2026 Chofer 0001 PEREZ JUAN Vehículo AB123CD")));
+    EXPECT_TRUE(
+        t.contains(QStringLiteral("Viaje 000100000001X 02/03/2026 Chofer 0001 PEREZ JUAN Vehículo AB123CD")));
     EXPECT_TRUE(t.contains(QStringLiteral("Almacén O'Higgins")));
     // February, annulled trips and annulled documents stay out; the trip of the 31st at 10:30 is in.
     EXPECT_FALSE(t.contains(QStringLiteral("000100000004X")));
@@ -205,36 +207,39 @@ TEST_F(MotorConDatos, DetalladoShowsEachTripWithItsDocumentsAndTotals)
     EXPECT_TRUE(t.contains(QStringLiteral("000100000006X")));
 
     // Goods from the delivery notes, amounts invoiced (credit notes subtract), cash collected: each once.
-    const auto totales = filas(QStringLiteral(
-        "SELECT v.IDCOMPROBANTE, COUNT(c.ID), TOTAL(CASE WHEN c.TC = 'RM' THEN c.BL END), "
-        "TOTAL(CASE WHEN c.TC = 'RM' THEN c.KG END), "
-        "TOTAL(CASE c.TC WHEN 'FC' THEN c.IMPORTE WHEN 'NC' THEN -c.IMPORTE END), "
-        "TOTAL(CASE WHEN c.TC = 'CBCT' THEN c.IMPORTE END) "
-        "FROM MV_VIAJES v JOIN MV_CPTE c ON c.IDVIAJE = v.IDCOMPROBANTE AND c.ANULADA = 0 "
-        "WHERE v.ANULADA = 0 AND substr(v.FECHA, 1, 7) = '2026-03' GROUP BY v.IDCOMPROBANTE"));
+    const auto totales = filas(
+        QStringLiteral("SELECT v.IDCOMPROBANTE, COUNT(c.ID), TOTAL(CASE WHEN c.TC = 'RM' THEN c.BL END), "
+                       "TOTAL(CASE WHEN c.TC = 'RM' THEN c.KG END), "
+                       "TOTAL(CASE c.TC WHEN 'FC' THEN c.IMPORTE WHEN 'NC' THEN -c.IMPORTE END), "
+                       "TOTAL(CASE WHEN c.TC = 'CBCT' THEN c.IMPORTE END) "
+                       "FROM MV_VIAJES v JOIN MV_CPTE c ON c.IDVIAJE = v.IDCOMPROBANTE AND c.ANULADA = 0 "
+                       "WHERE v.ANULADA = 0 AND substr(v.FECHA, 1, 7) = '2026-03' GROUP BY v.IDCOMPROBANTE"));
     ASSERT_EQ(totales.size(), 4);
     double bl = 0, kg = 0, imp = 0, cob = 0;
     for (const auto &f : totales) {
         const QString linea = QStringLiteral("Total viaje %1 (%2 comprobantes) %3 %4 %5 %6")
-                                  .arg(f[0], f[1], num(f[2].toDouble(), 0), num(f[3].toDouble()), num(f[4].toDouble()),
-                                       num(f[5].toDouble()));
+                                  .arg(f[0], f[1], num(f[2].toDouble(), 0), num(f[3].toDouble()),
+                                       num(f[4].toDouble()), num(f[5].toDouble()));
         EXPECT_TRUE(t.contains(linea)) << linea.toStdString() << "\n" << t.toStdString();
         bl += f[2].toDouble();
         kg += f[3].toDouble();
         imp += f[4].toDouble();
         cob += f[5].toDouble();
     }
-    EXPECT_TRUE(t.contains(QStringLiteral("Total general %1 %2 %3 %4").arg(num(bl, 0), num(kg), num(imp), num(cob))))
+    EXPECT_TRUE(
+        t.contains(QStringLiteral("Total general %1 %2 %3 %4").arg(num(bl, 0), num(kg), num(imp), num(cob))))
         << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Viajes: 4")));
 }
 
 TEST_F(MotorConDatos, ResumidoOneLinePerTrip)
 {
-    const QString t = pdf(QStringLiteral("Rutabel_RESUMIDO"),
-                          kMarzo + QStringLiteral(" AND  {mv_viajes.chofer} >= '0001' AND  {mv_viajes.chofer} <= '0002'"));
+    const QString t =
+        pdf(QStringLiteral("Rutabel_RESUMIDO"),
+            kMarzo + QStringLiteral(" AND  {mv_viajes.chofer} >= '0001' AND  {mv_viajes.chofer} <= '0002'"));
     const auto viajes = filas(QStringLiteral(
-        "SELECT v.IDCOMPROBANTE, (SELECT COUNT(*) FROM MV_CPTE c WHERE c.IDVIAJE = v.IDCOMPROBANTE AND c.ANULADA = 0 "
+        "SELECT v.IDCOMPROBANTE, (SELECT COUNT(*) FROM MV_CPTE c WHERE c.IDVIAJE = v.IDCOMPROBANTE AND "
+        "c.ANULADA = 0 "
         " AND c.TC = 'RM'), "
         "(SELECT TOTAL(CASE WHEN c.TC = 'NC' THEN -c.IMPORTE ELSE c.IMPORTE END) FROM MV_CPTE c "
         " WHERE c.IDVIAJE = v.IDCOMPROBANTE AND c.ANULADA = 0 AND c.TC IN ('FC', 'NC')) "
@@ -245,44 +250,51 @@ TEST_F(MotorConDatos, ResumidoOneLinePerTrip)
     int remitos = 0;
     for (const auto &v : viajes) {
         EXPECT_TRUE(filaCon(t, {v[0], v[1], num(v[2].toDouble())}))
-            << v.join(QLatin1Char(' ')).toStdString() << "\n" << t.toStdString();
+            << v.join(QLatin1Char(' ')).toStdString() << "\n"
+            << t.toStdString();
         imp += v[2].toDouble();
         remitos += v[1].toInt();
     }
-    EXPECT_FALSE(t.contains(QStringLiteral("000100000006X")));   // driver 0003
-    EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), QString::number(remitos), num(imp), QStringLiteral("1.000,50")}))
+    EXPECT_FALSE(t.contains(QStringLiteral("000100000006X"))); // driver 0003
+    EXPECT_TRUE(filaCon(
+        t, {QStringLiteral("Total general"), QString::number(remitos), num(imp), QStringLiteral("1.000,50")}))
         << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Viajes: 3")));
 }
 
 TEST_F(MotorConDatos, ConsolidadoSumsArticlesByType)
 {
-    const QString t = pdf(QStringLiteral("Rutabel_CONSOLIDADO"),
-                          kMarzo + QStringLiteral(" AND  {mv_viajes.chofer} >= '0001' AND  {mv_viajes.chofer} <= '0001'"));
-    const auto arts = filas(QStringLiteral(
-        "SELECT i.IDARTICULO, TOTAL(i.CANTIDAD), TOTAL(i.CANT_KG), TOTAL(i.IMPORTE) "
-        "FROM MV_CPTEINSUMOS i JOIN MV_CPTE c ON c.TC = i.TC AND c.IDCOMPROBANTE = i.IDCOMPROBANTE AND c.ANULADA = 0 "
-        "AND c.TC = 'RM' "
-        "JOIN MV_VIAJES v ON v.IDCOMPROBANTE = c.IDVIAJE AND v.ANULADA = 0 "
-        "WHERE v.CHOFER = '0001' AND v.FECHA >= '2026-03-01' AND v.FECHA < '2026-04-01' GROUP BY i.IDARTICULO"));
+    const QString t =
+        pdf(QStringLiteral("Rutabel_CONSOLIDADO"),
+            kMarzo + QStringLiteral(" AND  {mv_viajes.chofer} >= '0001' AND  {mv_viajes.chofer} <= '0001'"));
+    const auto arts =
+        filas(QStringLiteral("SELECT i.IDARTICULO, TOTAL(i.CANTIDAD), TOTAL(i.CANT_KG), TOTAL(i.IMPORTE) "
+                             "FROM MV_CPTEINSUMOS i JOIN MV_CPTE c ON c.TC = i.TC AND c.IDCOMPROBANTE = "
+                             "i.IDCOMPROBANTE AND c.ANULADA = 0 "
+                             "AND c.TC = 'RM' "
+                             "JOIN MV_VIAJES v ON v.IDCOMPROBANTE = c.IDVIAJE AND v.ANULADA = 0 "
+                             "WHERE v.CHOFER = '0001' AND v.FECHA >= '2026-03-01' AND v.FECHA < '2026-04-01' "
+                             "GROUP BY i.IDARTICULO"));
     ASSERT_EQ(arts.size(), 2);
     double imp = 0;
     for (const auto &a : arts) {
         EXPECT_TRUE(filaCon(t, {a[0], num(a[1].toDouble()), num(a[2].toDouble()), num(a[3].toDouble())}))
-            << a.join(QLatin1Char(' ')).toStdString() << "\n" << t.toStdString();
+            << a.join(QLatin1Char(' ')).toStdString() << "\n"
+            << t.toStdString();
         imp += a[3].toDouble();
     }
     EXPECT_TRUE(t.contains(QStringLiteral("Tipo 0001 Carne vacuna")));
     EXPECT_TRUE(t.contains(QStringLiteral("Total Menudencias")));
-    EXPECT_FALSE(t.contains(QStringLiteral("Mondongo")));   // driver 0002
+    EXPECT_FALSE(t.contains(QStringLiteral("Mondongo"))); // driver 0002
     EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), num(imp)})) << t.toStdString();
 }
 
 TEST_F(MotorConDatos, DetalleDeCobranzaUnpaidOnCredit)
 {
     // As the trip report writes it for "Solo Cpte impagos" and the sales condition 0003.
-    const QString f = QStringLiteral("{mv_viajes.tc}= 'VJ' and {VE_CPTES_SALDOS.PAGO}=0 AND  ( {V_MV_Cpte.IdCond_Cpra_Vta} = "
-                                     "'0003') AND  {mv_viajes.chofer} >= '0001' AND  {mv_viajes.chofer} <= '0002'");
+    const QString f = QStringLiteral(
+        "{mv_viajes.tc}= 'VJ' and {VE_CPTES_SALDOS.PAGO}=0 AND  ( {V_MV_Cpte.IdCond_Cpra_Vta} = "
+        "'0003') AND  {mv_viajes.chofer} >= '0001' AND  {mv_viajes.chofer} <= '0002'");
     const QString t = pdf(QStringLiteral("Rutabel_DETALLADOCOB"), f);
     const auto docs = filas(QStringLiteral(
         "SELECT c.IDCOMPROBANTE, c.IMPORTE * t.SIGNO, (c.IMPORTE - c.SALDO) * t.SIGNO, c.SALDO * t.SIGNO "
@@ -293,17 +305,19 @@ TEST_F(MotorConDatos, DetalleDeCobranzaUnpaidOnCredit)
     double imp = 0, pag = 0, sal = 0;
     for (const auto &d : docs) {
         EXPECT_TRUE(filaCon(t, {d[0], num(d[1].toDouble()), num(d[2].toDouble()), num(d[3].toDouble())}))
-            << d.join(QLatin1Char(' ')).toStdString() << "\n" << t.toStdString();
+            << d.join(QLatin1Char(' ')).toStdString() << "\n"
+            << t.toStdString();
         imp += d[1].toDouble();
         pag += d[2].toDouble();
         sal += d[3].toDouble();
     }
-    EXPECT_FALSE(t.contains(QStringLiteral("000100000101A")));   // paid
-    EXPECT_FALSE(t.contains(QStringLiteral("000100000106A")));   // driver 0003
-    EXPECT_FALSE(t.contains(QStringLiteral("000100000050R")));   // delivery notes move no account
-    EXPECT_FALSE(t.contains(QStringLiteral("000100000010A")));   // the credit note is settled
+    EXPECT_FALSE(t.contains(QStringLiteral("000100000101A"))); // paid
+    EXPECT_FALSE(t.contains(QStringLiteral("000100000106A"))); // driver 0003
+    EXPECT_FALSE(t.contains(QStringLiteral("000100000050R"))); // delivery notes move no account
+    EXPECT_FALSE(t.contains(QStringLiteral("000100000010A"))); // the credit note is settled
     EXPECT_TRUE(t.contains(QStringLiteral("Cuenta corriente")));
-    EXPECT_TRUE(t.contains(QStringLiteral("Total general %1 %2 %3").arg(num(imp), num(pag), num(sal)))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Total general %1 %2 %3").arg(num(imp), num(pag), num(sal))))
+        << t.toStdString();
 }
 
 TEST_F(MotorConDatos, KgPorChoferReadsOnlyThisStationsRows)
@@ -314,16 +328,18 @@ TEST_F(MotorConDatos, KgPorChoferReadsOnlyThisStationsRows)
     base.ejecutar(QStringLiteral("UPDATE MV_VIAJES_TROPA_AUX SET COL2 = 3.25 WHERE USUARIO = 'PC1|JUAN' "
                                  "AND IDCOMPROBANTE = '000100000050R'"));
     const QString t = pdf(QStringLiteral("V_MV_VIAJE_CHOFER"), f);
-    const auto tot = filas(QStringLiteral(
-        "SELECT TOTAL(x.MEDIAS), TOTAL(x.KG), TOTAL(x.COL2), TOTAL(x.KGOV), COUNT(*) FROM MV_VIAJES_TROPA_AUX x "
-        "JOIN MV_CPTE c ON c.TC = x.TC AND c.IDCOMPROBANTE = x.IDCOMPROBANTE "
-        "WHERE x.USUARIO = 'PC1|JUAN' AND c.FECHA >= '2026-03-01'"));
+    const auto tot =
+        filas(QStringLiteral("SELECT TOTAL(x.MEDIAS), TOTAL(x.KG), TOTAL(x.COL2), TOTAL(x.KGOV), COUNT(*) "
+                             "FROM MV_VIAJES_TROPA_AUX x "
+                             "JOIN MV_CPTE c ON c.TC = x.TC AND c.IDCOMPROBANTE = x.IDCOMPROBANTE "
+                             "WHERE x.USUARIO = 'PC1|JUAN' AND c.FECHA >= '2026-03-01'"));
     ASSERT_EQ(tot.size(), 1);
     EXPECT_EQ(tot[0][4], QStringLiteral("2"));
     EXPECT_TRUE(t.contains(QStringLiteral("Chofer 0001 PEREZ JUAN")));
-    EXPECT_TRUE(t.contains(QStringLiteral("Total chofer 0001 (1 remitos) 4 400,5 5 3,25"))) << t.toStdString();
-    EXPECT_FALSE(t.contains(QStringLiteral("000100000049R")));   // February
-    EXPECT_FALSE(t.contains(QStringLiteral("9.000,00")));        // the other station
+    EXPECT_TRUE(t.contains(QStringLiteral("Total chofer 0001 (1 remitos) 4 400,5 5 3,25")))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("000100000049R"))); // February
+    EXPECT_FALSE(t.contains(QStringLiteral("9.000,00")));      // the other station
     EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), cantidad(tot[0][0].toDouble()),
                             cantidad(tot[0][1].toDouble()), cantidad(tot[0][2].toDouble()),
                             cantidad(tot[0][3].toDouble())}))
@@ -336,16 +352,18 @@ TEST_F(MotorConDatos, ClienteChoferCountsADaysPaymentOnce)
     QString t = pdf(QStringLiteral("Rutabel_CLIENTE_CHOFER"), f);
     const auto tot = filas(QStringLiteral(
         "SELECT TOTAL(FP), TOTAL(NC), TOTAL(UTILIDAD) FROM AUX_VIAJES_CHOFER WHERE USUARIO = 'PC1|JUAN'"));
-    const auto pago = filas(QStringLiteral(
-        "SELECT TOTAL(p) FROM (SELECT DISTINCT FECHA, CUENTA, PAGO AS p FROM AUX_VIAJES_CHOFER WHERE USUARIO = 'PC1|JUAN')"));
-    EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), num(tot[0][0].toDouble()), num(tot[0][1].toDouble()),
-                            num(tot[0][2].toDouble()), num(pago[0][0].toDouble())}))
+    const auto pago = filas(QStringLiteral("SELECT TOTAL(p) FROM (SELECT DISTINCT FECHA, CUENTA, PAGO AS p "
+                                           "FROM AUX_VIAJES_CHOFER WHERE USUARIO = 'PC1|JUAN')"));
+    EXPECT_TRUE(
+        filaCon(t, {QStringLiteral("Total general"), num(tot[0][0].toDouble()), num(tot[0][1].toDouble()),
+                    num(tot[0][2].toDouble()), num(pago[0][0].toDouble())}))
         << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("5.555,00")));
 
     // The vehicle terms name the trips: only the driver-days whose trip used AB123CD.
-    t = pdf(QStringLiteral("Rutabel_CLIENTE_CHOFER"),
-            f + QStringLiteral(" AND  {mv_viajes.Vehiculo} >= 'AB123CD' AND  {mv_viajes.Vehiculo} <= 'AB123CD'"));
+    t = pdf(
+        QStringLiteral("Rutabel_CLIENTE_CHOFER"),
+        f + QStringLiteral(" AND  {mv_viajes.Vehiculo} >= 'AB123CD' AND  {mv_viajes.Vehiculo} <= 'AB123CD'"));
     EXPECT_TRUE(t.contains(QStringLiteral("Total general 1.200,50 -50,00"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("Super Norte")));
 }
@@ -358,9 +376,10 @@ TEST_F(MotorConDatos, ClienteChoferFindsATripSavedWithATimeOfDay)
         "INSERT INTO AUX_VIAJES_CHOFER (USUARIO, FECHA, IDVENDEDOR, CUENTA, DESCRIPCION, FP, UD, KG, CHOFER, "
         "UTILIDAD, NC, PAGO, DEUDA) VALUES ('PC3|LUIS', '2026-03-31', 'V1', 'C003', 'Super Norte', 50, 1, 5, "
         "'0003', 10, 0, 0, 50)"));
-    const QString t = pdf(QStringLiteral("Rutabel_CLIENTE_CHOFER"),
-                          QStringLiteral(" {AUX_VIAJES_CHOFER.usuario} = 'PC3|LUIS' AND  {mv_viajes.Vehiculo} >= "
-                                         "'AB123CD' AND  {mv_viajes.Vehiculo} <= 'AB123CD'"));
+    const QString t =
+        pdf(QStringLiteral("Rutabel_CLIENTE_CHOFER"),
+            QStringLiteral(" {AUX_VIAJES_CHOFER.usuario} = 'PC3|LUIS' AND  {mv_viajes.Vehiculo} >= "
+                           "'AB123CD' AND  {mv_viajes.Vehiculo} <= 'AB123CD'"));
     EXPECT_TRUE(t.contains(QStringLiteral("Super Norte"))) << t.toStdString();
     EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), num(50)})) << t.toStdString();
 }
@@ -368,10 +387,12 @@ TEST_F(MotorConDatos, ClienteChoferFindsATripSavedWithATimeOfDay)
 // A trip with no documents yet keeps its heading and its total of none, with no empty line between.
 TEST_F(MotorConDatos, DetalladoTripWithoutDocumentsCountsNone)
 {
-    base.ejecutar(QStringLiteral("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, FECHA, CHOFER, VEHICULO, DESTINO, ANULADA) "
-                                 "VALUES ('VJ', '000100000007X', '2026-03-15', '0002', 'AC456EF', 'Funes', 0)"));
+    base.ejecutar(
+        QStringLiteral("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, FECHA, CHOFER, VEHICULO, DESTINO, ANULADA) "
+                       "VALUES ('VJ', '000100000007X', '2026-03-15', '0002', 'AC456EF', 'Funes', 0)"));
     const QStringList lineas = pdf(QStringLiteral("Rutabel_DETALLADO"), kMarzo).split(QLatin1Char('\n'));
-    const int i = lineas.indexOf(QStringLiteral("Viaje 000100000007X 15/03/2026 Chofer 0002 GOMEZ ANA Vehículo AC456EF Destino Funes"));
+    const int i = lineas.indexOf(QStringLiteral(
+        "Viaje 000100000007X 15/03/2026 Chofer 0002 GOMEZ ANA Vehículo AC456EF Destino Funes"));
     ASSERT_GE(i, 0) << lineas.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lineas.value(i + 1).startsWith(QStringLiteral("Total viaje 000100000007X (0 comprobantes)")))
         << lineas.join(QLatin1Char('\n')).toStdString();
@@ -382,12 +403,14 @@ TEST_F(MotorConDatos, ClienteChoferSalesWithoutDriverHaveTheirOwnHeading)
 {
     base.ejecutar(QStringLiteral(
         "INSERT INTO AUX_VIAJES_CHOFER (USUARIO, FECHA, IDVENDEDOR, CUENTA, DESCRIPCION, FP, UD, KG, CHOFER, "
-        "UTILIDAD, NC, PAGO, DEUDA) VALUES ('PC1|JUAN', '2026-03-06', 'V1', 'C002', 'Almacén O''Higgins', 80, 1, "
-        "4, '', 8, 0, 0, 80), ('PC1|JUAN', '2026-03-07', 'V1', 'C002', 'Almacén O''Higgins', 20, 1, 1, NULL, 2, "
+        "UTILIDAD, NC, PAGO, DEUDA) VALUES ('PC1|JUAN', '2026-03-06', 'V1', 'C002', 'Almacén O''Higgins', "
+        "80, 1, "
+        "4, '', 8, 0, 0, 80), ('PC1|JUAN', '2026-03-07', 'V1', 'C002', 'Almacén O''Higgins', 20, 1, 1, NULL, "
+        "2, "
         "0, 0, 100)"));
-    const QStringList lineas =
-        pdf(QStringLiteral("Rutabel_CLIENTE_CHOFER"), QStringLiteral(" {AUX_VIAJES_CHOFER.usuario} = 'PC1|JUAN'"))
-            .split(QLatin1Char('\n'));
+    const QStringList lineas = pdf(QStringLiteral("Rutabel_CLIENTE_CHOFER"),
+                                   QStringLiteral(" {AUX_VIAJES_CHOFER.usuario} = 'PC1|JUAN'"))
+                                   .split(QLatin1Char('\n'));
     const QString t = lineas.join(QLatin1Char('\n'));
     EXPECT_EQ(lineas.count(QStringLiteral("Sin chofer")), 1) << t.toStdString();
     EXPECT_TRUE(filaCon(t, {QStringLiteral("Total sin chofer"), num(100)})) << t.toStdString();
@@ -402,8 +425,7 @@ TEST_F(MotorConDatos, BadSelectionIsAnErrorNotAnUnfilteredReport)
     gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
     gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), ruta);
     gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), 31);
-    struct Caso
-    {
+    struct Caso {
         const char *reporte;
         const char *formula;
         const char *mensaje;
@@ -419,7 +441,8 @@ TEST_F(MotorConDatos, BadSelectionIsAnErrorNotAnUnfilteredReport)
     };
     for (const auto &c : casos) {
         QFile::remove(ruta);
-        EXPECT_FALSE(gMotorReportes.ImprimirReporte(QString::fromUtf8(c.reporte), {}, QString::fromUtf8(c.formula)))
+        EXPECT_FALSE(
+            gMotorReportes.ImprimirReporte(QString::fromUtf8(c.reporte), {}, QString::fromUtf8(c.formula)))
             << c.formula;
         EXPECT_TRUE(gMotorReportes.UltimoError().contains(QString::fromUtf8(c.mensaje)))
             << c.formula << " -> " << gMotorReportes.UltimoError().toStdString();
@@ -428,7 +451,8 @@ TEST_F(MotorConDatos, BadSelectionIsAnErrorNotAnUnfilteredReport)
     // The operator sees why.
     ScopedScriptedDialogs dialogos;
     gMotorReportes.setMostrarErrores(true);
-    EXPECT_FALSE(gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_DETALLADO"), {}, QStringLiteral("{x.y} = 1")));
+    EXPECT_FALSE(
+        gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_DETALLADO"), {}, QStringLiteral("{x.y} = 1")));
     ASSERT_EQ(dialogos.shown.size(), 1u);
     EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("{x.y}"))) << dialogos.lastText().toStdString();
 }
@@ -437,12 +461,15 @@ TEST_F(MotorConDatos, ReportNamesResolveWithoutRegardToCaseOrRptPaths)
 {
     EXPECT_FALSE(gMotorReportes.RutaLayout(QStringLiteral("rutabel_detallado")).isEmpty());
     EXPECT_FALSE(gMotorReportes.RutaLayout(QStringLiteral("C:\\Reportes\\RUTABEL_RESUMIDO.RPT")).isEmpty());
-    EXPECT_FALSE(gMotorReportes.RutaLayout(QStringLiteral("/opt/suite/reportes/v_mv_viaje_chofer.rpt")).isEmpty());
+    EXPECT_FALSE(
+        gMotorReportes.RutaLayout(QStringLiteral("/opt/suite/reportes/v_mv_viaje_chofer.rpt")).isEmpty());
     EXPECT_TRUE(gMotorReportes.RutaLayout(QStringLiteral("ZZ-Z")).isEmpty());
     // The program folder's layouts come first.
-    QFile::copy(gMotorReportes.RutaLayout(QStringLiteral("Rutabel_RESUMIDO")), dir.filePath(QStringLiteral("FC-A.txt")));
+    QFile::copy(gMotorReportes.RutaLayout(QStringLiteral("Rutabel_RESUMIDO")),
+                dir.filePath(QStringLiteral("FC-A.txt")));
     gMotorReportes.setCarpetaReportes(dir.path());
-    EXPECT_EQ(gMotorReportes.RutaLayout(QStringLiteral("fc-a.rpt")), dir.filePath(QStringLiteral("FC-A.txt")));
+    EXPECT_EQ(gMotorReportes.RutaLayout(QStringLiteral("fc-a.rpt")),
+              dir.filePath(QStringLiteral("FC-A.txt")));
     EXPECT_TRUE(gMotorReportes.ExisteReporte(QStringLiteral("FC-A")));
 }
 
@@ -452,12 +479,12 @@ TEST_F(MotorConDatos, SortListOrdersTheDetail)
     gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
     gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), ruta);
     gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), 31);
-    ASSERT_TRUE(gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_RESUMIDO"), {QStringLiteral("-{mv_viajes.fecha}")},
-                                               kMarzo));
+    ASSERT_TRUE(gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_RESUMIDO"),
+                                               {QStringLiteral("-{mv_viajes.fecha}")}, kMarzo));
     const QString t = TextoDePdf(ruta);
     EXPECT_LT(t.indexOf(QStringLiteral("000100000006X")), t.indexOf(QStringLiteral("000100000001X")));
-    EXPECT_FALSE(gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_RESUMIDO"), {QStringLiteral("+mv_viajes.fecha")},
-                                                kMarzo));
+    EXPECT_FALSE(gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_RESUMIDO"),
+                                                {QStringLiteral("+mv_viajes.fecha")}, kMarzo));
 }
 
 TEST_F(MotorConDatos, SavedReportExportsWithoutTheDatabase)
@@ -468,12 +495,13 @@ TEST_F(MotorConDatos, SavedReportExportsWithoutTheDatabase)
     gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
     gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), rpt);
     gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), 7);
-    ASSERT_TRUE(gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_DETALLADO"), {QString()}, kMarzo, gCadenaDSN,
-                                               QString::fromUtf8(kEmpresa), QString(), QString::fromUtf8(kDireccion),
-                                               QString::fromUtf8(kLocalidad)))
+    ASSERT_TRUE(gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_DETALLADO"), {QString()}, kMarzo,
+                                               gCadenaDSN, QString::fromUtf8(kEmpresa), QString(),
+                                               QString::fromUtf8(kDireccion), QString::fromUtf8(kLocalidad)))
         << gMotorReportes.UltimoError().toStdString();
     ASSERT_TRUE(QFile::exists(rpt));
-    ASSERT_TRUE(gMotorReportes.ExportaReporte(rpt, directo, 31)) << gMotorReportes.UltimoError().toStdString();
+    ASSERT_TRUE(gMotorReportes.ExportaReporte(rpt, directo, 31))
+        << gMotorReportes.UltimoError().toStdString();
     const QString antes = TextoDePdf(directo);
     ASSERT_TRUE(antes.contains(QStringLiteral("000100000102A")));
 
@@ -481,7 +509,8 @@ TEST_F(MotorConDatos, SavedReportExportsWithoutTheDatabase)
     gConexion.Desconectar();
     QFile::remove(base.archivoPrincipal());
     const QString despues = salida.filePath(QStringLiteral("despues.pdf"));
-    ASSERT_TRUE(gMotorReportes.ExportaReporte(rpt, despues, 31)) << gMotorReportes.UltimoError().toStdString();
+    ASSERT_TRUE(gMotorReportes.ExportaReporte(rpt, despues, 31))
+        << gMotorReportes.UltimoError().toStdString();
     EXPECT_EQ(TextoDePdf(despues), antes);
 
     const QString html = salida.filePath(QStringLiteral("r.htm"));
@@ -495,7 +524,8 @@ TEST_F(MotorConDatos, SavedReportExportsWithoutTheDatabase)
     EXPECT_FALSE(gMotorReportes.ExportaReporte(rpt, salida.filePath(QStringLiteral("r.rtf")), 15));
     EXPECT_TRUE(gMotorReportes.UltimoError().contains(QStringLiteral("no está soportado")));
     EXPECT_FALSE(gMotorReportes.ExportaReporte(salida.filePath(QStringLiteral("falta.RPT")), despues, 31));
-    EXPECT_THROW(gMotorReportes.ExportarArchivo(directo, salida.filePath(QStringLiteral("x.pdf")), 31), ErrorSistema);
+    EXPECT_THROW(gMotorReportes.ExportarArchivo(directo, salida.filePath(QStringLiteral("x.pdf")), 31),
+                 ErrorSistema);
 }
 
 TEST_F(MotorConDatos, FileTypesOtherThanReportPdfAndHtmlAreRefused)
@@ -608,8 +638,8 @@ TEST_F(MotorConDatos, RowsAreHandedOverOnceAsTheyAreRead)
 
     consulta.sql = QStringLiteral("SELECT * FROM NO_EXISTE");
     EXPECT_FALSE(RecorreFilasReporte(
-        gConexion, consulta, [](const QStringList &, QString *) { return true; }, [&](const FuenteFila &) { ++leidas; },
-        &error));
+        gConexion, consulta, [](const QStringList &, QString *) { return true; },
+        [&](const FuenteFila &) { ++leidas; }, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Error en la consulta del reporte"))) << error.toStdString();
 }
 

@@ -1,7 +1,7 @@
 #include "PdfTexto.h"
-#include "ReportLayout.h"
 #include "ReportBuilder.h"
 #include "ReportHtml.h"
+#include "ReportLayout.h"
 #include "ReportPainter.h"
 
 #include <QBuffer>
@@ -11,7 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const char *kLayout = R"(# Ventas por chofer
 [Reporte]
@@ -75,7 +76,8 @@ TEST(ReportLayout, RendersGroupsSumsAndFormulasToPdf)
 {
     ReportLayout layout;
     QString error;
-    ASSERT_TRUE(layout.parse(QString::fromUtf8(kLayout), QStringLiteral("ventas"), &error)) << error.toStdString();
+    ASSERT_TRUE(layout.parse(QString::fromUtf8(kLayout), QStringLiteral("ventas"), &error))
+        << error.toStdString();
     const ReportData d = datos();
     ReportPages r;
     ASSERT_TRUE(ArmaPaginas(layout, d, &r, &error)) << error.toStdString();
@@ -124,7 +126,8 @@ TEST(ReportLayout, BreaksPagesAndRepeatsHeaders)
     for (const QString &p : paginas)
         filas += int(p.count(QRegularExpression(QStringLiteral("07/03/2026 +X\\d{4}"))));
     EXPECT_EQ(filas, 400);
-    EXPECT_TRUE(simplificar(paginas.last()).contains(QStringLiteral("Total chofer 0003 (400 comprobantes, 400 cuentas) 400,00")));
+    EXPECT_TRUE(simplificar(paginas.last())
+                    .contains(QStringLiteral("Total chofer 0003 (400 comprobantes, 400 cuentas) 400,00")));
 }
 
 TEST(ReportLayout, HtmlCarriesTheSameContent)
@@ -136,7 +139,8 @@ TEST(ReportLayout, HtmlCarriesTheSameContent)
     ReportPages r;
     ASSERT_TRUE(ArmaPaginas(layout, d, &r, &error));
     const QString h = HtmlDeReporte(r);
-    EXPECT_TRUE(h.contains(QStringLiteral("Frigorífico O&#39;Higgins")) || h.contains(QStringLiteral("Frigorífico O'Higgins")));
+    EXPECT_TRUE(h.contains(QStringLiteral("Frigorífico O&#39;Higgins")) ||
+                h.contains(QStringLiteral("Frigorífico O'Higgins")));
     EXPECT_TRUE(h.contains(QStringLiteral("<td class=\"d\">1.244,50</td>")));
     EXPECT_TRUE(h.contains(QStringLiteral("Total general")));
 }
@@ -167,9 +171,11 @@ TEST(ReportLayout, PicturesFromBinaryColumns)
     QProcess imagenes;
     imagenes.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     ASSERT_TRUE(imagenes.waitForFinished(30000));
-    const QStringList lineas = QString::fromUtf8(imagenes.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lineas.size(), 3);   // two heading lines and the picture
-    EXPECT_TRUE(lineas.at(2).contains(QRegularExpression(QStringLiteral("\\s40\\s+20\\s")))) << lineas.at(2).toStdString();
+    const QStringList lineas =
+        QString::fromUtf8(imagenes.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 3); // two heading lines and the picture
+    EXPECT_TRUE(lineas.at(2).contains(QRegularExpression(QStringLiteral("\\s40\\s+20\\s"))))
+        << lineas.at(2).toStdString();
     // The same picture on the screen.
     QImage pantalla(600, 850, QImage::Format_RGB32);
     pantalla.fill(Qt::white);
@@ -195,15 +201,15 @@ TEST(ReportLayout, MissingFieldIsAClearError)
     EXPECT_TRUE(error.contains(QStringLiteral("PAGO"))) << error.toStdString();
 }
 
-struct CasoError
-{
+struct CasoError {
     const char *texto;
-    const char *mensaje;   // part of the message
+    const char *mensaje; // part of the message
 };
 
 TEST(ReportLayout, MistakesInALayoutNameTheLine)
 {
-    const QString base = QStringLiteral("[Consulta]\nSELECT 1 AS A WHERE {Seleccion}\n[Columnas]\nColumna = A | A | 1\n");
+    const QString base =
+        QStringLiteral("[Consulta]\nSELECT 1 AS A WHERE {Seleccion}\n[Columnas]\nColumna = A | A | 1\n");
     const CasoError casos[] = {
         {"[Reporte]\nHoja = diagonal\n", "línea 2"},
         {"[Reporte]\nColor = rojo\n", "clave desconocida"},
@@ -237,16 +243,15 @@ TEST(ReportLayout, MistakesInALayoutNameTheLine)
     }
     ReportLayout l;
     QString error;
-    EXPECT_FALSE(l.parse(QStringLiteral("[Consulta]\nSELECT 1 AS A\n[Columnas]\nColumna = A | A | 1\n"), QStringLiteral("x"),
-                         &error));
+    EXPECT_FALSE(l.parse(QStringLiteral("[Consulta]\nSELECT 1 AS A\n[Columnas]\nColumna = A | A | 1\n"),
+                         QStringLiteral("x"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("{Seleccion}")));
     EXPECT_TRUE(l.parse(base, QStringLiteral("x"), &error)) << error.toStdString();
 }
 
 TEST(ReportLayout, ValueFormats)
 {
-    struct Caso
-    {
+    struct Caso {
         QVariant valor;
         const char *formato;
         const char *esperado;
@@ -271,7 +276,8 @@ TEST(ReportLayout, ValueFormats)
         {QVariant(), "cantidad", ""},
     };
     for (const auto &c : casos)
-        EXPECT_EQ(FormatoValor(c.valor, QString::fromUtf8(c.formato)).toStdString(), c.esperado) << c.esperado;
+        EXPECT_EQ(FormatoValor(c.valor, QString::fromUtf8(c.formato)).toStdString(), c.esperado)
+            << c.esperado;
 }
 
 } // namespace

@@ -152,17 +152,19 @@ TEST(ReportPages, SumsInAGroupHeadingAreTheGroupsOwn)
 // heading and footer with a count of 0 and no empty line; a quantity no row had leaves its sum empty.
 TEST(ReportPages, ARowWithoutItsFieldOnlyOpensItsGroup)
 {
-    QString layout = Layout(QStringLiteral("Encabezado = Chofer {CHOFER}\nPie = Total {CHOFER} ({cuenta} ventas)"),
-                            QStringLiteral("FilasCon = CUENTA"));
+    QString layout =
+        Layout(QStringLiteral("Encabezado = Chofer {CHOFER}\nPie = Total {CHOFER} ({cuenta} ventas)"),
+               QStringLiteral("FilasCon = CUENTA"));
     layout.replace(QStringLiteral("moneda suma"), QStringLiteral("cantidad suma"));
     ReportData d = Datos({{"0001", "A", 2.25}});
     d.filas.append({QStringLiteral("0002"), QVariant(), QVariant()});
     d.filas.append({QStringLiteral("0003"), QStringLiteral("B"), QVariant()});
     const QStringList t = Textos(Paginas(layout, d), 0);
     // Drivers 0002 and 0003 have no quantity: their footers leave the column empty, not "0".
-    EXPECT_EQ(t.join(QLatin1Char('|')).toStdString(),
-              "Empresa|Página 1 de 1|Chofer|Cuenta|Importe|Chofer 0001|0001|A|2,25|Total 0001 (1 ventas)|2,25|"
-              "Chofer 0002|Total 0002 (0 ventas)|Chofer 0003|0003|B|Total 0003 (1 ventas)|Total general|2,25");
+    EXPECT_EQ(
+        t.join(QLatin1Char('|')).toStdString(),
+        "Empresa|Página 1 de 1|Chofer|Cuenta|Importe|Chofer 0001|0001|A|2,25|Total 0001 (1 ventas)|2,25|"
+        "Chofer 0002|Total 0002 (0 ventas)|Chofer 0003|0003|B|Total 0003 (1 ventas)|Total general|2,25");
 }
 
 TEST(ReportPages, AnEmptyReportIsOnePageWithItsHeadingsAndZeroTotal)
@@ -254,12 +256,14 @@ TEST(ReportPages, TextsOfCompletePagesReadBackAsWritten)
     p.cierraPagina(2);
     // Headings that wait for the page count, page after page, then back to the first.
     for (int i : {0, 1, 2, 0})
-        p.agregaTexto(i, 0, 20, 100, 10, QStringLiteral("Página %1 de 3").arg(i + 1), estilo, Alineacion::Derecha);
+        p.agregaTexto(i, 0, 20, 100, 10, QStringLiteral("Página %1 de 3").arg(i + 1), estilo,
+                      Alineacion::Derecha);
     const QString celdas[] = {QStringLiteral("nueva"), QStringLiteral("celda")};
     p.cambiaTextos(1, 0, celdas, 1);
-    const QString esperado[3][3] = {{textos[0], QStringLiteral("Página 1 de 3"), QStringLiteral("Página 1 de 3")},
-                                    {QStringLiteral("nueva"), QStringLiteral("Página 2 de 3"), QString()},
-                                    {QStringLiteral("tres con tab"), QStringLiteral("Página 3 de 3"), QString()}};
+    const QString esperado[3][3] = {
+        {textos[0], QStringLiteral("Página 1 de 3"), QStringLiteral("Página 1 de 3")},
+        {QStringLiteral("nueva"), QStringLiteral("Página 2 de 3"), QString()},
+        {QStringLiteral("tres con tab"), QStringLiteral("Página 3 de 3"), QString()}};
     for (int vuelta = 0; vuelta < 2; ++vuelta) {
         for (int i : {2, 0, 1}) {
             const auto &elementos = p.pagina(i).elementos;

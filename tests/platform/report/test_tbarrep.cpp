@@ -9,7 +9,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QStringList claves(const QSignalSpy &spy)
 {
@@ -23,23 +24,31 @@ TEST(TBarRep, FunctionKeysRaiseTheirKeys)
 {
     TBarRep barra;
     QSignalSpy spy(&barra, &TBarRep::BotonPresionado);
-    struct Caso
-    {
+    struct Caso {
         int tecla;
-        const char *clave;   // nullptr: not a shortcut
+        const char *clave; // nullptr: not a shortcut
     };
     const Caso casos[] = {
-        {Qt::Key_F3, "CONSULTAR"}, {Qt::Key_F5, "PANTALLA"}, {Qt::Key_F6, "IMPRESORA"}, {Qt::Key_F7, "MENSAJE"},
+        {Qt::Key_F3, "CONSULTAR"},
+        {Qt::Key_F5, "PANTALLA"},
+        {Qt::Key_F6, "IMPRESORA"},
+        {Qt::Key_F7, "MENSAJE"},
         {Qt::Key_F10, "CERRAR"},
         // The suite's own key codes of the same keys.
-        {116, "PANTALLA"}, {121, "CERRAR"},
+        {116, "PANTALLA"},
+        {121, "CERRAR"},
         // Keys typed in a filter box that are not the toolbar's.
-        {Qt::Key_Return, nullptr}, {13, nullptr}, {Qt::Key_A, nullptr}, {Qt::Key_F1, nullptr}, {Qt::Key_Escape, nullptr},
+        {Qt::Key_Return, nullptr},
+        {13, nullptr},
+        {Qt::Key_A, nullptr},
+        {Qt::Key_F1, nullptr},
+        {Qt::Key_Escape, nullptr},
     };
     for (const auto &c : casos) {
         spy.clear();
         EXPECT_EQ(barra.ProcesarTecla(c.tecla), c.clave != nullptr) << c.tecla;
-        EXPECT_EQ(claves(spy), c.clave ? QStringList{QString::fromLatin1(c.clave)} : QStringList()) << c.tecla;
+        EXPECT_EQ(claves(spy), c.clave ? QStringList{QString::fromLatin1(c.clave)} : QStringList())
+            << c.tecla;
     }
 }
 
@@ -68,8 +77,9 @@ TEST(TBarRep, ButtonsShowTheirShortcutAndRaiseTheirKey)
         EXPECT_TRUE(b->text().startsWith(QLatin1String("[F"))) << c;
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    EXPECT_EQ(claves(spy), (QStringList{QStringLiteral("PANTALLA"), QStringLiteral("IMPRESORA"), QStringLiteral("MENSAJE"),
-                                        QStringLiteral("CERRAR"), QStringLiteral("CONSULTAR")}));
+    EXPECT_EQ(claves(spy),
+              (QStringList{QStringLiteral("PANTALLA"), QStringLiteral("IMPRESORA"), QStringLiteral("MENSAJE"),
+                           QStringLiteral("CERRAR"), QStringLiteral("CONSULTAR")}));
     EXPECT_EQ(barra.Boton(QStringLiteral("pantalla")), barra.Boton(QStringLiteral("PANTALLA")));
     EXPECT_EQ(barra.Boton(QStringLiteral("OTRA")), nullptr);
 }
@@ -98,8 +108,8 @@ TEST(DialogoArchivos, ReturnsTheChosenFileOrEmpty)
     d.Opcion = true;
     EXPECT_EQ(d.ShowOpen(), existe);
     EXPECT_EQ(d.FileName, existe);
-    EXPECT_EQ(d.ShowOpen(), QString());   // a file that does not exist
-    EXPECT_EQ(d.ShowOpen(), QString());   // cancelled
+    EXPECT_EQ(d.ShowOpen(), QString()); // a file that does not exist
+    EXPECT_EQ(d.ShowOpen(), QString()); // cancelled
 }
 
 } // namespace
