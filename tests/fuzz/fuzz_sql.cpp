@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     sqlite3_exec(db,
                  "CREATE TABLE T(A INTEGER, B TEXT COLLATE NOCASE, C REAL, D TEXT);"
                  "INSERT INTO T VALUES(1,'uno',1.5,'2026-03-01'),(-2,'Dos  ',NULL,'2026-03-01 10:30:00'),"
-                 "(9223372036854775807,'',-12345.678,'31/12/49');",
+                 "(9223372036854775807,'',-1e300,'31/12/49');",
                  nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(db, Autoriza, nullptr);
     int pasos = 0;
