@@ -159,6 +159,8 @@ public:
     }
 
 private:
+    static constexpr int kProfundidadMaxima = 64;
+    int m_profundidad = 0;
     const Token &actual() const { return m_t[m_i]; }
     bool esPalabra(const char *w) const
     {
@@ -220,8 +222,15 @@ private:
     std::unique_ptr<Nodo> primario(QString *e)
     {
         if (actual().tipo == Tok::AbreParen) {
+            // Each parenthesis is one call deeper; a hostile formula must not use up the stack.
+            if (m_profundidad >= kProfundidadMaxima) {
+                *e = malFormada(QStringLiteral("demasiados paréntesis anidados"), actual().pos);
+                return nullptr;
+            }
             ++m_i;
+            ++m_profundidad;
             auto n = o(e);
+            --m_profundidad;
             if (!n)
                 return nullptr;
             if (actual().tipo != Tok::CierraParen) {

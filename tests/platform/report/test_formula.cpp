@@ -162,6 +162,21 @@ TEST(Formula, ErrorNamesThePlace)
     EXPECT_TRUE(error.contains(QStringLiteral("posición 27"))) << error.toStdString();
 }
 
+// Parentheses nested far beyond any real formula are refused instead of exhausting the stack.
+TEST(Formula, DeepNestingIsRefused)
+{
+    const QString campo = QStringLiteral("{mv_viajes.tc} = 'VJ'");
+    for (const int nivel : {64, 100000}) {
+        SelectionFormula f;
+        QString error;
+        const QString texto = QString(nivel, QLatin1Char('(')) + campo + QString(nivel, QLatin1Char(')'));
+        EXPECT_EQ(f.parse(texto, &error), nivel <= 64) << nivel;
+        if (nivel > 64) {
+            EXPECT_TRUE(error.contains(QStringLiteral("paréntesis"))) << error.toStdString();
+        }
+    }
+}
+
 struct CasoAsignacion
 {
     const char *texto;
