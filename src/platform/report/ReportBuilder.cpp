@@ -122,6 +122,7 @@ struct ReportBuilder::Estado {
     QHash<QString, int> columnaDeCampo; // FIELD in capitals -> column of the query
     // Values a later heading or foot shows are remembered per row in slots.
     QHash<QString, int> ranuraDeCampo;
+    QHash<const TemplatePart *, int> ranuraDeParte; // the slot of each field of the layout's lines
     QVector<int> columnaDeRanura;
     QVector<int> grupoRanura;
     QVector<int> colColumna, colSuma; // per layout column
@@ -146,6 +147,7 @@ struct ReportBuilder::Estado {
     double yActual = 0;
     int pagina = -1;
     quint16 plDetalle = 0, plTitulos = 0;
+    QHash<quint16, quint16> plantillaDeEstilo; // the template of a band line, by its style
     QVector<QString> celdas;
 
     // A text line whose group values (sums in a group heading) or page count are known only later.
@@ -243,7 +245,7 @@ struct ReportBuilder::Estado {
             for (const Template *t : {&l.izquierda, &l.centro, &l.derecha}) {
                 for (const auto &p : *t) {
                     if (p.tipo == TemplatePart::Campo)
-                        ranura(p.texto);
+                        ranuraDeParte.insert(&p, ranura(p.texto));
                     else if (p.tipo == TemplatePart::Suma)
                         agregarSuma(p.texto, {});
                     else if (p.tipo == TemplatePart::Distintos &&
@@ -287,8 +289,12 @@ struct ReportBuilder::Estado {
                 out += p.texto;
                 break;
             case TemplatePart::Campo:
-                if (fila)
-                    out += FormatoValor(fila->at(ranuraDeCampo.value(p.texto.toUpper())), p.formato);
+                if (fila) {
+                    const auto r = ranuraDeParte.constFind(&p);
+                    out += FormatoValor(
+                        fila->at(r != ranuraDeParte.cend() ? *r : ranuraDeCampo.value(p.texto.toUpper())),
+                        p.formato);
+                }
                 break;
             case TemplatePart::Formula:
                 out += formula(p.texto);
@@ -346,6 +352,9 @@ struct ReportBuilder::Estado {
     quint16 plantillaLinea(const EstiloTexto &e)
     {
         const quint16 estilo = pags.estilo(e);
+        const auto hecha = plantillaDeEstilo.constFind(estilo);
+        if (hecha != plantillaDeEstilo.cend())
+            return *hecha;
         PlantillaFila p;
         p.tipo = PlantillaFila::Linea;
         const float x = float(margen);
@@ -353,7 +362,9 @@ struct ReportBuilder::Estado {
         p.celdas = {{x, w, estilo, Alineacion::Izquierda, -1},
                     {x, w, estilo, Alineacion::Centro, -1},
                     {x, w, estilo, Alineacion::Derecha, -1}};
-        return pags.plantilla(p);
+        const quint16 plantilla = pags.plantilla(p);
+        plantillaDeEstilo.insert(estilo, plantilla);
+        return plantilla;
     }
 
     // Draws a band line at `y` of page `pag`; returns the element of its texts, or -1.

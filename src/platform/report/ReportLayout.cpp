@@ -301,6 +301,27 @@ QString NumeroArgentino(double d, int decimales, bool miles, const QLocale &loca
     return QString(reinterpret_cast<const QChar *>(out), n);
 }
 
+// dd/MM/yyyy, or dd/MM/yy.
+QString DiaEscrito(const QDate &dia, bool corto)
+{
+    const auto dos = [](char16_t *p, int n) {
+        p[0] = char16_t(u'0' + n / 10 % 10);
+        p[1] = char16_t(u'0' + n % 10);
+    };
+    char16_t out[10];
+    dos(out, dia.day());
+    out[2] = u'/';
+    dos(out + 3, dia.month());
+    out[5] = u'/';
+    if (corto) {
+        dos(out + 6, dia.year() % 100);
+        return QString(reinterpret_cast<const QChar *>(out), 8);
+    }
+    dos(out + 6, dia.year() / 100);
+    dos(out + 8, dia.year() % 100);
+    return QString(reinterpret_cast<const QChar *>(out), 10);
+}
+
 } // namespace
 
 QString FormatoValor(const QVariant &valor, const QString &formato)
@@ -319,6 +340,13 @@ QString FormatoValor(const QVariant &valor, const QString &formato)
         return s;
     }
     if (formato.startsWith(QLatin1String("fecha"))) {
+        // A day alone is written from its numbers: a date and time costs a time-zone lookup, and a
+        // long report has a day in every group heading.
+        if (valor.typeId() == QMetaType::QDate && formato != QLatin1String("fechahora")) {
+            const QDate dia = valor.toDate();
+            if (dia.isValid() && dia.year() >= 1 && dia.year() <= 9999)
+                return DiaEscrito(dia, formato == QLatin1String("fechacorta"));
+        }
         const QDateTime dt = FechaDeValor(valor);
         if (!dt.isValid())
             return valor.toString().trimmed();

@@ -45,18 +45,25 @@ QByteArray fechaPdf(const QDateTime &t)
     return "D:" + t.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
 }
 
+// One Windows-1252 byte inside a PDF literal string.
+template <typename Salida> void escapado(Salida &out, char c)
+{
+    if (c == '(' || c == ')' || c == '\\')
+        out += '\\';
+    out += c == '\r' || c == '\n' ? ' ' : c;
+}
+
+template <typename Salida> void escapados(Salida &out, const QByteArray &bytes)
+{
+    for (const char c : bytes)
+        escapado(out, c);
+}
+
 // A PDF literal string from Windows-1252 bytes.
 template <typename Salida> void cadena(Salida &out, const QByteArray &bytes)
 {
     out += '(';
-    for (const char c : bytes) {
-        if (c == '(' || c == ')' || c == '\\')
-            out += '\\';
-        if (c == '\r' || c == '\n')
-            out += ' ';
-        else
-            out += c;
-    }
+    escapados(out, bytes);
     out += ')';
 }
 
@@ -81,15 +88,16 @@ void ReportPdf::escribir(const QByteArray &bytes)
 
 void ReportPdf::escribir(const char *datos, qsizetype largo)
 {
-    m_salida.append(datos, largo);
+    m_salida.append(datos, size_t(largo));
     m_posicion += largo;
-    if (m_salida.size() >= kTrozoSalida)
+    if (qsizetype(m_salida.size()) >= kTrozoSalida)
         vaciarSalida();
 }
 
 void ReportPdf::vaciarSalida()
 {
-    if (!m_archivo || !m_archivo->Escribe(m_salida))
+    if (!m_archivo ||
+        !m_archivo->Escribe(QByteArray::fromRawData(m_salida.data(), qsizetype(m_salida.size()))))
         m_error = true;
     m_salida.clear();
 }
@@ -266,6 +274,7 @@ void ReportPdf::texto(double x, double base, QStringView texto, const EstiloText
         m_contenido += "BT\n";
         m_enTexto = true;
         m_fuenteActual = -1;
+        m_lineaTexto = false;
     }
     const int fuente = indiceFuente(estilo);
     const int tamano = int(std::lround(estilo.tamano * kU));
@@ -278,25 +287,36 @@ void ReportPdf::texto(double x, double base, QStringView texto, const EstiloText
         m_fuenteActual = fuente;
         m_tamanoActual = tamano;
     }
-    m_contenido += "1 0 0 -1 ";
-    numero(m_contenido, x);
-    m_contenido += ' ';
-    numero(m_contenido, base);
-    m_contenido += " Tm ";
-    // Most texts of a report are plain ASCII: written as they are, without a conversion of their own.
-    const bool ascii = std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii) {
-        m_contenido += '(';
-        for (const QChar q : texto) {
-            const char c = char(q.unicode());
-            if (c == '(' || c == ')' || c == '\\')
-                m_contenido += '\\';
-            m_contenido += c == '\r' || c == '\n' ? ' ' : c;
-        }
-        m_contenido += ')';
+    // The first text after BT places the line absolutely; the next ones move from it, which keeps a
+    // page's stream (and the time to deflate it) about a third shorter.
+    const qint64 xi = std::llround(x), yi = std::llround(base);
+    if (!m_lineaTexto) {
+        m_contenido += "1 0 0 -1 ";
+        numero(m_contenido, xi);
+        m_contenido += ' ';
+        numero(m_contenido, yi);
+        m_contenido += " Tm ";
     } else {
-        cadena(m_contenido, TextoAnsi::Codifica(texto.toString()));
+        // The text lines run downwards on the page while the text space runs upwards.
+        numero(m_contenido, xi - m_xLinea);
+        m_contenido += ' ';
+        numero(m_contenido, m_yLinea - yi);
+        m_contenido += " Td ";
     }
+    m_lineaTexto = true;
+    m_xLinea = xi;
+    m_yLinea = yi;
+    m_contenido += '(';
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t u = texto[i].unicode();
+        // Latin-1 letters are the same bytes in the Windows code page; the rest goes through its table.
+        if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
+            escapados(m_contenido, TextoAnsi::Codifica(texto.mid(i).toString()));
+            break;
+        }
+        escapado(m_contenido, char(u));
+    }
+    m_contenido += ')';
     m_contenido += " Tj\n";
 }
 

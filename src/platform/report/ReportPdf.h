@@ -60,6 +60,9 @@ private:
     std::unique_ptr<z_stream_s> m_zlib; // one deflate state for every page
     bool m_paginaAbierta = false;
     bool m_enTexto = false;
+    bool m_lineaTexto = false; // within BT, a text line placed at (m_xLinea, m_yLinea)
+    qint64 m_xLinea = 0;
+    qint64 m_yLinea = 0;
     int m_fuenteActual = -1;
     int m_tamanoActual = -1;
     int m_grosorActual = -1;

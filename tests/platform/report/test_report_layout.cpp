@@ -361,4 +361,25 @@ TEST(ReportLayout, NumbersReadAsTheLocaleWritesThem)
     EXPECT_EQ(distintos, 0);
 }
 
+// A day is written from its numbers; it must read as the same day at midnight always did.
+TEST(ReportLayout, DaysReadAsTheirMidnight)
+{
+    std::vector<QDate> dias = {QDate(1, 1, 1),     QDate(9, 2, 3),      QDate(99, 12, 31),
+                               QDate(999, 7, 4),   QDate(1900, 1, 1),   QDate(2000, 2, 29),
+                               QDate(2026, 3, 31), QDate(9999, 12, 31), QDate(2007, 12, 30),
+                               QDate(2008, 10, 19)};
+    for (int i = 0; i < 3000; ++i)
+        dias.push_back(QDate(1950, 1, 1).addDays(i * 13));
+    for (const QDate &d : dias) {
+        const QDateTime medianoche(d, QTime(0, 0));
+        EXPECT_EQ(FormatoValor(d, QStringLiteral("fecha")),
+                  medianoche.toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(FormatoValor(d, QString()), medianoche.toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(FormatoValor(d, QStringLiteral("fechacorta")),
+                  medianoche.toString(QStringLiteral("dd/MM/yy")));
+        EXPECT_EQ(FormatoValor(d, QStringLiteral("fechahora")),
+                  medianoche.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    }
+}
+
 } // namespace
