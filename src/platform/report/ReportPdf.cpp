@@ -11,7 +11,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace
 {
@@ -75,10 +75,11 @@ constexpr qsizetype kTrozoSalida = 1 << 20;
 ReportPdf::ReportPdf() = default;
 
 // An unfinished file is dropped: the target keeps what it had.
-ReportPdf::~ReportPdf()
+ReportPdf::~ReportPdf() = default;
+
+void ReportPdf::LiberaDeflate::operator()(libdeflate_compressor *c) const
 {
-    if (m_zlib)
-        deflateEnd(m_zlib.get());
+    libdeflate_free_compressor(c);
 }
 
 void ReportPdf::escribir(const QByteArray &bytes)
@@ -171,9 +172,16 @@ void ReportPdf::terminarPagina()
     const int contenido = reservar();
     const qsizetype largo = comprimir();
     m_posiciones[contenido - 1] = m_posicion;
-    escribir(QByteArray::number(contenido) + " 0 obj\n<< /Filter /FlateDecode /Length " +
-             QByteArray::number(largo) + ">>\nstream\n");
-    escribir(reinterpret_cast<const char *>(m_comprimido.data()), largo);
+    // A page that could not be compressed goes as it is: larger, but whole.
+    if (largo < 0) {
+        escribir(QByteArray::number(contenido) + " 0 obj\n<< /Length " +
+                 QByteArray::number(qsizetype(m_contenido.size())) + ">>\nstream\n");
+        escribir(m_contenido.data(), qsizetype(m_contenido.size()));
+    } else {
+        escribir(QByteArray::number(contenido) + " 0 obj\n<< /Filter /FlateDecode /Length " +
+                 QByteArray::number(largo) + ">>\nstream\n");
+        escribir(reinterpret_cast<const char *>(m_comprimido.data()), largo);
+    }
     escribir(QByteArrayLiteral("\nendstream\nendobj\n"));
     const int pagina = reservar();
     QByteArray p = "<</Type /Page /Parent 2 0 R /MediaBox [0 0 " +
@@ -193,31 +201,20 @@ void ReportPdf::terminarPagina()
     m_contenido.clear();
 }
 
-// The page's content stream in zlib's format, in m_comprimido; its length, or -1 when zlib fails.
+// The page's content stream in zlib's format, in m_comprimido; its length, or -1 when it could not be
+// compressed.
 qsizetype ReportPdf::comprimir()
 {
-    if (!m_zlib) {
-        m_zlib = std::make_unique<z_stream>();
-        // zlib's fastest level: the pages of a long report are mostly repeated text operators.
-        if (deflateInit(m_zlib.get(), 1) != Z_OK) {
-            m_zlib.reset();
-            m_error = true;
-            return 0;
-        }
-    } else {
-        deflateReset(m_zlib.get());
+    if (!m_deflate) {
+        // The fastest level: the pages of a long report are mostly repeated text operators.
+        m_deflate.reset(libdeflate_alloc_compressor(1));
+        if (!m_deflate)
+            return -1;
     }
-    z_stream &z = *m_zlib;
-    m_comprimido.resize(deflateBound(&z, uLong(m_contenido.size())));
-    z.next_in = reinterpret_cast<Bytef *>(m_contenido.data());
-    z.avail_in = uInt(m_contenido.size());
-    z.next_out = m_comprimido.data();
-    z.avail_out = uInt(m_comprimido.size());
-    if (deflate(&z, Z_FINISH) != Z_STREAM_END) {
-        m_error = true;
-        return 0;
-    }
-    return qsizetype(z.total_out);
+    m_comprimido.resize(libdeflate_zlib_compress_bound(m_deflate.get(), m_contenido.size()));
+    const size_t largo = libdeflate_zlib_compress(m_deflate.get(), m_contenido.data(), m_contenido.size(),
+                                                  m_comprimido.data(), m_comprimido.size());
+    return largo == 0 ? -1 : qsizetype(largo);
 }
 
 bool ReportPdf::cerrar(QString *error)

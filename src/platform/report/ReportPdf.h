@@ -15,7 +15,7 @@ class ArchivoAtomico;
 #include <string>
 #include <vector>
 
-struct z_stream_s;
+struct libdeflate_compressor;
 
 // A PDF file written directly: the standard Helvetica fonts (every PDF reader has them) in the
 // Windows code page, one content stream per page. A long report costs little more than its text.
@@ -57,7 +57,10 @@ private:
     QByteArray m_salida;     // written to the file in large pieces: the writer does not buffer
     std::string m_contenido; // the current page's content stream
     std::vector<unsigned char> m_comprimido;
-    std::unique_ptr<z_stream_s> m_zlib; // one deflate state for every page
+    struct LiberaDeflate {
+        void operator()(libdeflate_compressor *c) const;
+    };
+    std::unique_ptr<libdeflate_compressor, LiberaDeflate> m_deflate; // one for every page
     bool m_paginaAbierta = false;
     bool m_enTexto = false;
     bool m_lineaTexto = false; // within BT, a text line placed at (m_xLinea, m_yLinea)
