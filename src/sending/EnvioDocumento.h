@@ -45,12 +45,12 @@ bool EsRecibo(const QString &tc);      // CB, CBCT, CBFP
 bool EsOrdenDePago(const QString &tc); // PG, PGFP, OPG and the withholding types IBR, IVA, GAN
 bool EsCompra(const QString &tc);      // FCC, NCC, LNCC, NDC, LNDC, RMC, FPC, NCCP
 
-// The preparation of a receipt or payment order in the print buffer, by the receipts subsystem:
-// type, point of sale, number, letter, account (blank: no account condition), the formula list it
-// appends to, copies per page, items per page. Until it is installed, receipts and payment orders
-// cannot be exported and the send says so.
+// The preparation of a receipt or payment order in the print buffer: type, point of sale, number,
+// letter, account (blank: no account condition), the formula list it appends to, copies per page,
+// items per page. True when the buffer holds every line of the document. By default, and again once an
+// empty function is installed, it is the receipts subsystem's GeneraAuxiliarRecibo_PagoCobranza.
 using PreparacionRecibo =
-    std::function<void(QString &tc, QString &sucursal, QString &numero, QString &letra, QString &cuenta,
+    std::function<bool(QString &tc, QString &sucursal, QString &numero, QString &letra, QString &cuenta,
                        QStringList &formulas, long &copiasPorPagina, long &itemsPorPagina)>;
 void InstalaPreparacionRecibo(PreparacionRecibo preparacion);
 
