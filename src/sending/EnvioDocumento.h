@@ -81,8 +81,8 @@ struct DocumentoExportado {
 // Exports the document `tc` + `idComprobante` of `cuenta` for sending. A blank `cuenta` becomes the
 // document id (the caller sees it). A payment order brings its withholding certificates first. With
 // `porPantalla` the document is shown on the screen instead and no file is written. Any step that
-// fails (a print buffer left incomplete, a print or a conversion that wrote no whole file) stops
-// the export with `ok` false; the folder is then already removed.
+// fails (a document not found, a print buffer left incomplete, a print or a conversion that wrote no
+// whole file) stops the export with `ok` false; the folder is then already removed.
 DocumentoExportado ExportaDocumentoEnvio(QString &cuenta, QString &tc, const QString &idComprobante,
                                          bool porPantalla);
 
