@@ -27,7 +27,8 @@ int ArrancaServidorPython(QProcess &proceso, const QStringList &argumentos, cons
             break;
         }
     }
-    error = queServidor + QStringLiteral(" no arrancó: ") + QString::fromLocal8Bit(proceso.readAllStandardError());
+    error = queServidor + QStringLiteral(" no arrancó: ") +
+            QString::fromLocal8Bit(proceso.readAllStandardError());
     DetieneServidor(proceso);
     return 0;
 }
