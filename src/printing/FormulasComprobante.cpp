@@ -258,9 +258,7 @@ TextosImpresion TextosSubreporte(const QString &subreporte)
 
 QString FormulaPieDePagina(const MediosDePagoComprobante &m, const QString &leyendaConfigurada)
 {
-    const Moneda totales[] = {gUtilidades.ValorMoneda(m.totalEfectivo),
-                              gUtilidades.ValorMoneda(m.totalTarjeta), gUtilidades.ValorMoneda(m.totalOtros),
-                              gUtilidades.ValorMoneda(m.totalCheque)};
+    const Moneda totales[] = {m.totalEfectivo, m.totalTarjeta, m.totalOtros, m.totalCheque};
     QString prefijo = QStringLiteral("Su pago: ");
     if (m.leyendaEfectivo.trimmed().isEmpty() && m.leyendaTarjeta.trimmed().isEmpty() &&
         m.leyendaOtros.trimmed().isEmpty() && m.leyendaCheque.trimmed().isEmpty())
@@ -273,19 +271,7 @@ QString FormulaPieDePagina(const MediosDePagoComprobante &m, const QString &leye
             leyenda = QStringLiteral("                      -> (") + leyenda + QLatin1Char(')');
     }
     // Only the decimals needed, the system's separator, no thousands separator.
-    auto importe = [](const Moneda &v) {
-        if (v == Moneda())
-            return QString();
-        QString t = v.Texto(4, false);
-        const QChar sep = t.contains(u',') ? u',' : u'.';
-        if (t.contains(sep)) {
-            while (t.endsWith(u'0'))
-                t.chop(1);
-            if (t.endsWith(sep))
-                t.chop(1);
-        }
-        return t;
-    };
+    auto importe = [](const Moneda &v) { return v == Moneda() ? QString() : v.Texto(-1, false); };
     const QString valor = prefijo + m.leyendaEfectivo + u' ' + importe(totales[0]) + u' ' + m.leyendaTarjeta +
                           u' ' + importe(totales[1]) + u' ' + m.leyendaOtros + u' ' + importe(totales[2]) +
                           u' ' + m.leyendaCheque + u' ' + importe(totales[3]) + leyenda;

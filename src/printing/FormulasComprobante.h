@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Moneda.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -73,7 +75,7 @@ TextosImpresion TextosSubreporte(const QString &subreporte);
 // How a receipt applied to an invoice was paid: a label and a total per class of means of payment.
 struct MediosDePagoComprobante {
     QString leyendaEfectivo, leyendaTarjeta, leyendaOtros, leyendaCheque;
-    QString totalEfectivo, totalTarjeta, totalOtros, totalCheque; // amounts as text, "0" or empty for none
+    Moneda totalEfectivo, totalTarjeta, totalOtros, totalCheque;
 };
 
 // The footer formula "PieDePagina = '...'" of invoices: "Su pago: " and each class's label and amount

@@ -479,8 +479,13 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
     if (En(tcT, {"PEC"}) && destinoDefault.compare(QLatin1String("Impresora"), Qt::CaseInsensitive) == 0)
         Destino = MotorReportes::Impresora;
 
+    // Invoices show at their foot how the receipt applied to them was paid.
     QString pie;
-    // The payment footer of invoices paid by a receipt is added by its own reader when present.
+    if (En(tcT, {"FC", "FP"}) && !r([&] {
+            const MediosDePagoComprobante medios = ObtieneMediosDePagoComprobante(TC, IdComprobante);
+            pie = FormulaPieDePagina(medios, Cfg(QStringLiteral("LEYENDACOMPROBANTES")));
+        }))
+        return sale();
     QStringList lista = ListaFormulasComprobante(TC, reporteLlamador, esStock, empresa, condicionIva,
                                                  localidad, codigoPostal, telefono, Formulas, pie);
     if (!r([&] { salida.AsignaFormulas(lista); }))

@@ -55,6 +55,11 @@ struct ResultadoImpresion {
 // The logon text for the report engine: gCadenaDSN without its password.
 QString CadenaDSNSinClave(const QString &cadena);
 
+// How the first receipt applied to document `tc` + `idComprobante` was paid, by class of means of
+// payment (a pro-forma receipt for "FP", a current-account one for every other type). Nothing
+// applied: zero totals and empty labels. A database failure is raised.
+MediosDePagoComprobante ObtieneMediosDePagoComprobante(const QString &tc, const QString &idComprobante);
+
 // Printer settings of a document type and letter for a station (`usuario` blank: this station,
 // filled in). `cantLineas` and `destinoDefault` stay as passed when nothing is configured.
 void ObtieneImpresoraComprobante(const QString &tc, const QString &letra, QString &impresora, int &cantCopias,

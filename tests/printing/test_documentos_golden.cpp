@@ -29,6 +29,10 @@ namespace
 
 const QDateTime kImpreso(QDate(2026, 4, 1), QTime(8, 30));
 
+// The first invoice of the demo that a cash receipt paid.
+const char *const kPagadaConRecibo = "EXISTS (SELECT 1 FROM MV_APLICACION p WHERE p.TC = 'CBCT' AND "
+                                     "p.TCO_ORIGEN = 'FC' AND p.IDCOMPROBANTE_ORIGEN = c.IDCOMPROBANTE)";
+
 QString CarpetaReferencias()
 {
     return QStringLiteral(SUITE_SOURCE_DIR "/tests/printing/golden");
@@ -200,7 +204,11 @@ TEST_F(DocumentosGolden, AsientosDeUnaFactura)
     const QString id = Id("FC", "c.LETRA = 'A'");
     ASSERT_FALSE(id.isEmpty());
     const QString sucursal = id.left(4), numero = id.mid(4, 8), letra = id.mid(12, 1);
-    gConexion.Ejecutar(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+    // Only this invoice's lines: the receipts' entries stay for the other tests of the company.
+    gConexion.Ejecutar(
+        QStringLiteral(
+            "DELETE FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?"),
+        nullptr, {sucursal, numero, letra});
     ASSERT_TRUE(gConexion.Ejecutar(QStringLiteral(
         "INSERT INTO MA_CUENTAS (CODIGO, TIPO, DESCRIPCION) VALUES ('1.1.3.01', 'O', 'Deudores por "
         "ventas'), ('4.1.1.01', 'O', 'Ventas de carne'), ('2.1.4.01', 'O', 'IVA débito fiscal')")));
@@ -252,6 +260,20 @@ public:
                                               t.formulas[2], t.formulas[3], t.formulas[4]);
     }
     void FinImpresion(int codigo) override { gMotorReportes.FinImpresion(codigo); }
+
+    // The document through the print driver, every copy to its PDF.
+    ResultadoImpresion Imprime(const QString &tc, const QString &id)
+    {
+        setSalidaReportes(this);
+        gMotorReportes.setDestinoActual(MotorReportes::Archivo);
+        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoPdf));
+        QStringList orden{QString()};
+        QString seleccion;
+        int destino = MotorReportes::Archivo;
+        bool contable = false;
+        return ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, seleccion, {}, destino, false, {},
+                                   {}, contable, false);
+    }
 };
 
 TEST_F(DocumentosGolden, FacturaElectronicaEnPdfConSuQr)
@@ -265,15 +287,7 @@ TEST_F(DocumentosGolden, FacturaElectronicaEnPdfConSuQr)
     carpeta.setAutoRemove(qEnvironmentVariableIsEmpty("CONSERVAR_PDF"));
     PdfPorCopia pdf;
     pdf.carpeta = carpeta.path();
-    setSalidaReportes(&pdf);
-    gMotorReportes.setDestinoActual(MotorReportes::Archivo);
-    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoPdf));
-    QStringList orden{QString()};
-    QString seleccion;
-    int destino = MotorReportes::Archivo;
-    bool contable = false;
-    const ResultadoImpresion r = ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, seleccion, {},
-                                                     destino, false, {}, {}, contable, false);
+    const ResultadoImpresion r = pdf.Imprime(tc, id);
     EXPECT_TRUE(r.Completo()) << gMotorReportes.UltimoError().toStdString();
     ASSERT_EQ(pdf.pdfs.size(), 2);
 
@@ -322,6 +336,43 @@ TEST_F(DocumentosGolden, FacturaElectronicaEnPdfConSuQr)
     EXPECT_TRUE(json.contains(QStringLiteral("\"tipoCmp\":6,"))) << json.toStdString();
 }
 
+// An invoice a cash receipt paid shows at its foot how, with the configured legend after it.
+TEST_F(DocumentosGolden, FacturaPagadaMuestraSuPagoEnElPdf)
+{
+    const QString id = Id("FC", kPagadaConRecibo);
+    ASSERT_FALSE(id.isEmpty());
+    Recordset rs;
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT SUM(CASE s.[DEBE-HABER] WHEN 'D' THEN s.IMPORTE ELSE -s.IMPORTE END) FROM "
+                       "MV_APLICACION p JOIN MV_ASIENTOS s ON s.TC = p.TC AND s.SUCURSAL = p.SUCURSAL AND "
+                       "s.NUMERO = p.NUMERO AND s.LETRA = p.LETRA WHERE p.TC = 'CBCT' AND "
+                       "p.IDCOMPROBANTE_ORIGEN = ? AND s.CUENTA = '1.1.01'"),
+        rs, 0, 1, {id});
+    ASSERT_FALSE(rs.Eof());
+    const QString efectivo = gUtilidades.ValorMoneda(rs.Valor(0)).Texto(-1, false);
+    QString tc = QStringLiteral("FC");
+    ASSERT_TRUE(GeneraAuxiliarComprobante(tc, id).Completo());
+    Copias(1);
+    gConexion.Ejecutar(QStringLiteral(
+        "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'LEYENDACOMPROBANTES', "
+        "'Gracias por su compra')"));
+    QTemporaryDir carpeta;
+    carpeta.setAutoRemove(qEnvironmentVariableIsEmpty("CONSERVAR_PDF"));
+    PdfPorCopia pdf;
+    pdf.carpeta = carpeta.path();
+    const ResultadoImpresion r = pdf.Imprime(tc, id);
+    gConexion.Ejecutar(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'LEYENDACOMPROBANTES'"));
+    EXPECT_TRUE(r.Completo()) << gMotorReportes.UltimoError().toStdString();
+    ASSERT_EQ(pdf.pdfs.size(), 1);
+    const QString texto = TextoDePdf(pdf.pdfs[0]).simplified();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Su pago: Caja ") + efectivo +
+                               QStringLiteral(" -> (Gracias por "
+                                              "su compra)")))
+        << texto.toStdString();
+    // The footer stands below the total, not over it.
+    EXPECT_LT(texto.indexOf(QStringLiteral("Total: $")), texto.indexOf(QStringLiteral("Su pago:")));
+}
+
 const Documento kDocumentos[] = {
     {"FacturaA", "FC",
      "c.LETRA = 'A' AND EXISTS (SELECT 1 FROM MV_CPTE_OBSERV o WHERE o.TC = c.TC AND "
@@ -330,6 +381,7 @@ const Documento kDocumentos[] = {
     {"FacturaB", "FC", "c.LETRA = 'B'", 1},
     {"NotaDeCreditoA", "NC", "c.LETRA = 'A'", 1},
     {"Remito", "RM", "1 = 1", 1},
+    {"FacturaPagada", "FC", kPagadaConRecibo, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Demo, DocumentosGolden, ::testing::ValuesIn(kDocumentos),

@@ -163,9 +163,9 @@ TEST(PieDePagina, EtiquetasImportesYLeyenda)
 {
     MediosDePagoComprobante m;
     m.leyendaEfectivo = QStringLiteral("Caja");
-    m.totalEfectivo = QStringLiteral("1000");
+    m.totalEfectivo = 1000;
     m.leyendaCheque = QStringLiteral("CHEQUE");
-    m.totalCheque = QStringLiteral("500");
+    m.totalCheque = 500;
     EXPECT_EQ(FormulaPieDePagina(m, QString()),
               QStringLiteral("PieDePagina = 'Su pago: Caja 1000     CHEQUE 500'"));
     EXPECT_EQ(FormulaPieDePagina(m, QStringLiteral(" Gracias por su compra ")),
@@ -175,7 +175,7 @@ TEST(PieDePagina, EtiquetasImportesYLeyenda)
     // a class that cancels out prints no amount; with nothing paid the legend stands alone
     MediosDePagoComprobante nada;
     nada.leyendaEfectivo = QStringLiteral("Caja");
-    nada.totalEfectivo = QStringLiteral("0");
+    nada.totalEfectivo = 0;
     EXPECT_EQ(FormulaPieDePagina(nada, QStringLiteral("Gracias")),
               QStringLiteral("PieDePagina = 'Caja       Gracias'"));
     EXPECT_EQ(FormulaPieDePagina(MediosDePagoComprobante(), QString()),

@@ -171,6 +171,81 @@ TEST_F(DriverTest, FacturaElectronicaTresCopiasConSusEtiquetas)
     EXPECT_EQ(grabadora.Impresiones().size(), 1);
 }
 
+// Invoices on account and cash invoices close their formula list with how they were paid and the
+// configured legend; no other document gets that footer.
+TEST_F(DriverTest, PieDePagoSoloEnFacturas)
+{
+    Sql(QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SISTEMA) VALUES ('FP', 'Factura contado', "
+                       "'Ventas')"));
+    Sql(QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA) VALUES ('FP', '000200000016B', "
+                       "'2026-05-04')"));
+    Sql(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, TIPO, DESCRIPCION, MEDIODEPAGO) VALUES "
+                       "('1.1.01', 'O', 'Caja', 'EF'), ('1.1.05', 'O', 'Tarjeta Visa', 'TJ')"));
+    Sql(QStringLiteral("INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
+                       "IDCOMPROBANTE_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN) VALUES "
+                       "('CBCT', '000100000123X', '0001', '00000123', 'X', 'FC', '000200000015A', '0002', "
+                       "'00000015', 'A'), ('CBFP', '000100000124X', '0001', '00000124', 'X', 'FP', "
+                       "'000200000016B', '0002', '00000016', 'B')"));
+    Sql(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, IMPORTE, [DEBE-HABER]) "
+                       "VALUES ('CBCT', '0001', '00000123', 'X', '1.1.01', 1000.5, 'D'), "
+                       "('CBFP', '0001', '00000124', 'X', '1.1.05', 2500, 'D')"));
+    Formas(QStringLiteral("FC-A"), QStringLiteral("F1"));
+    Formas(QStringLiteral("FP-B"), QStringLiteral("F1"));
+    Formas(QStringLiteral("NP-X"), QStringLiteral("F1"));
+    struct Caso {
+        const char *tc, *id, *leyenda;
+        const char *pie; // nullptr: no footer formula
+    };
+    const Caso casos[] = {
+        {"FC", "000200000015A", "", "PieDePagina = 'Su pago: Caja 1000,5      '"},
+        {"fc", "000200000015A", " Gracias por su compra ",
+         "PieDePagina = 'Su pago: Caja 1000,5                            -> (Gracias por su compra)'"},
+        {"FP", "000200000016B", "", "PieDePagina = 'Su pago:   Tarjeta Visa 2500    '"},
+        // nothing paid: the legend alone, with no arrow
+        {"FC", "000200000099A", "Gracias", "PieDePagina = '       Gracias'"},
+        {"NP", "000100000007X", "Gracias", nullptr},
+    };
+    for (const Caso &c : casos) {
+        Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'LEYENDACOMPROBANTES'"));
+        Configuracion(QStringLiteral("LEYENDACOMPROBANTES"), QString::fromLatin1(c.leyenda));
+        int destino = MotorReportes::Archivo;
+        grabadora.formulas.clear();
+        EXPECT_TRUE(Imprime(QString::fromLatin1(c.tc), QString::fromLatin1(c.id), destino).Completo())
+            << c.tc << ' ' << dialogos.lastText().toStdString();
+        ASSERT_GE(grabadora.formulas.size(), 2) << c.tc;
+        EXPECT_EQ(grabadora.formulas.last(), QString()) << c.tc;
+        const QStringList pies = grabadora.formulas.filter(QStringLiteral("PieDePagina"));
+        if (c.pie) {
+            EXPECT_EQ(pies, QStringList{QString::fromUtf8(c.pie)}) << c.tc << ' ' << c.id;
+            EXPECT_EQ(grabadora.formulas.at(grabadora.formulas.size() - 2), QString::fromUtf8(c.pie));
+        } else {
+            EXPECT_TRUE(pies.isEmpty()) << c.tc;
+        }
+    }
+}
+
+// The footer's reading fails into the driver's own report: Abort prints nothing and the run is
+// closed; Ignore prints the invoice without the footer.
+TEST_F(DriverTest, UnaFallaDelPieSeReporta)
+{
+    Sql(QStringLiteral("DROP TABLE MV_APLICACION"));
+    Formas(QStringLiteral("FC-A"), QStringLiteral("F1"));
+    dialogos.answers = {Respuesta::Abortar};
+    int destino = MotorReportes::Archivo;
+    ResultadoImpresion r = Imprime(QStringLiteral("FC"), QStringLiteral("000200000015A"), destino);
+    EXPECT_TRUE(r.abandonado);
+    EXPECT_TRUE(grabadora.Impresiones().isEmpty());
+    EXPECT_EQ(grabadora.llamadas.last(), QStringLiteral("fin 30"));
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_TRUE(dialogos.shown[0].title.contains(QStringLiteral("ImprimirComprobante")));
+
+    dialogos.answers = {Respuesta::Ignorar};
+    r = Imprime(QStringLiteral("FC"), QStringLiteral("000200000015A"), destino);
+    EXPECT_FALSE(r.abandonado);
+    EXPECT_EQ(grabadora.Impresiones().size(), 1);
+    EXPECT_TRUE(grabadora.formulas.filter(QStringLiteral("PieDePagina")).isEmpty());
+}
+
 TEST_F(DriverTest, CincoCopiasUsanLasFormasUnoADosTresCuatroYCuatro)
 {
     Sql(QStringLiteral("INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO, ARCHIVO2, ARCHIVO3, ARCHIVO4) VALUES "

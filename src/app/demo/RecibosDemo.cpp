@@ -191,6 +191,12 @@ UPDATE TA_CPTE SET X_ULTIMO_NRO = (SELECT COUNT(*) + 1 FROM ORDEN_DEMO) WHERE CO
 DROP TABLE ORDEN_DEMO;
 )SQL";
 
+// Every application also names its receipt by point of sale, number and letter.
+const char *const kPartesAplicacion = R"SQL(
+UPDATE MV_APLICACION SET SUCURSAL = substr(IDCOMPROBANTE, 1, 4), NUMERO = substr(IDCOMPROBANTE, 5, 8),
+                         LETRA = substr(IDCOMPROBANTE, 13, 1);
+)SQL";
+
 } // namespace
 
 void AgregaRecibos(sqlite3 *db, const Opciones &)
@@ -198,6 +204,7 @@ void AgregaRecibos(sqlite3 *db, const Opciones &)
     Ejecuta(db, kCuentas);
     Ejecuta(db, kRecibos);
     Ejecuta(db, kOrdenes);
+    Ejecuta(db, kPartesAplicacion);
 }
 
 } // namespace EmpresaDemo
