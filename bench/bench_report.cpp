@@ -268,6 +268,14 @@ bool Conecta(const QString &carpeta, const QString &base)
     return true;
 }
 
+constexpr int kVueltas = 7;
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
 long PicoKb()
 {
     rusage r{};
@@ -350,11 +358,8 @@ int main(int argc, char **argv)
 
     // The bare query through the C API; then what the engine's read path gives on the same query.
     const QString archivo = QDir(carpeta).filePath(base + QStringLiteral(".sqlite"));
-    double crudoMs = 1e18;
     Suma crudo;
-    for (int i = 0; i < 3; ++i)
-        crudoMs = std::min(crudoMs, Crudo(archivo, consulta, &crudo));
-    if (crudoMs < 0)
+    if (Crudo(archivo, consulta, &crudo) < 0)
         return 1;
     Suma motor;
     int columnas = 0;
@@ -378,15 +383,19 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // Both sides take turns, so that the machine's load weighs on both alike; medians of the runs.
     const QString pdf = QDir(tmp.path()).filePath(QStringLiteral("detallado.pdf"));
-    double totalMs = 1e18;
-    for (int i = 0; i < 3; ++i) {
+    std::vector<double> crudos, totales;
+    for (int i = 0; i < kVueltas; ++i) {
+        Suma s;
+        crudos.push_back(Crudo(archivo, consulta, &s));
         QElapsedTimer t;
         t.start();
         if (!ImprimePdf(pdf, formula))
             return 1;
-        totalMs = std::min(totalMs, double(t.nsecsElapsed()) / 1e6);
+        totales.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    const double crudoMs = Mediana(crudos), totalMs = Mediana(totales);
     const int paginas = gMotorReportes.UltimasPaginas();
 
     // Where the time goes: the rows read into the pages as they come, then the painting.
@@ -404,7 +413,9 @@ int main(int argc, char **argv)
     }
     std::printf("filas: %lld (sumas iguales a las de la consulta sola), páginas: %d, PDF: %.1f MB\n",
                 crudo.filas, paginas, QFileInfo(pdf).size() / 1048576.0);
-    std::printf("consulta sola por la API C de SQLite: %.0f ms; reporte a PDF: %.0f ms\n", crudoMs, totalMs);
+    std::printf(
+        "consulta sola por la API C de SQLite: %.0f ms; reporte a PDF: %.0f ms (medianas de %d vueltas)\n",
+        crudoMs, totalMs, kVueltas);
     std::printf("\"Detallado\" de %d viajes a PDF / consulta sola: %.1fx (meta: 3x o menos)\n", viajes,
                 totalMs / crudoMs);
     if (!qEnvironmentVariableIsEmpty("BENCH_GUARDAR_PDF"))

@@ -45,10 +45,10 @@ constexpr double kU = 10.0; // drawing units per point
 
 } // namespace
 
-QString Lienzo::recortar(const QString &texto, double maximo, const EstiloTexto &estilo)
+QString Lienzo::recortar(QStringView texto, double maximo, const EstiloTexto &estilo)
 {
     if (ancho(texto, estilo) <= maximo)
-        return texto;
+        return texto.toString();
     const QString puntos = QStringLiteral("...");
     const double disponible = maximo - ancho(puntos, estilo);
     // Widths grow with the length: the longest prefix that fits is found by halving.
@@ -63,17 +63,14 @@ QString Lienzo::recortar(const QString &texto, double maximo, const EstiloTexto 
     // Never half of a character written with two code units.
     if (cabe > 0 && texto.at(cabe - 1).isHighSurrogate())
         --cabe;
-    return cabe == 0 ? QString() : texto.left(cabe) + puntos;
+    return cabe == 0 ? QString() : texto.left(cabe).toString() + puntos;
 }
 
 namespace MetricasHelvetica
 {
 
-int codigoAnsi(QChar c)
+int codigoAnsiOtro(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u < 128 || (u >= 160 && u < 256))
-        return u;
     return quint8(TextoAnsi::Codifica(QString(c)).at(0));
 }
 

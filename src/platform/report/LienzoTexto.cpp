@@ -28,7 +28,7 @@ void LienzoTexto::nuevaPagina()
     m_paginas.append(QVector<Registro>());
 }
 
-double LienzoTexto::ancho(const QString &texto, const EstiloTexto &e)
+double LienzoTexto::ancho(QStringView texto, const EstiloTexto &e)
 {
     return MetricasHelvetica::ancho(texto, e);
 }
@@ -43,11 +43,11 @@ double LienzoTexto::altura(const EstiloTexto &e)
     return MetricasHelvetica::altura(e);
 }
 
-void LienzoTexto::texto(double x, double base, const QString &texto, const EstiloTexto &e)
+void LienzoTexto::texto(double x, double base, QStringView texto, const EstiloTexto &e)
 {
     if (m_paginas.isEmpty())
         nuevaPagina();
-    m_paginas.last().append(Registro{punto(base), punto(x), estilo(e), texto});
+    m_paginas.last().append(Registro{punto(base), punto(x), estilo(e), texto.toString()});
 }
 
 void LienzoTexto::linea(double x1, double y1, double x2, double y2, double grosor)

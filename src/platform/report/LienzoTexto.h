@@ -14,10 +14,10 @@ class LienzoTexto : public Lienzo
 public:
     void nuevaPagina();
 
-    double ancho(const QString &texto, const EstiloTexto &estilo) override;
+    double ancho(QStringView texto, const EstiloTexto &estilo) override;
     double ascenso(const EstiloTexto &estilo) override;
     double altura(const EstiloTexto &estilo) override;
-    void texto(double x, double base, const QString &texto, const EstiloTexto &estilo) override;
+    void texto(double x, double base, QStringView texto, const EstiloTexto &estilo) override;
     void linea(double x1, double y1, double x2, double y2, double grosor) override;
     void imagen(const QRectF &destino, const QImage &imagen) override;
 

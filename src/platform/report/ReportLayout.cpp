@@ -7,7 +7,10 @@
 #include <QSet>
 #include <QVariant>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -225,6 +228,81 @@ QDateTime FechaDeValor(const QVariant &valor)
     return QDateTime(d, t);
 }
 
+namespace
+{
+
+// The digits of `d` with `decimales` places, rounded as the locale rounds: to the nearest, a tie away
+// from zero. Returns the end of the text.
+char *CifrasRedondeadas(char *cifras, char *limite, double d, int decimales)
+{
+    // Scaled beyond 2^52 its fraction is no longer seen: the exact digits decide there too.
+    const double escalado = std::abs(d) * std::pow(10.0, decimales);
+    if (escalado < 4e15 && std::abs(escalado - std::floor(escalado) - 0.5) > 1e-6)
+        return std::to_chars(cifras, limite, d, std::chars_format::fixed, decimales).ptr;
+    // Near a tie: the exact digits decide (a double under 1e15 that is not a tie differs from one
+    // well within these 60 places), then the cut is rounded by hand.
+    char *fin = std::to_chars(cifras, limite, d, std::chars_format::fixed, 60).ptr;
+    char *punto = std::find(cifras, fin, '.');
+    char *corte = punto + (decimales > 0 ? decimales + 1 : 0);
+    const bool arriba = punto + decimales + 1 < fin && punto[decimales + 1] >= '5';
+    fin = corte;
+    if (!arriba)
+        return fin;
+    char *p = fin - 1;
+    for (; p >= cifras && *p != '-'; --p) {
+        if (*p == '.')
+            continue;
+        if (*p != '9') {
+            ++*p;
+            return fin;
+        }
+        *p = '0';
+    }
+    // 999,995 -> 1.000,00: one more digit in front.
+    char *primero = p + 1;
+    std::memmove(primero + 1, primero, size_t(fin - primero));
+    *primero = '1';
+    return fin + 1;
+}
+
+// A number as the Argentine locale writes it with `decimales` places ("-1.234.567,50"), from its exact
+// digits: a long report formats a number in most of its cells, and the locale's general machinery
+// costs more than the rest of the cell. Numbers beyond the plain digits (huge, not finite) go through
+// the locale itself.
+QString NumeroArgentino(double d, int decimales, bool miles, const QLocale &local)
+{
+    if (!std::isfinite(d) || std::abs(d) >= 1e15 || decimales < 0 || decimales > 9) {
+        QString s = local.toString(d, 'f', decimales);
+        if (!miles)
+            s.remove(local.groupSeparator());
+        return s;
+    }
+    char cifras[96];
+    const char *fin = CifrasRedondeadas(cifras, cifras + sizeof cifras, d, decimales);
+    const char *p = cifras;
+    char16_t out[64];
+    int n = 0;
+    if (*p == '-') {
+        out[n++] = u'-';
+        ++p;
+    }
+    const char *punto = std::find(p, fin, '.');
+    const qsizetype enteros = punto - p;
+    for (qsizetype i = 0; i < enteros; ++i) {
+        if (miles && i > 0 && (enteros - i) % 3 == 0)
+            out[n++] = u'.';
+        out[n++] = char16_t(p[i]);
+    }
+    if (punto != fin) {
+        out[n++] = u',';
+        for (const char *q = punto + 1; q < fin; ++q)
+            out[n++] = char16_t(*q);
+    }
+    return QString(reinterpret_cast<const QChar *>(out), n);
+}
+
+} // namespace
+
 QString FormatoValor(const QVariant &valor, const QString &formato)
 {
     if (valor.isNull() || !valor.isValid())
@@ -262,7 +340,7 @@ QString FormatoValor(const QVariant &valor, const QString &formato)
     }
     if (formato == QLatin1String("cantidad")) {
         // As many decimals as the quantity has, up to the four a stored amount keeps.
-        QString s = local.toString(std::round(d * 10000.0) / 10000.0, 'f', 4);
+        QString s = NumeroArgentino(std::round(d * 10000.0) / 10000.0, 4, true, local);
         while (s.endsWith(QLatin1Char('0')))
             s.chop(1);
         if (s.endsWith(local.decimalPoint()))
@@ -281,10 +359,7 @@ QString FormatoValor(const QVariant &valor, const QString &formato)
     const double factor = std::pow(10.0, decimales);
     if (std::round(d * factor) == 0)
         d = 0;
-    QString s = local.toString(d, 'f', decimales);
-    if (!miles)
-        s.remove(local.groupSeparator());
-    return s;
+    return NumeroArgentino(d, decimales, miles, local);
 }
 
 bool ReportLayout::cargar(const QString &ruta, QString *error)

@@ -27,7 +27,7 @@ public:
             m_anchos[i] = m_fm.horizontalAdvance(QChar(i));
     }
 
-    double ancho(const QString &s) const
+    double ancho(QStringView s) const
     {
         double w = 0;
         for (const QChar c : s) {
@@ -59,21 +59,18 @@ class LienzoQt : public Lienzo
 public:
     LienzoQt(QPainter &p, const QString &familia) : m_p(p), m_familia(familia) { m_p.setPen(Qt::black); }
 
-    double ancho(const QString &texto, const EstiloTexto &e) override
-    {
-        return fuente(e).medidor->ancho(texto);
-    }
+    double ancho(QStringView texto, const EstiloTexto &e) override { return fuente(e).medidor->ancho(texto); }
     double ascenso(const EstiloTexto &e) override { return fuente(e).medidor->ascent(); }
     double altura(const EstiloTexto &e) override { return fuente(e).medidor->altura(); }
 
-    void texto(double x, double base, const QString &texto, const EstiloTexto &e) override
+    void texto(double x, double base, QStringView texto, const EstiloTexto &e) override
     {
         const Fuente &f = fuente(e);
         if (&f != m_actual) {
             m_p.setFont(f.font);
             m_actual = &f;
         }
-        m_p.drawText(QPointF(x, base), texto);
+        m_p.drawText(QPointF(x, base), texto.toString());
     }
 
     void linea(double x1, double y1, double x2, double y2, double grosor) override
@@ -117,21 +114,27 @@ private:
     const Fuente *m_actual = nullptr;
 };
 
-void texto(Lienzo &l, const EstiloTexto &e, const QString &s, double x, double ancho, double y, double alto,
+void texto(Lienzo &l, const EstiloTexto &e, QStringView s, double x, double ancho, double y, double alto,
            Alineacion al)
 {
     if (s.isEmpty() || ancho <= 0)
         return;
-    const QString r = l.recortar(s, ancho, e);
-    if (r.isEmpty())
-        return;
-    double xx = x;
-    if (al != Alineacion::Izquierda) {
-        const double w = l.ancho(r, e);
-        xx = al == Alineacion::Derecha ? x + ancho - w : x + (ancho - w) / 2;
+    // Most cells fit: they are measured once and drawn from the page's own text.
+    double w = l.ancho(s, e);
+    QString cortado;
+    if (w > ancho) {
+        cortado = l.recortar(s, ancho, e);
+        if (cortado.isEmpty())
+            return;
+        s = cortado;
+        if (al != Alineacion::Izquierda)
+            w = l.ancho(s, e);
     }
+    double xx = x;
+    if (al != Alineacion::Izquierda)
+        xx = al == Alineacion::Derecha ? x + ancho - w : x + (ancho - w) / 2;
     const double base = y + (alto - l.altura(e)) / 2 + l.ascenso(e);
-    l.texto(xx, base, r, e);
+    l.texto(xx, base, s, e);
 }
 
 void pintaImagen(const ReportPages &paginas, const ElementoPagina &e, Lienzo &l)
@@ -154,17 +157,22 @@ void PintaPagina(const ReportPages &paginas, int pagina, Lienzo &lienzo)
         switch (e.tipo) {
         case ElementoPagina::Fila: {
             const PlantillaFila &p = paginas.plantilla(e.referencia);
-            const QList<QStringView> celdas = ReportPages::celdas(paginas.texto(pagina, e));
-            for (int i = 0; i < celdas.size() && i < p.celdas.size(); ++i) {
+            const QStringView todo = paginas.texto(pagina, e);
+            qsizetype desde = 0;
+            for (int i = 0; i < p.celdas.size() && desde <= todo.size(); ++i) {
+                qsizetype hasta = todo.indexOf(QChar(ReportPages::kSeparadorCeldas), desde);
+                if (hasta < 0)
+                    hasta = todo.size();
                 const CeldaFila &c = p.celdas.at(i);
-                texto(lienzo, paginas.estilo(c.estilo), celdas.at(i).toString(), c.x, c.ancho, e.y, e.alto,
-                      c.alineacion);
+                texto(lienzo, paginas.estilo(c.estilo), todo.mid(desde, hasta - desde), c.x, c.ancho, e.y,
+                      e.alto, c.alineacion);
+                desde = hasta + 1;
             }
             break;
         }
         case ElementoPagina::Texto:
-            texto(lienzo, paginas.estilo(e.referencia), paginas.texto(pagina, e).toString(), e.x, e.ancho,
-                  e.y, e.alto, e.alineacion);
+            texto(lienzo, paginas.estilo(e.referencia), paginas.texto(pagina, e), e.x, e.ancho, e.y, e.alto,
+                  e.alineacion);
             break;
         case ElementoPagina::Raya:
             lienzo.linea(e.x, e.y, e.x + e.ancho, e.y + e.alto, e.grosor);

@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <zlib.h>
 
 namespace
 {
@@ -25,11 +26,18 @@ int indiceFuente(const EstiloTexto &e)
 }
 
 // Whole numbers are enough: our unit is a tenth of a point.
-void numero(QByteArray &out, double v)
+void numero(std::string &out, double v)
 {
     char digitos[24];
     const auto fin = std::to_chars(digitos, digitos + sizeof digitos, qint64(std::llround(v))).ptr;
-    out.append(digitos, fin - digitos);
+    out.append(digitos, size_t(fin - digitos));
+}
+
+void numero(std::string &out, qint64 v)
+{
+    char digitos[24];
+    const auto fin = std::to_chars(digitos, digitos + sizeof digitos, v).ptr;
+    out.append(digitos, size_t(fin - digitos));
 }
 
 QByteArray fechaPdf(const QDateTime &t)
@@ -38,7 +46,7 @@ QByteArray fechaPdf(const QDateTime &t)
 }
 
 // A PDF literal string from Windows-1252 bytes.
-void cadena(QByteArray &out, const QByteArray &bytes)
+template <typename Salida> void cadena(Salida &out, const QByteArray &bytes)
 {
     out += '(';
     for (const char c : bytes) {
@@ -52,18 +60,38 @@ void cadena(QByteArray &out, const QByteArray &bytes)
     out += ')';
 }
 
+// Pages are written in pieces of about this size: the atomic writer passes each write to the system.
+constexpr qsizetype kTrozoSalida = 1 << 20;
+
 } // namespace
 
 ReportPdf::ReportPdf() = default;
 
 // An unfinished file is dropped: the target keeps what it had.
-ReportPdf::~ReportPdf() = default;
+ReportPdf::~ReportPdf()
+{
+    if (m_zlib)
+        deflateEnd(m_zlib.get());
+}
 
 void ReportPdf::escribir(const QByteArray &bytes)
 {
-    if (!m_archivo || !m_archivo->Escribe(bytes))
+    escribir(bytes.constData(), bytes.size());
+}
+
+void ReportPdf::escribir(const char *datos, qsizetype largo)
+{
+    m_salida.append(datos, largo);
+    m_posicion += largo;
+    if (m_salida.size() >= kTrozoSalida)
+        vaciarSalida();
+}
+
+void ReportPdf::vaciarSalida()
+{
+    if (!m_archivo || !m_archivo->Escribe(m_salida))
         m_error = true;
-    m_posicion += bytes.size();
+    m_salida.clear();
 }
 
 int ReportPdf::reservar()
@@ -110,14 +138,14 @@ void ReportPdf::nuevaPagina()
         terminarPagina();
     m_paginaAbierta = true;
     m_contenido.clear();
-    m_contenido.reserve(64 * 1024);
     m_enTexto = false;
     m_fuenteActual = -1;
     m_tamanoActual = -1;
     m_grosorActual = -1;
     m_imagenesPagina.clear();
     // Our coordinates: tenths of a point, from the top-left corner.
-    m_contenido += "0.1 0 0 -0.1 0 " + QByteArray::number(m_pagina.height(), 'f', 2);
+    m_contenido += "0.1 0 0 -0.1 0 ";
+    m_contenido += QByteArray::number(m_pagina.height(), 'f', 2).toStdString();
     m_contenido += " cm\n";
 }
 
@@ -133,9 +161,12 @@ void ReportPdf::terminarPagina()
 {
     salirDeTexto();
     const int contenido = reservar();
-    // zlib's fastest level: the pages of a long report are mostly repeated text operators.
-    const QByteArray comprimido = qCompress(m_contenido, 1).mid(4);
-    escribirStream(contenido, " /Filter /FlateDecode", comprimido);
+    const qsizetype largo = comprimir();
+    m_posiciones[contenido - 1] = m_posicion;
+    escribir(QByteArray::number(contenido) + " 0 obj\n<< /Filter /FlateDecode /Length " +
+             QByteArray::number(largo) + ">>\nstream\n");
+    escribir(reinterpret_cast<const char *>(m_comprimido.data()), largo);
+    escribir(QByteArrayLiteral("\nendstream\nendobj\n"));
     const int pagina = reservar();
     QByteArray p = "<</Type /Page /Parent 2 0 R /MediaBox [0 0 " +
                    QByteArray::number(m_pagina.width(), 'f', 2) + ' ' +
@@ -152,6 +183,33 @@ void ReportPdf::terminarPagina()
     m_paginas << pagina;
     m_paginaAbierta = false;
     m_contenido.clear();
+}
+
+// The page's content stream in zlib's format, in m_comprimido; its length, or -1 when zlib fails.
+qsizetype ReportPdf::comprimir()
+{
+    if (!m_zlib) {
+        m_zlib = std::make_unique<z_stream>();
+        // zlib's fastest level: the pages of a long report are mostly repeated text operators.
+        if (deflateInit(m_zlib.get(), 1) != Z_OK) {
+            m_zlib.reset();
+            m_error = true;
+            return 0;
+        }
+    } else {
+        deflateReset(m_zlib.get());
+    }
+    z_stream &z = *m_zlib;
+    m_comprimido.resize(deflateBound(&z, uLong(m_contenido.size())));
+    z.next_in = reinterpret_cast<Bytef *>(m_contenido.data());
+    z.avail_in = uInt(m_contenido.size());
+    z.next_out = m_comprimido.data();
+    z.avail_out = uInt(m_comprimido.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) {
+        m_error = true;
+        return 0;
+    }
+    return qsizetype(z.total_out);
 }
 
 bool ReportPdf::cerrar(QString *error)
@@ -180,11 +238,12 @@ bool ReportPdf::cerrar(QString *error)
     x += "trailer\n<</Size " + QByteArray::number(m_posiciones.size() + 1) +
          " /Root 1 0 R /Info 7 0 R>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     escribir(x);
+    vaciarSalida();
     // The writer checks every write and the final flush; on a failure the old file stays whole.
     return m_archivo && m_archivo->Confirma(error);
 }
 
-double ReportPdf::ancho(const QString &texto, const EstiloTexto &estilo)
+double ReportPdf::ancho(QStringView texto, const EstiloTexto &estilo)
 {
     return MetricasHelvetica::ancho(texto, estilo);
 }
@@ -199,7 +258,7 @@ double ReportPdf::altura(const EstiloTexto &estilo)
     return MetricasHelvetica::altura(estilo);
 }
 
-void ReportPdf::texto(double x, double base, const QString &texto, const EstiloTexto &estilo)
+void ReportPdf::texto(double x, double base, QStringView texto, const EstiloTexto &estilo)
 {
     if (texto.isEmpty())
         return;
@@ -211,7 +270,11 @@ void ReportPdf::texto(double x, double base, const QString &texto, const EstiloT
     const int fuente = indiceFuente(estilo);
     const int tamano = int(std::lround(estilo.tamano * kU));
     if (fuente != m_fuenteActual || tamano != m_tamanoActual) {
-        m_contenido += "/F" + QByteArray::number(fuente + 1) + ' ' + QByteArray::number(tamano) + " Tf\n";
+        m_contenido += "/F";
+        numero(m_contenido, qint64(fuente + 1));
+        m_contenido += ' ';
+        numero(m_contenido, qint64(tamano));
+        m_contenido += " Tf\n";
         m_fuenteActual = fuente;
         m_tamanoActual = tamano;
     }
@@ -232,7 +295,7 @@ void ReportPdf::texto(double x, double base, const QString &texto, const EstiloT
         }
         m_contenido += ')';
     } else {
-        cadena(m_contenido, TextoAnsi::Codifica(texto));
+        cadena(m_contenido, TextoAnsi::Codifica(texto.toString()));
     }
     m_contenido += " Tj\n";
 }
@@ -242,7 +305,8 @@ void ReportPdf::linea(double x1, double y1, double x2, double y2, double grosor)
     salirDeTexto();
     const int g = qMax(1, int(std::lround(grosor)));
     if (g != m_grosorActual) {
-        m_contenido += QByteArray::number(g) + " w\n";
+        numero(m_contenido, qint64(g));
+        m_contenido += " w\n";
         m_grosorActual = g;
     }
     numero(m_contenido, x1);
@@ -291,5 +355,7 @@ void ReportPdf::imagen(const QRectF &destino, const QImage &imagen)
     numero(m_contenido, destino.x());
     m_contenido += ' ';
     numero(m_contenido, destino.y() + destino.height());
-    m_contenido += " cm /Im" + QByteArray::number(objeto) + " Do Q\n";
+    m_contenido += " cm /Im";
+    numero(m_contenido, qint64(objeto));
+    m_contenido += " Do Q\n";
 }

@@ -5,11 +5,18 @@
 #include "ReportPainter.h"
 
 #include <QBuffer>
+#include <QLocale>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -278,6 +285,80 @@ TEST(ReportLayout, ValueFormats)
     for (const auto &c : casos)
         EXPECT_EQ(FormatoValor(c.valor, QString::fromUtf8(c.formato)).toStdString(), c.esperado)
             << c.esperado;
+}
+
+// Numbers are written without the locale's general machinery; every cell must still read exactly as the
+// Argentine locale writes it: halfway cases, negatives that round to zero, every grouping, huge values.
+TEST(ReportLayout, NumbersReadAsTheLocaleWritesThem)
+{
+    const QLocale local(QLocale::Spanish, QLocale::Argentina);
+    const auto porLocale = [&](double d, const QString &formato) {
+        if (formato == QLatin1String("cantidad")) {
+            QString s = local.toString(std::round(d * 10000.0) / 10000.0, 'f', 4);
+            while (s.endsWith(QLatin1Char('0')))
+                s.chop(1);
+            if (s.endsWith(local.decimalPoint()))
+                s.chop(local.decimalPoint().size());
+            return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+        }
+        const int decimales = formato == QLatin1String("moneda") ? 2
+                              : formato.size() == 7              ? formato.at(6).digitValue()
+                                                                 : 0;
+        if (std::round(d * std::pow(10.0, decimales)) == 0)
+            d = 0;
+        QString s = local.toString(d, 'f', decimales);
+        if (formato == QLatin1String("entero"))
+            s.remove(local.groupSeparator());
+        return s;
+    };
+    std::vector<double> valores = {0.125,
+                                   2.675,
+                                   1.005,
+                                   999.995,
+                                   -999.995,
+                                   0.5,
+                                   -0.5,
+                                   1.5,
+                                   -1234567.125,
+                                   1e14 - 0.005,
+                                   999999999999999.0,
+                                   1e15,
+                                   -1e15,
+                                   1e20,
+                                   123456789012.3456,
+                                   -0.0049,
+                                   -0.005,
+                                   0.0,
+                                   -0.0,
+                                   100,
+                                   1000,
+                                   -1000.004,
+                                   std::numeric_limits<double>::infinity(),
+                                   4.35,
+                                   0.1 + 0.2,
+                                   2.5e-7,
+                                   1e14 + 0.125,
+                                   -(1e14 + 0.375),
+                                   123456789.0625};
+    std::mt19937_64 azar(18);
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitud = std::pow(10.0, double(azar() % 16) - 3);
+        const double v = double(qint64(azar() % 2000001) - 1000000) / 1000000.0 * magnitud;
+        valores.push_back(v);
+        valores.push_back(std::round(v * 100) / 100 + 0.005); // near the half cent
+    }
+    const char *formatos[] = {"moneda", "numero", "numero2", "numero4", "numero9", "entero", "cantidad"};
+    int distintos = 0;
+    for (const char *f : formatos) {
+        const QString formato = QString::fromLatin1(f);
+        for (double v : valores) {
+            const QString esperado = porLocale(v, formato), dado = FormatoValor(v, formato);
+            if (dado != esperado && ++distintos <= 10)
+                ADD_FAILURE() << f << " " << std::setprecision(17) << v << ": " << dado.toStdString()
+                              << " en lugar de " << esperado.toStdString();
+        }
+    }
+    EXPECT_EQ(distintos, 0);
 }
 
 } // namespace

@@ -203,7 +203,7 @@ class LienzoContado : public LienzoTexto
 {
 public:
     qint64 medidos = 0;
-    double ancho(const QString &texto, const EstiloTexto &estilo) override
+    double ancho(QStringView texto, const EstiloTexto &estilo) override
     {
         medidos += texto.size();
         return LienzoTexto::ancho(texto, estilo);
