@@ -3,12 +3,15 @@
 // written down through the text canvas and compared with a reviewed reference in
 // tests/printing/golden. A missing reference is written and the test fails until it is reviewed.
 // One electronic invoice also goes to a real PDF, read back with pdftotext, and its QR is decoded
-// from the printed page.
+// from the printed page; so do a paid invoice with its payment footer, and receipts and payment orders
+// with the buffer the receipt preparation fills.
 
 #include "ConexionDatos.h"
+#include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
 #include "EmpresaDemo.h"
 #include "GeneraAuxiliarComprobantes.h"
+#include "GeneraAuxiliarRecibo.h"
 #include "Globales.h"
 #include "ImprimirComprobante.h"
 #include "LectorQr.h"
@@ -63,6 +66,19 @@ public:
     }
     void FinImpresion(int) override {}
 };
+
+// Document `tc` `id` through the print driver, as the composer hands it over, into `salida`.
+ResultadoImpresion ImprimePorElDriver(SalidaReportes &salida, const QString &tc, const QString &id,
+                                      const QStringList &formulas = {})
+{
+    setSalidaReportes(&salida);
+    QStringList orden{QString()};
+    QString seleccion;
+    int destino = MotorReportes::Archivo;
+    bool contable = false;
+    return ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, seleccion, formulas, destino, false,
+                               {}, {}, contable, false);
+}
 
 struct Documento {
     const char *nombre; // reference file
@@ -184,14 +200,7 @@ TEST_P(DocumentosGolden, CadaCopiaComoSuReferencia)
     Copias(d.copias);
 
     Escritura escritura;
-    setSalidaReportes(&escritura);
-    QStringList orden{QString()};
-    QString seleccion;
-    int destino = MotorReportes::Archivo;
-    bool contable = false;
-    const ResultadoImpresion r =
-        ImprimirComprobante(QString::fromLatin1(d.tc), id, QStringLiteral("0"), QString::fromLatin1(d.tc),
-                            orden, seleccion, {}, destino, false, {}, {}, contable, false);
+    const ResultadoImpresion r = ImprimePorElDriver(escritura, QString::fromLatin1(d.tc), id);
     EXPECT_TRUE(r.Completo());
     ASSERT_EQ(escritura.copias.size(), d.copias);
     ComparaConReferencia(QString::fromLatin1(d.nombre),
@@ -262,17 +271,11 @@ public:
     void FinImpresion(int codigo) override { gMotorReportes.FinImpresion(codigo); }
 
     // The document through the print driver, every copy to its PDF.
-    ResultadoImpresion Imprime(const QString &tc, const QString &id)
+    ResultadoImpresion Imprime(const QString &tc, const QString &id, const QStringList &formulas = {})
     {
-        setSalidaReportes(this);
         gMotorReportes.setDestinoActual(MotorReportes::Archivo);
         gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoPdf));
-        QStringList orden{QString()};
-        QString seleccion;
-        int destino = MotorReportes::Archivo;
-        bool contable = false;
-        return ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, seleccion, {}, destino, false, {},
-                                   {}, contable, false);
+        return ImprimePorElDriver(*this, tc, id, formulas);
     }
 };
 
@@ -371,6 +374,139 @@ TEST_F(DocumentosGolden, FacturaPagadaMuestraSuPagoEnElPdf)
         << texto.toStdString();
     // The footer stands below the total, not over it.
     EXPECT_LT(texto.indexOf(QStringLiteral("Total: $")), texto.indexOf(QStringLiteral("Su pago:")));
+}
+
+// Receipts and payment orders of the demo company as the composer prints them: the buffer filled by
+// the receipt preparation, then the print driver, each to a PDF read back with pdftotext.
+struct Pago {
+    const char *tc;
+    const char *condicion; // which of the demo's documents
+    const char *titulo;
+    const char *totalRotulo;
+};
+
+// The document's buffer and formulas as the composer prepares them.
+QStringList PreparaRecibo(const QString &tc, const QString &id)
+{
+    QStringList formulas{QString()};
+    const ResultadoRecibo r = GeneraAuxiliarRecibo_PagoCobranza(
+        tc, id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), QString(), formulas,
+        gUtilidades.ValorEntero(Cfg(QStringLiteral("CobranzasCopiasPorPagina"))),
+        gUtilidades.ValorEntero(Cfg(QStringLiteral("CobranzasItems"))));
+    EXPECT_TRUE(r.Completo()) << tc.toStdString() << ' ' << id.toStdString();
+    return formulas;
+}
+
+QString Pesos(const QVariant &v)
+{
+    return gUtilidades.ValorMoneda(v).Texto(2, true);
+}
+
+TEST_F(DocumentosGolden, RecibosYOrdenesDePagoEnPdf)
+{
+    const Pago pagos[] = {
+        // a customer's receipt paid with a cheque
+        {"CB",
+         "EXISTS (SELECT 1 FROM MV_ASIENTOS s WHERE s.TC = c.TC AND s.SUCURSAL = c.SUCURSAL AND s.NUMERO = "
+         "c.NUMERO AND s.LETRA = c.LETRA AND s.CUENTA = '1.1.02') AND c.RETIBR_IMPORTE = 0",
+         "RECIBO", "Total recibido: $ "},
+        // a payment order with the four withholdings
+        {"PG", "c.RETSUSS_IMPORTE > 0", "ORDEN DE PAGO", "Total pagado: $ "},
+    };
+    for (const Pago &p : pagos) {
+        const QString tc = QString::fromLatin1(p.tc);
+        const QString id = Id(p.tc, p.condicion);
+        ASSERT_FALSE(id.isEmpty()) << p.tc;
+        Recordset doc;
+        gConexion.AbrirRecordset(
+            QStringLiteral("SELECT NOMBRE, IMPORTE, RETGAN_IMPORTE, RETIVA_IMPORTE, "
+                           "RETIBR_IMPORTE, RETSUSS_IMPORTE FROM MV_CPTE WHERE TC = ? AND "
+                           "IDCOMPROBANTE = ?"),
+            doc, 0, 1, {tc, id});
+        ASSERT_FALSE(doc.Eof());
+        QStringList buscados{
+            QString::fromLatin1(p.titulo), QStringLiteral("N° ") + id.left(4) + u'-' + id.mid(4, 8),
+            doc.Valor(0).toString(),       QString::fromLatin1(p.totalRotulo) + Pesos(doc.Valor(1)),
+            QStringLiteral("ORIGINAL"),    QStringLiteral("DUPLICADO")};
+        if (tc == QLatin1String("PG"))
+            buscados << QStringLiteral("Retención de Ganancias: $ ") + Pesos(doc.Valor(2))
+                     << QStringLiteral("Retención de IVA: $ ") + Pesos(doc.Valor(3))
+                     << QStringLiteral("Retención de Ingresos Brutos: $ ") + Pesos(doc.Valor(4))
+                     << QStringLiteral("Retención SUSS: $ ") + Pesos(doc.Valor(5));
+        // Each applied document and each means of payment, as the journal keeps them.
+        Recordset apl;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT TCO_ORIGEN, IDCOMPROBANTE_ORIGEN FROM MV_APLICACION "
+                                                "WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                                 apl, 0, 1, {tc, id});
+        for (; !apl.Eof(); apl.MoveNext())
+            buscados << apl.Valor(0).toString() + u'-' + apl.Valor(1).toString();
+        Recordset medios;
+        gConexion.AbrirRecordset(
+            QStringLiteral(
+                "SELECT m.DESCRIPCION, s.NROCOMPROBANTEBANCARIO FROM MV_ASIENTOS s JOIN MA_CUENTAS m ON "
+                "m.CODIGO = s.CUENTA WHERE s.TC = ? AND s.SUCURSAL = ? AND s.NUMERO = ? AND s.LETRA = ? "
+                "AND m.MEDIODEPAGO IN ('EF', 'CH', 'DB', 'TJ')"),
+            medios, 0, 1, {tc, id.left(4), id.mid(4, 8), id.mid(12, 1)});
+        ASSERT_FALSE(medios.Eof()) << p.tc;
+        for (; !medios.Eof(); medios.MoveNext()) {
+            buscados << medios.Valor(0).toString();
+            if (!medios.Valor(1).toString().isEmpty())
+                buscados << medios.Valor(1).toString().toUpper();
+        }
+
+        const QStringList formulas = PreparaRecibo(tc, id);
+        QTemporaryDir carpeta;
+        carpeta.setAutoRemove(qEnvironmentVariableIsEmpty("CONSERVAR_PDF"));
+        PdfPorCopia pdf;
+        pdf.carpeta = carpeta.path();
+        const ResultadoImpresion r = pdf.Imprime(tc, id, formulas);
+        EXPECT_TRUE(r.Completo()) << p.tc << ' ' << gMotorReportes.UltimoError().toStdString();
+        ASSERT_EQ(pdf.pdfs.size(), 1) << p.tc;
+        const QString texto = TextoDePdf(pdf.pdfs[0]);
+        for (const QString &b : std::as_const(buscados))
+            EXPECT_TRUE(texto.contains(b)) << b.toStdString() << " no está en " << p.tc << ":\n"
+                                           << texto.toStdString();
+        // one page per copy, the first the original
+        EXPECT_EQ(texto.count(u'\f'), 2) << p.tc;
+        EXPECT_LT(texto.indexOf(QStringLiteral("ORIGINAL")), texto.indexOf(QStringLiteral("DUPLICADO")));
+    }
+}
+
+// A purchases payment order (OPG) prints with a layout of its own, whatever its letter.
+TEST_F(DocumentosGolden, OrdenDePagoDeComprasComoSuReferencia)
+{
+    const QString id = Id("PG", "c.RETSUSS_IMPORTE > 0");
+    ASSERT_FALSE(id.isEmpty());
+    // The demo's payment order copied as a purchases one: header, applications and journal lines.
+    const char *const copia[] = {
+        "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, DOMICILIO, "
+        "LOCALIDAD, CUIT, CONDIVA, IMPORTE, SALDO, RETGAN_IMPORTE, RETIVA_IMPORTE, RETIBR_IMPORTE, "
+        "RETSUSS_IMPORTE, UNEGOCIO, USUARIO) "
+        "SELECT 'OPG', IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, DOMICILIO, LOCALIDAD, "
+        "CUIT, CONDIVA, IMPORTE, SALDO, RETGAN_IMPORTE, RETIVA_IMPORTE, RETIBR_IMPORTE, RETSUSS_IMPORTE, "
+        "UNEGOCIO, USUARIO FROM MV_CPTE WHERE TC = 'PG' AND IDCOMPROBANTE = ?",
+        "INSERT INTO MV_APLICACION (CUENTA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
+        "IDCOMPROBANTE_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, TC_PRINT, IDCOMPROBANTE_PRINT, "
+        "IMPORTE, FECHA) "
+        "SELECT CUENTA, 'OPG', IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
+        "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, 'OPG', IDCOMPROBANTE_PRINT, IMPORTE, FECHA "
+        "FROM MV_APLICACION WHERE TC = 'PG' AND IDCOMPROBANTE = ?",
+        "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, FECHA, IMPORTE, [DEBE-HABER], DEBE, "
+        "HABER, DETALLE, MONEDA, COTIZACION, CHPROPIO, NROCOMPROBANTEBANCARIO, IDBANCO, VENCIMIENTO) "
+        "SELECT 'OPG', SUCURSAL, NUMERO, LETRA, CUENTA, FECHA, IMPORTE, [DEBE-HABER], DEBE, HABER, DETALLE, "
+        "MONEDA, COTIZACION, CHPROPIO, NROCOMPROBANTEBANCARIO, IDBANCO, VENCIMIENTO "
+        "FROM MV_ASIENTOS WHERE TC = 'PG' AND SUCURSAL || NUMERO || LETRA = ?",
+    };
+    for (const char *sql : copia)
+        ASSERT_TRUE(gConexion.Ejecutar(QString::fromLatin1(sql), nullptr, {id}));
+    const QString tc = QStringLiteral("OPG");
+    const QStringList formulas = PreparaRecibo(tc, id);
+    Escritura escritura;
+    const ResultadoImpresion r = ImprimePorElDriver(escritura, tc, id, formulas);
+    EXPECT_TRUE(r.Completo());
+    ASSERT_EQ(escritura.copias.size(), 1);
+    EXPECT_EQ(escritura.reportes.value(0).toUpper(), QStringLiteral("OPG.RPT"));
+    ComparaConReferencia(QStringLiteral("OrdenDePagoDeCompras"), escritura.copias.value(0));
 }
 
 const Documento kDocumentos[] = {
