@@ -4,6 +4,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace
 {
@@ -148,6 +150,7 @@ struct ReportBuilder::Estado {
     int pagina = -1;
     quint16 plDetalle = 0, plTitulos = 0;
     QHash<quint16, quint16> plantillaDeEstilo; // the template of a band line, by its style
+    std::map<std::tuple<const void *, bool, quint16>, quint16> plantillaDeSumas;
     QVector<QString> celdas;
 
     // A text line whose group values (sums in a group heading) or page count are known only later.
@@ -439,6 +442,32 @@ struct ReportBuilder::Estado {
         return t;
     }
 
+    // The row template of a sums line; the same for every group of a level.
+    quint16 plantillaSumas(const LayoutLine *l, bool esTotal, quint16 estilo)
+    {
+        const auto clave = std::make_tuple(static_cast<const void *>(l), esTotal, estilo);
+        const auto hecha = plantillaDeSumas.find(clave);
+        if (hecha != plantillaDeSumas.end())
+            return hecha->second;
+        PlantillaFila p;
+        p.tipo = esTotal ? PlantillaFila::Total : PlantillaFila::Sumas;
+        p.celdas << CeldaFila{float(margen + kRelleno), float(primeraSumaX - margen - 2 * kRelleno), estilo,
+                              Alineacion::Izquierda, -1};
+        for (int c = 0; c < layout.columnas.size(); ++c) {
+            if (colSuma.at(c) >= 0)
+                p.celdas << CeldaFila{float(colX.at(c) + kRelleno), float(colAncho.at(c) - 2 * kRelleno),
+                                      estilo, alineacionDe(layout.columnas.at(c).alineacion), qint16(c)};
+        }
+        if (l && !esTotal) {
+            const float w = float(ancho() - 2 * margen);
+            p.celdas << CeldaFila{float(margen), w, estilo, Alineacion::Centro, -1}
+                     << CeldaFila{float(margen), w, estilo, Alineacion::Derecha, -1};
+        }
+        const quint16 plantilla = pags.plantilla(p);
+        plantillaDeSumas.emplace(clave, plantilla);
+        return plantilla;
+    }
+
     // The sums of a group (its footer's first line, `l`, gives the label) or the grand total.
     void colocarSumas(const LayoutLine *l, bool esTotal, const QVector<QVariant> *fila, const Foto &foto)
     {
@@ -461,23 +490,10 @@ struct ReportBuilder::Estado {
                                     ElementoPagina::Adorno);
             }
         }
-        PlantillaFila p;
-        p.tipo = esTotal ? PlantillaFila::Total : PlantillaFila::Sumas;
-        p.celdas << CeldaFila{float(margen + kRelleno), float(primeraSumaX - margen - 2 * kRelleno), estilo,
-                              Alineacion::Izquierda, -1};
-        for (int c = 0; c < layout.columnas.size(); ++c) {
-            if (colSuma.at(c) >= 0)
-                p.celdas << CeldaFila{float(colX.at(c) + kRelleno), float(colAncho.at(c) - 2 * kRelleno),
-                                      estilo, alineacionDe(layout.columnas.at(c).alineacion), qint16(c)};
-        }
-        if (l && !esTotal) {
-            const float w = float(ancho() - 2 * margen);
-            p.celdas << CeldaFila{float(margen), w, estilo, Alineacion::Centro, -1}
-                     << CeldaFila{float(margen), w, estilo, Alineacion::Derecha, -1};
-        }
         const QVector<QString> t = textosSumas(l, esTotal, fila, foto, pagina, -1);
         const double altoTexto = alto - (esTotal ? 2 * kU : 0) - 2 * kU;
-        pags.agregaFila(pagina, pags.plantilla(p), y + 2 * kU, altoTexto, t.constData(), int(t.size()));
+        pags.agregaFila(pagina, plantillaSumas(l, esTotal, estilo), y + 2 * kU, altoTexto, t.constData(),
+                        int(t.size()));
         if (l && !esTotal && tiene(*l, esPaginas))
             pendiente(int(pags.pagina(pagina).elementos.size()) - 1, l, true, fila, foto, -1);
     }

@@ -62,20 +62,21 @@ ReportPages::Pagina &ReportPages::abierta(int pagina)
 void ReportPages::agregaTextos(int pagina, ElementoPagina &e, const QString *celdas, int n)
 {
     Pagina &p = abierta(pagina);
-    e.texto = quint32(p.textos.size());
+    const qsizetype desde = p.textos.size();
+    qsizetype largo = n > 0 ? n - 1 : 0;
+    for (int i = 0; i < n; ++i)
+        largo += celdas[i].size();
+    p.textos.resize(desde + largo);
+    QChar *out = p.textos.data() + desde;
     for (int i = 0; i < n; ++i) {
         if (i > 0)
-            p.textos += QChar(kSeparadorCeldas);
-        const qsizetype desde = p.textos.size();
-        p.textos += celdas[i];
+            *out++ = QChar(kSeparadorCeldas);
         // A control character would split the cell or mean nothing on paper.
-        QChar *c = p.textos.data() + desde;
-        for (qsizetype k = 0, fin = celdas[i].size(); k < fin; ++k) {
-            if (c[k].unicode() < 0x20)
-                c[k] = QLatin1Char(' ');
-        }
+        for (const QChar c : celdas[i])
+            *out++ = c.unicode() < 0x20 ? QChar(QLatin1Char(' ')) : c;
     }
-    e.largo = quint32(p.textos.size() - e.texto);
+    e.texto = quint32(desde);
+    e.largo = quint32(largo);
 }
 
 void ReportPages::agregaFila(int pagina, quint16 plantilla, double y, double alto, const QString *celdas,
