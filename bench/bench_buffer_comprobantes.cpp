@@ -3,6 +3,7 @@
 // write into AUX_MV_CPTE under their own station; the line rows of both are then compared text by
 // text, so that neither side can skip work. Prints the best of several runs and the ratio.
 
+#include "ApoyoBench.h"
 #include "ConexionDatos.h"
 #include "EsquemaBase.h"
 #include "GeneraAuxiliarComprobantes.h"
@@ -118,25 +119,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString archivo = QDir(dir.path()).filePath(QStringLiteral("BENCH.sqlite"));
-    QString error;
-    if (!EsquemaBase::CrearBase(archivo, EsquemaBase::CarpetaEsquemas() + QStringLiteral("/schema.sql"),
-                                &error) ||
-        !Cargar(archivo)) {
-        std::fprintf(stderr, "No se pudo preparar la base: %s\n", qPrintable(error));
+    if (!apoyo_bench::AbreBaseBench(dir, Cargar))
         return 1;
-    }
-    gConexion.setServidorBase(QStringLiteral("sqlite:") + dir.path());
-    gConexion.setBaseDatos(QStringLiteral("BENCH"));
-    if (!gConexion.ConectarBase()) {
-        std::fprintf(stderr, "No conecta\n");
-        return 1;
-    }
     gCantidadDecimales = QStringLiteral("2");
     double mejorCrudo = 1e18, mejorNuestro = 1e18;
     ResultadoBuffer r;
     for (int i = 0; i < 7; ++i) {
-        mejorCrudo = std::min(mejorCrudo, Crudo(archivo));
+        mejorCrudo = std::min(mejorCrudo, Crudo(apoyo_bench::ArchivoBench(dir)));
         mejorNuestro = std::min(mejorNuestro, Nuestro(r));
     }
     if (!r.Completo())

@@ -4,6 +4,7 @@
 // machine's load cancels out: ten times the rows at most 4 times the first paint, and a keystroke
 // at most 1.5 times as long. Also the peak memory with the large list open. Medians of several runs.
 
+#include "ApoyoBench.h"
 #include "ConexionDatos.h"
 #include "EsquemaBase.h"
 #include "Globales.h"
@@ -135,12 +136,6 @@ Medida UnaCorrida()
     return m;
 }
 
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 bool Mide(int filas, double *pintada, double *completa, double *tecla, int *leidas)
 {
     QTemporaryDir dir;
@@ -161,9 +156,9 @@ bool Mide(int filas, double *pintada, double *completa, double *tecla, int *leid
         *leidas = m.filas;
     }
     gConexion.Desconectar();
-    *pintada = Mediana(pintadas);
-    *completa = Mediana(completas);
-    *tecla = Mediana(teclas);
+    *pintada = apoyo_bench::Mediana(pintadas);
+    *completa = apoyo_bench::Mediana(completas);
+    *tecla = apoyo_bench::Mediana(teclas);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // counted as NULL. Both sides fold every value into the same checksum, which must come out equal.
 // Prints the best of several runs, the ratio and its goal.
 
+#include "ApoyoBench.h"
 #include "ConexionDatos.h"
 #include "EsquemaBase.h"
 #include "Globales.h"
@@ -189,24 +190,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString archivo = QDir(dir.path()).filePath(QStringLiteral("BENCH.sqlite"));
-    QString error;
-    if (!EsquemaBase::CrearBase(archivo, EsquemaBase::CarpetaEsquemas() + QStringLiteral("/schema.sql"),
-                                &error) ||
-        !Cargar(archivo)) {
-        std::fprintf(stderr, "No se pudo preparar la base: %s\n", qPrintable(error));
+    if (!apoyo_bench::AbreBaseBench(dir, Cargar))
         return 1;
-    }
-    gConexion.setServidorBase(QStringLiteral("sqlite:") + dir.path());
-    gConexion.setBaseDatos(QStringLiteral("BENCH"));
-    if (!gConexion.ConectarBase()) {
-        std::fprintf(stderr, "No conecta: %s\n", qPrintable(gConexion.Conexion().Errors.Item(0).Description));
-        return 1;
-    }
     double mejorCrudo = 1e18, mejorNuestro = 1e18, apertura = 0;
     Suma cruda, nuestra;
     for (int i = 0; i < 7; ++i) {
-        mejorCrudo = std::min(mejorCrudo, Crudo(archivo, cruda));
+        mejorCrudo = std::min(mejorCrudo, Crudo(apoyo_bench::ArchivoBench(dir), cruda));
         double a = 0;
         const double ms = PorRecordset(nuestra, a);
         if (ms < mejorNuestro) {

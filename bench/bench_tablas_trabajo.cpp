@@ -5,6 +5,7 @@
 // Usage: bench_tablas_trabajo [--carpeta DIR] [--vueltas N]
 // With --carpeta the demo databases are kept there and reused by the next run.
 
+#include "ApoyoBench.h"
 #include "ConexionDatos.h"
 #include "EmpresaDemo.h"
 #include "FormulaViajes.h"
@@ -29,12 +30,6 @@ namespace
 
 const QString kEstacion = QStringLiteral("BENCH|TABLAS");
 const QDate kHasta(2026, 3, 31);
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 bool Conectar(const QString &carpeta, const QString &base)
 {
@@ -202,8 +197,8 @@ bool TablasDe(const QString &carpeta, const QString &base, int vueltas, Resultad
     }
     sqlite3_close(db);
     gConexion.Desconectar();
-    tropa = {Mediana(t1), Mediana(t2)};
-    chofer = {Mediana(c1), Mediana(c2)};
+    tropa = {apoyo_bench::Mediana(t1), apoyo_bench::Mediana(t2)};
+    chofer = {apoyo_bench::Mediana(c1), apoyo_bench::Mediana(c2)};
     std::printf("  %s: Kg Por Chofer %s; Cliente / Chofer %s\n", qPrintable(base), qPrintable(sumaNuestraT),
                 qPrintable(sumaNuestraC));
     if (sumaNuestraT != sumaCrudaT || sumaNuestraC != sumaCrudaC) {
@@ -376,10 +371,10 @@ int main(int argc, char **argv)
         corto.push_back(UnMes(carpeta, QStringLiteral("H6M"), suma6));
         largo.push_back(UnMes(carpeta, QStringLiteral("H53A"), suma53));
     }
-    std::printf("historia de 6 meses: %8.1f ms (%s)\n", Mediana(corto), qPrintable(suma6));
-    std::printf("historia de 53 años: %8.1f ms (%s)\n", Mediana(largo), qPrintable(suma53));
+    std::printf("historia de 6 meses: %8.1f ms (%s)\n", apoyo_bench::Mediana(corto), qPrintable(suma6));
+    std::printf("historia de 53 años: %8.1f ms (%s)\n", apoyo_bench::Mediana(largo), qPrintable(suma53));
     std::printf("relacion 53 años / 6 meses: %.2fx (objetivo: independiente de la historia, 0.80x a 1.20x)\n",
-                Mediana(largo) / Mediana(corto));
+                apoyo_bench::Mediana(largo) / apoyo_bench::Mediana(corto));
     if (suma6 != suma53)
         std::printf("  (las filas del mes difieren solo en el saldo, que suma la historia más larga)\n");
     return 0;

@@ -63,6 +63,22 @@ private:
     JsonValue ParseJsonValue();
     JsonValue ParseJsonObject();
     JsonValue ParseJsonArray();
+    // One level of object or array nesting, left again when its parse returns; `dentro` is false past
+    // the nesting limit (the message is already given and the read aborted).
+    class Nivel
+    {
+    public:
+        explicit Nivel(Lector &l) : m_l(l), dentro(l.EntraNivel()) {}
+        ~Nivel() { --m_l.m_profundidad; }
+        Nivel(const Nivel &) = delete;
+        Nivel &operator=(const Nivel &) = delete;
+
+    private:
+        Lector &m_l;
+
+    public:
+        const bool dentro;
+    };
     bool EntraNivel();
     QString ParseJsonString();
     JsonValue ParseJsonNumber();
@@ -203,12 +219,8 @@ JsonValue Lector::ParseJsonObject()
         Mensaje(QStringLiteral("Invalid Object at position ") + Posicion() + QStringLiteral(" : ") + Resto());
         return resultado;
     }
-    const bool entra = EntraNivel();
-    struct Sale {
-        int &p;
-        ~Sale() { --p; }
-    } sale{m_profundidad};
-    if (!entra)
+    const Nivel nivel(*this);
+    if (!nivel.dentro)
         return resultado;
     ++pos;
     for (;;) {
@@ -251,12 +263,8 @@ JsonValue Lector::ParseJsonArray()
                 Siguientes20());
         return resultado;
     }
-    const bool entra = EntraNivel();
-    struct Sale {
-        int &p;
-        ~Sale() { --p; }
-    } sale{m_profundidad};
-    if (!entra)
+    const Nivel nivel(*this);
+    if (!nivel.dentro)
         return resultado;
     ++pos;
     for (;;) {

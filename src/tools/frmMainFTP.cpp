@@ -406,25 +406,29 @@ void frmMainFTP::muestraTransferencia(bool visible)
         pb->setValue(pb->minimum());
 }
 
+// One transfer with the progress bar shown, told when it ends (not while the window is closing).
+void frmMainFTP::transfiere(bool elegido, const QString &local, const std::function<bool()> &hacer,
+                            const QString &hecha, const QString &unidad)
+{
+    muestraTransferencia(true);
+    m_reloj.start();
+    if (elegido) {
+        m_carpetaLocal = QFileInfo(local).absolutePath();
+        const bool ok = hacer();
+        if (!m_cerrarPendiente)
+            MsgBox(ok ? hecha + Segundos(m_reloj.elapsed()) + unidad : mFTP->GetLastErrorMessage());
+    }
+    muestraTransferencia(false);
+}
+
 void frmMainFTP::bajar(const QString &remoto)
 {
     const QString sugerido = QDir(m_carpetaLocal).filePath(remoto);
     const QString local =
         dialogs().saveFileName(QString(), sugerido, QStringLiteral("Todos los archivos (*)")).trimmed();
-    muestraTransferencia(true);
-    m_reloj.start();
-    if (!local.isEmpty()) {
-        m_carpetaLocal = QFileInfo(local).absolutePath();
-        const bool ok = mFTP->FTPDownloadFile(local, remoto);
-        if (!m_cerrarPendiente) {
-            if (ok)
-                MsgBox(QStringLiteral("Bajada completada en ") + Segundos(m_reloj.elapsed()) +
-                       QStringLiteral(" Segundos."));
-            else
-                MsgBox(mFTP->GetLastErrorMessage());
-        }
-    }
-    muestraTransferencia(false);
+    transfiere(
+        !local.isEmpty(), local, [&] { return mFTP->FTPDownloadFile(local, remoto); },
+        QStringLiteral("Bajada completada en "), QStringLiteral(" Segundos."));
 }
 
 void frmMainFTP::cmdUpload_Click()
@@ -434,20 +438,9 @@ void frmMainFTP::cmdUpload_Click()
     const QString local =
         dialogs().openFileName(QString(), m_carpetaLocal, QStringLiteral("Todos los archivos (*)"));
     const QString remoto = QFileInfo(local).fileName().trimmed();
-    muestraTransferencia(true);
-    m_reloj.start();
-    if (!remoto.isEmpty()) {
-        m_carpetaLocal = QFileInfo(local).absolutePath();
-        const bool ok = mFTP->FTPUploadFile(local, remoto);
-        if (!m_cerrarPendiente) {
-            if (ok)
-                MsgBox(QStringLiteral("Subida de archivos completa en ") + Segundos(m_reloj.elapsed()) +
-                       QStringLiteral(" segundos."));
-            else
-                MsgBox(mFTP->GetLastErrorMessage());
-        }
-    }
-    muestraTransferencia(false);
+    transfiere(
+        !remoto.isEmpty(), local, [&] { return mFTP->FTPUploadFile(local, remoto); },
+        QStringLiteral("Subida de archivos completa en "), QStringLiteral(" segundos."));
     if (!m_cerrarPendiente)
         CargarListaArchivos();
     cierraSiPendiente();

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <functional>
 
 class cFTP;
 class QGroupBox;
@@ -89,6 +90,8 @@ private:
     // The selected row's text; empty without one.
     QString filaElegida() const;
     const cDirItem *entrada(const QString &nombre) const;
+    void transfiere(bool elegido, const QString &local, const std::function<bool()> &hacer,
+                    const QString &hecha, const QString &unidad);
     void bajar(const QString &remoto);
     void muestraTransferencia(bool visible);
     bool ocupada() const;

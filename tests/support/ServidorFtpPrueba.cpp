@@ -1,4 +1,5 @@
 #include "ServidorFtpPrueba.h"
+#include "ProcesoServidor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -67,44 +68,17 @@ bool ServidorFtpPrueba::iniciar()
     script.write(kScript);
     script.close();
 
-    m_proceso.setProcessChannelMode(QProcess::SeparateChannels);
-    m_proceso.start(QStringLiteral("/usr/bin/python3"),
-                    {script.fileName(), m_usuario, m_clave, m_raiz, QString::number(m_limite),
-                     m_sinMlsd ? QStringLiteral("1") : QStringLiteral("0")});
-    if (!m_proceso.waitForStarted(10000)) {
-        m_error = QStringLiteral("no arranca /usr/bin/python3");
-        return false;
-    }
-    QElapsedTimer t;
-    t.start();
-    QByteArray salida;
-    while (t.elapsed() < 20000) {
-        if (!m_proceso.waitForReadyRead(500) && m_proceso.state() != QProcess::Running)
-            break;
-        salida += m_proceso.readAllStandardOutput();
-        const int i = int(salida.indexOf("LISTO "));
-        if (i >= 0 && salida.indexOf('\n', i) > i) {
-            m_puerto = salida.mid(i + 6, salida.indexOf('\n', i) - i - 6).trimmed().toInt();
-            return m_puerto > 0;
-        }
-    }
-    m_error = QStringLiteral("el servidor FTP no arrancó: ") +
-              QString::fromLocal8Bit(m_proceso.readAllStandardError());
-    detener();
-    return false;
+    m_puerto =
+        ArrancaServidorPython(m_proceso,
+                              {script.fileName(), m_usuario, m_clave, m_raiz, QString::number(m_limite),
+                               m_sinMlsd ? QStringLiteral("1") : QStringLiteral("0")},
+                              QStringLiteral("el servidor FTP"), m_error);
+    return m_puerto > 0;
 }
 
 void ServidorFtpPrueba::detener()
 {
-    if (m_proceso.state() == QProcess::NotRunning)
-        return;
-    m_proceso.closeWriteChannel();
-    if (!m_proceso.waitForFinished(5000)) {
-        m_proceso.terminate();
-        if (!m_proceso.waitForFinished(3000))
-            m_proceso.kill();
-        m_proceso.waitForFinished(3000);
-    }
+    DetieneServidor(m_proceso);
 }
 
 void ServidorFtpPrueba::matar()

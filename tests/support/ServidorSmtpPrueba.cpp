@@ -1,4 +1,5 @@
 #include "ServidorSmtpPrueba.h"
+#include "ProcesoServidor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -201,46 +202,19 @@ bool ServidorSmtpPrueba::iniciar()
     const QString modo = m_modo == Modo::StartTls       ? QStringLiteral("starttls")
                          : m_modo == Modo::TlsImplicito ? QStringLiteral("implicito")
                                                         : QStringLiteral("sintls");
-    m_proceso.setProcessChannelMode(QProcess::SeparateChannels);
-    m_proceso.start(QStringLiteral("/usr/bin/python3"),
-                    {script.fileName(), modo, m_dir.filePath(QStringLiteral("srv.pem")),
-                     m_dir.filePath(QStringLiteral("srv.key")), m_usuario, m_clave,
-                     m_dir.filePath(QStringLiteral("recibidos")), QString::number(m_puertoFijo),
-                     m_smtpUtf8 ? QStringLiteral("utf8") : QStringLiteral("ascii")});
-    if (!m_proceso.waitForStarted(10000)) {
-        m_error = QStringLiteral("no arranca /usr/bin/python3");
-        return false;
-    }
-    QElapsedTimer t;
-    t.start();
-    QByteArray salida;
-    while (t.elapsed() < 20000) {
-        if (!m_proceso.waitForReadyRead(500) && m_proceso.state() != QProcess::Running)
-            break;
-        salida += m_proceso.readAllStandardOutput();
-        const int i = salida.indexOf("LISTO ");
-        if (i >= 0 && salida.indexOf('\n', i) > i) {
-            m_puerto = salida.mid(i + 6, salida.indexOf('\n', i) - i - 6).trimmed().toInt();
-            return m_puerto > 0;
-        }
-    }
-    m_error =
-        QStringLiteral("el servidor no arrancó: ") + QString::fromLocal8Bit(m_proceso.readAllStandardError());
-    detener();
-    return false;
+    m_puerto =
+        ArrancaServidorPython(m_proceso,
+                              {script.fileName(), modo, m_dir.filePath(QStringLiteral("srv.pem")),
+                               m_dir.filePath(QStringLiteral("srv.key")), m_usuario, m_clave,
+                               m_dir.filePath(QStringLiteral("recibidos")), QString::number(m_puertoFijo),
+                               m_smtpUtf8 ? QStringLiteral("utf8") : QStringLiteral("ascii")},
+                              QStringLiteral("el servidor"), m_error);
+    return m_puerto > 0;
 }
 
 void ServidorSmtpPrueba::detener()
 {
-    if (m_proceso.state() == QProcess::NotRunning)
-        return;
-    m_proceso.closeWriteChannel();
-    if (!m_proceso.waitForFinished(5000)) {
-        m_proceso.terminate();
-        if (!m_proceso.waitForFinished(3000))
-            m_proceso.kill();
-        m_proceso.waitForFinished(3000);
-    }
+    DetieneServidor(m_proceso);
 }
 
 QList<ServidorSmtpPrueba::Mensaje> ServidorSmtpPrueba::mensajes() const

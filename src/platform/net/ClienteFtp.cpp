@@ -78,6 +78,8 @@ struct ClienteFtp::Datos {
 
     // Options of one request on the kept connection: the reset keeps the live connection.
     ResultadoFtp prepara(const QByteArray &ruta, int tiempoEspera, CURLU **url);
+    // The same for a request on one file of the connected server, after checking its path.
+    ResultadoFtp preparaArchivo(const QString &ruta, int tiempoEspera, CURLU **url);
     ResultadoFtp ejecuta(CURLU *url);
     static ResultadoFtp exito()
     {
@@ -314,15 +316,20 @@ ResultadoFtp ClienteFtp::Comandos(const QStringList &comandos, QStringList *resp
     return r;
 }
 
+ResultadoFtp ClienteFtp::Datos::preparaArchivo(const QString &ruta, int tiempoEspera, CURLU **url)
+{
+    if (!conectado)
+        return falla(ErrorNoConectado);
+    if (!TextoSeguro(ruta))
+        return falla(ErrorTexto);
+    return prepara(RutaUrl(ruta, false), tiempoEspera, url);
+}
+
 ResultadoFtp ClienteFtp::Tamanio(const QString &ruta, qint64 *tamanio)
 {
     *tamanio = -1;
-    if (!d->conectado)
-        return d->falla(ErrorNoConectado);
-    if (!TextoSeguro(ruta))
-        return d->falla(ErrorTexto);
     CURLU *url = nullptr;
-    ResultadoFtp r = d->prepara(RutaUrl(ruta, false), TiempoEspera, &url);
+    ResultadoFtp r = d->preparaArchivo(ruta, TiempoEspera, &url);
     if (!r.ok)
         return r;
     // SIZE counts bytes only in binary type (some servers refuse it in ASCII).
@@ -365,12 +372,8 @@ ResultadoFtp ClienteFtp::Listar(const QString &directorio, QVector<EntradaFtp> *
 
 ResultadoFtp ClienteFtp::Bajar(const QString &ruta, bool ascii, const Receptor &receptor)
 {
-    if (!d->conectado)
-        return d->falla(ErrorNoConectado);
-    if (!TextoSeguro(ruta))
-        return d->falla(ErrorTexto);
     CURLU *url = nullptr;
-    ResultadoFtp r = d->prepara(RutaUrl(ruta, false), TiempoEspera, &url);
+    ResultadoFtp r = d->preparaArchivo(ruta, TiempoEspera, &url);
     if (!r.ok)
         return r;
     d->receptor = &receptor;
@@ -382,12 +385,8 @@ ResultadoFtp ClienteFtp::Bajar(const QString &ruta, bool ascii, const Receptor &
 
 ResultadoFtp ClienteFtp::Subir(const QString &ruta, bool ascii, const Emisor &emisor)
 {
-    if (!d->conectado)
-        return d->falla(ErrorNoConectado);
-    if (!TextoSeguro(ruta))
-        return d->falla(ErrorTexto);
     CURLU *url = nullptr;
-    ResultadoFtp r = d->prepara(RutaUrl(ruta, false), TiempoEspera, &url);
+    ResultadoFtp r = d->preparaArchivo(ruta, TiempoEspera, &url);
     if (!r.ok)
         return r;
     d->emisor = &emisor;
