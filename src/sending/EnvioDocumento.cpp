@@ -5,6 +5,7 @@
 #include "Configuracion.h"
 #include "ErrorSistema.h"
 #include "GeneraAuxiliarComprobantes.h"
+#include "GeneraAuxiliarRecibo.h"
 #include "Globales.h"
 #include "ImprimirComprobante.h"
 #include "InfoEstacion.h"
@@ -29,9 +30,18 @@ namespace
 const QString kCarpetaEmails = QStringLiteral("E-MAILS");
 const QString kCarpetaEnvios = QStringLiteral("ENVIOS");
 
+bool preparaConRecibos(QString &tc, QString &sucursal, QString &numero, QString &letra, QString &cuenta,
+                       QStringList &formulas, long &copiasPorPagina, long &itemsPorPagina)
+{
+    return GeneraAuxiliarRecibo_PagoCobranza(tc, sucursal, numero, letra, cuenta, formulas,
+                                             static_cast<int>(copiasPorPagina),
+                                             static_cast<int>(itemsPorPagina))
+        .Completo();
+}
+
 PreparacionRecibo &preparacionRecibo()
 {
-    static PreparacionRecibo p;
+    static PreparacionRecibo p = preparaConRecibos;
     return p;
 }
 
@@ -148,13 +158,22 @@ bool Exportacion::imprimePar(const QString &tcImpresion, const QString &layout, 
 
 bool Exportacion::preparaRecibo(const QString &cuentaRecibo)
 {
-    if (!preparacionRecibo())
-        return falla(QStringLiteral("Este programa no puede preparar recibos ni órdenes de pago para "
-                                    "enviarlos."));
     long copias = gUtilidades.ValorEntero(Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
     long items = gUtilidades.ValorEntero(Cfg(QStringLiteral("CobranzasItems")));
     QString t = tc, suc = id.mid(0, 4), nro = id.mid(4, 8), letra = id.mid(12, 1), c = cuentaRecibo;
-    preparacionRecibo()(t, suc, nro, letra, c, formulas, copias, items);
+    // A step of the preparation that failed (and was ignored or aborted) leaves lines out: such a
+    // document is never sent.
+    if (!preparacionRecibo()(t, suc, nro, letra, c, formulas, copias, items))
+        return falla(QStringLiteral("El comprobante ") + tc.trimmed() + QLatin1Char(' ') + id +
+                     QStringLiteral(" no se envía: no se pudieron preparar todas sus líneas."));
+    // A document with neither applications nor journal lines leaves no row: its form would go out empty.
+    Recordset rs;
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ?"),
+        rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {gClaveEstacion, t, id});
+    if (rs.Eof() || gUtilidades.ValorEntero(rs.Valor(0)) == 0)
+        return falla(QStringLiteral("No se encontró el comprobante ") + tc.trimmed() + QLatin1Char(' ') + id +
+                     QLatin1Char('.'));
     return true;
 }
 
@@ -368,7 +387,7 @@ bool EsCompra(const QString &tc)
 
 void InstalaPreparacionRecibo(PreparacionRecibo preparacion)
 {
-    preparacionRecibo() = std::move(preparacion);
+    preparacionRecibo() = preparacion ? std::move(preparacion) : PreparacionRecibo(preparaConRecibos);
 }
 
 bool ImprimeDocumentoEnvio(const QString &tc, const QString &idComprobante, const QString &layout,

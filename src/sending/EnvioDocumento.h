@@ -45,12 +45,12 @@ bool EsRecibo(const QString &tc);      // CB, CBCT, CBFP
 bool EsOrdenDePago(const QString &tc); // PG, PGFP, OPG and the withholding types IBR, IVA, GAN
 bool EsCompra(const QString &tc);      // FCC, NCC, LNCC, NDC, LNDC, RMC, FPC, NCCP
 
-// The preparation of a receipt or payment order in the print buffer, by the receipts subsystem:
-// type, point of sale, number, letter, account (blank: no account condition), the formula list it
-// appends to, copies per page, items per page. Until it is installed, receipts and payment orders
-// cannot be exported and the send says so.
+// The preparation of a receipt or payment order in the print buffer: type, point of sale, number,
+// letter, account (blank: no account condition), the formula list it appends to, copies per page,
+// items per page. True when the buffer holds every line of the document. By default, and again once an
+// empty function is installed, it is the receipts subsystem's GeneraAuxiliarRecibo_PagoCobranza.
 using PreparacionRecibo =
-    std::function<void(QString &tc, QString &sucursal, QString &numero, QString &letra, QString &cuenta,
+    std::function<bool(QString &tc, QString &sucursal, QString &numero, QString &letra, QString &cuenta,
                        QStringList &formulas, long &copiasPorPagina, long &itemsPorPagina)>;
 void InstalaPreparacionRecibo(PreparacionRecibo preparacion);
 
@@ -81,8 +81,8 @@ struct DocumentoExportado {
 // Exports the document `tc` + `idComprobante` of `cuenta` for sending. A blank `cuenta` becomes the
 // document id (the caller sees it). A payment order brings its withholding certificates first. With
 // `porPantalla` the document is shown on the screen instead and no file is written. Any step that
-// fails (a print buffer left incomplete, a print or a conversion that wrote no whole file) stops
-// the export with `ok` false; the folder is then already removed.
+// fails (a document not found, a print buffer left incomplete, a print or a conversion that wrote no
+// whole file) stops the export with `ok` false; the folder is then already removed.
 DocumentoExportado ExportaDocumentoEnvio(QString &cuenta, QString &tc, const QString &idComprobante,
                                          bool porPantalla);
 
