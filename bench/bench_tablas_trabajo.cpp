@@ -351,7 +351,7 @@ int main(int argc, char **argv)
         const double escala = chofer[1].nuestro / chofer[0].nuestro;
         std::printf(
             "\"Cliente / Chofer\", 100000 frente a 20000 viajes: %.2fx para 5x viajes, %.2f por viaje "
-            "(objetivo: lineal, 1.00 +/- 0.25)\n",
+            "(objetivo: no peor que lineal, a lo sumo 1.25)\n",
             escala, escala / 5.0);
     }
     if (solo == QLatin1String("tablas"))

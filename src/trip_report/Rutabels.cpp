@@ -426,6 +426,10 @@ void Rutabels::keyPressEvent(QKeyEvent *evento)
     QWidget::keyPressEvent(evento);
 }
 
+// A box's own sheet would keep it white when its frame is disabled: it greys like its caption.
+static const QString kCajaApagada =
+    QStringLiteral(" QLineEdit:disabled { background-color: palette(window); color: palette(mid); }");
+
 void Rutabels::TxtFields_GotFocus(int indice)
 {
     QLineEdit *caja = CajaIndice(indice);
@@ -441,7 +445,8 @@ void Rutabels::TxtFields_GotFocus(int indice)
     // A window skin paints boxes from its style sheet, which a palette does not override: the
     // focused box carries its colours in a sheet of its own as well.
     caja->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; color: %2; }")
-                            .arg(gColorFondo.name(), gColorLetra.name()));
+                            .arg(gColorFondo.name(), gColorLetra.name()) +
+                        kCajaApagada);
 }
 
 void Rutabels::TxtFields_LostFocus(int indice)
@@ -453,7 +458,8 @@ void Rutabels::TxtFields_LostFocus(int indice)
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, Qt::black);
     caja->setPalette(p);
-    caja->setStyleSheet(QStringLiteral("QLineEdit { background-color: white; color: black; }"));
+    caja->setStyleSheet(QStringLiteral("QLineEdit { background-color: white; color: black; }") +
+                        kCajaApagada);
 }
 
 void Rutabels::TxtFields_KeyDown(int indice, int codigoTecla)

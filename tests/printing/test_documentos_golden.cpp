@@ -19,11 +19,12 @@
 #include "LienzoTexto.h"
 #include "MotorReportes.h"
 #include "PdfTexto.h"
+#include "ReferenciaTexto.h"
 #include "ReportPages.h"
 #include "Utilidades.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -163,34 +164,6 @@ QTemporaryDir *DocumentosGolden::s_demo = nullptr;
 bool DocumentosGolden::s_generada = false;
 QString DocumentosGolden::s_error;
 
-void ComparaConReferencia(const QString &nombre, const QString &texto)
-{
-    const QString ruta = CarpetaReferencias() + QLatin1Char('/') + nombre + QStringLiteral(".txt");
-    QFile f(ruta);
-    if (!f.exists()) {
-        QDir().mkpath(CarpetaReferencias());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ruta.toStdString();
-        f.write(texto.toUtf8());
-        FAIL() << "No había referencia: se escribió " << ruta.toStdString()
-               << "; revisarla antes de guardarla.";
-    }
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ruta.toStdString();
-    const QString referencia = QString::fromUtf8(f.readAll());
-    if (texto == referencia)
-        return;
-    const QStringList a = referencia.split(QLatin1Char('\n')), b = texto.split(QLatin1Char('\n'));
-    int i = 0;
-    while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
-        ++i;
-    QFile nuevo(ruta + QStringLiteral(".nuevo"));
-    if (nuevo.open(QIODevice::WriteOnly))
-        nuevo.write(texto.toUtf8());
-    FAIL() << "Difiere de " << ruta.toStdString() << " en la línea " << i + 1
-           << ":\n  referencia: " << a.value(i).toStdString()
-           << "\n  ahora:      " << b.value(i).toStdString() << "\n(salida completa en "
-           << nuevo.fileName().toStdString() << ")";
-}
-
 TEST_P(DocumentosGolden, CadaCopiaComoSuReferencia)
 {
     const Documento d = GetParam();
@@ -205,7 +178,7 @@ TEST_P(DocumentosGolden, CadaCopiaComoSuReferencia)
     const ResultadoImpresion r = ImprimePorElDriver(escritura, QString::fromLatin1(d.tc), id);
     EXPECT_TRUE(r.Completo());
     ASSERT_EQ(escritura.copias.size(), d.copias);
-    ComparaConReferencia(QString::fromLatin1(d.nombre),
+    ComparaConReferencia(CarpetaReferencias(), QString::fromLatin1(d.nombre),
                          escritura.copias.join(QStringLiteral("\n== Copia\n")));
 }
 
@@ -245,7 +218,7 @@ TEST_F(DocumentosGolden, AsientosDeUnaFactura)
     ImprimirAsientosComprobante(QStringLiteral("FC"), id, QStringLiteral("2026-03-24"), false);
     ASSERT_EQ(escritura.copias.size(), 2);
     EXPECT_EQ(escritura.reportes.value(0), QStringLiteral("Asientos"));
-    ComparaConReferencia(QStringLiteral("AsientosFactura"),
+    ComparaConReferencia(CarpetaReferencias(), QStringLiteral("AsientosFactura"),
                          escritura.copias.join(QStringLiteral("\n== Asiento\n")));
 }
 
@@ -508,7 +481,8 @@ TEST_F(DocumentosGolden, OrdenDePagoDeComprasComoSuReferencia)
     EXPECT_TRUE(r.Completo());
     ASSERT_EQ(escritura.copias.size(), 1);
     EXPECT_EQ(escritura.reportes.value(0).toUpper(), QStringLiteral("OPG.RPT"));
-    ComparaConReferencia(QStringLiteral("OrdenDePagoDeCompras"), escritura.copias.value(0));
+    ComparaConReferencia(CarpetaReferencias(), QStringLiteral("OrdenDePagoDeCompras"),
+                         escritura.copias.value(0));
 }
 
 // The withholding certificates of a demo payment order, as the composer prints them with the order:

@@ -8,10 +8,9 @@
 #include "LienzoTexto.h"
 #include "MotorReportes.h"
 #include "PdfTexto.h"
+#include "ReferenciaTexto.h"
 #include "ReportPages.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 namespace
@@ -132,31 +131,7 @@ TEST_F(RecibosGolden, LayoutsMatchTheirReviewedReferences)
                                                   &paginas))
             << gMotorReportes.UltimoError().toStdString();
         const QString texto = TextoDePaginas(paginas);
-        const QString ruta =
-            CarpetaReferencias() + QLatin1Char('/') + QString::fromLatin1(d.reporte) + QStringLiteral(".txt");
-        QFile f(ruta);
-        if (!f.exists()) {
-            QDir().mkpath(CarpetaReferencias());
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ruta.toStdString();
-            f.write(texto.toUtf8());
-            ADD_FAILURE() << "No había referencia: se escribió " << ruta.toStdString()
-                          << "; revisarla antes de guardarla en el repositorio.";
-            continue;
-        }
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ruta.toStdString();
-        const QString referencia = QString::fromUtf8(f.readAll());
-        if (texto == referencia)
-            continue;
-        const QStringList a = referencia.split(QLatin1Char('\n')), b = texto.split(QLatin1Char('\n'));
-        int i = 0;
-        while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
-            ++i;
-        QFile nuevo(ruta + QStringLiteral(".nuevo"));
-        if (nuevo.open(QIODevice::WriteOnly))
-            nuevo.write(texto.toUtf8());
-        ADD_FAILURE() << "Difiere de " << ruta.toStdString() << " en la línea " << i + 1
-                      << ":\n  referencia: " << a.value(i).toStdString()
-                      << "\n  ahora:      " << b.value(i).toStdString();
+        ComparaConReferencia(CarpetaReferencias(), QString::fromLatin1(d.reporte), texto);
     }
 }
 

@@ -269,6 +269,27 @@ TEST_F(VentanaViajes, ColoresDeFocoSeVenConUnaPielQuePintaLasCajas)
     EXPECT_EQ(fondo(chofer), QColor(Qt::white));
 }
 
+TEST_F(VentanaViajes, CajaQueTuvoElFocoSeApagaConSuMarco)
+{
+    auto w = VentanaSinInicio();
+    Muestra(*w);
+    QLineEdit *desde = w->Caja(QStringLiteral("Vehiculo_Desde"));
+    QLineEdit *hasta = w->Caja(QStringLiteral("Vehiculo_Hasta"));
+    desde->clear();
+    hasta->clear();
+    desde->setFocus();
+    w->Caja(QStringLiteral("SUCURSAL"))->setFocus();
+    // "Kg Por Chofer" has no vehicle filter: its frame is disabled.
+    w->OptTipo(TipoListado::KgPorChofer)->click();
+    ASSERT_FALSE(desde->isEnabled());
+    auto fondo = [](QLineEdit *c) {
+        const QImage imagen = c->grab().toImage();
+        return imagen.pixelColor(imagen.width() - 4, imagen.height() / 2);
+    };
+    EXPECT_NE(fondo(desde), QColor(Qt::white));
+    EXPECT_EQ(fondo(desde), fondo(hasta));
+}
+
 TEST_F(VentanaViajes, TeclaDeFuncionEnUnaCajaLlegaAlToolbar)
 {
     auto w = VentanaSinInicio();
