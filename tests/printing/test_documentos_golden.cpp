@@ -520,7 +520,8 @@ TEST_F(DocumentosGolden, CertificadosDeRetencionComoSuReferencia)
         EXPECT_EQ(escritura.reportes.value(0), QString::fromLatin1(c.clave));
         EXPECT_TRUE(escritura.copias[0].contains(QStringLiteral("Importe retenido: $ ") + Pesos(rs.Valor(0))))
             << escritura.copias[0].toStdString();
-        ComparaConReferencia(QString::fromLatin1(c.referencia), escritura.copias.value(0));
+        ComparaConReferencia(CarpetaReferencias(), QString::fromLatin1(c.referencia),
+                             escritura.copias.value(0));
     }
 }
 
