@@ -4,6 +4,7 @@
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "ErrorSistema.h"
+#include "Formatos.h"
 #include "GeneraAuxiliarComprobantes.h"
 #include "GeneraAuxiliarRecibo.h"
 #include "Globales.h"
@@ -184,11 +185,12 @@ bool Exportacion::certificados(int destino)
     struct Clase {
         const char *columna, *codigo, *layout;
         bool seleccionPropia;
+        const char *importe; // the withheld amount in the order's header
     };
     const Clase clases[] = {
-        {"LIVA_RET_IBTOS", "IBR", "RETIBR", false},
-        {"LIVA_RET_GANANCIAS", "GAN", "RETIGAN", true},
-        {"LIVA_RET_PERC", "IVA", "RETIVA", true},
+        {"LIVA_RET_IBTOS", "IBR", "RETIBR", false, "RETIBR_IMPORTE"},
+        {"LIVA_RET_GANANCIAS", "GAN", "RETIGAN", true, "RETGAN_IMPORTE"},
+        {"LIVA_RET_PERC", "IVA", "RETIVA", true, "RETIVA_IMPORTE"},
     };
     const QString orden = tc;
     const QString adjuntoOrden = r.adjuntos;
@@ -208,6 +210,18 @@ bool Exportacion::certificados(int destino)
             continue;
         tc = QString::fromLatin1(c.codigo);
         nombraCopiaHtml();
+        // The layouts cannot spell an amount: the certificate gets its amount in words as a formula.
+        Recordset importe;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT ") + QLatin1String(c.importe) +
+                                     QStringLiteral(" FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                                 importe, Cursor::SoloAdelante, Bloqueo::SoloLectura, {orden.trimmed(), id});
+        const Moneda retenido = importe.Eof() ? Moneda() : gUtilidades.ValorMoneda(importe.Valor(0));
+        importe.Close();
+        formulas = QStringList{
+            QStringLiteral("Prm_ImporteEnLetras = '") +
+                ImporteEnLetras(retenido.Texto(2, false, LocaleSuite()), 0, QStringLiteral("Pesos")) +
+                QLatin1Char('\''),
+            QString()};
         QString propia;
         QString adjunto;
         const bool ok = imprimePar(orden, QString::fromLatin1(c.layout),

@@ -99,6 +99,36 @@ TEST_F(EmpresaDemoTest, LosSaldosCierran)
     EXPECT_GT(saldos, 0);
 }
 
+// Every payment order marks on its supplier's journal line the withholdings its own withholding lines
+// and its header carry, so that it goes out with one certificate per withholding.
+TEST_F(EmpresaDemoTest, LasOrdenesDePagoMarcanSusRetenciones)
+{
+    const double ordenes = numero(QStringLiteral("SELECT COUNT(*) FROM MV_CPTE WHERE TC = 'PG'"));
+    ASSERT_GT(ordenes, 0);
+    struct Marca {
+        const char *columna, *cuentaRetencion, *cabecera;
+    };
+    for (const Marca &m : {Marca{"LIVA_RET_IBTOS", "2.1.03", "RETIBR_IMPORTE"},
+                           Marca{"LIVA_RET_GANANCIAS", "2.1.01", "RETGAN_IMPORTE"},
+                           Marca{"LIVA_RET_PERC", "2.1.02", "RETIVA_IMPORTE"}}) {
+        SCOPED_TRACE(m.columna);
+        const QString marcadas =
+            QStringLiteral(
+                "SELECT COUNT(*) FROM MV_CPTE c JOIN MV_ASIENTOS s ON s.TC = c.TC AND s.SUCURSAL = "
+                "c.SUCURSAL "
+                "AND s.NUMERO = c.NUMERO AND s.LETRA = c.LETRA AND s.CUENTA = c.CUENTA "
+                "WHERE c.TC = 'PG' AND s.%1 > 0 AND ABS(s.%1 - c.%3) < 0.005 AND ABS(s.%1 - (SELECT "
+                "SUM(r.HABER) FROM MV_ASIENTOS r WHERE r.TC = c.TC AND r.SUCURSAL = c.SUCURSAL AND "
+                "r.NUMERO = c.NUMERO AND r.LETRA = c.LETRA AND r.CUENTA = '%2')) < 0.005")
+                .arg(QLatin1String(m.columna), QLatin1String(m.cuentaRetencion), QLatin1String(m.cabecera));
+        EXPECT_EQ(numero(marcadas), ordenes);
+        // no other line of an order carries the mark
+        EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'PG' AND %1 > 0")
+                             .arg(QLatin1String(m.columna))),
+                  ordenes);
+    }
+}
+
 TEST_F(EmpresaDemoTest, NoPisaUnaBaseExistente)
 {
     QString error;

@@ -10,6 +10,7 @@
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
 #include "EmpresaDemo.h"
+#include "Formatos.h"
 #include "GeneraAuxiliarComprobantes.h"
 #include "GeneraAuxiliarRecibo.h"
 #include "Globales.h"
@@ -69,16 +70,17 @@ public:
 };
 
 // Document `tc` `id` through the print driver, as the composer hands it over, into `salida`.
+// `reporte` is the report key of the call, the type itself when empty.
 ResultadoImpresion ImprimePorElDriver(SalidaReportes &salida, const QString &tc, const QString &id,
-                                      const QStringList &formulas = {})
+                                      const QStringList &formulas = {}, const QString &reporte = {})
 {
     setSalidaReportes(&salida);
     QStringList orden{QString()};
     QString seleccion;
     int destino = MotorReportes::Archivo;
     bool contable = false;
-    return ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, seleccion, formulas, destino, false,
-                               {}, {}, contable, false);
+    return ImprimirComprobante(tc, id, QStringLiteral("0"), reporte.isEmpty() ? tc : reporte, orden,
+                               seleccion, formulas, destino, false, {}, {}, contable, false);
 }
 
 struct Documento {
@@ -481,6 +483,46 @@ TEST_F(DocumentosGolden, OrdenDePagoDeComprasComoSuReferencia)
     EXPECT_EQ(escritura.reportes.value(0).toUpper(), QStringLiteral("OPG.RPT"));
     ComparaConReferencia(CarpetaReferencias(), QStringLiteral("OrdenDePagoDeCompras"),
                          escritura.copias.value(0));
+}
+
+// The withholding certificates of a demo payment order, as the composer prints them with the order:
+// the order's type, the certificate's key and the withheld amount in words as the only formula.
+TEST_F(DocumentosGolden, CertificadosDeRetencionComoSuReferencia)
+{
+    const QString id = Id("PG", "c.RETSUSS_IMPORTE > 0");
+    ASSERT_FALSE(id.isEmpty());
+    struct Certificado {
+        const char *clave, *referencia, *columna;
+    };
+    const Certificado certificados[] = {
+        {"RETIBR", "CertificadoIngresosBrutos", "RETIBR_IMPORTE"},
+        {"RETIGAN", "CertificadoGanancias", "RETGAN_IMPORTE"},
+        {"RETIVA", "CertificadoIVA", "RETIVA_IMPORTE"},
+    };
+    for (const Certificado &c : certificados) {
+        SCOPED_TRACE(c.clave);
+        Recordset rs;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT ") + QLatin1String(c.columna) +
+                                     QStringLiteral(" FROM MV_CPTE WHERE TC = 'PG' AND IDCOMPROBANTE = ?"),
+                                 rs, 0, 1, {id});
+        ASSERT_FALSE(rs.Eof());
+        const Moneda retenido = gUtilidades.ValorMoneda(rs.Valor(0));
+        ASSERT_GT(retenido.ParteEntera(), 0);
+        const QStringList formulas{
+            QStringLiteral("Prm_ImporteEnLetras = '") +
+                ImporteEnLetras(retenido.Texto(2, false, LocaleSuite()), 0, QStringLiteral("Pesos")) + u'\'',
+            QString()};
+        Escritura escritura;
+        const ResultadoImpresion r =
+            ImprimePorElDriver(escritura, QStringLiteral("PG"), id, formulas, QString::fromLatin1(c.clave));
+        EXPECT_TRUE(r.Completo());
+        ASSERT_EQ(escritura.copias.size(), 1);
+        EXPECT_EQ(escritura.reportes.value(0), QString::fromLatin1(c.clave));
+        EXPECT_TRUE(escritura.copias[0].contains(QStringLiteral("Importe retenido: $ ") + Pesos(rs.Valor(0))))
+            << escritura.copias[0].toStdString();
+        ComparaConReferencia(CarpetaReferencias(), QString::fromLatin1(c.referencia),
+                             escritura.copias.value(0));
+    }
 }
 
 const Documento kDocumentos[] = {

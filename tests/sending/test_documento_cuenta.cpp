@@ -87,25 +87,6 @@ Linea negrita 12 = %1 {NUMERO}
 Columna = Proveedor | NOMBRE | 40
 )";
 
-// A withholding certificate: the amount of its kind ({COLUMNA}) from the payment order's view.
-const char *kLayoutRetencion = R"([Reporte]
-Titulo = %1
-Hoja = vertical
-
-[Tablas]
-V_MV_CPTE = c
-
-[Consulta]
-SELECT c.NOMBRE AS NOMBRE, c.{COLUMNA} AS RETENIDO FROM V_MV_CPTE c WHERE {Seleccion}
-
-[Encabezado del reporte]
-Linea negrita 12 = Certificado %1
-
-[Columnas]
-Columna = Proveedor | NOMBRE | 40
-Columna = Retenido | RETENIDO | 12 | moneda
-)";
-
 // Files left under a folder (sub-folders not counted).
 QStringList archivosBajo(const QString &carpeta)
 {
@@ -770,8 +751,10 @@ TEST_F(DocumentoDeCuenta, OrdenDePagoDeLaDemoConSusCertificados)
     ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
     Recordset rs;
     gConexion.AbrirRecordset(
-        QStringLiteral("SELECT TOP 1 IDCOMPROBANTE, CUENTA, RETIBR_IMPORTE, RETGAN_IMPORTE, RETIVA_IMPORTE "
-                       "FROM MV_CPTE WHERE TC = 'PG' AND ANULADA = 0 ORDER BY ID DESC"),
+        QStringLiteral(
+            "SELECT TOP 1 c.IDCOMPROBANTE, c.CUENTA, c.RETIBR_IMPORTE, c.RETGAN_IMPORTE, "
+            "c.RETIVA_IMPORTE, c.CUIT, u.CUIT FROM MV_CPTE c JOIN TA_UNIDADNEGOCIO u ON u.CODIGO = "
+            "c.UNEGOCIO WHERE c.TC = 'PG' AND c.ANULADA = 0 ORDER BY c.ID DESC"),
         rs);
     ASSERT_FALSE(rs.Eof());
     const QString id = rs.Valor(0).toString();
@@ -779,6 +762,8 @@ TEST_F(DocumentoDeCuenta, OrdenDePagoDeLaDemoConSusCertificados)
     const Moneda retIBrutos = gUtilidades.ValorMoneda(rs.Valor(2));
     const Moneda retGanancias = gUtilidades.ValorMoneda(rs.Valor(3));
     const Moneda retIVA = gUtilidades.ValorMoneda(rs.Valor(4));
+    const QString cuitProveedor = rs.Valor(5).toString(), cuitAgente = rs.Valor(6).toString();
+    ASSERT_FALSE(cuitProveedor.isEmpty() || cuitAgente.isEmpty() || cuitProveedor == cuitAgente);
     rs.Close();
     const QString factura =
         escalar(QStringLiteral("SELECT IDCOMPROBANTE_ORIGEN FROM MV_APLICACION WHERE TC_PRINT = 'PG' "
@@ -786,22 +771,15 @@ TEST_F(DocumentoDeCuenta, OrdenDePagoDeLaDemoConSusCertificados)
                 {id})
             .toString();
     ASSERT_FALSE(factura.isEmpty());
-    ejecutar(QStringLiteral("UPDATE MV_ASIENTOS SET LIVA_RET_IBTOS = ?, LIVA_RET_GANANCIAS = ?, "
-                            "LIVA_RET_PERC = ? WHERE TC = 'PG' AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? "
-                            "AND CUENTA = ?"),
-             {retIBrutos.Texto(2), retGanancias.Texto(2), retIVA.Texto(2), id.left(4), id.mid(4, 8),
-              id.mid(12, 1), cuenta});
     ejecutar(QStringLiteral("INSERT INTO MA_CONTACTOS (EMAIL, CUENTAREL, MAILPGCB) VALUES (?, ?, 1)"),
              {"cobranzas@proveedor.test", cuenta});
-    // The order's own form; each certificate shows the amount its kind withheld.
-    ASSERT_TRUE(QFile::remove(QDir(layouts.path()).filePath(QStringLiteral("LiqOPG.txt"))));
-    const std::pair<const char *, const char *> certificados[] = {
-        {"RETIBR", "RETIBR_IMPORTE"}, {"RETIGAN", "RETGAN_IMPORTE"}, {"RETIVA", "RETIVA_IMPORTE"}};
-    for (const auto &c : certificados)
-        escribeLayout(c.first, QString::fromLatin1(kLayoutRetencion)
-                                   .replace(QStringLiteral("{COLUMNA}"), QLatin1String(c.second))
-                                   .toUtf8()
-                                   .constData());
+    // The order's own form and the real certificates, with the withholdings the demo marks on its
+    // journal lines; each certificate shows the amount its kind withheld.
+    for (const char *real : {"LiqOPG", "RETIBR", "RETIGAN", "RETIVA"})
+        ASSERT_TRUE(
+            QFile::remove(QDir(layouts.path()).filePath(QLatin1String(real) + QStringLiteral(".txt"))));
+    const char *const impuestos[] = {"Impuesto sobre los Ingresos Brutos", "Impuesto a las Ganancias",
+                                     "Impuesto al Valor Agregado"};
     gModoEnvio = 1;
     ScopedScriptedDialogs dlg;
     QString c = cuenta, tc = QStringLiteral("PG");
@@ -825,12 +803,17 @@ TEST_F(DocumentoDeCuenta, OrdenDePagoDeLaDemoConSusCertificados)
                            cuenta + QStringLiteral("_IVA1.PDF"), cuenta + QStringLiteral("_PG1.PDF")}));
     const Moneda retenidos[] = {retIBrutos, retGanancias, retIVA};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(
-            adjuntos[i].texto.contains(QStringLiteral("Certificado ") + QLatin1String(certificados[i].first)))
-            << adjuntos[i].texto.toStdString();
-        EXPECT_TRUE(adjuntos[i].texto.contains(FmtMoneda(retenidos[i], 2, true)))
+        const QString &texto = adjuntos[i].texto;
+        EXPECT_TRUE(texto.contains(QStringLiteral("CERTIFICADO DE RETENCIÓN")) &&
+                    texto.contains(QString::fromUtf8(impuestos[i])))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Importe retenido: $ ") + FmtMoneda(retenidos[i], 2, true)))
             << FmtMoneda(retenidos[i], 2, true).toStdString() << "\n"
-            << adjuntos[i].texto.toStdString();
+            << texto.toStdString();
+        // The agent that withheld and the supplier it withheld from, each by its tax id.
+        EXPECT_TRUE(texto.contains(QStringLiteral("CUIT:") + cuitAgente)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("CUIT: ") + cuitProveedor)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Son: "))) << texto.toStdString();
     }
     const QString orden = adjuntos[3].texto;
     EXPECT_TRUE(orden.contains(QStringLiteral("ORDEN DE PAGO"), Qt::CaseInsensitive)) << orden.toStdString();

@@ -167,9 +167,12 @@ INSERT INTO MV_APLICACION (CUENTA, TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_
     SELECT CUENTA, 'PG', ORDEN, 'FCC', FACTURA, substr(FACTURA, 1, 4), substr(FACTURA, 5, 8), 'A', 'PG', ORDEN,
            IMPORTE, FECHAPAGO
       FROM ORDEN_DEMO;
-INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, FECHA, IMPORTE, [DEBE-HABER], DEBE, DETALLE)
+-- The supplier's line carries the withholdings made to it, as the order's withholding lines below,
+-- so that the order goes out with its certificates.
+INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, FECHA, IMPORTE, [DEBE-HABER], DEBE, DETALLE,
+                         LIVA_RET_IBTOS, LIVA_RET_GANANCIAS, LIVA_RET_PERC)
     SELECT 'PG', '0001', substr(ORDEN, 5, 8), 'X', CUENTA, FECHAPAGO, IMPORTE + ANTICIPO, 'D', IMPORTE + ANTICIPO,
-           'Pago factura ' || FACTURA FROM ORDEN_DEMO;
+           'Pago factura ' || FACTURA, RETIB, RETGAN, RETIVA FROM ORDEN_DEMO;
 -- The payment: a transfer from the company's account, or one of its own cheques.
 INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, FECHA, IMPORTE, [DEBE-HABER], HABER, MONEDA,
                          COTIZACION, CHPROPIO, NROCOMPROBANTEBANCARIO, IDBANCO, VENCIMIENTO)
