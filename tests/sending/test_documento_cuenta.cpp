@@ -753,7 +753,7 @@ TEST_F(DocumentoDeCuenta, OrdenDePagoDeLaDemoConSusCertificados)
     gConexion.AbrirRecordset(
         QStringLiteral(
             "SELECT TOP 1 c.IDCOMPROBANTE, c.CUENTA, c.RETIBR_IMPORTE, c.RETGAN_IMPORTE, "
-            "c.RETIVA_IMPORTE, c.CUIT, u.CUIT FROM MV_CPTE c JOIN TA_UNIDADNEGOCIO u ON u.CODIGO = "
+            "c.RETIVA_IMPORTE, c.CUIT, u.CUIT, u.CODIGO FROM MV_CPTE c JOIN TA_UNIDADNEGOCIO u ON u.CODIGO = "
             "c.UNEGOCIO WHERE c.TC = 'PG' AND c.ANULADA = 0 ORDER BY c.ID DESC"),
         rs);
     ASSERT_FALSE(rs.Eof());
@@ -764,6 +764,10 @@ TEST_F(DocumentoDeCuenta, OrdenDePagoDeLaDemoConSusCertificados)
     const Moneda retIVA = gUtilidades.ValorMoneda(rs.Valor(4));
     const QString cuitProveedor = rs.Valor(5).toString(), cuitAgente = rs.Valor(6).toString();
     ASSERT_FALSE(cuitProveedor.isEmpty() || cuitAgente.isEmpty() || cuitProveedor == cuitAgente);
+    // The order's business unit has a tax id of its own: its gross-income number is the agent's.
+    ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', ?, "
+                            "'901-222333-4')"),
+             {QStringLiteral("INGRESOS_BRUTOS_UN_") + rs.Valor(7).toString().trimmed()});
     rs.Close();
     const QString factura =
         escalar(QStringLiteral("SELECT IDCOMPROBANTE_ORIGEN FROM MV_APLICACION WHERE TC_PRINT = 'PG' "
@@ -813,6 +817,8 @@ TEST_F(DocumentoDeCuenta, OrdenDePagoDeLaDemoConSusCertificados)
         // The agent that withheld and the supplier it withheld from, each by its tax id.
         EXPECT_TRUE(texto.contains(QStringLiteral("CUIT:") + cuitAgente)) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("CUIT: ") + cuitProveedor)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Ingresos Brutos N°: 901-222333-4")))
+            << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("Son: "))) << texto.toStdString();
     }
     const QString orden = adjuntos[3].texto;
