@@ -581,7 +581,7 @@ struct ReportBuilder::Estado {
 
         for (int s = 0; s < sumas.size(); ++s) {
             const SumaCampo &sc = sumas.at(s);
-            const QVariant v = fila.valor(sc.columna);
+            const QVariant &v = fila.valor(sc.columna);
             valoresSuma[s] = v.toDouble();
             haySuma[s] = !v.isNull() && v.isValid();
             QString k; // stays null for a sum without keys
@@ -598,7 +598,7 @@ struct ReportBuilder::Estado {
         // A row without the field that makes a detail line only opens and closes its groups.
         bool conFila = true;
         if (columnaFilasCon >= 0) {
-            const QVariant v = fila.valor(columnaFilasCon);
+            const QVariant &v = fila.valor(columnaFilasCon);
             conFila = !v.isNull() && v.isValid() && !v.toString().trimmed().isEmpty();
         }
         for (auto &a : acum)

@@ -20,12 +20,20 @@ struct ReportData {
     QString formula(const QString &nombre) const;
 };
 
-// One row of a report's query as the engine reads it: values by column number of the query.
+// One row of a report's query as the engine reads it: values by column number of the query (an
+// invalid value past the last column). The value holds until the row moves on.
 class FuenteFila
 {
 public:
     virtual ~FuenteFila() = default;
-    virtual QVariant valor(int columna) const = 0;
+    virtual const QVariant &valor(int columna) const = 0;
+
+protected:
+    static const QVariant &ninguno()
+    {
+        static const QVariant vacio;
+        return vacio;
+    }
 };
 
 // A row of a table as a FuenteFila.
@@ -33,5 +41,5 @@ class FilaDeTabla : public FuenteFila
 {
 public:
     const QVector<QVariant> *fila = nullptr;
-    QVariant valor(int columna) const override { return fila->at(columna); }
+    const QVariant &valor(int columna) const override { return fila->at(columna); }
 };

@@ -123,11 +123,11 @@ public:
     {
     }
     void nuevaFila() { std::fill(m_leido.begin(), m_leido.end(), 0); }
-    QVariant valor(int columna) const override
+    const QVariant &valor(int columna) const override
     {
         const size_t c = size_t(columna);
         if (c >= m_leido.size())
-            return m_lector.Valor(columna);
+            return ninguno();
         if (!m_leido[c]) {
             m_valores[c] = m_lector.Valor(columna);
             m_leido[c] = 1;

@@ -332,7 +332,10 @@ class FilaLeida : public FuenteFila
 {
 public:
     QVector<QVariant> valores;
-    QVariant valor(int columna) const override { return valores.value(columna); }
+    const QVariant &valor(int columna) const override
+    {
+        return columna >= 0 && columna < valores.size() ? valores.at(columna) : ninguno();
+    }
 };
 
 } // namespace
