@@ -1,12 +1,12 @@
 #include "ConexionDatos.h"
 #include "ConfiguracionPrueba.h"
+#include "DemoPrueba.h"
 #include "EmpresaDemo.h"
 #include "GeneraAuxiliarComprobantes.h"
 #include "Globales.h"
 #include "Utilidades.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -18,31 +18,16 @@ const EstacionBuffer kEstacion{QStringLiteral("Deposito|marta"), QStringLiteral(
 class BufferDemoTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_config = new ConfiguracionPrueba;
-        s_dir = new QTemporaryDir;
-        EmpresaDemo::Opciones op;
-        op.hasta = QDate(2026, 6, 30);
-        s_generada =
-            EmpresaDemo::Generar(QDir(s_dir->path()).filePath(QStringLiteral("DEMO.sqlite")), op, &s_error);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        delete s_config;
-    }
+    static void SetUpTestSuite() { s_empresa = new DemoPrueba(true, QDate(2026, 6, 30)); }
+    static void TearDownTestSuite() { delete s_empresa; }
     void SetUp() override
     {
-        ASSERT_TRUE(s_generada) << s_error.toStdString();
+        ASSERT_TRUE(s_empresa->generada()) << s_empresa->error().toStdString();
         qputenv("TEMP", "1");
-        qputenv("TMP", s_dir->path().toUtf8());
+        qputenv("TMP", s_empresa->dir().path().toUtf8());
         // The tax authority's marks the installation ships beside the program.
         qputenv("SUITE_PROGRAM_DIR", QByteArray(SUITE_SOURCE_DIR) + "/resources");
-        gConexion.Desconectar();
-        gConexion.setServidorBase(QStringLiteral("sqlite:") + s_dir->path());
-        gConexion.setBaseDatos(QStringLiteral("DEMO"));
-        ASSERT_TRUE(gConexion.ConectarBase());
+        ASSERT_TRUE(s_empresa->Conectar());
         gCantidadDecimales = QStringLiteral("2");
     }
     void TearDown() override
@@ -70,16 +55,10 @@ protected:
         return valores;
     }
 
-    static ConfiguracionPrueba *s_config;
-    static QTemporaryDir *s_dir;
-    static bool s_generada;
-    static QString s_error;
+    static DemoPrueba *s_empresa;
 };
 
-ConfiguracionPrueba *BufferDemoTest::s_config = nullptr;
-QTemporaryDir *BufferDemoTest::s_dir = nullptr;
-bool BufferDemoTest::s_generada = false;
-QString BufferDemoTest::s_error;
+DemoPrueba *BufferDemoTest::s_empresa = nullptr;
 
 TEST_F(BufferDemoTest, FacturaDeUnClienteConApostrofoConTextosYOtrosConceptos)
 {

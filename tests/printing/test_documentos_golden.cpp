@@ -9,6 +9,7 @@
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
+#include "DemoPrueba.h"
 #include "EmpresaDemo.h"
 #include "Formatos.h"
 #include "GeneraAuxiliarComprobantes.h"
@@ -98,28 +99,14 @@ std::ostream &operator<<(std::ostream &o, const Documento &d)
 class DocumentosGolden : public ::testing::TestWithParam<Documento>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_config = new ConfiguracionPrueba(true);
-        s_demo = new QTemporaryDir;
-        EmpresaDemo::Opciones op;
-        op.viajes = 40;
-        op.hasta = QDate(2026, 3, 31);
-        s_generada = EmpresaDemo::Generar(s_demo->filePath(QStringLiteral("DEMO.sqlite")), op, &s_error);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_demo;
-        delete s_config;
-    }
+    static void SetUpTestSuite() { s_empresa = new DemoPrueba(true, QDate(2026, 3, 31), 40); }
+    static void TearDownTestSuite() { delete s_empresa; }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_generada) << s_error.toStdString();
+        ASSERT_TRUE(s_empresa->generada()) << s_empresa->error().toStdString();
         qputenv("SUITE_PROGRAM_DIR", QByteArray(SUITE_SOURCE_DIR) + "/resources");
-        gConexion.setServidorBase(QStringLiteral("sqlite:") + s_demo->path());
-        gConexion.setBaseDatos(QStringLiteral("DEMO"));
-        ASSERT_TRUE(gConexion.ConectarBase());
+        ASSERT_TRUE(s_empresa->Conectar());
         gCantidadDecimales = QStringLiteral("2");
         gClaveEstacion = QStringLiteral("PC1|GOLDEN");
         gMotorReportes.setMostrarErrores(false);
@@ -153,16 +140,10 @@ protected:
             nullptr, {QString::number(n)});
     }
 
-    static ConfiguracionPrueba *s_config;
-    static QTemporaryDir *s_demo;
-    static bool s_generada;
-    static QString s_error;
+    static DemoPrueba *s_empresa;
 };
 
-ConfiguracionPrueba *DocumentosGolden::s_config = nullptr;
-QTemporaryDir *DocumentosGolden::s_demo = nullptr;
-bool DocumentosGolden::s_generada = false;
-QString DocumentosGolden::s_error;
+DemoPrueba *DocumentosGolden::s_empresa = nullptr;
 
 TEST_P(DocumentosGolden, CadaCopiaComoSuReferencia)
 {

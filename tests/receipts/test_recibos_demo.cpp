@@ -2,6 +2,7 @@
 
 #include "ConexionDatos.h"
 #include "ConfiguracionPrueba.h"
+#include "DemoPrueba.h"
 #include "EmpresaDemo.h"
 #include "GeneraAuxiliarRecibo.h"
 #include "Globales.h"
@@ -20,30 +21,14 @@ namespace
 class RecibosDemo : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_config = new ConfiguracionPrueba;
-        s_dir = new QTemporaryDir;
-        EmpresaDemo::Opciones op;
-        op.viajes = 150;
-        op.hasta = QDate(2026, 6, 30);
-        s_generada =
-            EmpresaDemo::Generar(QDir(s_dir->path()).filePath(QStringLiteral("DEMO.sqlite")), op, &s_error);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        delete s_config;
-    }
+    static void SetUpTestSuite() { s_empresa = new DemoPrueba(true, QDate(2026, 6, 30), 150); }
+    static void TearDownTestSuite() { delete s_empresa; }
     void SetUp() override
     {
-        ASSERT_TRUE(s_generada) << s_error.toStdString();
-        qputenv("TEMP", s_dir->path().toUtf8());
-        qputenv("TMP", s_dir->path().toUtf8());
-        gConexion.Desconectar();
-        gConexion.setServidorBase(QStringLiteral("sqlite:") + s_dir->path());
-        gConexion.setBaseDatos(QStringLiteral("DEMO"));
-        ASSERT_TRUE(gConexion.ConectarBase());
+        ASSERT_TRUE(s_empresa->generada()) << s_empresa->error().toStdString();
+        qputenv("TEMP", s_empresa->dir().path().toUtf8());
+        qputenv("TMP", s_empresa->dir().path().toUtf8());
+        ASSERT_TRUE(s_empresa->Conectar());
         gCantidadDecimales = QStringLiteral("2");
         gClaveEstacion = QStringLiteral("CAJA|DEMO");
     }
@@ -71,16 +56,10 @@ protected:
         return QString();
     }
 
-    static ConfiguracionPrueba *s_config;
-    static QTemporaryDir *s_dir;
-    static bool s_generada;
-    static QString s_error;
+    static DemoPrueba *s_empresa;
 };
 
-ConfiguracionPrueba *RecibosDemo::s_config = nullptr;
-QTemporaryDir *RecibosDemo::s_dir = nullptr;
-bool RecibosDemo::s_generada = false;
-QString RecibosDemo::s_error;
+DemoPrueba *RecibosDemo::s_empresa = nullptr;
 
 // Every receipt pays exactly what it applies (its withholdings and credit notes included), so nothing is
 // left on account; the payment orders of the last month leave an advance.

@@ -1,6 +1,7 @@
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
+#include "DemoPrueba.h"
 #include "Dialogos.h"
 #include "DialogosPrueba.h"
 #include "EmpresaDemo.h"
@@ -125,26 +126,14 @@ std::vector<AdjuntoLeido> leeAdjuntos(const QJsonObject &mensaje, const QString 
 class DocumentoDeCuenta : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_config = new ConfiguracionPrueba(false);
-        s_dir = new QTemporaryDir;
-        EmpresaDemo::Opciones op;
-        op.viajes = 20; // enough for receipts that are not paid on delivery
-        op.hasta = QDate(2026, 6, 30);
-        s_generada =
-            EmpresaDemo::Generar(QDir(s_dir->path()).filePath(QStringLiteral("DEMO.sqlite")), op, &s_error);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        delete s_config;
-    }
+    // Twenty trips: enough for receipts that are not paid on delivery.
+    static void SetUpTestSuite() { s_empresa = new DemoPrueba(false, QDate(2026, 6, 30), 20); }
+    static void TearDownTestSuite() { delete s_empresa; }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_generada) << s_error.toStdString();
-        ASSERT_TRUE(QFile::copy(QDir(s_dir->path()).filePath(QStringLiteral("DEMO.sqlite")),
+        ASSERT_TRUE(s_empresa->generada()) << s_empresa->error().toStdString();
+        ASSERT_TRUE(QFile::copy(QDir(s_empresa->dir().path()).filePath(QStringLiteral("DEMO.sqlite")),
                                 QDir(datos.path()).filePath(QStringLiteral("DEMO.sqlite"))));
         gConexion.Desconectar();
         gConexion.setServidorBase(QStringLiteral("sqlite:") + datos.path());
@@ -257,10 +246,7 @@ protected:
 
     QString carpetaEnvios() const { return QDir(trabajo.path()).filePath(QStringLiteral("E-MAILS/ENVIOS")); }
 
-    static inline ConfiguracionPrueba *s_config = nullptr;
-    static inline QTemporaryDir *s_dir = nullptr;
-    static inline bool s_generada = false;
-    static inline QString s_error;
+    static inline DemoPrueba *s_empresa = nullptr;
 
     QTemporaryDir datos;
     QTemporaryDir trabajo;

@@ -6,6 +6,7 @@
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
+#include "DemoPrueba.h"
 #include "EmpresaDemo.h"
 #include "FormulaViajes.h"
 #include "Globales.h"
@@ -48,27 +49,13 @@ std::ostream &operator<<(std::ostream &o, const Listado &l)
 class ListadosGolden : public ::testing::TestWithParam<Listado>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_config = new ConfiguracionPrueba(true);
-        s_demo = new QTemporaryDir;
-        EmpresaDemo::Opciones op;
-        op.viajes = kViajes;
-        op.hasta = kHasta;
-        s_generada = EmpresaDemo::Generar(s_demo->filePath(QStringLiteral("DEMO.sqlite")), op, &s_error);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_demo;
-        delete s_config;
-    }
+    static void SetUpTestSuite() { s_empresa = new DemoPrueba(true, kHasta, kViajes); }
+    static void TearDownTestSuite() { delete s_empresa; }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_generada) << s_error.toStdString();
-        gConexion.setServidorBase(QStringLiteral("sqlite:") + s_demo->path());
-        gConexion.setBaseDatos(QStringLiteral("DEMO"));
-        ASSERT_TRUE(gConexion.ConectarBase());
+        ASSERT_TRUE(s_empresa->generada()) << s_empresa->error().toStdString();
+        ASSERT_TRUE(s_empresa->Conectar());
         gClaveEstacion = QStringLiteral("PC1|GOLDEN");
         gMotorReportes.setMostrarErrores(false);
         gMotorReportes.setFechaImpresion(kImpreso);
@@ -107,16 +94,10 @@ protected:
         return TextoDePaginas(paginas);
     }
 
-    static ConfiguracionPrueba *s_config;
-    static QTemporaryDir *s_demo;
-    static bool s_generada;
-    static QString s_error;
+    static DemoPrueba *s_empresa;
 };
 
-ConfiguracionPrueba *ListadosGolden::s_config = nullptr;
-QTemporaryDir *ListadosGolden::s_demo = nullptr;
-bool ListadosGolden::s_generada = false;
-QString ListadosGolden::s_error;
+DemoPrueba *ListadosGolden::s_empresa = nullptr;
 
 TEST_P(ListadosGolden, MatchesItsReviewedReference)
 {
