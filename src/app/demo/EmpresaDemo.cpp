@@ -3,6 +3,7 @@
 #include "ErrorSistema.h"
 #include "EsquemaBase.h"
 #include "RecibosDemo.h"
+#include "SqlDemo.h"
 #include "SqliteFunctions.h"
 #include "Utilidades.h"
 #include "VentasDemo.h"
@@ -60,16 +61,6 @@ private:
     sqlite3 *m_db;
     sqlite3_stmt *m_st = nullptr;
 };
-
-void Exec(sqlite3 *db, const char *sql)
-{
-    char *msg = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        const QString m = QString::fromUtf8(msg ? msg : "");
-        sqlite3_free(msg);
-        throw ErrorSistema(1, m);
-    }
-}
 
 QString IdComprobante(int sucursal, int numero, QChar letra)
 {
@@ -164,36 +155,41 @@ void Configuracion(sqlite3 *db, const Opciones &op)
         cfg(v[0], v[1]);
     Q_UNUSED(op)
 
-    Exec(db, "INSERT INTO TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION, RAZON_SOCIAL, CUIT, PDV) VALUES "
-             "('0001', 'Casa Central', 'Distribuidora La Pampeana S.R.L.', '30-71234567-9', '0001')");
-    Exec(db, "INSERT INTO TA_CONDIVA VALUES ('1', 'IVA Responsable Inscripto'), ('4', 'IVA Sujeto Exento'), "
-             "('5', 'Consumidor Final'), ('6', 'Responsable Monotributo')");
-    Exec(db, "INSERT INTO TA_MONEDAS VALUES ('1', 'Pesos', '$'), ('2', 'Dólares', 'U$S')");
-    Exec(db, "INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SISTEMA, SIGNO) VALUES "
-             "('VJ', 'Viaje', 'Ventas', 0), ('RM', 'Remito', 'Ventas', 0), ('FC', 'Factura', 'Ventas', 1), "
-             "('FP', 'Factura Proforma', 'Ventas', 1), ('TK', 'Ticket', 'Ventas', 1), "
-             "('TKFC', 'Ticket Factura', 'Ventas', 1), ('ND', 'Nota de Débito', 'Ventas', 1), "
-             "('NC', 'Nota de Crédito', 'Ventas', -1), ('NCFP', 'Nota de Crédito Proforma', 'Ventas', -1), "
-             "('CB', 'Recibo', 'Ventas', -1), ('CBCT', 'Recibo Contado', 'Ventas', -1), "
-             "('CBFP', 'Recibo Proforma', 'Ventas', -1), ('OPG', 'Orden de Pago', 'Compras', 0), "
-             "('FCC', 'Factura de Compra', 'Compras', 0)");
-    Exec(db, "INSERT INTO TA_COND_CPRA_VTA VALUES ('0001', 'Contado', 0, 1), ('0002', 'Cuenta corriente 15 "
-             "días', 15, 0), "
-             "('0003', 'Cuenta corriente 30 días', 30, 0)");
-    Exec(db, "INSERT INTO TA_VENDEDORES VALUES ('0001', 'Marcela Quiroga', 2), ('0002', 'Pablo Etchart', 2), "
-             "('0003', 'Oscar Villarreal', 1.5), ('0004', 'Venta directa', 0)");
-    Exec(db, "INSERT INTO TA_TIPOARTICULO VALUES ('0001', 'Media res vacuna'), ('0002', 'Ovinos'), "
-             "('0003', 'Porcinos'), ('0004', 'Menudencias')");
-    Exec(db, "INSERT INTO TA_FAMILIAS VALUES ('1', 'Carnes'), ('11', 'Vacunos'), ('12', 'Ovinos'), "
-             "('13', 'Porcinos'), ('2', 'Subproductos'), ('21', 'Menudencias')");
-    Exec(db, "INSERT INTO TA_STATUS VALUES ('0001', 'Pendiente', 'VENTAS'), ('0002', 'Entregado', 'VENTAS'), "
-             "('0003', 'Anulado', 'VENTAS')");
-    Exec(db, "INSERT INTO TA_UNIDAD VALUES ('KG', 'Kilogramos'), ('UN', 'Unidades')");
-    Exec(db, "INSERT INTO TA_DEPOSITO VALUES ('0001', 'Cámara principal', 'KG'), ('0002', 'Cámara "
-             "menudencias', 'KG')");
-    Exec(db, "INSERT INTO TA_CLASIFICACIONES VALUES ('A', 'Cliente preferencial', '13434828'), "
-             "('B', 'Cliente habitual', NULL), ('M', 'Moroso', '13421823')");
-    Exec(db, "INSERT INTO TA_MENU VALUES ('VJ01', 'reporte_viajes', 'Reporte de Viajes')");
+    Ejecuta(db, "INSERT INTO TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION, RAZON_SOCIAL, CUIT, PDV) VALUES "
+                "('0001', 'Casa Central', 'Distribuidora La Pampeana S.R.L.', '30-71234567-9', '0001')");
+    Ejecuta(db,
+            "INSERT INTO TA_CONDIVA VALUES ('1', 'IVA Responsable Inscripto'), ('4', 'IVA Sujeto Exento'), "
+            "('5', 'Consumidor Final'), ('6', 'Responsable Monotributo')");
+    Ejecuta(db, "INSERT INTO TA_MONEDAS VALUES ('1', 'Pesos', '$'), ('2', 'Dólares', 'U$S')");
+    Ejecuta(db,
+            "INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SISTEMA, SIGNO) VALUES "
+            "('VJ', 'Viaje', 'Ventas', 0), ('RM', 'Remito', 'Ventas', 0), ('FC', 'Factura', 'Ventas', 1), "
+            "('FP', 'Factura Proforma', 'Ventas', 1), ('TK', 'Ticket', 'Ventas', 1), "
+            "('TKFC', 'Ticket Factura', 'Ventas', 1), ('ND', 'Nota de Débito', 'Ventas', 1), "
+            "('NC', 'Nota de Crédito', 'Ventas', -1), ('NCFP', 'Nota de Crédito Proforma', 'Ventas', -1), "
+            "('CB', 'Recibo', 'Ventas', -1), ('CBCT', 'Recibo Contado', 'Ventas', -1), "
+            "('CBFP', 'Recibo Proforma', 'Ventas', -1), ('OPG', 'Orden de Pago', 'Compras', 0), "
+            "('FCC', 'Factura de Compra', 'Compras', 0)");
+    Ejecuta(db,
+            "INSERT INTO TA_COND_CPRA_VTA VALUES ('0001', 'Contado', 0, 1), ('0002', 'Cuenta corriente 15 "
+            "días', 15, 0), "
+            "('0003', 'Cuenta corriente 30 días', 30, 0)");
+    Ejecuta(db,
+            "INSERT INTO TA_VENDEDORES VALUES ('0001', 'Marcela Quiroga', 2), ('0002', 'Pablo Etchart', 2), "
+            "('0003', 'Oscar Villarreal', 1.5), ('0004', 'Venta directa', 0)");
+    Ejecuta(db, "INSERT INTO TA_TIPOARTICULO VALUES ('0001', 'Media res vacuna'), ('0002', 'Ovinos'), "
+                "('0003', 'Porcinos'), ('0004', 'Menudencias')");
+    Ejecuta(db, "INSERT INTO TA_FAMILIAS VALUES ('1', 'Carnes'), ('11', 'Vacunos'), ('12', 'Ovinos'), "
+                "('13', 'Porcinos'), ('2', 'Subproductos'), ('21', 'Menudencias')");
+    Ejecuta(db,
+            "INSERT INTO TA_STATUS VALUES ('0001', 'Pendiente', 'VENTAS'), ('0002', 'Entregado', 'VENTAS'), "
+            "('0003', 'Anulado', 'VENTAS')");
+    Ejecuta(db, "INSERT INTO TA_UNIDAD VALUES ('KG', 'Kilogramos'), ('UN', 'Unidades')");
+    Ejecuta(db, "INSERT INTO TA_DEPOSITO VALUES ('0001', 'Cámara principal', 'KG'), ('0002', 'Cámara "
+                "menudencias', 'KG')");
+    Ejecuta(db, "INSERT INTO TA_CLASIFICACIONES VALUES ('A', 'Cliente preferencial', '13434828'), "
+                "('B', 'Cliente habitual', NULL), ('M', 'Moroso', '13421823')");
+    Ejecuta(db, "INSERT INTO TA_MENU VALUES ('VJ01', 'reporte_viajes', 'Reporte de Viajes')");
 }
 
 void Usuarios(sqlite3 *db, const Opciones &op)
@@ -211,7 +207,7 @@ void Usuarios(sqlite3 *db, const Opciones &op)
                 "INSERT INTO TA_USUARIOS (NOMBRE, PASSWORD, SISTEMA, UNEGOCIO, NOMBRE_COMPLETO, EMAIL_DE) "
                 "VALUES (?, ?, 'tq512hv', '0001', ?, ?)");
     u("OPERADOR", guardada, "Operador de la demostración", "ventas@lapampeana.com.ar");
-    Exec(db, "INSERT INTO TA_TAREAS VALUES ('OPERADOR', 'VJ01')");
+    Ejecuta(db, "INSERT INTO TA_TAREAS VALUES ('OPERADOR', 'VJ01')");
 }
 
 } // namespace
@@ -261,9 +257,9 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
     }
     SqliteFunctions::Registrar(db);
     try {
-        Exec(db, "PRAGMA journal_mode = OFF");
-        Exec(db, "PRAGMA synchronous = OFF");
-        Exec(db, "BEGIN");
+        Ejecuta(db, "PRAGMA journal_mode = OFF");
+        Ejecuta(db, "PRAGMA synchronous = OFF");
+        Ejecuta(db, "BEGIN");
         Configuracion(db, op);
         Usuarios(db, op);
 
@@ -476,8 +472,8 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
         siguiente(1, 1, 1, nroRecibo + 1, "CB");
         AgregaVentas(db, op);
         AgregaRecibos(db, op);
-        Exec(db, "COMMIT");
-        Exec(db, "ANALYZE");
+        Ejecuta(db, "COMMIT");
+        Ejecuta(db, "ANALYZE");
     } catch (const ErrorSistema &e) {
         sqlite3_close(db);
         QFile::remove(temporal);

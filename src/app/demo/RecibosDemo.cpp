@@ -1,6 +1,7 @@
 #include "RecibosDemo.h"
 
 #include "ErrorSistema.h"
+#include "SqlDemo.h"
 
 #include <QString>
 #include <sqlite3.h>
@@ -12,16 +13,6 @@ namespace
 {
 
 // Everything is derived from the documents' ids, never from the random sequence that made them.
-
-void Ejecuta(sqlite3 *db, const char *sql)
-{
-    char *msg = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        const QString m = QString::fromUtf8(msg ? msg : "");
-        sqlite3_free(msg);
-        throw ErrorSistema(1, m);
-    }
-}
 
 const char *const kCuentas = R"SQL(
 INSERT INTO MA_CUENTAS (CODIGO, TIPO, DESCRIPCION, RAZON_SOCIAL, MEDIODEPAGO, TIPOVISTA) VALUES

@@ -1,6 +1,7 @@
 #include "VentasDemo.h"
 
 #include "ErrorSistema.h"
+#include "SqlDemo.h"
 
 #include <QString>
 #include <QVector>
@@ -15,16 +16,6 @@ namespace
 
 // Everything here is derived from the documents' ids, never from the random sequence that made them:
 // the trips, delivery notes and invoices stay exactly as the seed gives them.
-
-void Ejecuta(sqlite3 *db, const char *sql)
-{
-    char *msg = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        const QString m = QString::fromUtf8(msg ? msg : "");
-        sqlite3_free(msg);
-        throw ErrorSistema(1, m);
-    }
-}
 
 const char *const kConfiguracion = R"SQL(
 INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) VALUES
