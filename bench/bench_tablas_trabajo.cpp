@@ -1,13 +1,15 @@
 // The two work tables of the trip report ("Kg Por Chofer" and "Cliente / Chofer") on demo companies of
-// 20,000 and 100,000 trips, each against its own statement run bare through the SQLite C API on the
-// same data (same rewrite, same transaction, checksums of the rows compared); and the one-month
-// "Cliente / Chofer" report as the company's history grows from six months to 53 years.
-// Usage: bench_tablas_trabajo [--carpeta DIR] [--vueltas N]
-// With --carpeta the demo databases are kept there and reused by the next run.
+// 20,000 and 100,000 trips, each against a hand-written set-based fill of the same rows through the
+// SQLite C API (written for SQLite, sharing nothing with the program's statements; the checksums of
+// the rows both leave must be equal); and the one-month "Cliente / Chofer" report as the company's
+// history grows from six months to 53 years. The program and its baseline take turns round by round.
+// Usage: bench_tablas_trabajo [--carpeta DIR] [--vueltas N]   (BENCH_DATOS=DIR works as --carpeta)
+// The demo databases are kept in that folder and reused by the next run.
 
 #include "ApoyoBench.h"
 #include "ConexionDatos.h"
 #include "EmpresaDemo.h"
+#include "EmpresasBench.h"
 #include "FormulaViajes.h"
 #include "Globales.h"
 #include "SqlDialect.h"
@@ -29,32 +31,16 @@ namespace
 {
 
 const QString kEstacion = QStringLiteral("BENCH|TABLAS");
-const QDate kHasta(2026, 3, 31);
+const QString kEstacionBase = QStringLiteral("BENCH|BASE");
 
 bool Conectar(const QString &carpeta, const QString &base)
 {
-    gConexion.Desconectar();
-    gConexion.setServidorBase(QStringLiteral("sqlite:") + carpeta);
-    gConexion.setBaseDatos(base);
-    return gConexion.ConectarBase();
+    return apoyo_bench::ConectarEmpresa(carpeta, base);
 }
 
-// A demo company of `viajes` trips up to kHasta, made once per folder.
 bool Demo(const QString &carpeta, const QString &base, int viajes)
 {
-    const QString archivo = QDir(carpeta).filePath(base + QStringLiteral(".sqlite"));
-    if (QFileInfo::exists(archivo))
-        return true;
-    std::printf("  generando %s (%d viajes)...\n", qPrintable(base), viajes);
-    EmpresaDemo::Opciones op;
-    op.viajes = viajes;
-    op.hasta = kHasta;
-    QString error;
-    if (!EmpresaDemo::Generar(archivo, op, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return false;
-    }
-    return true;
+    return !apoyo_bench::Empresa(carpeta, viajes, base).isEmpty();
 }
 
 // The six-month company with its documents copied back in time, half a year per copy, so that the
@@ -96,16 +82,16 @@ bool ConHistoria(const QString &carpeta, const QString &origen, const QString &b
     return ok;
 }
 
-// Rows, text lengths and the sum of every amount of the station's rows: both sides must leave the
+// Rows, text lengths and the sum of every amount of a station's rows: both sides must leave the
 // same table.
-QString Suma(sqlite3 *db, const char *tabla, const char *montos)
+QString Suma(sqlite3 *db, const char *tabla, const char *montos, const QString &estacion)
 {
     const QByteArray sql = QStringLiteral("SELECT COUNT(*), TOTAL(%1) FROM %2 WHERE USUARIO = ?")
                                .arg(QLatin1String(montos), QLatin1String(tabla))
                                .toUtf8();
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-    const QByteArray clave = kEstacion.toUtf8();
+    const QByteArray clave = estacion.toUtf8();
     sqlite3_bind_text(st, 1, clave.constData(), -1, SQLITE_TRANSIENT);
     QString r;
     if (sqlite3_step(st) == SQLITE_ROW)
@@ -116,52 +102,127 @@ QString Suma(sqlite3 *db, const char *tabla, const char *montos)
     return r;
 }
 
-// The statement as the data layer hands it to SQLite, run bare: begin, delete the station's rows,
-// insert, commit.
-double Crudo(sqlite3 *db, const char *tabla, const SentenciaTablaTrabajo &s)
+// The baselines: each table filled by hand, for SQLite, the way a careful hand would write it with
+// the whole company in view: one pass over the documents and their lines, grouped; the articles'
+// roles and offal columns read once; for "Cliente / Chofer" the day's collections grouped once and
+// the accounts' running balances by day computed once by a window over their documents.
+
+const char *const kTropaBase = R"SQL(
+INSERT INTO MV_VIAJES_TROPA_AUX (USUARIO, NROVIAJE, CHOFER, DESTINO, TC, IDCOMPROBANTE, MEDIAS, KG, COL1, COL2,
+    COL3, COL4, COL5, COL6, COL7, COL8, COL9, COL10, COL11, COL12, COL13, MEDIASOV, KGOV)
+WITH k AS (
+    SELECT a.IDARTICULO AS IDARTICULO,
+           CASE upper(trim(t.IDTIPO)) WHEN ?2 THEN 1 WHEN ?3 THEN 2 WHEN ?4 THEN 3 WHEN ?5 THEN 3 ELSE 0 END AS ROL,
+           CASE upper(trim(a.IDARTICULO)) WHEN 'PV' THEN 1 WHEN 'MN' THEN 2 WHEN 'HG' THEN 3 WHEN 'LV' THEN 4
+                WHEN 'CH' THEN 5 WHEN 'RV' THEN 6 WHEN 'SS' THEN 7 WHEN 'QJ' THEN 8 WHEN 'CV' THEN 9
+                WHEN 'MND' THEN 10 WHEN 'CL' THEN 11 WHEN 'PL' THEN 12 WHEN 'LL' THEN 13 ELSE 0 END AS COL
+      FROM MA_ARTICULOS a LEFT JOIN TA_TIPOARTICULO t ON t.IDTIPO = a.IDTIPO),
+s AS (
+    SELECT i.IDCOMPROBANTE AS IDCOMPROBANTE,
+           ROUND(SUM(CASE WHEN k.ROL = 3 THEN IFNULL(i.CANT_BL, 0) END), 4) AS MEDIAS,
+           ROUND(SUM(CASE WHEN k.ROL = 3 THEN IFNULL(i.CANT_KG, 0) END), 4) AS KG,
+           ROUND(SUM(CASE WHEN k.ROL = 1 AND k.COL = 1 THEN IFNULL(i.CANTIDAD, 0) END), 4) AS C1,
+           ROUND(SUM(CASE WHEN k.ROL = 1 AND k.COL = 2 THEN IFNULL(i.CANTIDAD, 0) END), 4) AS C2,
+           ROUND(SUM(CASE WHEN k.ROL = 1 AND k.COL = 3 THEN IFNULL(i.CANTIDAD, 0) END), 4) AS C3,
+           ROUND(SUM(CASE WHEN k.ROL = 1 AND k.COL = 4 THEN IFNULL(i.CANTIDAD, 0) END), 4) AS C4,
+           ROUND(SUM(CASE WHEN k.ROL = 1 AND k.COL = 5 THEN IFNULL(i.CANTIDAD, 0) END), 4) AS C5,
+           ROUND(SUM(CASE WHEN k.ROL = 1 AND k.COL = 6 THEN IFNULL(i.CANTIDAD, 0) END), 4) AS C6,
+           ROUND(SUM(CASE WHEN k.ROL = 1 AND k.COL = 7 THEN IFNULL(i.CANTIDAD, 0) END), 4) AS C7,
+           ROUND(SUM(CASE WHEN k.ROL = 1 AND k.COL = 8 THEN IFNULL(i.CANTIDAD, 0) END), 4) AS C8,
+           ROUND(SUM(CASE WHEN k.ROL = 1 AND k.COL = 9 THEN IFNULL(i.CANTIDAD, 0) END), 4) AS C9,
+           ROUND(SUM(CASE WHEN k.ROL = 1 AND k.COL = 10 THEN IFNULL(i.CANTIDAD, 0) END), 4) AS C10,
+           ROUND(SUM(CASE WHEN k.ROL = 1 AND k.COL = 11 THEN IFNULL(i.CANTIDAD, 0) END), 4) AS C11,
+           ROUND(SUM(CASE WHEN k.ROL = 1 AND k.COL = 12 THEN IFNULL(i.CANTIDAD, 0) END), 4) AS C12,
+           ROUND(SUM(CASE WHEN k.ROL = 1 AND k.COL = 13 THEN IFNULL(i.CANTIDAD, 0) END), 4) AS C13,
+           ROUND(SUM(CASE WHEN k.ROL = 2 THEN IFNULL(i.CANT_BL, 0) END), 4) AS MEDIASOV,
+           ROUND(SUM(CASE WHEN k.ROL = 2 THEN IFNULL(i.CANT_KG, 0) END), 4) AS KGOV
+      FROM MV_CPTEINSUMOS i LEFT JOIN k ON k.IDARTICULO = i.IDARTICULO
+     WHERE i.TC = 'RM' GROUP BY i.IDCOMPROBANTE)
+SELECT ?1, '', IFNULL(c.CHOFER, ''), IFNULL(trim(c.LOCALIDAD), ''), c.TC, c.IDCOMPROBANTE, s.MEDIAS, s.KG,
+       s.C1, s.C2, s.C3, s.C4, s.C5, s.C6, s.C7, s.C8, s.C9, s.C10, s.C11, s.C12, s.C13, s.MEDIASOV, s.KGOV
+  FROM MV_CPTE c LEFT JOIN s ON s.IDCOMPROBANTE = c.IDCOMPROBANTE
+ WHERE c.TC = 'RM' AND c.ANULADA = 0
+)SQL";
+
+const char *const kSaldosBase = R"SQL(
+CREATE TEMP TABLE SALDOS_BASE AS
+SELECT CUENTA, DIA, PAGO, SUM(S) OVER (PARTITION BY CUENTA ORDER BY DIA) AS SALDO
+  FROM (SELECT m.CUENTA AS CUENTA, substr(m.FECHA, 1, 10) AS DIA, SUM(m.IMPORTE * t.SIGNO) AS S,
+               SUM(CASE WHEN m.TC IN ('CB', 'CBCT', 'CBFP') THEN m.IMPORTE END) AS PAGO
+          FROM MV_CPTE m JOIN TA_CPTE t ON t.CODIGO = m.TC
+         WHERE m.CUENTA IS NOT NULL AND m.ANULADA = 0 GROUP BY m.CUENTA, DIA)
+)SQL";
+const char *const kIndiceSaldosBase = "CREATE INDEX temp.IX_SALDOS_BASE ON SALDOS_BASE (CUENTA, DIA)";
+
+const char *const kChoferBase = R"SQL(
+INSERT INTO AUX_VIAJES_CHOFER (USUARIO, FECHA, IDVENDEDOR, CUENTA, DESCRIPCION, FP, UD, KG, CHOFER, UTILIDAD,
+    NC, PAGO, DEUDA)
+WITH u AS (
+    SELECT TC, IDCOMPROBANTE, SUM(IMPORTE) + SUM(IVA) - SUM(COSTO * CANTIDAD) AS U FROM MV_CPTEINSUMOS
+     WHERE TC IN ('FP', 'FC', 'TK', 'TKFC', 'NC', 'NCFP') GROUP BY TC, IDCOMPROBANTE),
+g AS (
+    SELECT substr(a.FECHA, 1, 10) AS FECHA, a.IDVENDEDOR AS IDVENDEDOR, a.CUENTA AS CUENTA, a.NOMBRE AS NOMBRE,
+           a.CHOFER AS CHOFER,
+           SUM(CASE WHEN a.TC IN ('NC', 'NCFP') THEN 0 ELSE a.IMPORTE END) AS FP,
+           SUM(CASE WHEN a.TC IN ('NC', 'NCFP') THEN -a.IMPORTE ELSE 0 END) AS NC,
+           SUM(CASE WHEN a.TC IN ('NC', 'NCFP') THEN -a.BL ELSE a.BL END) AS UD,
+           SUM(CASE WHEN a.TC IN ('NC', 'NCFP') THEN -a.KG ELSE a.KG END) AS KG,
+           SUM(IFNULL(u.U, 0)) AS UTILIDAD
+      FROM MV_CPTE a LEFT JOIN u ON u.TC = a.TC AND u.IDCOMPROBANTE = a.IDCOMPROBANTE
+     WHERE a.ANULADA = 0 AND a.TC IN ('FP', 'FC', 'TK', 'TKFC', 'NC', 'NCFP')
+     GROUP BY 1, a.IDVENDEDOR, a.CHOFER, a.CUENTA, a.NOMBRE)
+SELECT ?1, g.FECHA, IFNULL(g.IDVENDEDOR, ''), IFNULL(g.CUENTA, ''), IFNULL(g.NOMBRE, ''), ROUND(IFNULL(g.FP, 0), 4),
+       ROUND(IFNULL(g.UD, 0), 4), ROUND(IFNULL(g.KG, 0), 4), IFNULL(g.CHOFER, ''), ROUND(g.UTILIDAD, 4),
+       ROUND(IFNULL(g.NC, 0), 4), ROUND(IFNULL(s.PAGO, 0), 4), ROUND(IFNULL(s.SALDO, 0), 4)
+  FROM g LEFT JOIN temp.SALDOS_BASE s ON s.CUENTA = g.CUENTA AND s.DIA = g.FECHA
+ ORDER BY g.FECHA, g.CHOFER, g.IDVENDEDOR, g.CUENTA
+)SQL";
+
+bool Exec(sqlite3 *db, const char *sql)
 {
-    const QByteArray insercion = SqlDialect::ASqlite(s.sql).toUtf8();
+    char *msg = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK)
+        return true;
+    std::fprintf(stderr, "%s\n", msg ? msg : "");
+    sqlite3_free(msg);
+    return false;
+}
+
+// Runs the hand-written fill of `tabla` for the baseline's station: begin, delete its rows, the
+// statements, commit. `valores` bind to ?2, ?3... (?1 is the station).
+double Base(sqlite3 *db, const char *tabla, const std::vector<const char *> &sentencias,
+            const QStringList &valores = {})
+{
     const QByteArray borrado =
         QStringLiteral("DELETE FROM %1 WHERE USUARIO = ?").arg(QLatin1String(tabla)).toUtf8();
-    const QByteArray clave = kEstacion.toUtf8();
-    QElapsedTimer t;
-    t.start();
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, borrado.constData(), -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, clave.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (sqlite3_prepare_v2(db, insercion.constData(), -1, &st, nullptr) != SQLITE_OK)
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+    const QByteArray clave = kEstacionBase.toUtf8();
     std::vector<QByteArray> textos;
-    for (int i = 0; i < s.parametros.size(); ++i) {
-        const QVariant &v = s.parametros.at(i);
-        if (v.isNull()) {
-            sqlite3_bind_null(st, i + 1);
-        } else {
-            textos.push_back(v.toString().toUtf8());
-            sqlite3_bind_text(st, i + 1, textos.back().constData(), -1, SQLITE_STATIC);
+    for (const QString &v : valores)
+        textos.push_back(v.toUtf8());
+    return apoyo_bench::Medir([&] {
+        Exec(db, "BEGIN");
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, borrado.constData(), -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, clave.constData(), -1, SQLITE_STATIC);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+        for (const char *sql : sentencias) {
+            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+                std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+                continue;
+            }
+            if (sqlite3_bind_parameter_count(st) > 0)
+                sqlite3_bind_text(st, 1, clave.constData(), -1, SQLITE_STATIC);
+            for (size_t i = 0; i < textos.size() && int(i) + 2 <= sqlite3_bind_parameter_count(st); ++i)
+                sqlite3_bind_text(st, int(i) + 2, textos[i].constData(), -1, SQLITE_STATIC);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+            sqlite3_finalize(st);
         }
-    }
-    if (sqlite3_step(st) != SQLITE_DONE)
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    return t.nsecsElapsed() / 1e6;
+        Exec(db, "DROP TABLE IF EXISTS temp.SALDOS_BASE");
+        Exec(db, "COMMIT");
+    });
 }
-
-double Medir(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
-
-struct Resultado {
-    double nuestro = 0, crudo = 0;
-};
 
 const char *kMontosTropa =
     "LENGTH(CHOFER) + LENGTH(DESTINO) + LENGTH(IDCOMPROBANTE) + IFNULL(MEDIAS, 0) + "
@@ -173,39 +234,45 @@ const char *kMontosChofer =
     "LENGTH(CUENTA) + LENGTH(DESCRIPCION) + LENGTH(CHOFER) + FP + UD + KG + UTILIDAD + NC + "
     "PAGO + DEUDA";
 
-// Both tables of one company, every trip of it: ours and the bare statement, `vueltas` times each.
-bool TablasDe(const QString &carpeta, const QString &base, int vueltas, Resultado &tropa, Resultado &chofer)
+struct Resultado {
+    apoyo_bench::Serie nuestroTropa, baseTropa, nuestroChofer, baseChofer;
+    bool iguales = false;
+};
+
+// Both tables of one company, every trip of it: ours and the hand-written fill, in `vueltas` rounds.
+bool TablasDe(const QString &carpeta, const QString &base, int vueltas, Resultado &r)
 {
     if (!Conectar(carpeta, base))
         return false;
     gClaveEstacion = kEstacion;
     sqlite3 *db = nullptr;
     sqlite3_open(QDir(carpeta).filePath(base + QStringLiteral(".sqlite")).toUtf8().constData(), &db);
-    SqliteFunctions::Registrar(db);
+    sqlite3_busy_timeout(db, 10000);
     const TiposArticuloTropa tipos = TiposArticuloTropa::DesdeConfiguracion();
-    std::vector<double> t1, t2, c1, c2;
-    QString sumaNuestraT, sumaCrudaT, sumaNuestraC, sumaCrudaC;
-    for (int i = 0; i < vueltas; ++i) {
-        t1.push_back(Medir([] { GeneraAuxiliarTropa(QString()); }));
-        sumaNuestraT = Suma(db, "MV_VIAJES_TROPA_AUX", kMontosTropa);
-        t2.push_back(Crudo(db, "MV_VIAJES_TROPA_AUX", SentenciaTropa(QString(), tipos, kEstacion)));
-        sumaCrudaT = Suma(db, "MV_VIAJES_TROPA_AUX", kMontosTropa);
-        c1.push_back(Medir([] { GeneraAuxiliarViajesChofer(QString()); }));
-        sumaNuestraC = Suma(db, "AUX_VIAJES_CHOFER", kMontosChofer);
-        c2.push_back(Crudo(db, "AUX_VIAJES_CHOFER", SentenciaViajesChofer(QString(), kEstacion)));
-        sumaCrudaC = Suma(db, "AUX_VIAJES_CHOFER", kMontosChofer);
-    }
+    const QStringList tiposTexto = {tipos.menudencias.toUpper(), tipos.ovino.toUpper(),
+                                    tipos.matadero.toUpper(), tipos.porcino.toUpper()};
+    const std::vector<apoyo_bench::Serie> s = apoyo_bench::Rondas(
+        vueltas, {[] { return apoyo_bench::Medir([] { GeneraAuxiliarTropa(QString()); }); },
+                  [&] { return Base(db, "MV_VIAJES_TROPA_AUX", {kTropaBase}, tiposTexto); },
+                  [] { return apoyo_bench::Medir([] { GeneraAuxiliarViajesChofer(QString()); }); },
+                  [&] {
+                      return Base(db, "AUX_VIAJES_CHOFER", {kSaldosBase, kIndiceSaldosBase, kChoferBase});
+                  }});
+    r.nuestroTropa = s[0];
+    r.baseTropa = s[1];
+    r.nuestroChofer = s[2];
+    r.baseChofer = s[3];
+    const QString tropa = Suma(db, "MV_VIAJES_TROPA_AUX", kMontosTropa, kEstacion);
+    const QString tropaBase = Suma(db, "MV_VIAJES_TROPA_AUX", kMontosTropa, kEstacionBase);
+    const QString chofer = Suma(db, "AUX_VIAJES_CHOFER", kMontosChofer, kEstacion);
+    const QString choferBase = Suma(db, "AUX_VIAJES_CHOFER", kMontosChofer, kEstacionBase);
     sqlite3_close(db);
     gConexion.Desconectar();
-    tropa = {apoyo_bench::Mediana(t1), apoyo_bench::Mediana(t2)};
-    chofer = {apoyo_bench::Mediana(c1), apoyo_bench::Mediana(c2)};
-    std::printf("  %s: Kg Por Chofer %s; Cliente / Chofer %s\n", qPrintable(base), qPrintable(sumaNuestraT),
-                qPrintable(sumaNuestraC));
-    if (sumaNuestraT != sumaCrudaT || sumaNuestraC != sumaCrudaC) {
-        std::fprintf(stderr, "  las sumas de control difieren: %s / %s, %s / %s\n", qPrintable(sumaNuestraT),
-                     qPrintable(sumaCrudaT), qPrintable(sumaNuestraC), qPrintable(sumaCrudaC));
-        return false;
-    }
+    std::printf("  %s: Kg Por Chofer %s (a mano: %s); Cliente / Chofer %s (a mano: %s)\n", qPrintable(base),
+                qPrintable(tropa), qPrintable(tropaBase), qPrintable(chofer), qPrintable(choferBase));
+    r.iguales = tropa == tropaBase && chofer == choferBase;
+    if (!r.iguales)
+        std::printf("  LAS SUMAS DE CONTROL DIFIEREN\n");
     return true;
 }
 
@@ -220,11 +287,13 @@ double UnMes(const QString &carpeta, const QString &base, QString &suma)
     f.fechaDesde = QStringLiteral("01/03/26");
     f.fechaHasta = QStringLiteral("31/03/26");
     const QString filtro = ArmaFiltroSQL(f);
-    const double ms = Medir([&] { GeneraAuxiliarViajesChofer(filtro); });
+    // The first run warms the connection's cache, as an operator's earlier work has.
+    GeneraAuxiliarViajesChofer(filtro);
+    const double ms = apoyo_bench::Medir([&] { GeneraAuxiliarViajesChofer(filtro); });
     gConexion.Desconectar();
     sqlite3 *db = nullptr;
     sqlite3_open(QDir(carpeta).filePath(base + QStringLiteral(".sqlite")).toUtf8().constData(), &db);
-    suma = Suma(db, "AUX_VIAJES_CHOFER", kMontosChofer);
+    suma = Suma(db, "AUX_VIAJES_CHOFER", kMontosChofer, kEstacion);
     sqlite3_close(db);
     return ms;
 }
@@ -317,65 +386,70 @@ int main(int argc, char **argv)
         return 0;
     }
     QTemporaryDir tmp;
-    if (carpeta.isEmpty())
-        carpeta = tmp.path();
-    QDir().mkpath(carpeta);
-    // The demo writes its key file into the installation's settings folder.
-    if (qEnvironmentVariableIsEmpty("SUITE_CONFIG_DIR"))
-        qputenv("SUITE_CONFIG_DIR", QDir(carpeta).filePath(QStringLiteral("config")).toUtf8());
+    carpeta = apoyo_bench::CarpetaEmpresas(args, tmp);
 
     // --solo tablas / --solo historia runs one of the two parts.
     const QString solo = args.contains(QStringLiteral("--solo"))
                              ? args.value(args.indexOf(QStringLiteral("--solo")) + 1)
                              : QString();
+    bool ok = true;
     if (solo != QLatin1String("historia")) {
-        std::printf("Tablas de trabajo (mediana de %d vueltas; todos los viajes de cada base)\n", vueltas);
-        Resultado tropa[2], chofer[2];
+        std::printf("Tablas de trabajo (%d rondas alternadas; todos los viajes de cada base), carga %s\n",
+                    vueltas, qPrintable(apoyo_bench::Carga()));
+        Resultado r[2];
         const int viajes[2] = {20000, 100000};
         for (int i = 0; i < 2; ++i) {
             const QString base = QStringLiteral("V%1").arg(viajes[i]);
-            if (!Demo(carpeta, base, viajes[i]) || !TablasDe(carpeta, base, vueltas, tropa[i], chofer[i]))
+            if (!Demo(carpeta, base, viajes[i]) || !TablasDe(carpeta, base, vueltas, r[i]))
                 return 1;
         }
+        const QString base = QStringLiteral("el mismo llenado escrito a mano para SQLite por la API C "
+                                            "(INSERT ... SELECT agrupado; saldos por ventana)");
         for (int i = 0; i < 2; ++i) {
-            std::printf("\"Kg Por Chofer\", %6d viajes: %8.1f ms; sentencia por la API de SQLite %8.1f ms; "
-                        "relacion %.2fx (objetivo: a lo sumo 2x)\n",
-                        viajes[i], tropa[i].nuestro, tropa[i].crudo, tropa[i].nuestro / tropa[i].crudo);
+            std::printf("\"Kg Por Chofer\", %6d viajes: %s; a mano %s\n", viajes[i],
+                        qPrintable(r[i].nuestroTropa.ms()), qPrintable(r[i].baseTropa.ms()));
+            ok &= apoyo_bench::Cifra(QStringLiteral("\"Kg Por Chofer\", %1 viajes").arg(viajes[i]),
+                                     apoyo_bench::Cociente(r[i].nuestroTropa, r[i].baseTropa), 2.0, base,
+                                     r[i].iguales);
         }
         for (int i = 0; i < 2; ++i) {
-            std::printf(
-                "\"Cliente / Chofer\", %6d viajes: %8.1f ms; sentencia por la API de SQLite %8.1f ms; "
-                "relacion %.2fx (objetivo: a lo sumo 2x)\n",
-                viajes[i], chofer[i].nuestro, chofer[i].crudo, chofer[i].nuestro / chofer[i].crudo);
+            std::printf("\"Cliente / Chofer\", %6d viajes: %s; a mano %s\n", viajes[i],
+                        qPrintable(r[i].nuestroChofer.ms()), qPrintable(r[i].baseChofer.ms()));
+            ok &= apoyo_bench::Cifra(QStringLiteral("\"Cliente / Chofer\", %1 viajes").arg(viajes[i]),
+                                     apoyo_bench::Cociente(r[i].nuestroChofer, r[i].baseChofer), 2.0, base,
+                                     r[i].iguales);
         }
-        const double escala = chofer[1].nuestro / chofer[0].nuestro;
+        // Five times the trips may cost at most five times as much (1.25 of margin per trip).
+        const double escala = r[1].nuestroChofer.mediana() / r[0].nuestroChofer.mediana();
         std::printf(
             "\"Cliente / Chofer\", 100000 frente a 20000 viajes: %.2fx para 5x viajes, %.2f por viaje "
-            "(objetivo: no peor que lineal, a lo sumo 1.25)\n",
+            "(objetivo: no peor que lineal, a lo sumo 1.25 por viaje)\n",
             escala, escala / 5.0);
     }
     if (solo == QLatin1String("tablas"))
-        return 0;
+        return ok ? 0 : 1;
 
-    std::printf(
-        "\nUn mes de \"Cliente / Chofer\" (marzo de 2026) con historia creciente (mediana de %d vueltas)\n",
-        vueltas * 2);
+    std::printf("\nUn mes de \"Cliente / Chofer\" (marzo de 2026) con historia creciente (%d rondas "
+                "alternadas), carga %s\n",
+                vueltas * 2, qPrintable(apoyo_bench::Carga()));
     // Six months of trips (six a day, Monday to Saturday); 105 copies more make 53 years.
     if (!Demo(carpeta, QStringLiteral("H6M"), 936) ||
         !ConHistoria(carpeta, QStringLiteral("H6M"), QStringLiteral("H53A"), 105))
         return 1;
     // The two companies take turns, so that a change in the machine's load falls on both alike.
     QString suma6, suma53;
-    std::vector<double> corto, largo;
-    for (int i = 0; i < vueltas * 2; ++i) {
-        corto.push_back(UnMes(carpeta, QStringLiteral("H6M"), suma6));
-        largo.push_back(UnMes(carpeta, QStringLiteral("H53A"), suma53));
-    }
-    std::printf("historia de 6 meses: %8.1f ms (%s)\n", apoyo_bench::Mediana(corto), qPrintable(suma6));
-    std::printf("historia de 53 años: %8.1f ms (%s)\n", apoyo_bench::Mediana(largo), qPrintable(suma53));
-    std::printf("relacion 53 años / 6 meses: %.2fx (objetivo: independiente de la historia, 0.80x a 1.20x)\n",
-                apoyo_bench::Mediana(largo) / apoyo_bench::Mediana(corto));
+    const std::vector<apoyo_bench::Serie> h =
+        apoyo_bench::Rondas(vueltas * 2, {[&] { return UnMes(carpeta, QStringLiteral("H6M"), suma6); },
+                                          [&] { return UnMes(carpeta, QStringLiteral("H53A"), suma53); }});
+    std::printf("historia de 6 meses: %s (%s)\n", qPrintable(h[0].ms()), qPrintable(suma6));
+    std::printf("historia de 53 años: %s (%s)\n", qPrintable(h[1].ms()), qPrintable(suma53));
     if (suma6 != suma53)
         std::printf("  (las filas del mes difieren solo en el saldo, que suma la historia más larga)\n");
-    return 0;
+    const apoyo_bench::Serie relacion = apoyo_bench::Cociente(h[1], h[0]);
+    ok &=
+        apoyo_bench::Cifra(QStringLiteral("un mes de \"Cliente / Chofer\", historia de 53 años / de 6 meses "
+                                          "(independiente: 0.80x a 1.20x)"),
+                           relacion, 1.2, QStringLiteral("el mismo mes con 6 meses de historia"));
+    ok &= relacion.mediana() >= 0.8;
+    return ok ? 0 : 1;
 }

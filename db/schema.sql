@@ -910,11 +910,14 @@ ALTER TABLE TA_UNIDADNEGOCIO ADD COLUMN RUTA_REPORTE VARCHAR(255) COLLATE NOCASE
 DROP VIEW V_TA_UNIDADNEGOCIO;
 CREATE VIEW V_TA_UNIDADNEGOCIO AS SELECT * FROM TA_UNIDADNEGOCIO;
 
--- The date of an electronic document decides whether its form carries the QR code.
+-- The date of an electronic document decides whether its form carries the QR code. Read by a subquery,
+-- not a join: a view of one table is merged into the forms' LEFT JOINs and read by the document's key,
+-- where a view with a join would be built whole, every authorisation of the history, for each form.
 DROP VIEW V_MV_CPTE_ELECTRONICOS;
 CREATE VIEW V_MV_CPTE_ELECTRONICOS AS
-    SELECT e.*, c.FECHA AS FECHA_CPTE FROM MV_CPTE_ELECTRONICOS e
-      LEFT JOIN MV_CPTE c ON c.TC = e.TC AND c.IDCOMPROBANTE = e.IDCOMPROBANTE AND c.IDCOMPLEMENTO = e.IDCOMPLEMENTO;
+    SELECT e.*, (SELECT c.FECHA FROM MV_CPTE c WHERE c.TC = e.TC AND c.IDCOMPROBANTE = e.IDCOMPROBANTE
+                    AND c.IDCOMPLEMENTO = e.IDCOMPLEMENTO) AS FECHA_CPTE
+      FROM MV_CPTE_ELECTRONICOS e;
 
 -- Receipts and payment orders: the journal lines of a receipt carry its means of payment, the
 -- accounts say which means of payment they are, and the applications say which documents it pays.
@@ -1044,3 +1047,11 @@ ALTER TABLE MV_APLICACION ADD COLUMN SUCURSAL VARCHAR(4) COLLATE NOCASE;
 ALTER TABLE MV_APLICACION ADD COLUMN NUMERO VARCHAR(8) COLLATE NOCASE;
 ALTER TABLE MV_APLICACION ADD COLUMN LETRA VARCHAR(1) COLLATE NOCASE;
 CREATE INDEX IX_MV_APLICACION_PAGADO ON MV_APLICACION (TC, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN);
+
+-- ---------------------------------------------------------------------------------------------
+-- Keys the printing, receipt and sending statements look documents up by, so that a lookup costs the
+-- same however long the company's history: a document by its parts (the applied documents of receipts
+-- and payment orders, their balances in VE_SALDOAPLICACION) and a document's electronic authorisation.
+CREATE INDEX IX_MV_CPTE_PARTES ON MV_CPTE (TC, SUCURSAL, NUMERO, LETRA);
+CREATE INDEX IX_C_MV_CPTE_PARTES ON C_MV_CPTE (TC, SUCURSAL, NUMERO, LETRA);
+CREATE INDEX IX_MV_CPTE_ELECTRONICOS_CPTE ON MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO);
