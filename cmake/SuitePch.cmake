@@ -9,6 +9,8 @@
 # Other compilers (clang in the fuzz build) build the same header list per target. Qt Test stays out
 # of it: it defines each target's own folders as macros, and a macro defined otherwise than when the
 # header was built makes GCC refuse it.
+option(SUITE_PCH "Precompiled headers (off only to compare build times)" ON)
+
 set(SUITE_PCH_BASE
     <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QLocale> <QMap>
     <QObject> <QPointer> <QRegularExpression> <QSet> <QString> <QStringList> <QVariant> <QVector>
@@ -55,6 +57,9 @@ endfunction()
 
 # suite_pch(target [PRUEBAS]): the library header of its kind, or the tests' one.
 function(suite_pch target)
+    if(NOT SUITE_PCH)
+        return()
+    endif()
     if("PRUEBAS" IN_LIST ARGN)
         set(tipo pruebas)
     else()
