@@ -42,6 +42,11 @@ function(suite_library name)
     endif()
 endfunction()
 
+# The statement list of a test run (tests/CMakeLists.txt): every test writes the statement texts it sent
+# to this folder, and one last test checks them all against the dialect check's table.
+option(SUITE_REGISTRO_SENTENCIAS "Record every statement the tests send and check the list at the end" OFF)
+set(SUITE_CARPETA_SENTENCIAS "${CMAKE_BINARY_DIR}/sentencias")
+
 # The tests of tests/<folder>/test_*.cpp are one program, pruebas_<folder> (tests/platform/core gives
 # pruebas_platform_core), that a new file joins without a CMake edit. ctest still lists each file as a
 # test of its name, labelled by the folder, and runs the program once per file with --archivo=<name>:
@@ -67,6 +72,11 @@ function(suite_tests label)
         list(APPEND archivos ${nombre})
         add_test(NAME ${nombre} COMMAND ${exe} --archivo=${nombre})
         set_tests_properties(${nombre} PROPERTIES LABELS ${label} ENVIRONMENT "${entorno}" TIMEOUT 300)
+        if(SUITE_REGISTRO_SENTENCIAS)
+            set_property(TEST ${nombre} APPEND PROPERTY ENVIRONMENT
+                "SUITE_REGISTRO_SENTENCIAS=${SUITE_CARPETA_SENTENCIAS}")
+            set_property(TEST ${nombre} APPEND PROPERTY FIXTURES_REQUIRED sentencias)
+        endif()
         file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/guiones/${nombre}
              CONTENT "#!/bin/sh\nexec \"$<TARGET_FILE:${exe}>\" --archivo=${nombre} \"$@\"\n"
              FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
