@@ -2,7 +2,10 @@
 // buffer filled, then the print driver with its forms, formulas and one copy to the file. Beside it,
 // the trip list "Resumido" of the same company to one PDF, pages per second for both, and the bare
 // read of every invoice's buffer rows through the SQLite C API (the rows both sides read must agree).
+// The invoices go in five rounds of 200, taking turns with the trip list; medians with quartiles. The
+// figures are for information: they have no goal of their own.
 
+#include "ApoyoBench.h"
 #include "ConexionDatos.h"
 #include "EmpresaDemo.h"
 #include "GeneraAuxiliarComprobantes.h"
@@ -96,9 +99,10 @@ int main(int argc, char **argv)
     qint64 filasC = 0, nsC = 0;
     QTemporaryDir pdfs;
     qint64 bytes = 0, filasBuffer = 0;
-    QElapsedTimer t;
-    t.start();
-    for (const QString &id : std::as_const(ids)) {
+    // One invoice: buffer, driver and PDF, timed; then, outside the time, its rows counted both ways.
+    auto unaFactura = [&](const QString &id, double &ms) {
+        QElapsedTimer t;
+        t.start();
         QString tc = QStringLiteral("FC");
         GeneraAuxiliarComprobante(tc, id);
         const QString pdf = pdfs.filePath(id + QStringLiteral(".pdf"));
@@ -109,6 +113,7 @@ int main(int argc, char **argv)
         bool contable = false;
         ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, seleccion, {}, destino, false, {}, {},
                             contable, true);
+        ms += t.nsecsElapsed() / 1e6;
         bytes += QFileInfo(pdf).size();
         Recordset rs;
         gConexion.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ?"),
@@ -122,35 +127,64 @@ int main(int argc, char **argv)
             ++filasC;
         sqlite3_reset(st);
         nsC += tb.nsecsElapsed();
-    }
-    const double ms = double(t.elapsed()) - nsC / 1e6;
+    };
+    constexpr int kRondas = 5;
+    const int porRonda = (facturas + kRondas - 1) / kRondas;
+    int siguiente = 0, paginasViajes = 0;
+    bool okViajes = true;
+    std::vector<double> paginasPorSegundo;
+    const int paginasAntes = contador.paginas;
+    const std::vector<apoyo_bench::Serie> s = apoyo_bench::Rondas(
+        kRondas,
+        {[&] {
+             setSalidaReportes(&contador);
+             gMotorReportes.setDestinoActual(MotorReportes::Archivo);
+             gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoPdf));
+             double ms = 0;
+             const int desde = siguiente, hasta = qMin(facturas, siguiente + porRonda);
+             const int paginas = contador.paginas;
+             for (int i = desde; i < hasta; ++i)
+                 unaFactura(ids.at(i), ms);
+             siguiente = hasta;
+             paginasPorSegundo.push_back((contador.paginas - paginas) / (ms / 1000.0));
+             setSalidaReportes(nullptr);
+             return ms / qMax(1, hasta - desde);
+         },
+         [&] {
+             // The trip list of the whole period to one PDF.
+             const QString estacion = gClaveEstacion;
+             gClaveEstacion = QStringLiteral("BENCH|VIAJES");
+             gMotorReportes.AsignaFormulas({});
+             gMotorReportes.setDestinoActual(MotorReportes::Archivo);
+             gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoPdf));
+             gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"),
+                                            pdfs.filePath(QStringLiteral("viajes.pdf")));
+             const double ms = apoyo_bench::Medir([&] {
+                 okViajes &= gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_RESUMIDO"), {QString()},
+                                                            QStringLiteral("{mv_viajes.TC} = 'VJ'"));
+             });
+             paginasViajes = gMotorReportes.UltimasPaginas();
+             gClaveEstacion = estacion;
+             return ms;
+         }});
     const double msC = nsC / 1e6;
     sqlite3_finalize(st);
     sqlite3_close(db);
-    setSalidaReportes(nullptr);
 
-    // The trip list of the whole period to one PDF.
-    gClaveEstacion = QStringLiteral("BENCH|VIAJES");
-    gMotorReportes.AsignaFormulas({});
-    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"),
-                                   pdfs.filePath(QStringLiteral("viajes.pdf")));
-    QElapsedTimer tv;
-    tv.start();
-    const bool okViajes = gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_RESUMIDO"), {QString()},
-                                                         QStringLiteral("{mv_viajes.TC} = 'VJ'"));
-    const double msV = double(tv.elapsed());
-    const int paginasViajes = gMotorReportes.UltimasPaginas();
-
-    std::printf("facturas: %d, páginas: %d, filas del buffer: %lld (C API: %lld%s), PDF: %.1f MB\n", facturas,
-                contador.paginas, filasBuffer, filasC, filasBuffer == filasC ? ", iguales" : ", DISTINTAS",
-                bytes / 1048576.0);
-    std::printf("buffer + driver + PDF: %.0f ms, %.1f ms por factura, %.0f páginas por segundo\n", ms,
-                ms / std::max(1, facturas), contador.paginas / (ms / 1000.0));
-    std::printf("lectura desnuda de las filas (C API): %.1f ms\n", msC);
+    apoyo_bench::Serie pps;
+    pps.v = paginasPorSegundo;
+    std::printf(
+        "facturas: %d en %d rondas, páginas: %d, filas del buffer: %lld (C API: %lld%s), PDF: %.1f MB\n",
+        facturas, kRondas, contador.paginas - paginasAntes, filasBuffer, filasC,
+        filasBuffer == filasC ? ", iguales" : ", DISTINTAS", bytes / 1048576.0);
+    std::printf("buffer + driver + PDF: %s por factura; %.0f páginas por segundo (cuartiles %.0f-%.0f)\n",
+                qPrintable(s[0].ms()), pps.mediana(), pps.p25(), pps.p75());
+    std::printf("lectura desnuda de las filas (C API): %.1f ms en total\n", msC);
     if (okViajes)
-        std::printf("listado de viajes Resumido: %d páginas en %.0f ms, %.0f páginas por segundo\n",
-                    paginasViajes, msV, paginasViajes / (msV / 1000.0));
+        std::printf("listado de viajes Resumido: %d páginas en %s, %.0f páginas por segundo\n", paginasViajes,
+                    qPrintable(s[1].ms()), paginasViajes / (s[1].mediana() / 1000.0));
     else
         std::printf("listado de viajes: %s\n", qPrintable(gMotorReportes.UltimoError()));
+    std::printf("(cifras informativas: sin objetivo propio; carga %s)\n", qPrintable(apoyo_bench::Carga()));
     return filasBuffer == filasC ? 0 : 1;
 }

@@ -1,8 +1,10 @@
 // Reading a JSON document of about 50 MB with ParseJson beside Qt's QJsonDocument on the same file:
 // time and peak memory of each. Two documents: a list of records (the usual shape) and the worst case,
 // one object of a million members whose texts are full of escapes. Each reading runs in a process of
-// its own, so that its peak memory is its own; both sides fold the tree into the same checksum.
+// its own, so that its peak memory is its own; both sides fold the tree into the same checksum. The two
+// take turns round by round; each figure is the median of the rounds' ratios, with quartiles.
 
+#include "ApoyoBench.h"
 #include "JsonReader.h"
 
 #include <QCoreApplication>
@@ -191,31 +193,23 @@ QByteArray PeorCaso()
     return d + "}";
 }
 
-struct Figura {
-    double ms = 1e18;
-    qint64 kb = 0;
+// One reading in a process of its own: milliseconds of processor time, peak memory (KB) and checksum.
+struct Lectura {
+    double ms = 0;
+    double kb = 0;
     QString suma;
 };
 
-Figura Mejor(const QString &lector, const QString &archivo)
+Lectura Leer(const QString &lector, const QString &archivo)
 {
-    Figura f;
-    for (int i = 0; i < 3; ++i) {
-        QProcess p;
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--medir"), lector, archivo});
-        p.waitForFinished(-1);
-        const QStringList partes =
-            QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-        std::fputs(p.readAllStandardError().constData(), stderr);
-        if (partes.size() != 3)
-            continue;
-        if (partes[0].toDouble() < f.ms) {
-            f.ms = partes[0].toDouble();
-            f.kb = partes[1].toLongLong();
-        }
-        f.suma = partes[2];
-    }
-    return f;
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--medir"), lector, archivo});
+    p.waitForFinished(-1);
+    const QStringList partes = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    std::fputs(p.readAllStandardError().constData(), stderr);
+    if (partes.size() != 3)
+        return {};
+    return {partes[0].toDouble(), partes[1].toDouble(), partes[2]};
 }
 
 } // namespace
@@ -229,7 +223,14 @@ int main(int argc, char **argv)
     const struct {
         const char *nombre;
         QByteArray (*genera)();
-    } documentos[] = {{"registros", Registros}, {"peor caso: un objeto de un millón de miembros", PeorCaso}};
+        const char *corto;
+    } documentos[] = {
+        {"registros", Registros, "50 MB de registros"},
+        {"peor caso: un objeto de un millón de miembros", PeorCaso, "un objeto de un millón de miembros"}};
+    const QStringList args = app.arguments();
+    const int rondas =
+        qMax(1, args.value(args.indexOf(QStringLiteral("--rondas")) + 1, QStringLiteral("5")).toInt());
+    bool ok = true;
     for (const auto &doc : documentos) {
         const QString archivo = QDir(dir.path()).filePath(QStringLiteral("doc.json"));
         const QByteArray bytes = doc.genera();
@@ -237,19 +238,35 @@ int main(int argc, char **argv)
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
             return 1;
         f.close();
-        const Figura nuestra = Mejor(QStringLiteral("ParseJson"), archivo);
-        const Figura qt = Mejor(QStringLiteral("QJsonDocument"), archivo);
-        std::printf("== %s, %.1f MB\n", doc.nombre, bytes.size() / 1048576.0);
-        std::printf("QJsonDocument: %8.1f ms de CPU, memoria %7.1f MB\n", qt.ms, qt.kb / 1024.0);
-        std::printf("ParseJson:     %8.1f ms de CPU, memoria %7.1f MB (con el texto en UTF-16)\n", nuestra.ms,
-                    nuestra.kb / 1024.0);
-        std::printf("tiempo:  %.2fx (objetivo: a lo sumo %.1fx)\n", nuestra.ms / qt.ms, kTiempoObjetivo);
-        std::printf("memoria: %.2fx (objetivo: a lo sumo %.1fx)\n", double(nuestra.kb) / double(qt.kb),
-                    kMemoriaObjetivo);
-        std::printf("sumas de control %s: %s\n", nuestra.suma == qt.suma ? "iguales" : "DISTINTAS",
-                    qPrintable(nuestra.suma));
-        if (nuestra.suma != qt.suma)
-            std::printf("  QJsonDocument: %s\n", qPrintable(qt.suma));
+        apoyo_bench::Serie kbNuestro, kbQt;
+        QString sumaNuestra, sumaQt;
+        const std::vector<apoyo_bench::Serie> tiempos =
+            apoyo_bench::Rondas(rondas, {[&] {
+                                             const Lectura l = Leer(QStringLiteral("ParseJson"), archivo);
+                                             kbNuestro.v.push_back(l.kb);
+                                             sumaNuestra = l.suma;
+                                             return l.ms;
+                                         },
+                                         [&] {
+                                             const Lectura l = Leer(QStringLiteral("QJsonDocument"), archivo);
+                                             kbQt.v.push_back(l.kb);
+                                             sumaQt = l.suma;
+                                             return l.ms;
+                                         }});
+        const bool iguales = !sumaNuestra.isEmpty() && sumaNuestra == sumaQt;
+        std::printf("== %s, %.1f MB (%d rondas alternadas)\n", doc.nombre, bytes.size() / 1048576.0, rondas);
+        std::printf("QJsonDocument: %s de CPU, memoria %.1f MB\n", qPrintable(tiempos[1].ms()),
+                    kbQt.mediana() / 1024.0);
+        std::printf("ParseJson:     %s de CPU, memoria %.1f MB (con el texto en UTF-16)\n",
+                    qPrintable(tiempos[0].ms()), kbNuestro.mediana() / 1024.0);
+        std::printf("sumas de control %s: %s\n", iguales ? "iguales" : "DISTINTAS", qPrintable(sumaNuestra));
+        const QString base = QStringLiteral("QJsonDocument de Qt sobre el mismo archivo");
+        ok &= apoyo_bench::Cifra(
+            QStringLiteral("JSON %1, tiempo / QJsonDocument").arg(QLatin1String(doc.corto)),
+            apoyo_bench::Cociente(tiempos[0], tiempos[1]), kTiempoObjetivo, base, iguales);
+        ok &= apoyo_bench::Cifra(
+            QStringLiteral("JSON %1, memoria / QJsonDocument").arg(QLatin1String(doc.corto)),
+            apoyo_bench::Cociente(kbNuestro, kbQt), kMemoriaObjetivo, base, iguales);
     }
-    return 0;
+    return ok ? 0 : 1;
 }

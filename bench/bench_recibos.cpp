@@ -66,8 +66,8 @@ void Llenar(const std::vector<Documento> &documentos, const std::function<void(c
 {
     for (const Documento &d : documentos) {
         QStringList formulas{QString()};
-        const ResultadoRecibo r = GeneraAuxiliarRecibo_PagoCobranza(d.tc, d.id.left(4), d.id.mid(4, 8),
-                                                                    d.id.mid(12, 1), QString(), formulas, 2, 10);
+        const ResultadoRecibo r = GeneraAuxiliarRecibo_PagoCobranza(
+            d.tc, d.id.left(4), d.id.mid(4, 8), d.id.mid(12, 1), QString(), formulas, 2, 10);
         if (!r.Completo())
             std::fprintf(stderr, "%s %s: el buffer quedó incompleto\n", qPrintable(d.tc), qPrintable(d.id));
         if (despues)
@@ -79,9 +79,10 @@ void Llenar(const std::vector<Documento> &documentos, const std::function<void(c
 void SumaBuffer(qint64 &aplicados, qint64 &centavos)
 {
     Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("SELECT COLUMNA3 FROM AUX_MV_CPTE WHERE USUARIO = ? AND TIPO = '1' "
-                                            "AND ISNULL(COLUMNA2, '') <> ''"),
-                             rs, 0, 1, {kEstacion});
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT COLUMNA3 FROM AUX_MV_CPTE WHERE USUARIO = ? AND TIPO = '1' "
+                       "AND ISNULL(COLUMNA2, '') <> ''"),
+        rs, 0, 1, {kEstacion});
     for (; !rs.Eof(); rs.MoveNext()) {
         ++aplicados;
         centavos += std::llround(rs.Valor(0).toString().replace(u',', u'.').toDouble() * 100);
@@ -122,7 +123,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();
-    const int rondas = qMax(1, args.value(args.indexOf(QStringLiteral("--rondas")) + 1, QStringLiteral("7")).toInt());
+    const int rondas =
+        qMax(1, args.value(args.indexOf(QStringLiteral("--rondas")) + 1, QStringLiteral("7")).toInt());
     QTemporaryDir temporal;
     const QString carpeta = apoyo_bench::CarpetaEmpresas(args, temporal);
     gClaveEstacion = kEstacion;
@@ -175,9 +177,9 @@ int main(int argc, char **argv)
     apoyo_bench::Cifra(QStringLiteral("recibo, empresa de 20.000 viajes / de 1.000"),
                        apoyo_bench::Cociente(series[1], series[0]), 1.5,
                        QStringLiteral("los mismos llenados en la empresa de 1.000 viajes"), iguales);
-    const bool ok = apoyo_bench::Cifra(QStringLiteral("recibo, empresa de 100.000 viajes / de 1.000"),
-                                       apoyo_bench::Cociente(series[2], series[0]), 1.5,
-                                       QStringLiteral("los mismos llenados en la empresa de 1.000 viajes"),
-                                       iguales);
+    const bool ok =
+        apoyo_bench::Cifra(QStringLiteral("recibo, empresa de 100.000 viajes / de 1.000"),
+                           apoyo_bench::Cociente(series[2], series[0]), 1.5,
+                           QStringLiteral("los mismos llenados en la empresa de 1.000 viajes"), iguales);
     return ok ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // four of them) through AbrirRecordset and Valor, against the same query through the SQLite C API
 // producing the same values: texts as QString, dates as QDate or QDateTime, the BIT as bool, NULL
 // counted as NULL. Both sides fold every value into the same checksum, which must come out equal.
-// Prints the best of several runs, the ratio and its goal.
+// The two take turns round by round; the figure is the median of the rounds' ratios, with quartiles.
 
 #include "ApoyoBench.h"
 #include "ConexionDatos.h"
@@ -189,27 +189,32 @@ double PorRecordset(Suma &suma, double &apertura)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int rondas =
+        qMax(1, args.value(args.indexOf(QStringLiteral("--rondas")) + 1, QStringLiteral("11")).toInt());
     QTemporaryDir dir;
     if (!apoyo_bench::AbreBaseBench(dir, Cargar))
         return 1;
-    double mejorCrudo = 1e18, mejorNuestro = 1e18, apertura = 0;
     Suma cruda, nuestra;
-    for (int i = 0; i < 7; ++i) {
-        mejorCrudo = std::min(mejorCrudo, Crudo(apoyo_bench::ArchivoBench(dir), cruda));
-        double a = 0;
-        const double ms = PorRecordset(nuestra, a);
-        if (ms < mejorNuestro) {
-            mejorNuestro = ms;
-            apertura = a;
-        }
-    }
+    std::vector<double> aperturas;
+    const std::vector<apoyo_bench::Serie> s =
+        apoyo_bench::Rondas(rondas, {[&] { return Crudo(apoyo_bench::ArchivoBench(dir), cruda); },
+                                     [&] {
+                                         double a = 0;
+                                         const double ms = PorRecordset(nuestra, a);
+                                         aperturas.push_back(a);
+                                         return ms;
+                                     }});
     gConexion.Desconectar();
     const bool iguales = cruda.total == nuestra.total;
-    std::printf("filas: %d, columnas: %d (con NULL en 4)\n", kFilas, kColumnas);
-    std::printf("API de SQLite:  %8.1f ms  suma %.3f\n", mejorCrudo, cruda.total);
-    std::printf("AbrirRecordset: %8.1f ms  suma %.3f (apertura %.1f ms, lectura de valores %.1f ms)\n",
-                mejorNuestro, nuestra.total, apertura, mejorNuestro - apertura);
-    std::printf("relacion: %.2fx (objetivo: a lo sumo 1.3x)%s\n", mejorNuestro / mejorCrudo,
-                iguales ? "" : "  LAS SUMAS DIFIEREN");
-    return iguales ? 0 : 1;
+    std::printf("filas: %d, columnas: %d (con NULL en 4), %d rondas alternadas\n", kFilas, kColumnas, rondas);
+    std::printf("API de SQLite:  %s  suma %.3f\n", qPrintable(s[0].ms()), cruda.total);
+    std::printf("AbrirRecordset: %s  suma %.3f (apertura: mediana %.1f ms)\n", qPrintable(s[1].ms()),
+                nuestra.total, apoyo_bench::Mediana(aperturas));
+    const bool ok = apoyo_bench::Cifra(
+        QStringLiteral("AbrirRecordset + Valor, %1 filas x %2 columnas / API C").arg(kFilas).arg(kColumnas),
+        apoyo_bench::Cociente(s[1], s[0]), 1.3,
+        QStringLiteral("la misma consulta por la API C de SQLite, cada valor leído en el tipo del programa"),
+        iguales);
+    return ok ? 0 : 1;
 }

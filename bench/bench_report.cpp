@@ -1,14 +1,14 @@
-// Renders the "Detallado" trip list to PDF and compares it with the bare query through the SQLite C API
-// on the same data (row count and value checksum equal, so both sides read the same). Also: the peak
-// memory of a separate process that renders "Detallado" of a larger company to PDF, and the cost of a
-// very long text in a cell (its cut must grow with the text's length, not with its square).
-// Usage: bench_report [--viajes N] [--viajes-memoria M (0: skip)] [--carpeta DIR --base NAME]
-// Without --carpeta it makes a database of N trips in a temporary folder with the demo generator
-// (demo_db, built beside it), or fills a simpler one itself when the generator is not there; with
-// --carpeta it reads an existing database and reports on every trip of it.
+// Renders the "Detallado" trip list of demo companies of 20,000 and 100,000 trips to PDF and compares
+// it with its bare query, written by hand for SQLite and read through the C API on the same data (row
+// count and value checksum equal to what the engine read, so both sides read the same); the two take
+// turns round by round. Also: the peak memory of a separate process that renders "Detallado" of the
+// larger company to PDF, and the cost of a very long text in a cell (its cut must grow with the text's
+// length, not with its square).
+// Usage: bench_report [--carpeta DIR] [--rondas N]   (BENCH_DATOS=DIR works as --carpeta)
 
+#include "ApoyoBench.h"
 #include "ConexionDatos.h"
-#include "EsquemaBase.h"
+#include "EmpresasBench.h"
 #include "Globales.h"
 #include "MotorReportes.h"
 #include "ReportBuilder.h"
@@ -17,7 +17,6 @@
 #include "ReportPainter.h"
 #include "ReportPdf.h"
 #include "ReportQuery.h"
-#include "SqlDialect.h"
 #include "SqliteFunctions.h"
 
 #include <QApplication>
@@ -25,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -34,72 +32,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace
-{
-
-bool llenar(int viajes)
-{
-    auto ok = [](const QString &sql, const QVariantList &valores = {}) {
-        if (!gConexion.Ejecutar(sql, nullptr, valores)) {
-            std::fprintf(stderr, "%s\n", qPrintable(sql));
-            return false;
-        }
-        return true;
-    };
-    if (!ok(QStringLiteral("BEGIN TRANSACTION")) ||
-        !ok(QStringLiteral(
-            "INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SIGNO) VALUES ('VJ','Viaje',0),('RM','Remito',0),"
-            "('FC','Factura',1),('NC','Nota de credito',-1)")))
-        return false;
-    for (int i = 1; i <= 40; ++i)
-        ok(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES (?, ?)"),
-           {QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("CHOFER NUMERO %1").arg(i)});
-    for (int i = 1; i <= 30; ++i)
-        ok(QStringLiteral("INSERT INTO MA_VEHICULOS (PATENTE) VALUES (?)"),
-           {QStringLiteral("AA%1BB").arg(i, 3, 10, QLatin1Char('0'))});
-    for (int i = 1; i <= 500; ++i)
-        ok(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES (?, ?)"),
-           {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')),
-            QStringLiteral("Cliente de prueba %1").arg(i)});
-    const QString v =
-        QStringLiteral("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, FECHA, CHOFER, VEHICULO, DESTINO) "
-                       "VALUES ('VJ', ?, ?, ?, ?, ?)");
-    const QString c =
-        QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, LOCALIDAD, CHOFER, "
-                       "TCVIAJE, IDVIAJE, IMPORTE, SALDO, BL, KG) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, 'VJ', ?, ?, ?, ?, ?)");
-    QRandomGenerator r(20260314);
-    const QDate inicio(2026, 1, 1);
-    int numero = 0;
-    for (int i = 0; i < viajes; ++i) {
-        const QString id = QStringLiteral("0001%1X").arg(i + 1, 8, 10, QLatin1Char('0'));
-        const QDate fecha = inicio.addDays(i * 365 / viajes);
-        const QString chofer = QStringLiteral("%1").arg(1 + r.bounded(40), 4, 10, QLatin1Char('0'));
-        const QString vehiculo = QStringLiteral("AA%1BB").arg(1 + r.bounded(30), 3, 10, QLatin1Char('0'));
-        if (!ok(v, {id, fecha, chofer, vehiculo, QStringLiteral("Destino %1").arg(r.bounded(60))}))
-            return false;
-        const int docs = 2 + r.bounded(3);
-        for (int d = 0; d < docs; ++d) {
-            const QString tc = d == 0 ? QStringLiteral("RM")
-                                      : (r.bounded(10) == 0 ? QStringLiteral("NC") : QStringLiteral("FC"));
-            const int cuenta = 1 + r.bounded(500);
-            const double importe = tc == QLatin1String("RM") ? 0 : r.bounded(500000) / 100.0;
-            const QString idDoc = QStringLiteral("0001%1A").arg(++numero, 8, 10, QLatin1Char('0'));
-            const double saldo = r.bounded(2) ? importe : 0.0;
-            const double bultos = double(r.bounded(40));
-            const double kg = r.bounded(200000) / 100.0;
-            if (!ok(c, {tc, idDoc, fecha, QStringLiteral("C%1").arg(cuenta, 4, 10, QLatin1Char('0')),
-                        QStringLiteral("Cliente de prueba %1").arg(cuenta),
-                        QStringLiteral("Localidad %1").arg(cuenta % 50), chofer, id, importe, saldo, bultos,
-                        kg}))
-                return false;
-        }
-    }
-    return ok(QStringLiteral("COMMIT"));
-}
-
-} // namespace
 
 namespace
 {
@@ -139,34 +71,44 @@ void suma(Suma &s, const QVariant &v)
     }
 }
 
-// The report's query (after the rewrite to SQLite), its values bound, every column of every row
-// read as the engine must: numbers as numbers, texts as texts.
-double Crudo(const QString &archivo, const ReportQuery &consulta, Suma *s)
+// The bare query of "Detallado", written by hand for SQLite: every trip of type VJ that is not annulled,
+// its driver, and its documents that are not annulled with the amounts the list shows, in the list's
+// order.
+const char *const kConsultaCruda = R"SQL(
+SELECT v.IDCOMPROBANTE, v.FECHA, v.CHOFER, ch.NOMBRE, v.VEHICULO, v.DESTINO, c.TC, c.IDCOMPROBANTE, c.CUENTA,
+       c.NOMBRE, c.LOCALIDAD, CASE WHEN c.TC = 'RM' THEN c.BL END, CASE WHEN c.TC = 'RM' THEN c.KG END,
+       CASE WHEN c.TC NOT IN ('CB', 'CBCT', 'CBFP') AND t.SIGNO <> 0 THEN c.IMPORTE * t.SIGNO END,
+       CASE WHEN c.TC IN ('CB', 'CBCT', 'CBFP') THEN c.IMPORTE END
+  FROM MV_VIAJES v
+  LEFT JOIN MA_CHOFERES ch ON ch.CODIGO = v.CHOFER
+  LEFT JOIN MV_CPTE c ON c.TCVIAJE = v.TC AND c.IDVIAJE = v.IDCOMPROBANTE AND c.ANULADA = 0
+  LEFT JOIN TA_CPTE t ON t.CODIGO = c.TC
+ WHERE v.ANULADA = 0 AND v.TC = 'VJ'
+ ORDER BY v.FECHA, v.IDCOMPROBANTE, c.TC, c.IDCOMPROBANTE
+)SQL";
+
+int Dos(const char *p)
+{
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+// The bare query through the C API, every column of every row read as the engine must: numbers as
+// numbers, texts as texts, the trip's date as a date. The file is opened with the database's own
+// collation (an index is read with the collation it was built with).
+double Crudo(const QString &archivo, Suma *s)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     SqliteFunctions::Registrar(db);
-    const QByteArray sql = SqlDialect::ASqlite(consulta.sql).toUtf8();
     QElapsedTimer t;
     t.start();
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), sql.constData());
+    if (sqlite3_prepare_v2(db, kConsultaCruda, -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
         sqlite3_close(db);
         return -1;
     }
-    std::vector<QByteArray> textos;
-    for (int i = 0; i < consulta.parametros.size(); ++i) {
-        textos.push_back(consulta.parametros.at(i).toString().toUtf8());
-        sqlite3_bind_text(st, i + 1, textos.back().constData(), int(textos.back().size()), SQLITE_STATIC);
-    }
     const int n = sqlite3_column_count(st);
-    // Columns declared as dates: the engine gives days, ten characters each.
-    std::vector<bool> fecha(size_t(n), false);
-    for (int c = 0; c < n; ++c) {
-        const QByteArray d = QByteArray(sqlite3_column_decltype(st, c)).toUpper();
-        fecha[size_t(c)] = d.contains("DATE");
-    }
     *s = Suma();
     while (sqlite3_step(st) == SQLITE_ROW) {
         ++s->filas;
@@ -179,9 +121,12 @@ double Crudo(const QString &archivo, const ReportQuery &consulta, Suma *s)
                 s->numeros += sqlite3_column_double(st, c);
                 break;
             case SQLITE_TEXT: {
-                const QString texto = QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-                s->letras += fecha[size_t(c)] ? 10 : texto.size();
+                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                if (c == 1) {
+                    s->letras += QDate(Dos(p) * 100 + Dos(p + 2), Dos(p + 5), Dos(p + 8)).isValid() ? 10 : 0;
+                } else {
+                    s->letras += QString::fromUtf8(p, sqlite3_column_bytes(st, c)).size();
+                }
                 break;
             }
             default:
@@ -238,25 +183,6 @@ double CeldaLarga(int largo, const QString &carpeta)
     return t.nsecsElapsed() / 1e6;
 }
 
-// A database of `viajes` trips made by the demo generator in `carpeta`; false when there is none.
-bool GeneraBase(const QString &carpeta, const QString &base, int viajes)
-{
-    const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/demo_db");
-    if (!QFileInfo(generador).isExecutable())
-        return false;
-    QElapsedTimer t;
-    t.start();
-    const int rc =
-        QProcess::execute(generador, {QStringLiteral("--carpeta"), carpeta, QStringLiteral("--base"), base,
-                                      QStringLiteral("--viajes"), QString::number(viajes)});
-    if (rc != 0) {
-        std::fprintf(stderr, "El generador de la base de demostración falló (%d)\n", rc);
-        return false;
-    }
-    std::printf("base de demostración: %d viajes en %.1f s\n", viajes, t.elapsed() / 1000.0);
-    return true;
-}
-
 bool Conecta(const QString &carpeta, const QString &base)
 {
     gConexion.setServidorBase(QStringLiteral("sqlite:") + carpeta);
@@ -268,14 +194,6 @@ bool Conecta(const QString &carpeta, const QString &base)
     return true;
 }
 
-constexpr int kVueltas = 7;
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 long PicoKb()
 {
     rusage r{};
@@ -285,82 +203,28 @@ long PicoKb()
 
 } // namespace
 
-int main(int argc, char **argv)
+// "Detallado" of one company: the engine's read checked against the bare query, then both in rounds.
+bool Detallado(const QString &carpeta, const QString &base, int viajes, int rondas, const QString &pdf,
+               const QString &formula, bool *ok)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int viajes = 20000, viajesMemoria = 100000;
-    QString carpeta, base = QStringLiteral("BENCH"), soloPdf;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == QLatin1String("--viajes"))
-            viajes = args.at(i + 1).toInt();
-        else if (args.at(i) == QLatin1String("--viajes-memoria"))
-            viajesMemoria = args.at(i + 1).toInt();
-        else if (args.at(i) == QLatin1String("--carpeta"))
-            carpeta = args.at(i + 1);
-        else if (args.at(i) == QLatin1String("--base"))
-            base = args.at(i + 1);
-        else if (args.at(i) == QLatin1String("--solo-pdf"))
-            soloPdf = args.at(i + 1);
-    }
-    const QString formula = QStringLiteral("{mv_viajes.tc}= 'VJ'");
-
-    // The child of the memory figure: one report to PDF, nothing else, then its peak.
-    if (!soloPdf.isEmpty()) {
-        if (!Conecta(carpeta, base) || !ImprimePdf(soloPdf, formula))
-            return 1;
-        std::printf("%ld %d\n", PicoKb(), gMotorReportes.UltimasPaginas());
-        gConexion.Desconectar();
-        return 0;
-    }
-
-    QTemporaryDir tmp;
-    const bool propia = carpeta.isEmpty();
-    bool llenarPropia = false;
-    if (propia) {
-        carpeta = tmp.path();
-        llenarPropia = !GeneraBase(carpeta, base, viajes);
-    }
-    if (llenarPropia) {
-        QString error;
-        if (!EsquemaBase::CrearBase(QDir(carpeta).filePath(base + QStringLiteral(".sqlite")),
-                                    EsquemaBase::CarpetaEsquemas() + QStringLiteral("/schema.sql"), &error)) {
-            std::fprintf(stderr, "No se pudo crear la base: %s\n", qPrintable(error));
-            return 1;
-        }
-    }
     if (!Conecta(carpeta, base))
-        return 1;
-    if (llenarPropia) {
-        QElapsedTimer t;
-        t.start();
-        if (!llenar(viajes)) {
-            std::fprintf(stderr, "No se pudo llenar la base\n");
-            return 1;
-        }
-        std::printf("base: %d viajes en %.1f s\n", viajes, t.elapsed() / 1000.0);
-    }
-
+        return false;
     ReportLayout layout;
     QString error;
     if (!layout.cargar(gMotorReportes.RutaLayout(QStringLiteral("Rutabel_DETALLADO")), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
+        return false;
     }
     ReportQuery consulta;
     if (!BuildReportQuery(layout, formula, {}, FieldCheckerFor(gConexion), &consulta, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
+        return false;
     }
-
-    // The bare query through the C API; then what the engine's read path gives on the same query.
-    const QString archivo = QDir(carpeta).filePath(base + QStringLiteral(".sqlite"));
+    // What the engine's read path gives against the bare query: the same rows and values.
+    const QString archivo = apoyo_bench::ArchivoEmpresa(carpeta, base);
     Suma crudo;
-    if (Crudo(archivo, consulta, &crudo) < 0)
-        return 1;
+    if (Crudo(archivo, &crudo) < 0)
+        return false;
     Suma motor;
     int columnas = 0;
     const bool leido = RecorreFilasReporte(
@@ -375,52 +239,69 @@ int main(int argc, char **argv)
                 suma(motor, f.valor(c));
         },
         &error);
-    if (!leido || !(motor == crudo)) {
+    const bool iguales = leido && motor == crudo;
+    if (!iguales)
         std::fprintf(
             stderr,
             "las sumas no coinciden: C %lld filas %.2f %lld letras; motor %lld filas %.2f %lld letras\n",
             crudo.filas, crudo.numeros, crudo.letras, motor.filas, motor.numeros, motor.letras);
-        return 1;
-    }
 
-    // Both sides take turns, so that the machine's load weighs on both alike; medians of the runs.
-    const QString pdf = QDir(tmp.path()).filePath(QStringLiteral("detallado.pdf"));
-    std::vector<double> crudos, totales;
-    for (int i = 0; i < kVueltas; ++i) {
-        Suma s;
-        crudos.push_back(Crudo(archivo, consulta, &s));
-        QElapsedTimer t;
-        t.start();
-        if (!ImprimePdf(pdf, formula))
-            return 1;
-        totales.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    const double crudoMs = Mediana(crudos), totalMs = Mediana(totales);
+    // Both sides take turns, so that the machine's load weighs on both alike.
+    const std::vector<apoyo_bench::Serie> s =
+        apoyo_bench::Rondas(rondas, {[&] {
+                                         Suma x;
+                                         return Crudo(archivo, &x);
+                                     },
+                                     [&] { return apoyo_bench::Medir([&] { ImprimePdf(pdf, formula); }); }});
     const int paginas = gMotorReportes.UltimasPaginas();
+    std::printf("%d viajes: filas %lld (sumas %s), páginas %d, PDF %.1f MB; consulta sola por la API C %s; "
+                "reporte a PDF %s\n",
+                viajes, crudo.filas, iguales ? "iguales a las de la consulta sola" : "DISTINTAS", paginas,
+                QFileInfo(pdf).size() / 1048576.0, qPrintable(s[0].ms()), qPrintable(s[1].ms()));
+    *ok &= apoyo_bench::Cifra(QStringLiteral("\"Detallado\" de %1 viajes a PDF / consulta sola").arg(viajes),
+                              apoyo_bench::Cociente(s[1], s[0]), 2.5,
+                              QStringLiteral("su consulta escrita a mano para SQLite, leída por la API C"),
+                              iguales);
+    gConexion.Desconectar();
+    return true;
+}
 
-    // Where the time goes: the rows read into the pages as they come, then the painting.
-    {
-        QElapsedTimer t;
-        t.start();
-        ReportPages r;
-        gMotorReportes.PreparaPaginas(QStringLiteral("Rutabel_DETALLADO"), {QString()}, formula,
-                                      {QStringLiteral("NombreEmpresa = 'Empresa de prueba'")}, &r);
-        const double maquetaMs = t.nsecsElapsed() / 1e6;
-        t.restart();
-        EscribePdf(r, QDir(tmp.path()).filePath(QStringLiteral("partes.pdf")), &error);
-        std::printf("lectura y maquetación: %.0f ms; dibujo y PDF: %.0f ms\n", maquetaMs,
-                    t.nsecsElapsed() / 1e6);
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QStringList args = app.arguments();
+    const QString formula = QStringLiteral("{mv_viajes.tc}= 'VJ'");
+
+    // The child of the memory figure: one report to PDF, nothing else, then its peak.
+    if (args.contains(QStringLiteral("--solo-pdf"))) {
+        const QString carpeta = args.value(args.indexOf(QStringLiteral("--carpeta")) + 1);
+        const QString base = args.value(args.indexOf(QStringLiteral("--base")) + 1);
+        if (!Conecta(carpeta, base) ||
+            !ImprimePdf(args.value(args.indexOf(QStringLiteral("--solo-pdf")) + 1), formula))
+            return 1;
+        std::printf("%ld %d\n", PicoKb(), gMotorReportes.UltimasPaginas());
+        gConexion.Desconectar();
+        return 0;
     }
-    std::printf("filas: %lld (sumas iguales a las de la consulta sola), páginas: %d, PDF: %.1f MB\n",
-                crudo.filas, paginas, QFileInfo(pdf).size() / 1048576.0);
-    std::printf(
-        "consulta sola por la API C de SQLite: %.0f ms; reporte a PDF: %.0f ms (medianas de %d vueltas)\n",
-        crudoMs, totalMs, kVueltas);
-    std::printf("\"Detallado\" de %d viajes a PDF / consulta sola: %.1fx (meta: 3x o menos)\n", viajes,
-                totalMs / crudoMs);
+
+    const int rondas =
+        qMax(1, args.value(args.indexOf(QStringLiteral("--rondas")) + 1, QStringLiteral("7")).toInt());
+    QTemporaryDir tmp;
+    const QString carpeta = apoyo_bench::CarpetaEmpresas(args, tmp);
+    std::printf("\"Detallado\" a PDF (%d rondas alternadas), carga %s\n", rondas,
+                qPrintable(apoyo_bench::Carga()));
+    bool ok = true;
+    const QString pdf = QDir(tmp.path()).filePath(QStringLiteral("detallado.pdf"));
+    for (int viajes : {20000, 100000}) {
+        const QString base = apoyo_bench::Empresa(carpeta, viajes);
+        if (base.isEmpty() || !Detallado(carpeta, base, viajes, rondas, pdf, formula, &ok))
+            return 1;
+    }
     if (!qEnvironmentVariableIsEmpty("BENCH_GUARDAR_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("BENCH_GUARDAR_PDF"));
-    gConexion.Desconectar();
 
     // The worst cell: a text of 40,000 characters cut to its column, against one of 4,000.
     {
@@ -432,28 +313,18 @@ int main(int argc, char **argv)
     }
 
     // Peak memory: a process of its own that only renders the report of the larger company.
-    if (viajesMemoria > 0) {
-        QTemporaryDir grande;
-        const QString carpetaGrande = propia ? grande.path() : carpeta;
-        if (propia && !GeneraBase(carpetaGrande, base, viajesMemoria)) {
-            std::printf("pico de memoria: sin el generador de la base de demostración\n");
-            return 0;
-        }
-        QProcess hijo;
-        hijo.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--carpeta"), carpetaGrande, QStringLiteral("--base"), base,
-                    QStringLiteral("--solo-pdf"),
-                    QDir(grande.path()).filePath(QStringLiteral("grande.pdf"))});
-        hijo.waitForFinished(-1);
-        const QStringList salida = QString::fromUtf8(hijo.readAllStandardOutput()).split(QLatin1Char(' '));
-        if (hijo.exitCode() != 0 || salida.size() < 2) {
-            std::fprintf(stderr, "%s\n", hijo.readAllStandardError().constData());
-            return 1;
-        }
-        std::printf("pico de memoria, \"Detallado\" de %d viajes a PDF (%d páginas): %.0f MB (meta: 250 MB o "
-                    "menos)\n",
-                    propia ? viajesMemoria : viajes, salida.at(1).trimmed().toInt(),
-                    salida.at(0).toDouble() / 1024.0);
+    QProcess hijo;
+    hijo.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--carpeta"), carpeta, QStringLiteral("--base"), QStringLiteral("V100000"),
+                QStringLiteral("--solo-pdf"), QDir(tmp.path()).filePath(QStringLiteral("grande.pdf"))});
+    hijo.waitForFinished(-1);
+    const QStringList salida = QString::fromUtf8(hijo.readAllStandardOutput()).split(QLatin1Char(' '));
+    if (hijo.exitCode() != 0 || salida.size() < 2) {
+        std::fprintf(stderr, "%s\n", hijo.readAllStandardError().constData());
+        return 1;
     }
-    return 0;
+    std::printf("pico de memoria, \"Detallado\" de 100000 viajes a PDF (%d páginas): %.0f MB (meta: 250 MB o "
+                "menos)\n",
+                salida.at(1).trimmed().toInt(), salida.at(0).toDouble() / 1024.0);
+    return ok ? 0 : 1;
 }

@@ -248,6 +248,9 @@ bool TablasDe(const QString &carpeta, const QString &base, int vueltas, Resultad
     sqlite3 *db = nullptr;
     sqlite3_open(QDir(carpeta).filePath(base + QStringLiteral(".sqlite")).toUtf8().constData(), &db);
     sqlite3_busy_timeout(db, 10000);
+    // The database's own collation: an index is read with the collation it was built with. The
+    // hand-written statements call none of the program's functions.
+    SqliteFunctions::Registrar(db);
     const TiposArticuloTropa tipos = TiposArticuloTropa::DesdeConfiguracion();
     const QStringList tiposTexto = {tipos.menudencias.toUpper(), tipos.ovino.toUpper(),
                                     tipos.matadero.toUpper(), tipos.porcino.toUpper()};

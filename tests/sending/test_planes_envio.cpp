@@ -93,10 +93,10 @@ bool EsHistoria(const QString &tabla)
 bool EsColumnaDeClase(const QString &columna)
 {
     static const QStringList clases = {
-        QStringLiteral("TC"),         QStringLiteral("TCO_ORIGEN"), QStringLiteral("TC_PRINT"),
-        QStringLiteral("TCVIAJE"),    QStringLiteral("TIPO"),       QStringLiteral("TIPO_OBS"),
-        QStringLiteral("LETRA"),      QStringLiteral("SUCURSAL"),   QStringLiteral("ANULADA"),
-        QStringLiteral("MONEDA"),     QStringLiteral("IDCOMPLEMENTO")};
+        QStringLiteral("TC"),      QStringLiteral("TCO_ORIGEN"),   QStringLiteral("TC_PRINT"),
+        QStringLiteral("TCVIAJE"), QStringLiteral("TIPO"),         QStringLiteral("TIPO_OBS"),
+        QStringLiteral("LETRA"),   QStringLiteral("SUCURSAL"),     QStringLiteral("ANULADA"),
+        QStringLiteral("MONEDA"),  QStringLiteral("IDCOMPLEMENTO")};
     return clases.contains(columna, Qt::CaseInsensitive);
 }
 
@@ -117,10 +117,12 @@ public:
         sqlite3_prepare_v2(m_db, "SELECT rootpage, name, tbl_name FROM sqlite_schema WHERE rootpage > 0", -1,
                            &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            const QString tabla = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
+            const QString tabla =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
             m_raices.insert(sqlite3_column_int(st, 0), tabla);
             m_indices.insert(
-                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))).toUpper(), tabla);
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))).toUpper(),
+                tabla);
         }
         sqlite3_finalize(st);
     }
@@ -231,9 +233,10 @@ protected:
         QList<QStringList> r;
         for (const char *tc : {"FC", "NC", "RM", "CB", "CBCT", "PG"}) {
             Recordset rs;
-            gConexion.AbrirRecordset(QStringLiteral("SELECT TOP 1 TC, IDCOMPROBANTE, CUENTA FROM V_MV_CPTE "
-                                                    "WHERE TC = ? AND ANULADA = 0 ORDER BY FECHA DESC, ID DESC"),
-                                     rs, 0, 1, {QString::fromLatin1(tc)});
+            gConexion.AbrirRecordset(
+                QStringLiteral("SELECT TOP 1 TC, IDCOMPROBANTE, CUENTA FROM V_MV_CPTE "
+                               "WHERE TC = ? AND ANULADA = 0 ORDER BY FECHA DESC, ID DESC"),
+                rs, 0, 1, {QString::fromLatin1(tc)});
             if (!rs.Eof())
                 r.append({rs.Valor(0).toString(), rs.Valor(1).toString(), rs.Valor(2).toString()});
         }
@@ -269,8 +272,9 @@ TEST_F(PlanesEnvio, NingunaSentenciaRecorreEnteraUnaTablaDeHistoria)
     Planes planes(QDir(s_empresa->dir().path()).filePath(QStringLiteral("DEMO.sqlite")));
     for (const QString &sql : sentencias) {
         const QStringList tablas = planes.Recorridos(sql);
-        EXPECT_TRUE(tablas.isEmpty()) << "recorre " << tablas.join(QStringLiteral(", ")).toStdString() << ":\n"
-                                      << sql.toStdString() << planes.Plan(sql).toStdString();
+        EXPECT_TRUE(tablas.isEmpty())
+            << "recorre " << tablas.join(QStringLiteral(", ")).toStdString() << ":\n"
+            << sql.toStdString() << planes.Plan(sql).toStdString();
     }
 }
 

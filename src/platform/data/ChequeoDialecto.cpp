@@ -472,10 +472,14 @@ void FijarModo(Modo modo)
 
 bool Admitir(const QString &sql, QString *motivo)
 {
+    return AdmitirBuscado(sql, Buscar(sql), motivo);
+}
+
+bool AdmitirBuscado(const QString &sql, const std::optional<Hallazgo> &h, QString *motivo)
+{
     Registrar(sql);
     if (tEscucha)
         tEscucha->m_textos << sql;
-    const auto h = Buscar(sql);
     if (!h)
         return true;
     const QString texto = Descripcion(*h, sql);

@@ -38,6 +38,9 @@ void FijarModo(Modo modo);
 // What the SQLite engine calls for each statement text before the rewrite: true when it may run;
 // false, with the reason in *motivo, when the mode refuses it. Also records the text (see below).
 bool Admitir(const QString &sql, QString *motivo);
+// The same for a text whose construct was already looked for with Buscar (a text sent again): the mode
+// and the records apply as in Admitir, without reading the text again.
+bool AdmitirBuscado(const QString &sql, const std::optional<Hallazgo> &h, QString *motivo);
 
 // The statement list of a test run: when the environment variable SUITE_REGISTRO_SENTENCIAS names a
 // folder, every distinct statement text that reached Admitir is written, at the end of the process,
@@ -71,7 +74,7 @@ public:
     const QStringList &textos() const { return m_textos; }
 
 private:
-    friend bool Admitir(const QString &, QString *);
+    friend bool AdmitirBuscado(const QString &, const std::optional<Hallazgo> &, QString *);
     QStringList m_textos;
     Escucha *m_anterior;
 };

@@ -1,13 +1,13 @@
 #include "ConexionDatos.h"
 
 #include "ArchivoAtomico.h"
+#include "CacheSentencias.h"
 #include "Dialogos.h"
 #include "ErroresNativos.h"
 #include "InstallationSettings.h"
 #include "MotorDatos.h"
 #include "MotorOdbc.h"
 #include "MotorSqlite.h"
-#include "SqlDialect.h"
 #include "SqliteFunctions.h"
 #include "TextoConexion.h"
 
@@ -36,15 +36,6 @@ QString valorInstalacion(const QString &clave, const QString &defecto)
 {
     const QString v = InstallationSettings::text(clave, defecto).trimmed();
     return v.isEmpty() ? defecto : v;
-}
-
-int ContarMarcadores(const QString &sql)
-{
-    int n = 0;
-    for (const auto &t : SqlDialect::Tokenizar(sql))
-        if (t.tipo == SqlDialect::Token::Simbolo && t.texto == u"?")
-            ++n;
-    return n;
 }
 
 FalloMotor Fallo(long numero, const QString &descripcion, long nativo = 0)
@@ -102,6 +93,7 @@ struct ConexionDatos::Datos final : EnlaceRecordset {
     QString cadenaVisible; // connection text without the password
     std::unique_ptr<MotorDatos> motor;
     ConexionAdo ado;
+    LecturaSentencias lectura; // texts already split and counted
 
     MotorDatos *motorAbierto() override { return motor.get(); }
     void limpiarErrores() override { ado.Errors.Clear(); }
@@ -349,7 +341,7 @@ void ConexionDatos::AbrirRecordset(const QString &sql, Recordset &rs, int cursor
     // through Ejecutar).
     if (sql.trimmed().isEmpty())
         throw d->registrar(Fallo(kErrorProveedor, kConsultaVacia));
-    if (!SqlDialect::UnaInstruccion(sql))
+    if (!d->lectura.UnaInstruccion(sql))
         throw d->registrar(Fallo(kErrorProveedor, kVariasInstrucciones));
     FalloMotor fallo;
     const std::optional<QString> texto = motor.paraMotor(sql, &fallo);
@@ -386,7 +378,7 @@ bool ConexionDatos::LeerFilas(const QString &sql, const QVariantList &parametros
             Fallo(kObjetoCerrado, QStringLiteral("La conexión con la base de datos no está abierta.")));
     if (sql.trimmed().isEmpty())
         return fallar(Fallo(kErrorProveedor, kConsultaVacia));
-    if (!SqlDialect::UnaInstruccion(sql))
+    if (!d->lectura.UnaInstruccion(sql))
         return fallar(Fallo(kErrorProveedor, kVariasInstrucciones));
     MotorDatos &motor = d->exigirMotor();
     FalloMotor fallo;
@@ -419,7 +411,9 @@ bool ConexionDatos::Ejecutar(const QString &sql, long *filasAfectadas, const QVa
         return terminar(false);
     }
     MotorDatos &motor = d->exigirMotor();
-    const QStringList sentencias = SqlDialect::DividirLote(sql);
+    // A copy (shared data): the batch keeps its reading whatever the cache does meanwhile.
+    const LecturaSentencias::Lote lote = d->lectura.Dividir(sql);
+    const QStringList &sentencias = lote.sentencias;
     FalloMotor fallo;
     if (motor.loteEntero(sentencias)) {
         const std::optional<QString> texto = motor.paraMotor(sql, &fallo);
@@ -441,8 +435,9 @@ bool ConexionDatos::Ejecutar(const QString &sql, long *filasAfectadas, const QVa
     }
     int usado = 0;
     for (int i = 0; i < sentencias.size(); ++i) {
-        const int marcas = ContarMarcadores(sentencias[i]);
-        const QVariantList propios = parametros.mid(usado, marcas);
+        const int marcas = lote.marcas[i];
+        const QVariantList propios =
+            usado == 0 && marcas == parametros.size() ? parametros : parametros.mid(usado, marcas);
         usado += marcas;
         if (!motor.ejecutar(textos[i], propios, &total, &fallo)) {
             d->registrar(fallo);

@@ -60,14 +60,21 @@ bool MotorDatos::loteEntero(const QStringList &) const
     return false;
 }
 
+FalloMotor FalloDialecto(const QString &motivo)
+{
+    // As SQL Server would answer the statement: refused while parsing, nothing ran.
+    FalloMotor f;
+    f.numero = ErroresNativos::kErrorProveedor;
+    f.nativo = 102;
+    f.descripcion = motivo;
+    return f;
+}
+
 std::optional<QString> TextoParaSqlite(const QString &sql, FalloMotor *fallo)
 {
     QString motivo;
     if (!ChequeoDialecto::Admitir(sql, &motivo)) {
-        // As SQL Server would answer the statement: refused while parsing, nothing ran.
-        fallo->numero = ErroresNativos::kErrorProveedor;
-        fallo->nativo = 102;
-        fallo->descripcion = motivo;
+        *fallo = FalloDialecto(motivo);
         return std::nullopt;
     }
     return SqlDialect::ASqlite(sql);

@@ -129,6 +129,8 @@ protected:
 // What both SQLite targets do with a statement: the dialect check (ChequeoDialecto), then the
 // rewrite to SQLite's dialect. None, with *fallo, when the check refuses it.
 std::optional<QString> TextoParaSqlite(const QString &sql, FalloMotor *fallo);
+// The failure of a statement the dialect check refused, with the check's reason.
+FalloMotor FalloDialecto(const QString &motivo);
 
 // What an open recordset needs of its connection for AddNew, Update and Delete: the engine of the
 // moment (null once closed) and the error list a failure goes to.

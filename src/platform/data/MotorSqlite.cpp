@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <cstring>
 #include <sqlite3.h>
 
 using namespace ErroresNativos;
@@ -44,16 +45,99 @@ public:
     sqlite3_stmt *st = nullptr;
 };
 
+} // namespace
+
+// Prepared statements kept by their text: a text the connection runs again is bound and stepped again
+// without being parsed and planned anew, and a read's columns are described once. A statement in use
+// (a read still open, a second read of the same text) is out of the cache; it comes back reset, without
+// bindings, when its use ends. The texts used longest ago leave first.
+class PreparadasSqlite
+{
+public:
+    struct Sentencia {
+        sqlite3_stmt *st = nullptr;
+        QVector<ColumnaMotor> columnas; // of a read, once described
+        bool descrita = false;
+        quint64 esquema = 0; // the schema it was described under
+    };
+
+    ~PreparadasSqlite() { cerrar(); }
+
+    std::optional<Sentencia> tomar(const QString &texto) { return m_cache.sacar(texto); }
+
+    // A new statement, under the schema of the moment.
+    Sentencia nueva(sqlite3_stmt *st) const { return Sentencia{st, {}, false, m_esquema}; }
+
+    void devolver(const QString &texto, Sentencia s)
+    {
+        // A statement described under an older schema is not kept: its columns may have changed.
+        if (m_cerrada || s.esquema != m_esquema) {
+            sqlite3_finalize(s.st);
+            return;
+        }
+        sqlite3_reset(s.st);
+        sqlite3_clear_bindings(s.st);
+        for (Sentencia &sale : m_cache.poner(texto, std::move(s)))
+            sqlite3_finalize(sale.st);
+    }
+
+    // The connection closes: every statement goes, and none is kept from now on.
+    void cerrar()
+    {
+        for (Sentencia &s : m_cache.vaciar())
+            sqlite3_finalize(s.st);
+        m_cerrada = true;
+    }
+
+    // The statement just run changed the schema (CREATE, ALTER, DROP): SQLite prepares the kept
+    // statements again by itself, but their descriptions would be old, so none is kept.
+    void trasEjecutar(sqlite3_stmt *st)
+    {
+        const char *sql = sqlite3_sql(st);
+        while (sql && (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n'))
+            ++sql;
+        if (!sql || sqlite3_stmt_readonly(st))
+            return;
+        for (const char *orden : {"CREATE", "ALTER", "DROP"})
+            if (sqlite3_strnicmp(sql, orden, int(std::strlen(orden))) == 0) {
+                for (Sentencia &s : m_cache.vaciar())
+                    sqlite3_finalize(s.st);
+                ++m_esquema;
+                return;
+            }
+    }
+
+private:
+    Recientes<Sentencia> m_cache{128};
+    bool m_cerrada = false;
+    quint64 m_esquema = 0;
+};
+
+namespace
+{
+
 class CursorSqlite final : public CursorMotor
 {
 public:
-    CursorSqlite(sqlite3 *h, sqlite3_stmt *st, std::shared_ptr<RegistroCursores> registro)
-        : CursorMotor(std::move(registro)), m_h(h), m_st(st)
+    CursorSqlite(sqlite3 *h, PreparadasSqlite::Sentencia s, const QString &texto,
+                 std::shared_ptr<PreparadasSqlite> preparadas, std::shared_ptr<RegistroCursores> registro)
+        : CursorMotor(std::move(registro)), m_h(h), m_st(s.st), m_texto(texto),
+          m_preparadas(std::move(preparadas)), m_esquema(s.esquema)
+    {
+        if (!s.descrita) {
+            s.columnas = Describir(s.st);
+            s.descrita = true;
+        }
+        m_columnas = s.columnas;
+    }
+    ~CursorSqlite() override { soltar(); }
+
+    static QVector<ColumnaMotor> Describir(sqlite3_stmt *st)
     {
         const int n = sqlite3_column_count(st);
-        m_columnas.resize(n);
+        QVector<ColumnaMotor> columnas(n);
         for (int c = 0; c < n; ++c) {
-            ColumnaMotor &col = m_columnas[c];
+            ColumnaMotor &col = columnas[c];
             col.info.Name = QString::fromUtf8(sqlite3_column_name(st, c));
             const TipoDeclarado t = TipoDeDeclaracion(QByteArrayView(sqlite3_column_decltype(st, c)));
             col.info.Type = t.tipo;
@@ -64,8 +148,8 @@ public:
             if (const char *origen = sqlite3_column_origin_name(st, c))
                 col.columna = QString::fromUtf8(origen);
         }
+        return columnas;
     }
-    ~CursorSqlite() override { soltar(); }
 
     bool siguiente(FalloMotor *fallo) override
     {
@@ -132,7 +216,13 @@ public:
 
     void soltar() override
     {
-        sqlite3_finalize(m_st);
+        if (!m_st)
+            return;
+        // Back to the connection's prepared statements, described, for the next read of the same text.
+        if (m_preparadas)
+            m_preparadas->devolver(m_texto, {m_st, m_columnas, true, m_esquema});
+        else
+            sqlite3_finalize(m_st);
         m_st = nullptr;
     }
 
@@ -155,6 +245,9 @@ public:
 private:
     sqlite3 *m_h;
     sqlite3_stmt *m_st;
+    QString m_texto;
+    std::shared_ptr<PreparadasSqlite> m_preparadas;
+    quint64 m_esquema;
 };
 
 // True when `resto` holds another statement after the one prepared (blanks and comments are not).
@@ -390,11 +483,12 @@ std::unique_ptr<MotorDatos> MotorSqlite::conectar(const QString &archivo, const 
     return std::unique_ptr<MotorDatos>(new MotorSqlite(h));
 }
 
-MotorSqlite::MotorSqlite(sqlite3 *h) : m_h(h) {}
+MotorSqlite::MotorSqlite(sqlite3 *h) : m_h(h), m_preparadas(std::make_shared<PreparadasSqlite>()) {}
 
 MotorSqlite::~MotorSqlite()
 {
     m_cursores->soltarTodos();
+    m_preparadas->cerrar();
     sqlite3_close_v2(m_h);
 }
 
@@ -445,7 +539,7 @@ int MotorSqlite::vincular(sqlite3_stmt *st, int i, const QVariant &v)
 
 std::optional<QString> MotorSqlite::paraMotor(const QString &sql, FalloMotor *fallo) const
 {
-    return TextoParaSqlite(sql, fallo);
+    return m_textos.ParaSqlite(sql, fallo);
 }
 
 void MotorSqlite::ajustar(int segundos, int)
@@ -457,55 +551,93 @@ void MotorSqlite::ajustar(int segundos, int)
 std::unique_ptr<CursorMotor> MotorSqlite::abrir(const QString &sql, const QVariantList &parametros,
                                                 FalloMotor *fallo)
 {
-    const QByteArray q = sql.toUtf8();
-    sqlite3_stmt *st = nullptr;
-    const char *resto = nullptr;
-    const int rc = sqlite3_prepare_v2(m_h, q.constData(), int(q.size()), &st, &resto);
-    if (rc != SQLITE_OK) {
-        *fallo = FalloDe(m_h, rc);
-        return nullptr;
+    std::optional<PreparadasSqlite::Sentencia> s = m_preparadas->tomar(sql);
+    if (!s) {
+        const QByteArray q = sql.toUtf8();
+        sqlite3_stmt *st = nullptr;
+        const char *resto = nullptr;
+        const int rc = sqlite3_prepare_v2(m_h, q.constData(), int(q.size()), &st, &resto);
+        if (rc != SQLITE_OK) {
+            *fallo = FalloDe(m_h, rc);
+            return nullptr;
+        }
+        if (!st || HayOtraSentencia(m_h, resto, q.constData() + q.size())) {
+            sqlite3_finalize(st);
+            *fallo = FalloPropio(kErrorProveedor,
+                                 st ? QStringLiteral("La consulta trae más de una instrucción y una "
+                                                     "lectura de filas admite una sola; no se ejecutó nada.")
+                                    : QStringLiteral("El texto de la consulta está vacío."));
+            return nullptr;
+        }
+        s = m_preparadas->nueva(st);
     }
-    if (!st || HayOtraSentencia(m_h, resto, q.constData() + q.size())) {
-        sqlite3_finalize(st);
-        *fallo = FalloPropio(kErrorProveedor,
-                             st ? QStringLiteral("La consulta trae más de una instrucción y una "
-                                                 "lectura de filas admite una sola; no se ejecutó nada.")
-                                : QStringLiteral("El texto de la consulta está vacío."));
-        return nullptr;
-    }
-    const int marcas = sqlite3_bind_parameter_count(st);
+    const int marcas = sqlite3_bind_parameter_count(s->st);
     for (int i = 0; i < marcas && i < parametros.size(); ++i)
-        vincular(st, i + 1, parametros[i]);
-    return std::make_unique<CursorSqlite>(m_h, st, m_cursores);
+        vincular(s->st, i + 1, parametros[i]);
+    return std::make_unique<CursorSqlite>(m_h, std::move(*s), sql, m_preparadas, m_cursores);
 }
 
 bool MotorSqlite::ejecutar(const QString &sql, const QVariantList &parametros, long *filas, FalloMotor *fallo)
 {
-    const QByteArray q = sql.toUtf8();
-    const char *resto = q.constData();
+    // One statement, as the program sends them: prepared once per text, kept for the next call.
+    std::optional<PreparadasSqlite::Sentencia> s = m_preparadas->tomar(sql);
+    QByteArray q;
+    const char *resto = nullptr;
+    if (!s) {
+        q = sql.toUtf8();
+        sqlite3_stmt *st = nullptr;
+        const int rc = sqlite3_prepare_v2(m_h, q.constData(), int(q.size()), &st, &resto);
+        if (rc != SQLITE_OK) {
+            *fallo = FalloDe(m_h, rc);
+            return false;
+        }
+        if (st && !HayOtraSentencia(m_h, resto, q.constData() + q.size()))
+            s = m_preparadas->nueva(st);
+        else
+            sqlite3_finalize(st);
+    }
+    if (s) {
+        const int n = sqlite3_bind_parameter_count(s->st);
+        for (int i = 0; i < n && i < parametros.size(); ++i)
+            vincular(s->st, i + 1, parametros[i]);
+        int rc;
+        while ((rc = sqlite3_step(s->st)) == SQLITE_ROW) {
+        }
+        if (rc == SQLITE_DONE && !sqlite3_stmt_readonly(s->st))
+            *filas += sqlite3_changes(m_h);
+        if (rc != SQLITE_DONE)
+            *fallo = FalloDe(m_h, rc);
+        m_preparadas->trasEjecutar(s->st);
+        m_preparadas->devolver(sql, std::move(*s));
+        return rc == SQLITE_DONE;
+    }
+
+    // Several statements in one text (or none at all): each prepared in turn, none kept.
+    resto = q.constData();
     const char *fin = q.constData() + q.size();
     int vinculados = 0;
     while (resto && resto < fin) {
-        Sentencia s;
+        Sentencia st;
         const char *siguiente = nullptr;
-        int rc = sqlite3_prepare_v2(m_h, resto, int(fin - resto), &s.st, &siguiente);
+        int rc = sqlite3_prepare_v2(m_h, resto, int(fin - resto), &st.st, &siguiente);
         if (rc != SQLITE_OK) {
             *fallo = FalloDe(m_h, rc);
             return false;
         }
         resto = siguiente;
-        if (!s.st)
+        if (!st.st)
             continue; // only blanks or comments were left
-        const int n = sqlite3_bind_parameter_count(s.st);
+        const int n = sqlite3_bind_parameter_count(st.st);
         for (int i = 0; i < n && vinculados < parametros.size(); ++i)
-            vincular(s.st, i + 1, parametros[vinculados++]);
-        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+            vincular(st.st, i + 1, parametros[vinculados++]);
+        while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
         }
+        m_preparadas->trasEjecutar(st.st);
         if (rc != SQLITE_DONE) {
             *fallo = FalloDe(m_h, rc);
             return false;
         }
-        if (!sqlite3_stmt_readonly(s.st))
+        if (!sqlite3_stmt_readonly(st.st))
             *filas += sqlite3_changes(m_h);
     }
     return true;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "CacheSentencias.h"
 #include "MotorDatos.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
+class PreparadasSqlite;
 
 // The SQLite engine: the company file opened through SQLite's C API with our T-SQL functions and
 // collation, statements rewritten from SQL Server's dialect, values read in the type SQLite stored.
@@ -36,4 +38,6 @@ private:
     FalloMotor fallo(int rc) const;
 
     sqlite3 *m_h;
+    mutable TextosSqlite m_textos;                  // program texts checked and rewritten
+    std::shared_ptr<PreparadasSqlite> m_preparadas; // statements kept prepared, by text
 };

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <sqlite3.h>
 
@@ -190,6 +191,50 @@ constexpr const char *kDesbordeFecha =
 constexpr const char *kDesbordeEntero =
     "Desbordamiento aritmético al convertir la expresión al tipo de datos int.";
 
+// Dates inside the T-SQL functions are wall-clock values, as SQL Server keeps them: computed without a
+// time zone (no daylight-saving gap or repeat, and no look-up of the zone for every value). A QDateTime
+// in UTC stands for such a value: its clock is the stored one.
+QDateTime sinZona(const QDate &fecha, const QTime &hora)
+{
+    return QDateTime(fecha, hora, Qt::UTC);
+}
+
+// The two forms our files hold ('yyyy-mm-dd' and 'yyyy-mm-dd hh:mm:ss'), read straight from the value's
+// bytes: these functions run once per row of the statements that call them.
+std::optional<QDateTime> fechaIso(const unsigned char *t, int n)
+{
+    if (!t || (n != 10 && n != 19))
+        return std::nullopt;
+    auto dig = [&](int i) { return t[i] >= '0' && t[i] <= '9'; };
+    auto num = [&](int i, int largo) {
+        int v = 0;
+        for (int k = i; k < i + largo; ++k)
+            v = v * 10 + (t[k] - '0');
+        return v;
+    };
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!dig(i))
+            return std::nullopt;
+    if (t[4] != '-' || t[7] != '-')
+        return std::nullopt;
+    int hh = 0, mm = 0, ss = 0;
+    if (n == 19) {
+        if ((t[10] != ' ' && t[10] != 'T') || t[13] != ':' || t[16] != ':')
+            return std::nullopt;
+        for (int i : {11, 12, 14, 15, 17, 18})
+            if (!dig(i))
+                return std::nullopt;
+        hh = num(11, 2);
+        mm = num(14, 2);
+        ss = num(17, 2);
+    }
+    const QDate fecha(num(0, 4), num(5, 2), num(8, 2));
+    const QTime hora(hh, mm, ss);
+    if (!fecha.isValid() || !hora.isValid())
+        return std::nullopt;
+    return sinZona(fecha, hora);
+}
+
 // The value as a date; *desborde (when given) tells a number that no date can hold from a NULL or a
 // text that is not a date.
 std::optional<QDateTime> fechaDe(sqlite3_value *v, bool *desborde = nullptr)
@@ -206,10 +251,30 @@ std::optional<QDateTime> fechaDe(sqlite3_value *v, bool *desborde = nullptr)
                 *desborde = true;
             return std::nullopt;
         }
-        const QDateTime base(QDate(1900, 1, 1), QTime(0, 0));
-        return base.addMSecs(qint64(std::llround(dias * 86400000.0)));
+        return sinZona(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(qint64(std::llround(dias * 86400000.0)));
     }
-    return LeerFechaHora(texto(v));
+    if (const auto iso = fechaIso(sqlite3_value_text(v), sqlite3_value_bytes(v)))
+        return iso;
+    const auto f = LeerFechaHora(texto(v));
+    if (!f)
+        return std::nullopt;
+    return sinZona(f->date(), f->time());
+}
+
+// A date as our files keep it: 'yyyy-mm-dd', with ' hh:mm:ss' unless `soloFecha` or the time is midnight
+// (TextoFecha and TextoFechaHora, written without going through a QString).
+void devolverFecha(sqlite3_context *ctx, const QDateTime &f, bool soloFecha)
+{
+    const QDate d = f.date();
+    const QTime t = f.time();
+    char b[32];
+    int n = 0;
+    if (soloFecha || t == QTime(0, 0))
+        n = std::snprintf(b, sizeof b, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    else
+        n = std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                          t.hour(), t.minute(), t.second());
+    sqlite3_result_text(ctx, b, n, SQLITE_TRANSIENT);
 }
 
 // A count or length argument as SQL Server's int: false when the value does not fit.
@@ -320,7 +385,7 @@ void fnSoloFecha(sqlite3_context *ctx, int, sqlite3_value **argv)
     const auto f = fechaDe(argv[0]);
     if (!f)
         return sqlite3_result_null(ctx);
-    devolverTexto(ctx, TextoFecha(f->date()));
+    devolverFecha(ctx, *f, true);
 }
 
 void fnCharIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -536,7 +601,7 @@ void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         return sqlite3_result_error(ctx, "DATEADD: parte de fecha no reconocida", -1);
     if (!enRango(r))
         return sqlite3_result_error(ctx, kDesbordeFecha, -1);
-    devolverTexto(ctx, TextoFechaHora(r));
+    devolverFecha(ctx, r, false);
 }
 
 void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -560,12 +625,12 @@ void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
     else if (p == u"week" || p == u"wk" || p == u"ww")
         r = (a->date().daysTo(b->date()) + (a->date().dayOfWeek() % 7)) / 7;
     else if (p == u"hour" || p == u"hh")
-        r = QDateTime(a->date(), QTime(a->time().hour(), 0))
-                .secsTo(QDateTime(b->date(), QTime(b->time().hour(), 0))) /
+        r = sinZona(a->date(), QTime(a->time().hour(), 0))
+                .secsTo(sinZona(b->date(), QTime(b->time().hour(), 0))) /
             3600;
     else if (p == u"minute" || p == u"mi" || p == u"n")
-        r = QDateTime(a->date(), QTime(a->time().hour(), a->time().minute()))
-                .secsTo(QDateTime(b->date(), QTime(b->time().hour(), b->time().minute()))) /
+        r = sinZona(a->date(), QTime(a->time().hour(), a->time().minute()))
+                .secsTo(sinZona(b->date(), QTime(b->time().hour(), b->time().minute()))) /
             60;
     else if (p == u"second" || p == u"ss" || p == u"s")
         r = a->secsTo(*b);
@@ -589,7 +654,7 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const int estilo = argc > 2 && !nulo(argv[2]) ? sqlite3_value_int(argv[2]) : -1;
     int largo = -1, escala = -1;
     static const QRegularExpression reParams(QStringLiteral(R"(^([a-z0-9_]+)\((\w+)(?:,(\d+))?\)$)"));
-    const auto m = reParams.match(tipo);
+    const auto m = tipo.contains(u'(') ? reParams.match(tipo) : QRegularExpressionMatch();
     if (m.hasMatch()) {
         tipo = m.captured(1);
         bool ok = false;
@@ -665,7 +730,7 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
         if (!f)
             return sqlite3_result_error(ctx, "Error de conversion de texto a fecha", -1);
-        return devolverTexto(ctx, tipo == u"date" ? TextoFecha(f->date()) : TextoFechaHora(*f));
+        return devolverFecha(ctx, *f, tipo == u"date");
     }
     const int t = sqlite3_value_type(argv[1]);
     double valor;

@@ -1,0 +1,114 @@
+// A statement text the connection runs again is not read, checked, rewritten and prepared again: what
+// the data layer keeps of it must give what a fresh statement gives, with new values, beside a read of
+// the same text still open, after the schema changed, and under the dialect check's mode and records.
+
+#include "ChequeoDialecto.h"
+#include "ConexionDatos.h"
+#include "ErrorSistema.h"
+#include "Globales.h"
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class CacheSentencias : public ConBaseDePrueba
+{
+protected:
+    void SetUp() override
+    {
+        ConBaseDePrueba::SetUp();
+        base.ejecutar(QStringLiteral("CREATE TABLE T_CACHE (A INT, B VARCHAR(20))"));
+    }
+
+    QStringList Filas(const QString &sql, const QVariantList &valores)
+    {
+        Recordset rs;
+        gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, valores);
+        QStringList r;
+        for (; !rs.Eof(); rs.MoveNext())
+            r << rs.Valor(0).toString() + u'|' + (rs.Valor(1).isNull() ? QStringLiteral("NULL") : rs.Valor(1).toString());
+        return r;
+    }
+};
+
+TEST_F(CacheSentencias, ElMismoTextoConOtrosValores)
+{
+    const QString insercion = QStringLiteral("INSERT INTO T_CACHE (A, B) VALUES (?, ?)");
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_TRUE(gConexion.Ejecutar(insercion, nullptr, {i, QStringLiteral("fila %1").arg(i)}));
+    // A value the call leaves out is NULL, as in a statement prepared for that call alone.
+    ASSERT_TRUE(gConexion.Ejecutar(insercion, nullptr, {6}));
+    const QString consulta = QStringLiteral("SELECT A, B FROM T_CACHE WHERE A >= ? ORDER BY A");
+    EXPECT_EQ(Filas(consulta, {5}), (QStringList{QStringLiteral("5|fila 5"), QStringLiteral("6|NULL")}));
+    EXPECT_EQ(Filas(consulta, {2}).size(), 5);
+    EXPECT_EQ(Filas(consulta, {7}), QStringList());
+    long filas = 0;
+    ASSERT_TRUE(gConexion.Ejecutar(QStringLiteral("UPDATE T_CACHE SET B = ? WHERE A < ?"), &filas,
+                                   {QStringLiteral("x"), 3}));
+    EXPECT_EQ(filas, 2);
+    ASSERT_TRUE(gConexion.Ejecutar(QStringLiteral("UPDATE T_CACHE SET B = ? WHERE A < ?"), &filas,
+                                   {QStringLiteral("y"), 5}));
+    EXPECT_EQ(filas, 4);
+}
+
+TEST_F(CacheSentencias, DosLecturasDelMismoTextoALaVez)
+{
+    base.ejecutar(QStringLiteral("INSERT INTO T_CACHE (A, B) VALUES (1, 'uno'), (2, 'dos'), (3, 'tres')"));
+    const QString consulta = QStringLiteral("SELECT A, B FROM T_CACHE WHERE A >= ? ORDER BY A");
+    LectorFilas lector;
+    QString error;
+    ASSERT_TRUE(gConexion.LeerFilas(consulta, {1}, lector, &error)) << error.toStdString();
+    ASSERT_TRUE(lector.Siguiente());
+    EXPECT_EQ(lector.Entero(0), 1);
+    // The same text while the first read is still open: a statement of its own.
+    EXPECT_EQ(Filas(consulta, {3}), QStringList{QStringLiteral("3|tres")});
+    ASSERT_TRUE(lector.Siguiente());
+    EXPECT_EQ(lector.Entero(0), 2);
+    ASSERT_TRUE(lector.Siguiente());
+    EXPECT_FALSE(lector.Siguiente());
+    // Both statements came back; the text still reads whole.
+    EXPECT_EQ(Filas(consulta, {1}).size(), 3);
+}
+
+TEST_F(CacheSentencias, UnCambioDeEsquemaSeVeEnLaLecturaSiguiente)
+{
+    base.ejecutar(QStringLiteral("INSERT INTO T_CACHE (A, B) VALUES (1, 'uno')"));
+    const QString consulta = QStringLiteral("SELECT * FROM T_CACHE");
+    {
+        Recordset rs;
+        gConexion.AbrirRecordset(consulta, rs);
+        EXPECT_EQ(rs.FieldCount(), 2);
+    }
+    ASSERT_TRUE(gConexion.Ejecutar(QStringLiteral("ALTER TABLE T_CACHE ADD C INT")));
+    ASSERT_TRUE(gConexion.Ejecutar(QStringLiteral("UPDATE T_CACHE SET C = 7")));
+    Recordset rs;
+    gConexion.AbrirRecordset(consulta, rs);
+    ASSERT_EQ(rs.FieldCount(), 3);
+    EXPECT_EQ(rs.Campo(2).Name, QStringLiteral("C"));
+    EXPECT_EQ(rs.Valor(QStringLiteral("C")).toInt(), 7);
+}
+
+TEST_F(CacheSentencias, ElChequeoDelDialectoValeEnCadaEnvio)
+{
+    const ChequeoDialecto::Modo antes = ChequeoDialecto::ModoActual();
+    ChequeoDialecto::FijarModo(ChequeoDialecto::Modo::Estricto);
+    {
+        ChequeoDialecto::SinRegistro sinRegistro;
+        const QString ajeno = QStringLiteral("SELECT IFNULL(A, 0) FROM T_CACHE");
+        for (int i = 0; i < 2; ++i) {
+            Recordset rs;
+            EXPECT_THROW(gConexion.AbrirRecordset(ajeno, rs), ErrorSistema) << i;
+        }
+    }
+    ChequeoDialecto::FijarModo(antes);
+    // Every send of a text reaches the records, the repeated ones too.
+    ChequeoDialecto::Escucha escucha;
+    const QString consulta = QStringLiteral("SELECT A, B FROM T_CACHE WHERE A = ?");
+    Filas(consulta, {1});
+    Filas(consulta, {2});
+    EXPECT_EQ(escucha.textos(), (QStringList{consulta, consulta}));
+}
+
+} // namespace
