@@ -329,19 +329,29 @@ TEST_F(ImprimeEnComanderaTest, SoloSusPropiosComandos)
     EXPECT_FALSE(recibido.contains("\x1bp"));
 }
 
+// A printer that takes nothing until told: the terminal's buffer fills and a write waits 200 ms at most.
+class ImpresoraQueNoLee : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(base.ok());
+        ASSERT_TRUE(t.ok());
+        InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), cfg.carpeta());
+        InstallationSettings::setValue(QStringLiteral("PuertosSerie/COM3"), t.ruta());
+        InstallationSettings::setValue(QStringLiteral("PuertosSerie/EsperaEscrituraMs"), 200);
+        GrabaBytes(RutaComanderas(), Registro(Impresoras[0]));
+    }
+
+    TestDatabase base;
+    ConfiguracionPrueba cfg{false};
+    TerminalPrueba t{false};
+};
+
 // A printer that takes nothing: the write gives up after its wait, the operator is told, and the ticket
 // is not reported as printed.
-TEST(ImprimeEnComanderaSinLector, EscrituraVencida)
+TEST_F(ImpresoraQueNoLee, EscrituraVencida)
 {
-    TestDatabase base;
-    ASSERT_TRUE(base.ok());
-    ConfiguracionPrueba cfg(false);
-    TerminalPrueba t(false);
-    ASSERT_TRUE(t.ok());
-    InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), cfg.carpeta());
-    InstallationSettings::setValue(QStringLiteral("PuertosSerie/COM3"), t.ruta());
-    InstallationSettings::setValue(QStringLiteral("PuertosSerie/EsperaEscrituraMs"), 200);
-    GrabaBytes(RutaComanderas(), Registro(Impresoras[0]));
     base.ejecutar(QStringLiteral("INSERT INTO TA_CPTE (CODIGO) VALUES ('FC')"));
     base.ejecutar(QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, IMPORTE) VALUES "
                                  "('FC', '0001000000001A', '2026-03-07', 1)"));
@@ -372,17 +382,8 @@ TEST(ImprimeEnComanderaSinLector, EscrituraVencida)
 // A write that timed out and that the operator passed over ("Ignorar") leaves a piece of the ticket
 // out: the kitchen got a ticket it cannot trust, so the print driver counts it as not printed. The
 // order's lines stay as they were.
-TEST(ImprimeEnComanderaSinLector, EscrituraVencidaIgnoradaNoEstaImpresa)
+TEST_F(ImpresoraQueNoLee, EscrituraVencidaIgnoradaNoEstaImpresa)
 {
-    TestDatabase base;
-    ASSERT_TRUE(base.ok());
-    ConfiguracionPrueba cfg(false);
-    TerminalPrueba t(false);
-    ASSERT_TRUE(t.ok());
-    InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), cfg.carpeta());
-    InstallationSettings::setValue(QStringLiteral("PuertosSerie/COM3"), t.ruta());
-    InstallationSettings::setValue(QStringLiteral("PuertosSerie/EsperaEscrituraMs"), 200);
-    GrabaBytes(RutaComanderas(), Registro(Impresoras[0]));
     base.ejecutar(
         QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION) VALUES ('PECO', 'Pedido cocina'), ('PE', "
                        "'Pedido')"));
