@@ -434,8 +434,11 @@ QString NombreArchivoSeguro(const QString &texto)
 {
     QString nombre = texto.left(64);
     for (QChar &c : nombre)
-        if (!c.isLetterOrNumber() && c != u'-' && c != u'_')
+        if (!c.isLetterOrNumber() && c != u'-' && c != u'_' && c != u'.')
             c = u'_';
+    // Codes of the chart of accounts keep their points ("1.1.01"); a name never starts with one.
+    if (nombre.startsWith(u'.'))
+        nombre[0] = u'_';
     return nombre;
 }
 

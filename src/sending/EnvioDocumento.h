@@ -30,9 +30,9 @@ bool CreaCarpetaEnvio(QString *carpeta, QString *error);
 // empty. Refuses any folder outside "E-MAILS/ENVIOS".
 void BorraCarpetaEnvio(const QString &carpeta);
 
-// An account code or a document type as a piece of a file name: letters, digits, "-" and "_" stay,
-// any other character ("/", "\\", ".", a blank, a control) becomes "_", and it is cut to 64
-// characters, so a code such as "../x" names a file inside the sending folder.
+// An account code or a document type as a piece of a file name: letters, digits, "-", "_" and "." stay
+// (but a leading "."), any other character ("/", "\\", a blank, a control) becomes "_", and it is cut
+// to 64 characters, so a code such as "../x" names a file inside the sending folder.
 QString NombreArchivoSeguro(const QString &texto);
 
 // The attachment format of the setting "eMail_formatoadjunto": the extension the file is written

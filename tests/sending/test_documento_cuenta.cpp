@@ -28,7 +28,6 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -875,9 +874,12 @@ TEST_F(DocumentoDeCuenta, CuentaConSeparadoresExportaDentroDeSuCarpeta)
     QString id, cuentaFactura;
     unaFactura(&id, &cuentaFactura);
     const QStringList antes = archivosBajo(trabajo.path());
-    for (const char *codigo : {"../x", "a/b", "..\\..\\y"}) {
-        SCOPED_TRACE(codigo);
-        QString cuenta = QString::fromLatin1(codigo), tc = QStringLiteral("FC");
+    const struct {
+        const char *codigo, *adjunto;
+    } casos[] = {{"../x", "_._x_FC1.PDF"}, {"a/b", "a_b_FC1.PDF"}, {"..\\..\\y", "_._.._y_FC1.PDF"}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.codigo);
+        QString cuenta = QString::fromLatin1(caso.codigo), tc = QStringLiteral("FC");
         ScopedScriptedDialogs dlg;
         const DocumentoExportado d = ExportaDocumentoEnvio(cuenta, tc, id, false);
         ASSERT_TRUE(d.ok) << d.error.toStdString();
@@ -886,10 +888,7 @@ TEST_F(DocumentoDeCuenta, CuentaConSeparadoresExportaDentroDeSuCarpeta)
         const QStringList adjuntos = d.adjuntos.split(u';', Qt::SkipEmptyParts);
         ASSERT_EQ(adjuntos.size(), 1);
         EXPECT_EQ(QFileInfo(adjuntos[0]).canonicalPath(), carpeta);
-        EXPECT_EQ(QFileInfo(adjuntos[0]).fileName(),
-                  QString::fromLatin1(codigo).replace(QRegularExpression(QStringLiteral("[./\\\\]")),
-                                                      QStringLiteral("_")) +
-                      QStringLiteral("_FC1.PDF"));
+        EXPECT_EQ(QFileInfo(adjuntos[0]).fileName(), QString::fromLatin1(caso.adjunto));
         for (const QString &f : archivosBajo(trabajo.path()))
             EXPECT_TRUE(antes.contains(f) || QFileInfo(f).canonicalFilePath().startsWith(carpeta + u'/'))
                 << f.toStdString();

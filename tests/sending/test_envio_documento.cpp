@@ -277,16 +277,18 @@ TEST_F(EnvioDocumento, CarpetaDelEnvioNuncaSeReusa)
     EXPECT_TRUE(QDir(trampa).isEmpty());
 }
 
-// An account code or type is only a piece of a name: separators, dots and controls become "_".
+// An account code or type is only a piece of a name: separators, a leading dot and controls become "_".
 TEST(NombreArchivo, SoloCaracteresSeguros)
 {
     const struct {
         QString entrada, salida;
     } casos[] = {
         {QStringLiteral("C001"), QStringLiteral("C001")},
-        {QStringLiteral("../x"), QStringLiteral("___x")},
+        {QStringLiteral("1.1.01"), QStringLiteral("1.1.01")}, // a code of the chart of accounts
+        {QStringLiteral("../x"), QStringLiteral("_._x")},
         {QStringLiteral("a/b"), QStringLiteral("a_b")},
-        {QStringLiteral("..\\..\\win"), QStringLiteral("______win")},
+        {QStringLiteral("..\\..\\win"), QStringLiteral("_._.._win")},
+        {QStringLiteral(".."), QStringLiteral("_.")},
         {QStringLiteral("Peña-01_A"), QStringLiteral("Peña-01_A")},
         {QStringLiteral("x\ny\x01z:*?"), QStringLiteral("x_y_z___")},
         {QString(100, QLatin1Char('a')), QString(64, QLatin1Char('a'))},
