@@ -22,6 +22,11 @@ function(suite_library name)
     endif()
 endfunction()
 
+# The statement list of a test run (tests/CMakeLists.txt): every test writes the statement texts it sent
+# to this folder, and one last test checks them all against the dialect check's table.
+option(SUITE_REGISTRO_SENTENCIAS "Record every statement the tests send and check the list at the end" OFF)
+set(SUITE_CARPETA_SENTENCIAS "${CMAKE_BINARY_DIR}/sentencias")
+
 # Every tests/<folder>/test_*.cpp is one test executable, labelled by its folder.
 function(suite_tests label)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
@@ -34,5 +39,10 @@ function(suite_tests label)
         set_tests_properties(${exe} PROPERTIES LABELS ${label}
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_SOURCE_DIR=${SUITE_SOURCE_DIR}"
             TIMEOUT 300)
+        if(SUITE_REGISTRO_SENTENCIAS)
+            set_property(TEST ${exe} APPEND PROPERTY ENVIRONMENT
+                "SUITE_REGISTRO_SENTENCIAS=${SUITE_CARPETA_SENTENCIAS}")
+            set_property(TEST ${exe} APPEND PROPERTY FIXTURES_REQUIRED sentencias)
+        endif()
     endforeach()
 endfunction()
