@@ -89,9 +89,9 @@ bool EsLlamada(const Fichas &f, int i)
         return false;
     if (EsSimbolo(f, i - 1, "."))
         return false;
-    static const char *const antesDeTabla[] = {"INTO",  "TABLE",     "UPDATE",    "FROM",   "JOIN",
-                                               "VIEW",  "INDEX",     "ON",        "EXEC",   "EXECUTE",
-                                               "PROC",  "PROCEDURE", "FUNCTION",  "INSERT", "TRIGGER",
+    static const char *const antesDeTabla[] = {"INTO",  "TABLE",      "UPDATE",    "FROM",   "JOIN",
+                                               "VIEW",  "INDEX",      "ON",        "EXEC",   "EXECUTE",
+                                               "PROC",  "PROCEDURE",  "FUNCTION",  "INSERT", "TRIGGER",
                                                "APPLY", "REFERENCES", "CONSTRAINT"};
     for (const char *w : antesDeTabla)
         if (EsPalabra(f, i - 1, w))
@@ -112,11 +112,11 @@ enum class Forma {
 using Condicion = bool (*)(const Fichas &f, int i);
 
 struct Construccion {
-    const char *patron;     // the word, the words separated by blanks, or the symbols
+    const char *patron; // the word, the words separated by blanks, or the symbols
     Forma forma;
-    const char *enTsql;     // what SQL Server reads instead
-    Condicion condicion;    // nullptr: the match alone
-    const char *nombre;     // how the message names it, when not the pattern itself
+    const char *enTsql;  // what SQL Server reads instead
+    Condicion condicion; // nullptr: the match alone
+    const char *nombre;  // how the message names it, when not the pattern itself
 };
 
 bool DosArgumentosOMas(const Fichas &f, int i)
@@ -244,7 +244,8 @@ const Construccion kConstrucciones[] = {
     // Functions both have, called as only SQLite reads them.
     {"TRIM", Forma::Llamada, "TRIM(caracteres FROM texto)", DosArgumentosOMas, "TRIM(x, caracteres)"},
     {"ROUND", Forma::Llamada, "ROUND(x, 0)", UnArgumento, "ROUND(x) sin decimales"},
-    {"SUBSTRING", Forma::Llamada, "SUBSTRING(x, inicio, largo)", DosArgumentos, "SUBSTRING(x, inicio) sin largo"},
+    {"SUBSTRING", Forma::Llamada, "SUBSTRING(x, inicio, largo)", DosArgumentos,
+     "SUBSTRING(x, inicio) sin largo"},
     {"MAX", Forma::Llamada, "CASE WHEN a > b THEN a ELSE b END", DosArgumentosOMas, "MAX(a, b)"},
     {"MIN", Forma::Llamada, "CASE WHEN a < b THEN a ELSE b END", DosArgumentosOMas, "MIN(a, b)"},
     // Clauses and operators.
@@ -278,7 +279,8 @@ const Construccion kConstrucciones[] = {
     {"AUTOINCREMENT", Forma::Palabra, "IDENTITY(1,1)", nullptr, nullptr},
     {"WITHOUT ROWID", Forma::Secuencia, "la tabla sin esa cláusula", nullptr, nullptr},
     {"TABLE IF NOT EXISTS", Forma::Secuencia, "IF OBJECT_ID('tabla') IS NULL CREATE TABLE", nullptr, nullptr},
-    {"INDEX IF NOT EXISTS", Forma::Secuencia, "IF NOT EXISTS (SELECT ... FROM sys.indexes ...)", nullptr, nullptr},
+    {"INDEX IF NOT EXISTS", Forma::Secuencia, "IF NOT EXISTS (SELECT ... FROM sys.indexes ...)", nullptr,
+     nullptr},
     {"VIEW IF NOT EXISTS", Forma::Secuencia, "CREATE OR ALTER VIEW", nullptr, nullptr},
     {"TRIGGER IF NOT EXISTS", Forma::Secuencia, "CREATE OR ALTER TRIGGER", nullptr, nullptr},
     {"CREATE TEMP", Forma::Secuencia, "CREATE TABLE #tabla", nullptr, nullptr},
@@ -382,7 +384,8 @@ QString ArchivoDelProceso()
     if (carpeta.isEmpty())
         return QString();
     const QString programa = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return QDir(carpeta).filePath(QStringLiteral("%1-%2.sql").arg(QFileInfo(programa).fileName()).arg(getpid()));
+    return QDir(carpeta).filePath(
+        QStringLiteral("%1-%2.sql").arg(QFileInfo(programa).fileName()).arg(getpid()));
 }
 
 Estado::~Estado()
@@ -443,7 +446,8 @@ std::optional<Hallazgo> Buscar(const QString &sql)
 
 QString Descripcion(const Hallazgo &h, const QString &sql)
 {
-    return QStringLiteral("La instrucción usa %1, propio de SQLite, que SQL Server no acepta (en su lugar: %2): %3")
+    return QStringLiteral(
+               "La instrucción usa %1, propio de SQLite, que SQL Server no acepta (en su lugar: %2): %3")
         .arg(h.construccion, h.enTsql, sql.simplified());
 }
 
@@ -453,7 +457,7 @@ Modo ModoActual()
     if (m < 0) {
         const QString v = qEnvironmentVariable("SUITE_DIALECTO").trimmed();
         m = v.compare(QLatin1String("estricto"), Qt::CaseInsensitive) == 0 ? int(Modo::Estricto)
-                                                                             : int(Modo::Aviso);
+                                                                           : int(Modo::Aviso);
         int esperado = -1;
         ModoGuardado().compare_exchange_strong(esperado, m);
         m = ModoGuardado().load();
