@@ -28,7 +28,8 @@ protected:
         gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, valores);
         QStringList r;
         for (; !rs.Eof(); rs.MoveNext())
-            r << rs.Valor(0).toString() + u'|' + (rs.Valor(1).isNull() ? QStringLiteral("NULL") : rs.Valor(1).toString());
+            r << rs.Valor(0).toString() + u'|' +
+                     (rs.Valor(1).isNull() ? QStringLiteral("NULL") : rs.Valor(1).toString());
         return r;
     }
 };
