@@ -161,6 +161,8 @@ TEST_F(Recibos, AReceiptListsEveryDocumentAndMeansOfPaymentWithItsCopies)
     EXPECT_EQ(formulas, esperadas);
 }
 
+// The journal drives; the purchase invoice it pays has no journal entry of its own and is read from
+// the purchase documents, not shown without date and at zero.
 TEST_F(Recibos, APaymentOrderCountsEachWithholdingAndItsAdvance)
 {
     QStringList formulas{QString()};
@@ -265,7 +267,7 @@ TEST_F(Recibos, AppliedDocumentsDriveWhenTheyAreMore)
     ASSERT_EQ(filas.size(), 3u);
     EXPECT_EQ(filas.at(0).Col(2), "FC-000100000045A");
     EXPECT_EQ(filas.at(0).Col(8), "1200,00");
-    EXPECT_EQ(filas.at(0).Col(13), "1200");
+    EXPECT_FALSE(filas.at(0).Tiene(13)); // the amount in its currency only when the journal drives
     EXPECT_EQ(filas.at(1).Col(2), "FC-000100000046A");
     EXPECT_FALSE(filas.at(1).Tiene(4));
     EXPECT_EQ(
@@ -274,6 +276,62 @@ TEST_F(Recibos, AppliedDocumentsDriveWhenTheyAreMore)
     EXPECT_EQ(Formula(formulas, "Prm_ImporteAplicado"), "1.200.00");
     EXPECT_EQ(Formula(formulas, "Prm_ImporteCpte"), "45.700,00");
     EXPECT_EQ(formulas.last(), "TOTAL =  '0,00'");
+}
+
+// Which list drives decides where an applied document's date and amount come from, and whether a
+// cash line shows its amount in its own currency. A document kept only in the journal: with the
+// applied documents driving, its first line's date and amount; with the journal driving, the
+// sub-journal date and the document's amount that its lines repeat.
+TEST_F(Recibos, TheDrivingListDecidesTheLookupsAndTheCurrencyColumns)
+{
+    const QString saldoInicial = QStringLiteral("000100000007A");
+    ASSERT_TRUE(gConexion.Ejecutar(
+        QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, FECHA, IMPORTE, "
+                       "[DEBE-HABER], CABIMPORTE, FECHASUBDIARIO) VALUES ('SI', '0001', '00000007', 'A', "
+                       "'C0001', '2026-01-02', 300, 'D', 900, '2026-01-05')")));
+    struct Caso {
+        const char *recibo;
+        int lineas; // journal lines: one (the documents drive) or two (the journal drives)
+        Columnas esperadas;
+    };
+    const Caso casos[] = {
+        {"000100000131X",
+         1,
+         {{1, "02/01/2026"},
+          {2, "SI-000100000007A"},
+          {3, "500,00"},
+          {9, "300,00"},
+          {11, "0"},
+          {4, "Caja Dólares"},
+          {8, "40000,00"},
+          {10, "2"},
+          {12, "400"}}},
+        {"000100000132X",
+         2,
+         {{1, "05/01/2026"},
+          {2, "SI-000100000007A"},
+          {3, "500,00"},
+          {9, "900,00"},
+          {11, "0"},
+          {4, "Caja Dólares"},
+          {6, "Cotiz: 400 Cant: 100"},
+          {8, "40000,00"},
+          {10, "2"},
+          {12, "400"},
+          {13, "100"}}},
+    };
+    for (const Caso &c : casos) {
+        const QString recibo = QString::fromLatin1(c.recibo);
+        Aplicacion("CB", recibo, "SI", saldoInicial, 500, "CB", recibo, "C0001");
+        Asiento("CB", recibo, {"1.1.06", "D", 40000, "", "2", 400});
+        if (c.lineas == 2)
+            Asiento("CB", recibo, {"1.1.01", "D", 100});
+        QStringList formulas;
+        ASSERT_TRUE(Prepara("CB", recibo, "", formulas, 1, -1).Completo());
+        const std::vector<FilaRecibo> filas = Filas();
+        ASSERT_EQ(filas.size(), size_t(c.lineas)) << c.recibo;
+        EXPECT_EQ(filas.front().columnas, c.esperadas) << c.recibo;
+    }
 }
 
 // Journal lines passed over can end the journal before every applied document had its row: every

@@ -39,6 +39,7 @@ protected:
     {
         FixtureRecibos::SetUp();
         Configuracion("IncluirCuitLibrador", "SI");
+        Configuracion("TELEFONO", "(02302) 43-1234");
         base.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET CUIT = '30-71234567-9', DOMICILIO = 'San Martín "
                                      "455', LOCALIDAD = 'Santa Rosa' "
                                      "WHERE CODIGO = 'C0001'"));
@@ -151,6 +152,9 @@ TEST_F(RecibosGolden, BothDocumentsPrintToPdf)
             << gMotorReportes.UltimoError().toStdString();
         gMotorReportes.FinImpresion(20);
         const QString texto = TextoDePdf(pdf);
+        // What the customer reads, as pdftotext reads it back from the pages painted.
+        ComparaConReferencia(CarpetaReferencias(), QString::fromLatin1(d.reporte) + QStringLiteral("EnPdf"),
+                             texto);
         EXPECT_EQ(gMotorReportes.UltimasPaginas(), d.copias);
         if (QString::fromLatin1(d.tc) == "CB") {
             EXPECT_TRUE(texto.contains(QStringLiteral("DUPLICADO")));

@@ -1,5 +1,8 @@
 #include "ReportBuilder.h"
 
+#include "MetricasHelvetica.h"
+#include "TextoEnLineas.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -16,6 +19,9 @@ constexpr double kRelleno = 2.0 * kU; // inner padding of a column
 // An A4 sheet in points, as the printers' page sizes give it.
 constexpr double kA4Angosto = 595;
 constexpr double kA4Largo = 842;
+// A text line of a band that wraps takes at most this many lines: the headings and feet of the pages
+// must leave room for the rows.
+constexpr int kLineasMaximasBanda = 12;
 
 double mmAU(double mm)
 {
@@ -104,6 +110,37 @@ bool esPaginas(TemplatePart::Tipo t)
     return t == TemplatePart::Paginas;
 }
 
+// A text as a wrapping cell shows it: its line breaks as line feeds, other control characters as
+// blanks.
+QString ParaAjustar(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar &c : t) {
+        if (c == u'\r')
+            c = u'\n';
+        else if (c.unicode() < 0x20 && c != u'\n')
+            c = u' ';
+    }
+    return t;
+}
+
+// Lines of a text in a box `ancho` wide, by the widths of the letters of the PDF files; at least one.
+int LineasDe(const QString &texto, const EstiloTexto &e, double ancho, QVector<TramoLinea> *tramos = nullptr)
+{
+    if (!texto.contains(u'\n') && MetricasHelvetica::ancho(texto, e) <= ancho) {
+        if (tramos)
+            tramos->clear();
+        return 1;
+    }
+    QVector<TramoLinea> t =
+        PartirEnLineas(texto, ancho, [&](QStringView pedazo) { return MetricasHelvetica::ancho(pedazo, e); });
+    const int n = qMax(1, int(t.size()));
+    if (tramos)
+        *tramos = std::move(t);
+    return n;
+}
+
 Alineacion alineacionDe(Qt::Alignment a)
 {
     if (a & Qt::AlignRight)
@@ -149,7 +186,16 @@ struct ReportBuilder::Estado {
     double yActual = 0;
     int pagina = -1;
     quint16 plDetalle = 0, plTitulos = 0;
-    QHash<quint16, quint16> plantillaDeEstilo; // the template of a band line, by its style
+    QHash<quint32, quint16> plantillaDeEstilo; // the template of a band line, by its style and wrapping
+    // Columns that wrap: the detail row's lines, per column (empty: the text on one line).
+    bool hayAjuste = false;
+    EstiloTexto estiloDetalle;
+    QVector<QVector<TramoLinea>> tramos;
+    QVector<QString> partes;
+    // The heights of the lines of the pages' headings and feet, measured once with the first row: a
+    // line that wraps is as high on every page.
+    QHash<const LayoutLine *, double> altoFijo;
+    bool hayBandaAjustada = false;
     std::map<std::tuple<const void *, bool, quint16>, quint16> plantillaDeSumas;
     QVector<QString> celdas;
 
@@ -191,12 +237,57 @@ struct ReportBuilder::Estado {
         return altoFila();
     }
 
-    double altoBanda(const QList<LayoutLine> &b) const
+    EstiloTexto estiloDe(const LayoutLine &l) const
     {
+        EstiloTexto e;
+        e.tamano = tamanoDe(l);
+        e.negrita = l.negrita;
+        e.cursiva = l.cursiva;
+        return e;
+    }
+
+    // The height of a band line with these values: a line that wraps is as high as the lines of its
+    // text across the page, up to kLineasMaximasBanda, and none when it is blank.
+    double altoLineaCon(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &f, int pag,
+                        int total) const
+    {
+        if (l.tipo != LayoutLine::Texto || !l.ajustar)
+            return altoLinea(l);
+        const QString t = ParaAjustar(evaluar(l.izquierda, fila, f, pag, total));
+        // Without text it takes no room: an observation the document lacks leaves no gap.
+        if (t.trimmed().isEmpty())
+            return 0;
+        return qMin(LineasDe(t, estiloDe(l), ancho() - 2 * margen), kLineasMaximasBanda) * altoLinea(l);
+    }
+
+    double altoBanda(const QList<LayoutLine> &b, const QVector<QVariant> *fila) const
+    {
+        const Foto vacia;
         double h = 0;
         for (const auto &l : b)
-            h += altoLinea(l);
+            h += altoLineaCon(l, fila, vacia, pagina, -1);
         return h;
+    }
+
+    double altoFijado(const LayoutLine &l) const { return altoFijo.value(&l, altoLinea(l)); }
+
+    // The pages' headings and feet show the first row's values: their heights, measured with it.
+    void medirBandas(const QVector<QVariant> *fila)
+    {
+        const Foto vacia;
+        auto banda = [&](const QList<LayoutLine> &b) {
+            double h = 0;
+            for (const auto &l : b) {
+                const double a = altoLineaCon(l, fila, vacia, 0, -1);
+                altoFijo.insert(&l, a);
+                h += a;
+                hayBandaAjustada = hayBandaAjustada || (l.tipo == LayoutLine::Texto && l.ajustar);
+            }
+            return h;
+        };
+        altoEncPag = banda(layout.encabezadoPagina);
+        altoEncRep = banda(layout.encabezadoReporte);
+        altoPiePag = banda(layout.piePagina);
     }
 
     double arriba(int p) const { return margen + altoEncPag + (p == 0 ? altoEncRep : 0) + altoTitulos; }
@@ -352,29 +443,50 @@ struct ReportBuilder::Estado {
         return y;
     }
 
-    quint16 plantillaLinea(const EstiloTexto &e)
+    // The template of a band line; one that wraps (`altoLineaAjuste` > 0) breaks its left part.
+    quint16 plantillaLinea(const EstiloTexto &e, double altoLineaAjuste)
     {
         const quint16 estilo = pags.estilo(e);
-        const auto hecha = plantillaDeEstilo.constFind(estilo);
+        const bool ajustar = altoLineaAjuste > 0;
+        const quint32 clave = quint32(estilo) << 1 | (ajustar ? 1 : 0);
+        const auto hecha = plantillaDeEstilo.constFind(clave);
         if (hecha != plantillaDeEstilo.cend())
             return *hecha;
         PlantillaFila p;
         p.tipo = PlantillaFila::Linea;
+        p.altoLinea = float(altoLineaAjuste);
         const float x = float(margen);
         const float w = float(ancho() - 2 * margen);
-        p.celdas = {{x, w, estilo, Alineacion::Izquierda, -1},
+        p.celdas = {{x, w, estilo, Alineacion::Izquierda, -1, ajustar},
                     {x, w, estilo, Alineacion::Centro, -1},
                     {x, w, estilo, Alineacion::Derecha, -1}};
         const quint16 plantilla = pags.plantilla(p);
-        plantillaDeEstilo.insert(estilo, plantilla);
+        plantillaDeEstilo.insert(clave, plantilla);
         return plantilla;
     }
 
-    // Draws a band line at `y` of page `pag`; returns the element of its texts, or -1.
-    int pintarLinea(const LayoutLine &l, int pag, double y, const QVector<QVariant> *fila, const Foto &foto,
-                    int total, ElementoPagina::Rol rol)
+    // A box around a line's centre part: square when the text is narrower than the line is high.
+    void recuadro(int pag, double y, double alto, const QString &centro, const EstiloTexto &e)
     {
-        const double alto = altoLinea(l);
+        if (centro.isEmpty())
+            return;
+        // A little inside the line, so that the lines above and below do not touch it.
+        const double margenLinea = alto * 0.08;
+        const double y1 = y + margenLinea, y2 = y + alto - margenLinea;
+        const double lado = qMax(MetricasHelvetica::ancho(centro, e) + 2 * kRelleno, y2 - y1);
+        const double x1 = ancho() / 2 - lado / 2, x2 = x1 + lado;
+        const double grosor = 0.8 * kU;
+        // An adornment: HTML, which has no pages, leaves it out.
+        pags.agregaRaya(pag, x1, y1, x2, y1, grosor, ElementoPagina::Adorno);
+        pags.agregaRaya(pag, x2, y1, x2, y2, grosor, ElementoPagina::Adorno);
+        pags.agregaRaya(pag, x1, y2, x2, y2, grosor, ElementoPagina::Adorno);
+        pags.agregaRaya(pag, x1, y1, x1, y2, grosor, ElementoPagina::Adorno);
+    }
+
+    // Draws a band line `alto` high at `y` of page `pag`; returns the element of its texts, or -1.
+    int pintarLinea(const LayoutLine &l, int pag, double y, double alto, const QVector<QVariant> *fila,
+                    const Foto &foto, int total, ElementoPagina::Rol rol)
+    {
         switch (l.tipo) {
         case LayoutLine::Espacio:
             return -1;
@@ -389,21 +501,24 @@ struct ReportBuilder::Estado {
         case LayoutLine::Texto:
             break;
         }
-        EstiloTexto e;
-        e.tamano = tamanoDe(l);
-        e.negrita = l.negrita;
-        e.cursiva = l.cursiva;
-        const QString partes[3] = {evaluar(l.izquierda, fila, foto, pag, total),
-                                   evaluar(l.centro, fila, foto, pag, total),
-                                   evaluar(l.derecha, fila, foto, pag, total)};
-        pags.agregaFila(pag, plantillaLinea(e), y, alto, partes, 3, rol);
-        return int(pags.pagina(pag).elementos.size()) - 1;
+        const EstiloTexto e = estiloDe(l);
+        QString partes[3] = {evaluar(l.izquierda, fila, foto, pag, total),
+                             evaluar(l.centro, fila, foto, pag, total),
+                             evaluar(l.derecha, fila, foto, pag, total)};
+        if (l.ajustar)
+            partes[0] = ParaAjustar(partes[0]);
+        pags.agregaFila(pag, plantillaLinea(e, l.ajustar ? altoLinea(l) : 0), y, alto, partes, 3, rol);
+        const int elemento = int(pags.pagina(pag).elementos.size()) - 1;
+        if (l.recuadro)
+            recuadro(pag, y, alto, partes[1], e);
+        return elemento;
     }
 
     void colocarLinea(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &foto, int nivel)
     {
-        const double y = colocar(altoLinea(l));
-        const int e = pintarLinea(l, pagina, y, fila, foto, -1, ElementoPagina::Cuerpo);
+        const double alto = altoLineaCon(l, fila, foto, pagina, -1);
+        const double y = colocar(alto);
+        const int e = pintarLinea(l, pagina, y, alto, fila, foto, -1, ElementoPagina::Cuerpo);
         if (e < 0)
             return;
         const bool deGrupo = nivel >= 0 && tiene(l, esAgregado);
@@ -507,9 +622,11 @@ struct ReportBuilder::Estado {
             return;
         }
         const LayoutLine &l = *p.linea;
-        const QString partes[3] = {evaluar(l.izquierda, fila, p.foto, p.pagina, total),
-                                   evaluar(l.centro, fila, p.foto, p.pagina, total),
-                                   evaluar(l.derecha, fila, p.foto, p.pagina, total)};
+        QString partes[3] = {evaluar(l.izquierda, fila, p.foto, p.pagina, total),
+                             evaluar(l.centro, fila, p.foto, p.pagina, total),
+                             evaluar(l.derecha, fila, p.foto, p.pagina, total)};
+        if (l.ajustar)
+            partes[0] = ParaAjustar(partes[0]);
         pags.cambiaTextos(p.pagina, p.elemento, partes, 3);
     }
 
@@ -543,10 +660,88 @@ struct ReportBuilder::Estado {
         acum[nivel].reiniciar(int(sumas.size()), int(distintos.size()));
     }
 
+    // The detail cells of a row; returns how many lines the row takes.
+    int textosDetalle(const FuenteFila &fila)
+    {
+        int lineas = 1;
+        for (int c = 0; c < layout.columnas.size(); ++c) {
+            const LayoutColumn &col = layout.columnas.at(c);
+            celdas[c] = FormatoValor(fila.valor(colColumna.at(c)), col.formato);
+            if (!col.ajustar)
+                continue;
+            celdas[c] = ParaAjustar(celdas[c]);
+            lineas =
+                qMax(lineas, LineasDe(celdas[c], estiloDetalle, colAncho.at(c) - 2 * kRelleno, &tramos[c]));
+        }
+        return lineas;
+    }
+
+    // The text of cell `c` on the lines [desde, hasta) of its row.
+    QString pedazo(int c, int desde, int hasta, int lineas) const
+    {
+        const QVector<TramoLinea> &t = tramos.at(c);
+        if (desde == 0 && hasta == lineas)
+            return celdas.at(c);
+        if (!layout.columnas.at(c).ajustar || t.isEmpty())
+            return desde == 0 ? celdas.at(c) : QString();
+        if (desde >= t.size())
+            return QString();
+        const TramoLinea &ultima = t.at(qMin(hasta, int(t.size())) - 1);
+        const qsizetype inicio = t.at(desde).desde;
+        return celdas.at(c).mid(inicio, ultima.desde + ultima.largo - inicio);
+    }
+
+    // A detail row of `lineas` lines. A row that fits a page is never split: it goes whole to the next
+    // page when this one has no room for it. Only a row taller than a page goes on over the next ones.
+    void colocarDetalle(int lineas)
+    {
+        const double h = altoFila();
+        if (lineas <= 1) {
+            const double y = colocar(h);
+            pags.agregaFila(pagina, plDetalle, y, h, celdas.constData(), int(celdas.size()));
+            return;
+        }
+        if (yActual + lineas * h > abajo() && yActual > arriba(pagina) && lineas * h <= abajo() - arriba(1))
+            nuevaPagina();
+        int desde = 0;
+        while (desde < lineas) {
+            int caben = int((abajo() - yActual) / h + 1e-6);
+            if (caben < 1) {
+                if (yActual > arriba(pagina)) {
+                    nuevaPagina();
+                    continue;
+                }
+                caben = 1;
+            }
+            const int hasta = qMin(lineas, desde + caben);
+            for (int c = 0; c < celdas.size(); ++c)
+                partes[c] = pedazo(c, desde, hasta, lineas);
+            pags.agregaFila(pagina, plDetalle, yActual, (hasta - desde) * h, partes.constData(),
+                            int(partes.size()));
+            yActual += (hasta - desde) * h;
+            desde = hasta;
+            if (desde < lineas)
+                nuevaPagina();
+        }
+    }
+
     void agregarFila(const FuenteFila &fila)
     {
         for (int r = 0; r < columnaDeRanura.size(); ++r)
             actual[r] = fila.valor(columnaDeRanura.at(r));
+        if (!hayFilas && hayBandaAjustada) {
+            // Nothing is on the first page yet: its top moves with the headings' wrapped lines.
+            medirBandas(&actual);
+            yActual = arriba(pagina);
+        }
+        // A row without the field that makes a detail line only opens and closes its groups.
+        bool conFila = true;
+        if (columnaFilasCon >= 0) {
+            const QVariant &v = fila.valor(columnaFilasCon);
+            conFila = !v.isNull() && v.isValid() && !v.toString().trimmed().isEmpty();
+        }
+        const bool conDetalle = layout.mostrarDetalle && conFila;
+        const int lineas = conDetalle ? textosDetalle(fila) : 1;
         const int niveles = int(layout.grupos.size());
         int cambia = niveles;
         if (!hayFilas) {
@@ -563,11 +758,11 @@ struct ReportBuilder::Estado {
                 cerrarGrupo(l);
         }
         if (cambia < niveles) {
-            // Group headers stay with their first detail line.
-            double alto = layout.mostrarDetalle ? altoFila() : 0;
+            // Group headers stay with their first detail row (with as much of it as a page holds).
+            double alto = layout.mostrarDetalle ? qMin(lineas * altoFila(), abajo() - arriba(1)) : 0;
             bool salto = false;
             for (int l = cambia; l < niveles; ++l) {
-                alto += altoBanda(layout.grupos.at(l).encabezado);
+                alto += altoBanda(layout.grupos.at(l).encabezado, &actual);
                 salto = salto || (layout.grupos.at(l).nuevaPagina && hayFilas);
             }
             if ((salto || yActual + alto > abajo()) && yActual > arriba(pagina))
@@ -582,7 +777,9 @@ struct ReportBuilder::Estado {
         for (int s = 0; s < sumas.size(); ++s) {
             const SumaCampo &sc = sumas.at(s);
             const QVariant &v = fila.valor(sc.columna);
-            valoresSuma[s] = v.toDouble();
+            double d = 0;
+            NumeroDeValor(v, &d);
+            valoresSuma[s] = d;
             haySuma[s] = !v.isNull() && v.isValid();
             QString k; // stays null for a sum without keys
             if (!sc.claves.isEmpty()) {
@@ -595,21 +792,11 @@ struct ReportBuilder::Estado {
         }
         for (int i = 0; i < distintos.size(); ++i)
             textosDistintos[i] = fila.valor(distintos.at(i)).toString().trimmed().toUpper();
-        // A row without the field that makes a detail line only opens and closes its groups.
-        bool conFila = true;
-        if (columnaFilasCon >= 0) {
-            const QVariant &v = fila.valor(columnaFilasCon);
-            conFila = !v.isNull() && v.isValid() && !v.toString().trimmed().isEmpty();
-        }
         for (auto &a : acum)
             a.agregar(valoresSuma, haySuma, clavesSuma, textosDistintos, conFila);
 
-        if (layout.mostrarDetalle && conFila) {
-            const double y = colocar(altoFila());
-            for (int c = 0; c < layout.columnas.size(); ++c)
-                celdas[c] = FormatoValor(fila.valor(colColumna.at(c)), layout.columnas.at(c).formato);
-            pags.agregaFila(pagina, plDetalle, y, altoFila(), celdas.constData(), int(celdas.size()));
-        }
+        if (conDetalle)
+            colocarDetalle(lineas);
         if (!hayFilas)
             primera = actual;
         previa.swap(actual);
@@ -639,13 +826,13 @@ struct ReportBuilder::Estado {
         for (int p = 0; p < n; ++p) {
             double y = margen;
             for (const auto &l : layout.encabezadoPagina) {
-                pintarLinea(l, p, y, inicial, total, n, ElementoPagina::EncabezadoPagina);
-                y += altoLinea(l);
+                pintarLinea(l, p, y, altoFijado(l), inicial, total, n, ElementoPagina::EncabezadoPagina);
+                y += altoFijado(l);
             }
             if (p == 0) {
                 for (const auto &l : layout.encabezadoReporte) {
-                    pintarLinea(l, p, y, inicial, total, n, ElementoPagina::Cuerpo);
-                    y += altoLinea(l);
+                    pintarLinea(l, p, y, altoFijado(l), inicial, total, n, ElementoPagina::Cuerpo);
+                    y += altoFijado(l);
                 }
             }
             pags.agregaFila(p, plTitulos, y, altoFila(), titulos.constData(), int(titulos.size()),
@@ -654,8 +841,8 @@ struct ReportBuilder::Estado {
                             ElementoPagina::Adorno);
             y = abajo();
             for (const auto &l : layout.piePagina) {
-                pintarLinea(l, p, y, inicial, total, n, ElementoPagina::PiePagina);
-                y += altoLinea(l);
+                pintarLinea(l, p, y, altoFijado(l), inicial, total, n, ElementoPagina::PiePagina);
+                y += altoFijado(l);
             }
         }
         for (const Pendiente &p : std::as_const(pendientes))
@@ -732,9 +919,7 @@ bool ReportBuilder::iniciar(const QStringList &columnas, QString *error)
     d->registrarBanda(L.piePagina);
     d->registrarBanda(L.pieReporte);
 
-    d->altoEncPag = d->altoBanda(L.encabezadoPagina);
-    d->altoEncRep = d->altoBanda(L.encabezadoReporte);
-    d->altoPiePag = d->altoBanda(L.piePagina);
+    d->medirBandas(nullptr);
     d->altoTitulos = d->altoFila() + 3 * kU;
     if (d->arriba(0) + d->altoFila() > d->abajo()) {
         *error = QStringLiteral("Los encabezados del reporte %1 no dejan lugar en la hoja.").arg(L.nombre);
@@ -744,6 +929,7 @@ bool ReportBuilder::iniciar(const QStringList &columnas, QString *error)
     EstiloTexto normal, negrita;
     normal.tamano = negrita.tamano = L.letra;
     negrita.negrita = true;
+    d->estiloDetalle = normal;
     const quint16 eNormal = P.estilo(normal), eNegrita = P.estilo(negrita);
     PlantillaFila detalle, titulos;
     detalle.tipo = PlantillaFila::Detalle;
@@ -751,12 +937,18 @@ bool ReportBuilder::iniciar(const QStringList &columnas, QString *error)
     for (int c = 0; c < L.columnas.size(); ++c) {
         const float cx = float(d->colX.at(c) + kRelleno), cw = float(d->colAncho.at(c) - 2 * kRelleno);
         const Alineacion a = alineacionDe(L.columnas.at(c).alineacion);
-        detalle.celdas << CeldaFila{cx, cw, eNormal, a, qint16(c)};
+        detalle.celdas << CeldaFila{cx, cw, eNormal, a, qint16(c), L.columnas.at(c).ajustar};
         titulos.celdas << CeldaFila{cx, cw, eNegrita, a, qint16(c)};
+        d->hayAjuste = d->hayAjuste || L.columnas.at(c).ajustar;
     }
+    // A row whose cells wrap grows by whole lines.
+    if (d->hayAjuste)
+        detalle.altoLinea = float(d->altoFila());
     d->plDetalle = P.plantilla(detalle);
     d->plTitulos = P.plantilla(titulos);
     d->celdas.resize(L.columnas.size());
+    d->partes.resize(L.columnas.size());
+    d->tramos.resize(L.columnas.size());
 
     const int ranuras = int(d->columnaDeRanura.size());
     d->actual.resize(ranuras);

@@ -1,5 +1,7 @@
 #include "ReportLayout.h"
 
+#include "TextoRtf.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -63,7 +65,9 @@ const QStringList &formatos()
                                   QStringLiteral("numero3"),
                                   QStringLiteral("numero4"),
                                   QStringLiteral("entero"),
-                                  QStringLiteral("cantidad")};
+                                  QStringLiteral("cantidad"),
+                                  QStringLiteral("importe"),
+                                  QStringLiteral("rtf")};
     return f;
 }
 
@@ -88,6 +92,24 @@ bool esNombreCampo(const QString &s)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(s).hasMatch();
+}
+
+// Option "ajustar" of a column or a text line: a text too long for its room goes on in further lines.
+bool opcionAjustar(const QString &opcion, bool *ajustar)
+{
+    if (opcion != QLatin1String("ajustar"))
+        return false;
+    *ajustar = true;
+    return true;
+}
+
+// Option "recuadro" of a text line: a box around its centre part.
+bool opcionRecuadro(const QString &opcion, bool *recuadro)
+{
+    if (opcion != QLatin1String("recuadro"))
+        return false;
+    *recuadro = true;
+    return true;
 }
 
 } // namespace
@@ -199,6 +221,50 @@ bool ParseTemplate(const QString &texto, Template *out, QString *error)
     }
     cerrarLiteral();
     return true;
+}
+
+namespace
+{
+
+bool NumeroDeTexto(QStringView texto, double *numero)
+{
+    QString s = texto.trimmed().toString();
+    if (s.isEmpty())
+        return false;
+    const qsizetype coma = s.lastIndexOf(QLatin1Char(',')), punto = s.lastIndexOf(QLatin1Char('.'));
+    if (coma >= 0 && punto >= 0) {
+        s.remove(coma > punto ? QLatin1Char('.') : QLatin1Char(','));
+        s.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (coma >= 0) {
+        // One comma separates the decimals; several, the thousands.
+        if (s.count(QLatin1Char(',')) > 1)
+            s.remove(QLatin1Char(','));
+        else
+            s.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (punto >= 0 && s.count(QLatin1Char('.')) > 1) {
+        s.remove(QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    *numero = d;
+    return true;
+}
+
+} // namespace
+
+bool NumeroDeValor(const QVariant &valor, double *numero)
+{
+    if (valor.isNull() || !valor.isValid())
+        return false;
+    if (valor.typeId() == QMetaType::QString)
+        return NumeroDeTexto(valor.toString(), numero);
+    bool ok = false;
+    const double d = valor.toDouble(&ok);
+    if (ok)
+        *numero = d;
+    return ok;
 }
 
 QDateTime FechaDeValor(const QVariant &valor)
@@ -329,7 +395,9 @@ QString FormatoValor(const QVariant &valor, const QString &formato)
     if (valor.isNull() || !valor.isValid())
         return QString();
     static const QLocale local(QLocale::Spanish, QLocale::Argentina);
-    if (formato.isEmpty() || formato == QLatin1String("texto")) {
+    if (formato == QLatin1String("rtf") && valor.typeId() == QMetaType::QString)
+        return FormatoValor(TextoDeRtf(valor.toString()), QString());
+    if (formato.isEmpty() || formato == QLatin1String("texto") || formato == QLatin1String("rtf")) {
         if (valor.typeId() == QMetaType::QDate || valor.typeId() == QMetaType::QDateTime)
             return FormatoValor(valor, QStringLiteral("fecha"));
         QString s = valor.toString();
@@ -356,16 +424,9 @@ QString FormatoValor(const QVariant &valor, const QString &formato)
             return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
         return dt.toString(QStringLiteral("dd/MM/yyyy"));
     }
-    bool ok = false;
-    double d = valor.toDouble(&ok);
-    if (!ok) {
-        const QString s = valor.toString().trimmed();
-        if (s.isEmpty())
-            return QString();
-        d = s.toDouble(&ok);
-        if (!ok)
-            return s;
-    }
+    double d = 0;
+    if (!NumeroDeValor(valor, &d))
+        return valor.toString().trimmed();
     if (formato == QLatin1String("cantidad")) {
         // As many decimals as the quantity has, up to the four a stored amount keeps.
         QString s = NumeroArgentino(std::round(d * 10000.0) / 10000.0, 4, true, local);
@@ -374,6 +435,16 @@ QString FormatoValor(const QVariant &valor, const QString &formato)
         if (s.endsWith(local.decimalPoint()))
             s.chop(local.decimalPoint().size());
         return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    }
+    if (formato == QLatin1String("importe")) {
+        // Money's two decimals, and the third and fourth only when the amount has them.
+        d = std::round(d * 10000.0) / 10000.0;
+        if (d == 0)
+            d = 0; // no "-0,00"
+        QString s = NumeroArgentino(d, 4, true, local);
+        for (int i = 0; i < 2 && s.endsWith(QLatin1Char('0')); ++i)
+            s.chop(1);
+        return s;
     }
     int decimales = 0;
     bool miles = true;
@@ -497,6 +568,8 @@ bool parseLinea(const QString &clave, const QStringList &opciones, const QString
             l->negrita = true;
         else if (on == QLatin1String("cursiva"))
             l->cursiva = true;
+        else if (opcionAjustar(on, &l->ajustar) || opcionRecuadro(on, &l->recuadro))
+            continue;
         else if (esNumero) {
             if (!numeroEntre(o, kLetraMinima, kLetraMaxima, &l->tamano)) {
                 *e = QStringLiteral("tamaño de letra no válido \"%1\" (de %2 a %3 puntos)")
@@ -513,6 +586,10 @@ bool parseLinea(const QString &clave, const QStringList &opciones, const QString
     const QStringList partes = valor.split(QLatin1Char('|'));
     if (partes.size() > 3) {
         *e = QStringLiteral("una línea tiene a lo sumo tres partes (izquierda | centro | derecha)");
+        return false;
+    }
+    if (l->ajustar && partes.size() > 1) {
+        *e = QStringLiteral("una línea \"ajustar\" tiene una sola parte");
         return false;
     }
     Template *destinos[3] = {&l->izquierda, &l->centro, &l->derecha};
@@ -554,6 +631,8 @@ bool parseColumna(const QString &valor, LayoutColumn *c, QString *e)
             c->alineacion = o == QLatin1String("izquierda") ? Qt::AlignLeft
                             : o == QLatin1String("centro")  ? Qt::AlignHCenter
                                                             : Qt::AlignRight;
+        } else if (opcionAjustar(o, &c->ajustar)) {
+            continue;
         } else if (o == QLatin1String("suma")) {
             c->suma = true;
             // "suma por CAMPO+CAMPO": each value counted once per key
@@ -576,8 +655,9 @@ bool parseColumna(const QString &valor, LayoutColumn *c, QString *e)
             return false;
         }
     }
+    // Numbers stand to the right; texts, rich texts and dates to the left.
     if (!alineacionDada && !c->formato.isEmpty() && c->formato != QLatin1String("texto") &&
-        !c->formato.startsWith(QLatin1String("fecha")))
+        c->formato != QLatin1String("rtf") && !c->formato.startsWith(QLatin1String("fecha")))
         c->alineacion = Qt::AlignRight;
     return true;
 }

@@ -1,0 +1,190 @@
+#include "TextoRtf.h"
+
+#include "TextoAnsi.h"
+
+#include <QHash>
+#include <QSet>
+#include <QVector>
+
+namespace
+{
+
+const QStringView kMarca = u"{\\rtf";
+
+// Groups whose content is not text: their words and letters are read and left out.
+bool EsDestinoOculto(const QString &palabra)
+{
+    static const QSet<QString> destinos = {
+        QStringLiteral("fonttbl"),    QStringLiteral("colortbl"),   QStringLiteral("stylesheet"),
+        QStringLiteral("info"),       QStringLiteral("pict"),       QStringLiteral("object"),
+        QStringLiteral("header"),     QStringLiteral("headerl"),    QStringLiteral("headerr"),
+        QStringLiteral("headerf"),    QStringLiteral("footer"),     QStringLiteral("footerl"),
+        QStringLiteral("footerr"),    QStringLiteral("footerf"),    QStringLiteral("listtable"),
+        QStringLiteral("listoverridetable"), QStringLiteral("themedata"), QStringLiteral("colorschememapping"),
+        QStringLiteral("latentstyles"), QStringLiteral("datastore"), QStringLiteral("xmlnstbl"),
+        QStringLiteral("rsidtbl"),    QStringLiteral("generator"),  QStringLiteral("filetbl"),
+        QStringLiteral("revtbl"),     QStringLiteral("fldinst"),    QStringLiteral("pntext"),
+        QStringLiteral("pntxta"),     QStringLiteral("pntxtb"),     QStringLiteral("private")};
+    return destinos.contains(palabra);
+}
+
+// The letter a control word stands for; a null character for a word that writes nothing.
+QChar LetraDePalabra(const QString &palabra)
+{
+    static const QHash<QString, QChar> letras = {
+        {QStringLiteral("par"), u'\n'},       {QStringLiteral("line"), u'\n'},
+        {QStringLiteral("sect"), u'\n'},      {QStringLiteral("page"), u'\n'},
+        {QStringLiteral("row"), u'\n'},       {QStringLiteral("tab"), u' '},
+        {QStringLiteral("cell"), u' '},       {QStringLiteral("emdash"), QChar(0x2014)},
+        {QStringLiteral("endash"), QChar(0x2013)}, {QStringLiteral("bullet"), QChar(0x2022)},
+        {QStringLiteral("lquote"), QChar(0x2018)}, {QStringLiteral("rquote"), QChar(0x2019)},
+        {QStringLiteral("ldblquote"), QChar(0x201C)}, {QStringLiteral("rdblquote"), QChar(0x201D)}};
+    return letras.value(palabra);
+}
+
+bool EsLetraAscii(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool EsDigito(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Blanks at the ends of lines and the empty lines before and after the text left out.
+QString Limpio(const QString &texto)
+{
+    QStringList lineas = texto.split(u'\n');
+    for (QString &l : lineas) {
+        qsizetype fin = l.size();
+        while (fin > 0 && l.at(fin - 1).isSpace())
+            --fin;
+        l.truncate(fin);
+    }
+    while (!lineas.isEmpty() && lineas.first().trimmed().isEmpty())
+        lineas.removeFirst();
+    while (!lineas.isEmpty() && lineas.last().isEmpty())
+        lineas.removeLast();
+    return lineas.join(u'\n');
+}
+
+} // namespace
+
+bool EsTextoRtf(QStringView texto)
+{
+    return texto.contains(kMarca, Qt::CaseInsensitive);
+}
+
+QString TextoDeRtf(QStringView texto)
+{
+    const qsizetype inicio = texto.indexOf(kMarca, 0, Qt::CaseInsensitive);
+    if (inicio < 0)
+        return texto.toString();
+    struct Grupo {
+        bool oculto = false;
+        int letrasDeReemplazo = 1; // \ucN: letters that stand in for each \uN, skipped
+    };
+    QVector<Grupo> pila;
+    Grupo actual;
+    int saltar = 0;
+    QString out = texto.left(inicio).toString();
+    auto escribe = [&](QChar c) {
+        if (saltar > 0) {
+            --saltar;
+            return;
+        }
+        if (!actual.oculto)
+            out += c;
+    };
+    const qsizetype n = texto.size();
+    qsizetype i = inicio;
+    while (i < n) {
+        const QChar c = texto.at(i);
+        if (c == u'{') {
+            pila.append(actual);
+            saltar = 0;
+            ++i;
+            continue;
+        }
+        if (c == u'}') {
+            if (!pila.isEmpty())
+                actual = pila.takeLast();
+            saltar = 0;
+            ++i;
+            continue;
+        }
+        // Line breaks of the file are not part of the text.
+        if (c == u'\r' || c == u'\n') {
+            ++i;
+            continue;
+        }
+        if (c != u'\\') {
+            escribe(c);
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n)
+            break;
+        const QChar d = texto.at(i + 1);
+        if (d == u'\\' || d == u'{' || d == u'}') {
+            escribe(d);
+            i += 2;
+            continue;
+        }
+        if (d == u'\'') {
+            bool ok = false;
+            const int byte = texto.mid(i + 2, 2).toInt(&ok, 16);
+            if (ok)
+                for (const QChar letra : TextoAnsi::Decodifica(QByteArray(1, char(byte))))
+                    escribe(letra);
+            i += ok ? 4 : 2;
+            continue;
+        }
+        if (!EsLetraAscii(d)) {
+            // Control symbols: "\*" opens a group that is not text, "\~" a non-breaking blank,
+            // "\_" a non-breaking hyphen, "\" and a line break a paragraph mark.
+            if (d == u'*')
+                actual.oculto = true;
+            else if (d == u'~')
+                escribe(QChar(0xA0));
+            else if (d == u'_')
+                escribe(u'-');
+            else if (d == u'\r' || d == u'\n')
+                escribe(u'\n');
+            i += 2;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < n && EsLetraAscii(texto.at(j)))
+            ++j;
+        const QString palabra = texto.mid(i + 1, j - i - 1).toString();
+        bool conNumero = false;
+        int numero = 0;
+        if (j < n && (texto.at(j) == u'-' || EsDigito(texto.at(j)))) {
+            qsizetype k = j + 1;
+            while (k < n && EsDigito(texto.at(k)))
+                ++k;
+            numero = texto.mid(j, k - j).toInt(&conNumero);
+            j = k;
+        }
+        // The blank after a control word only ends it.
+        if (j < n && texto.at(j) == u' ')
+            ++j;
+        i = j;
+        if (EsDestinoOculto(palabra)) {
+            actual.oculto = true;
+        } else if (palabra == QLatin1String("uc") && conNumero) {
+            actual.letrasDeReemplazo = qMax(0, numero);
+        } else if (palabra == QLatin1String("u") && conNumero) {
+            saltar = 0;
+            escribe(QChar(char16_t(numero < 0 ? numero + 65536 : numero)));
+            saltar = actual.letrasDeReemplazo;
+        } else {
+            const QChar letra = LetraDePalabra(palabra);
+            if (!letra.isNull())
+                escribe(letra);
+        }
+    }
+    return Limpio(out);
+}
