@@ -71,8 +71,9 @@ DemoPrueba *DocumentosEnteros::s_empresa = nullptr;
 QString Descripcion(int renglon)
 {
     const QString n = QStringLiteral("%1").arg(renglon, 3, 10, QLatin1Char('0'));
-    QString d = QStringLiteral("Artículo %1 media res de novillo despostada en cortes de exportación al vacío")
-                    .arg(n);
+    QString d =
+        QStringLiteral("Artículo %1 media res de novillo despostada en cortes de exportación al vacío")
+            .arg(n);
     d += u' ' + QString(100 - d.size() - 11, QLatin1Char('x')) + QStringLiteral(" final ") + n;
     return d;
 }
@@ -104,31 +105,34 @@ TEST_F(DocumentosEnteros, UnaFacturaLargaSeLeeEntera)
                 "DOMICILIO, LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, NETO, IVA, IMPORTE, SALDO, UNEGOCIO, "
                 "USUARIO, CODCPTEAFIP FROM MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
             {id, modelo});
-    Ejecuta(QStringLiteral("INSERT INTO MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VENCIMIENTO_CAE) SELECT "
-                           "TC, ?, CAE, VENCIMIENTO_CAE FROM MV_CPTE_ELECTRONICOS WHERE TC = 'FC' AND "
-                           "IDCOMPROBANTE = ?"),
-            {id, modelo});
+    Ejecuta(
+        QStringLiteral("INSERT INTO MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VENCIMIENTO_CAE) SELECT "
+                       "TC, ?, CAE, VENCIMIENTO_CAE FROM MV_CPTE_ELECTRONICOS WHERE TC = 'FC' AND "
+                       "IDCOMPROBANTE = ?"),
+        {id, modelo});
     const QString observacion = QStringLiteral("Entregar en el depósito de calle 12 antes de las 8 y avisar "
                                                "al encargado de la cámara.");
     Ejecuta(QStringLiteral("INSERT INTO MV_CPTE_OBSERV (TC, IDCOMPROBANTE, TIPO_OBS, OBSERVACION) VALUES "
                            "('FC', ?, 'EN', ?)"),
             {id, observacion});
     for (int i = 1; i <= 300; ++i)
-        Ejecuta(QStringLiteral("INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, RENGLON, IDARTICULO, DESCRIPCION, "
-                               "IDUNIDAD, CANTIDAD, PRECIO, IMPORTE_S_IVA, IMPORTE, TASAIVA, IVA, NRO_LOTE, "
-                               "NRO_SERIE) VALUES ('FC', ?, ?, 'MRVT', ?, 'KG', 1, 9876543.21, 9876543.21, "
-                               "9876543.21, 21, 0, ?, ?)"),
-                {id, i, Descripcion(i), i == 1 ? QVariant(QStringLiteral("|LD1")) : QVariant(),
-                 i == 1 ? QVariant(QStringLiteral("|5")) : QVariant()});
+        Ejecuta(
+            QStringLiteral("INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, RENGLON, IDARTICULO, DESCRIPCION, "
+                           "IDUNIDAD, CANTIDAD, PRECIO, IMPORTE_S_IVA, IMPORTE, TASAIVA, IVA, NRO_LOTE, "
+                           "NRO_SERIE) VALUES ('FC', ?, ?, 'MRVT', ?, 'KG', 1, 9876543.21, 9876543.21, "
+                           "9876543.21, 21, 0, ?, ?)"),
+            {id, i, Descripcion(i), i == 1 ? QVariant(QStringLiteral("|LD1")) : QVariant(),
+             i == 1 ? QVariant(QStringLiteral("|5")) : QVariant()});
     Ejecuta(QStringLiteral("INSERT INTO STK_DESPACHOS (NROLOTE, CONTROLADOPOR, DESCRIPCION) VALUES ('LD1', "
                            "'Aduana Buenos Aires', 'Brasil, despacho 24001IC04')"));
     // A task whose further description is rich text, as the task editor stores it.
-    Ejecuta(QStringLiteral("INSERT INTO MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, DESCRIPCION, HORAS, "
-                           "VALORHORA, TOTAL, VALORHORA_S_IVA, DESCRIPCIONADICIONAL) VALUES ('FC', ?, 'T1', "
-                           "'Mantenimiento del camión', 90, 14520, 21780, 12000, ?)"),
-            {id, QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\viewkind4\\uc1"
-                                "\\pard\\f0\\fs17 Cambio de aceite y filtros del cami\\'f3n\\par Revisi\\'f3n de "
-                                "frenos\\par}")});
+    Ejecuta(
+        QStringLiteral("INSERT INTO MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, DESCRIPCION, HORAS, "
+                       "VALORHORA, TOTAL, VALORHORA_S_IVA, DESCRIPCIONADICIONAL) VALUES ('FC', ?, 'T1', "
+                       "'Mantenimiento del camión', 90, 14520, 21780, 12000, ?)"),
+        {id, QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\viewkind4\\uc1"
+                            "\\pard\\f0\\fs17 Cambio de aceite y filtros del cami\\'f3n\\par Revisi\\'f3n de "
+                            "frenos\\par}")});
 
     QString tc = QStringLiteral("FC");
     const ResultadoBuffer b = GeneraAuxiliarComprobante(tc, id);
@@ -153,7 +157,8 @@ TEST_F(DocumentosEnteros, UnaFacturaLargaSeLeeEntera)
         ASSERT_GE(desde, 0) << "renglón " << i << ": " << Descripcion(i).toStdString();
     }
     // The lot with its dispatch data, broken over the lines of its column: all of it, in order.
-    EXPECT_TRUE(SinBlancos(TextoDePdfEnOrden(pdf)).contains(SinBlancos(textoLote))) << textoLote.toStdString();
+    EXPECT_TRUE(SinBlancos(TextoDePdfEnOrden(pdf)).contains(SinBlancos(textoLote)))
+        << textoLote.toStdString();
     EXPECT_TRUE(leido.contains(QStringLiteral("9.876.543,21")));
     // The task's rich text as plain text, with no figure on its row.
     EXPECT_FALSE(leido.contains(QStringLiteral("rtf")));

@@ -15,30 +15,41 @@ const QStringView kMarca = u"{\\rtf";
 bool EsDestinoOculto(const QString &palabra)
 {
     static const QSet<QString> destinos = {
-        QStringLiteral("fonttbl"),    QStringLiteral("colortbl"),   QStringLiteral("stylesheet"),
-        QStringLiteral("info"),       QStringLiteral("pict"),       QStringLiteral("object"),
-        QStringLiteral("header"),     QStringLiteral("headerl"),    QStringLiteral("headerr"),
-        QStringLiteral("headerf"),    QStringLiteral("footer"),     QStringLiteral("footerl"),
-        QStringLiteral("footerr"),    QStringLiteral("footerf"),    QStringLiteral("listtable"),
-        QStringLiteral("listoverridetable"), QStringLiteral("themedata"), QStringLiteral("colorschememapping"),
-        QStringLiteral("latentstyles"), QStringLiteral("datastore"), QStringLiteral("xmlnstbl"),
-        QStringLiteral("rsidtbl"),    QStringLiteral("generator"),  QStringLiteral("filetbl"),
-        QStringLiteral("revtbl"),     QStringLiteral("fldinst"),    QStringLiteral("pntext"),
-        QStringLiteral("pntxta"),     QStringLiteral("pntxtb"),     QStringLiteral("private")};
+        QStringLiteral("fonttbl"),      QStringLiteral("colortbl"),
+        QStringLiteral("stylesheet"),   QStringLiteral("info"),
+        QStringLiteral("pict"),         QStringLiteral("object"),
+        QStringLiteral("header"),       QStringLiteral("headerl"),
+        QStringLiteral("headerr"),      QStringLiteral("headerf"),
+        QStringLiteral("footer"),       QStringLiteral("footerl"),
+        QStringLiteral("footerr"),      QStringLiteral("footerf"),
+        QStringLiteral("listtable"),    QStringLiteral("listoverridetable"),
+        QStringLiteral("themedata"),    QStringLiteral("colorschememapping"),
+        QStringLiteral("latentstyles"), QStringLiteral("datastore"),
+        QStringLiteral("xmlnstbl"),     QStringLiteral("rsidtbl"),
+        QStringLiteral("generator"),    QStringLiteral("filetbl"),
+        QStringLiteral("revtbl"),       QStringLiteral("fldinst"),
+        QStringLiteral("pntext"),       QStringLiteral("pntxta"),
+        QStringLiteral("pntxtb"),       QStringLiteral("private")};
     return destinos.contains(palabra);
 }
 
 // The letter a control word stands for; a null character for a word that writes nothing.
 QChar LetraDePalabra(const QString &palabra)
 {
-    static const QHash<QString, QChar> letras = {
-        {QStringLiteral("par"), u'\n'},       {QStringLiteral("line"), u'\n'},
-        {QStringLiteral("sect"), u'\n'},      {QStringLiteral("page"), u'\n'},
-        {QStringLiteral("row"), u'\n'},       {QStringLiteral("tab"), u' '},
-        {QStringLiteral("cell"), u' '},       {QStringLiteral("emdash"), QChar(0x2014)},
-        {QStringLiteral("endash"), QChar(0x2013)}, {QStringLiteral("bullet"), QChar(0x2022)},
-        {QStringLiteral("lquote"), QChar(0x2018)}, {QStringLiteral("rquote"), QChar(0x2019)},
-        {QStringLiteral("ldblquote"), QChar(0x201C)}, {QStringLiteral("rdblquote"), QChar(0x201D)}};
+    static const QHash<QString, QChar> letras = {{QStringLiteral("par"), u'\n'},
+                                                 {QStringLiteral("line"), u'\n'},
+                                                 {QStringLiteral("sect"), u'\n'},
+                                                 {QStringLiteral("page"), u'\n'},
+                                                 {QStringLiteral("row"), u'\n'},
+                                                 {QStringLiteral("tab"), u' '},
+                                                 {QStringLiteral("cell"), u' '},
+                                                 {QStringLiteral("emdash"), QChar(0x2014)},
+                                                 {QStringLiteral("endash"), QChar(0x2013)},
+                                                 {QStringLiteral("bullet"), QChar(0x2022)},
+                                                 {QStringLiteral("lquote"), QChar(0x2018)},
+                                                 {QStringLiteral("rquote"), QChar(0x2019)},
+                                                 {QStringLiteral("ldblquote"), QChar(0x201C)},
+                                                 {QStringLiteral("rdblquote"), QChar(0x201D)}};
     return letras.value(palabra);
 }
 
