@@ -1,7 +1,5 @@
 #include "TextoRtf.h"
 
-#include "TextoAnsi.h"
-
 #include <QHash>
 #include <QSet>
 #include <QVector>
@@ -10,6 +8,17 @@ namespace
 {
 
 const QStringView kMarca = u"{\\rtf";
+
+// A "\\'hh" escape is a byte of the Windows-1252 code page (what word processors here write): Latin-1
+// but for 0x80-0x9F. The page model links Qt Core alone, so those 32 letters are spelt out here.
+QChar LetraAnsi(int byte)
+{
+    static constexpr char16_t kAltos[] = u"\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021"
+                                         u"\u02C6\u2030\u0160\u2039\u0152\u008D\u017D\u008F"
+                                         u"\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014"
+                                         u"\u02DC\u2122\u0161\u203A\u0153\u009D\u017E\u0178";
+    return byte >= 0x80 && byte < 0xA0 ? QChar(kAltos[byte - 0x80]) : QChar(byte);
+}
 
 // Groups whose content is not text: their words and letters are read and left out.
 bool EsDestinoOculto(const QString &palabra)
@@ -147,8 +156,7 @@ QString TextoDeRtf(QStringView texto)
             bool ok = false;
             const int byte = texto.mid(i + 2, 2).toInt(&ok, 16);
             if (ok)
-                for (const QChar letra : TextoAnsi::Decodifica(QByteArray(1, char(byte))))
-                    escribe(letra);
+                escribe(LetraAnsi(byte));
             i += ok ? 4 : 2;
             continue;
         }
