@@ -89,76 +89,74 @@ QString Limpio(const QString &texto)
     return lineas.join(u'\n');
 }
 
-} // namespace
-
-bool EsTextoRtf(QStringView texto)
+// Reads a rich text letter by letter: groups open and close, hidden groups write nothing, a backslash
+// starts an escape or a control word.
+class LectorRtf
 {
-    return texto.contains(kMarca, Qt::CaseInsensitive);
-}
+public:
+    explicit LectorRtf(QStringView texto) : texto(texto), n(texto.size()) {}
 
-QString TextoDeRtf(QStringView texto)
-{
-    const qsizetype inicio = texto.indexOf(kMarca, 0, Qt::CaseInsensitive);
-    if (inicio < 0)
-        return texto.toString();
+    QString lee(qsizetype inicio)
+    {
+        out = texto.left(inicio).toString();
+        qsizetype i = inicio;
+        while (i < n) {
+            const QChar c = texto.at(i);
+            if (c == u'{') {
+                pila.append(actual);
+                saltar = 0;
+                ++i;
+            } else if (c == u'}') {
+                if (!pila.isEmpty())
+                    actual = pila.takeLast();
+                saltar = 0;
+                ++i;
+            } else if (c == u'\r' || c == u'\n') {
+                // Line breaks of the file are not part of the text.
+                ++i;
+            } else if (c != u'\\') {
+                escribe(c);
+                ++i;
+            } else if (i + 1 >= n) {
+                break;
+            } else {
+                i = control(i);
+            }
+        }
+        return Limpio(out);
+    }
+
+private:
     struct Grupo {
         bool oculto = false;
         int letrasDeReemplazo = 1; // \ucN: letters that stand in for each \uN, skipped
     };
-    QVector<Grupo> pila;
-    Grupo actual;
-    int saltar = 0;
-    QString out = texto.left(inicio).toString();
-    auto escribe = [&](QChar c) {
+
+    void escribe(QChar c)
+    {
         if (saltar > 0) {
             --saltar;
             return;
         }
         if (!actual.oculto)
             out += c;
-    };
-    const qsizetype n = texto.size();
-    qsizetype i = inicio;
-    while (i < n) {
-        const QChar c = texto.at(i);
-        if (c == u'{') {
-            pila.append(actual);
-            saltar = 0;
-            ++i;
-            continue;
-        }
-        if (c == u'}') {
-            if (!pila.isEmpty())
-                actual = pila.takeLast();
-            saltar = 0;
-            ++i;
-            continue;
-        }
-        // Line breaks of the file are not part of the text.
-        if (c == u'\r' || c == u'\n') {
-            ++i;
-            continue;
-        }
-        if (c != u'\\') {
-            escribe(c);
-            ++i;
-            continue;
-        }
-        if (i + 1 >= n)
-            break;
+    }
+
+    // The backslash at `i` and what follows it: an escaped letter, a byte of the code page, a control
+    // symbol or a control word. Returns the position after it.
+    qsizetype control(qsizetype i)
+    {
         const QChar d = texto.at(i + 1);
         if (d == u'\\' || d == u'{' || d == u'}') {
             escribe(d);
-            i += 2;
-            continue;
+            return i + 2;
         }
         if (d == u'\'') {
             bool ok = false;
             const int byte = texto.mid(i + 2, 2).toInt(&ok, 16);
             if (ok)
                 escribe(LetraAnsi(byte));
-            i += ok ? 4 : 2;
-            continue;
+            return i + (ok ? 4 : 2);
         }
         if (!EsLetraAscii(d)) {
             // Control symbols: "\*" opens a group that is not text, "\~" a non-breaking blank,
@@ -171,9 +169,14 @@ QString TextoDeRtf(QStringView texto)
                 escribe(u'-');
             else if (d == u'\r' || d == u'\n')
                 escribe(u'\n');
-            i += 2;
-            continue;
+            return i + 2;
         }
+        return palabra(i);
+    }
+
+    // A control word at `i` with its optional number.
+    qsizetype palabra(qsizetype i)
+    {
         qsizetype j = i + 1;
         while (j < n && EsLetraAscii(texto.at(j)))
             ++j;
@@ -190,7 +193,6 @@ QString TextoDeRtf(QStringView texto)
         // The blank after a control word only ends it.
         if (j < n && texto.at(j) == u' ')
             ++j;
-        i = j;
         if (EsDestinoOculto(palabra)) {
             actual.oculto = true;
         } else if (palabra == QLatin1String("uc") && conNumero) {
@@ -204,6 +206,28 @@ QString TextoDeRtf(QStringView texto)
             if (!letra.isNull())
                 escribe(letra);
         }
+        return j;
     }
-    return Limpio(out);
+
+    const QStringView texto;
+    const qsizetype n;
+    QVector<Grupo> pila;
+    Grupo actual;
+    int saltar = 0;
+    QString out;
+};
+
+} // namespace
+
+bool EsTextoRtf(QStringView texto)
+{
+    return texto.contains(kMarca, Qt::CaseInsensitive);
+}
+
+QString TextoDeRtf(QStringView texto)
+{
+    const qsizetype inicio = texto.indexOf(kMarca, 0, Qt::CaseInsensitive);
+    if (inicio < 0)
+        return texto.toString();
+    return LectorRtf(texto).lee(inicio);
 }
