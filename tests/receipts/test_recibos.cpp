@@ -7,8 +7,6 @@
 namespace
 {
 
-const QString kRecibo = QStringLiteral("000100000123X");
-const QString kOrden = QStringLiteral("000100000077X");
 const QString kOrdenSinAnticipo = QStringLiteral("000100000078X");
 
 class Recibos : public FixtureRecibos
@@ -18,39 +16,13 @@ protected:
     {
         FixtureRecibos::SetUp();
         Configuracion("IncluirCuitLibrador", "si");
-        Documento("FC", QStringLiteral("000100000045A"), "2026-04-10", 10000, 0, "C0001");
-        Documento("FC", QStringLiteral("000100000046A"), "2026-04-20", 35000, 5000, "C0001");
-        Documento("NC", QStringLiteral("000100000012A"), "2026-05-02", 2000, 0, "C0001");
-        Documento("CB", kRecibo, "2026-05-12", 54700, 0, "C0001");
-        Aplicacion("CB", kRecibo, "FC", QStringLiteral("000100000045A"), 8000, "CB", kRecibo, "C0001");
-        Aplicacion("NC", QStringLiteral("000100000012A"), "FC", QStringLiteral("000100000045A"), 2000, "CB",
-                   kRecibo, "C0001");
-        Aplicacion("CB", kRecibo, "FC", QStringLiteral("000100000046A"), 30000, "CB", kRecibo, "C0001");
-        const QVariant propio(true);
-        Asiento("CB", kRecibo, {"C0001", "H", 53200});
-        Asiento("CB", kRecibo, {"1.1.01", "D", 1500, "  Cobranza facturas 45 y 46 "});
-        Asiento("CB", kRecibo,
-                {"1.1.02", "D", 2000, "Otro detalle", "1", 1, QVariant(), "a-123", "7", "2026-06-30"});
-        Asiento("CB", kRecibo,
-                {"1.1.03", "D", 5000, "", "1", 1, propio, "88001", "11", "2026-05-30", " 20-12345678/9 "});
-        Asiento("CB", kRecibo, {"1.1.04", "D", 3000, "", "1", 1, QVariant(), "tr-5561", "11"});
-        Asiento("CB", kRecibo,
-                {"1.1.05", "D", 1200, "", "1", 1, QVariant(), "", "", "", "", "c0091", QVariant(4512),
-                 QVariant(3)});
-        Asiento("CB", kRecibo, {"1.1.06", "D", 40000, "", "2", 400});
-        Asiento("CB", kRecibo, {"2.1.01", "D", 500});
-
-        Documento("FCC", QStringLiteral("000300001234A"), "2026-05-05", 100000, 0, "P0001", true);
-        Documento("PG", kOrden, "2026-05-12", 97000, 0, "P0001");
-        Aplicacion("PG", kOrden, "FCC", QStringLiteral("000300001234A"), 100000, "PG", kOrden, "P0001");
-        Asiento("PG", kOrden, {"P0001", "D", 100000, "Pago factura 1234"});
-        Asiento("PG", kOrden, {"1.1.04", "H", 90000, "", "1", 1, QVariant(), "trf-88", "7"});
-        Asiento("PG", kOrden, {"1.1.01", "H", 7000});
-        Asiento("PG", kOrden, {"2.1.01", "H", 2000});
-        Asiento("PG", kOrden, {"2.1.02", "H", 1500});
-        Asiento("PG", kOrden, {"2.1.03", "H", 1000});
-        Asiento("PG", kOrden, {"2.1.04", "H", 500});
-        Asiento("PG", kOrden, {"2.1.05", "H", 300});
+        // The journal's texts with the blanks the entry program leaves around them.
+        VarianteEscenario v;
+        v.detalleCaja = "  Cobranza facturas 45 y 46 ";
+        v.detalleValores = "Otro detalle";
+        v.cuitLibrador = " 20-12345678/9 ";
+        v.otraRetencion = true;
+        EscenarioReciboYOrden(v);
 
         Documento("FCC", QStringLiteral("000300001235A"), "2026-05-06", 50000, 19000, "P0001", true);
         Documento("PG", kOrdenSinAnticipo, "2026-05-13", 30000, 0, "P0001");
