@@ -22,6 +22,10 @@ struct FilaRecibo {
     bool Tiene(int n) const { return columnas.contains(n); }
 };
 
+// The receipt and the payment order of the fixture's scenario.
+inline const QString kRecibo = QStringLiteral("000100000123X");
+inline const QString kOrden = QStringLiteral("000100000077X");
+
 class FixtureRecibos : public ConBaseDePrueba
 {
 protected:
@@ -140,9 +144,6 @@ protected:
              texto(l.vencimiento), texto(l.observaciones), texto(l.cupon), l.socio, l.cuotas}))
             << gConexion.Conexion().Errors.Item(0).Description.toStdString();
     }
-
-    static inline const QString kRecibo = QStringLiteral("000100000123X");
-    static inline const QString kOrden = QStringLiteral("000100000077X");
 
     // What changes between the tests that use the one receipt and payment order below: the texts of
     // two journal lines (written with blanks around them or not) and a fifth withholding on the order.

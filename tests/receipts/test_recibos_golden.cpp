@@ -84,8 +84,8 @@ protected:
 };
 
 const DocumentoImpreso kDocumentos[] = {
-    {"CB", "CB", FixtureRecibos::kRecibo, "C0001", 2},
-    {"PG", "LiqOPG", FixtureRecibos::kOrden, "P0001", 1},
+    {"CB", "CB", kRecibo, "C0001", 2},
+    {"PG", "LiqOPG", kOrden, "P0001", 1},
 };
 
 TEST_F(RecibosGolden, LayoutsMatchTheirReviewedReferences)

@@ -32,7 +32,8 @@ EstiloTexto ReportBuilder::Estado::estiloDe(const LayoutLine &l) const
 
 // The height of a band line with these values: a line that wraps is as high as the lines of its
 // text across the page, up to kLineasMaximasBanda, and none when it is blank.
-double ReportBuilder::Estado::altoLineaCon(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &f, int pag, int total) const
+double ReportBuilder::Estado::altoLineaCon(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &f,
+                                           int pag, int total) const
 {
     if (l.tipo != LayoutLine::Texto || !l.ajustar)
         return altoLinea(l);
@@ -116,8 +117,7 @@ void ReportBuilder::Estado::registrarBanda(const QList<LayoutLine> &b)
                     ranuraDeParte.insert(&p, ranura(p.texto));
                 else if (p.tipo == TemplatePart::Suma)
                     agregarSuma(p.texto, {});
-                else if (p.tipo == TemplatePart::Distintos &&
-                         !distintoDeCampo.contains(p.texto.toUpper())) {
+                else if (p.tipo == TemplatePart::Distintos && !distintoDeCampo.contains(p.texto.toUpper())) {
                     distintos << columna(p.texto);
                     distintoDeCampo.insert(p.texto.toUpper(), int(distintos.size()) - 1);
                 }
@@ -146,7 +146,8 @@ QString ReportBuilder::Estado::formatoSuma(int suma, const QString &formato) con
 }
 
 // `total` < 0: the page count is not known yet and stays out.
-QString ReportBuilder::Estado::evaluar(const Template &t, const QVector<QVariant> *fila, const Foto &f, int pag, int total) const
+QString ReportBuilder::Estado::evaluar(const Template &t, const QVector<QVariant> *fila, const Foto &f,
+                                       int pag, int total) const
 {
     QString out;
     for (const auto &p : t) {
@@ -218,7 +219,8 @@ quint16 ReportBuilder::Estado::plantillaLinea(const EstiloTexto &e, double altoL
 }
 
 // A box around a line's centre part: square when the text is narrower than the line is high.
-void ReportBuilder::Estado::recuadro(int pag, double y, double alto, const QString &centro, const EstiloTexto &e)
+void ReportBuilder::Estado::recuadro(int pag, double y, double alto, const QString &centro,
+                                     const EstiloTexto &e)
 {
     if (centro.isEmpty())
         return;
@@ -236,7 +238,9 @@ void ReportBuilder::Estado::recuadro(int pag, double y, double alto, const QStri
 }
 
 // Draws a band line `alto` high at `y` of page `pag`; returns the element of its texts, or -1.
-int ReportBuilder::Estado::pintarLinea(const LayoutLine &l, int pag, double y, double alto, const QVector<QVariant> *fila, const Foto &foto, int total, ElementoPagina::Rol rol)
+int ReportBuilder::Estado::pintarLinea(const LayoutLine &l, int pag, double y, double alto,
+                                       const QVector<QVariant> *fila, const Foto &foto, int total,
+                                       ElementoPagina::Rol rol)
 {
     switch (l.tipo) {
     case LayoutLine::Espacio:
@@ -265,7 +269,9 @@ int ReportBuilder::Estado::pintarLinea(const LayoutLine &l, int pag, double y, d
     return elemento;
 }
 
-QVector<QString> ReportBuilder::Estado::textosSumas(const LayoutLine *l, bool esTotal, const QVector<QVariant> *fila, const Foto &foto, int pag, int total) const
+QVector<QString> ReportBuilder::Estado::textosSumas(const LayoutLine *l, bool esTotal,
+                                                    const QVector<QVariant> *fila, const Foto &foto, int pag,
+                                                    int total) const
 {
     QVector<QString> t;
     t << (esTotal ? layout.textoTotal : (l ? evaluar(l->izquierda, fila, foto, pag, total) : QString()));
@@ -292,8 +298,8 @@ quint16 ReportBuilder::Estado::plantillaSumas(const LayoutLine *l, bool esTotal,
                           Alineacion::Izquierda, -1};
     for (int c = 0; c < layout.columnas.size(); ++c) {
         if (colSuma.at(c) >= 0)
-            p.celdas << CeldaFila{float(colX.at(c) + kRelleno), float(colAncho.at(c) - 2 * kRelleno),
-                                  estilo, alineacionDe(layout.columnas.at(c).alineacion), qint16(c)};
+            p.celdas << CeldaFila{float(colX.at(c) + kRelleno), float(colAncho.at(c) - 2 * kRelleno), estilo,
+                                  alineacionDe(layout.columnas.at(c).alineacion), qint16(c)};
     }
     if (l && !esTotal) {
         const float w = float(ancho() - 2 * margen);

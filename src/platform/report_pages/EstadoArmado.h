@@ -218,7 +218,8 @@ struct ReportBuilder::Estado {
     QString formatoSuma(int suma, const QString &formato) const;
 
     // `total` < 0: the page count is not known yet and stays out.
-    QString evaluar(const Template &t, const QVector<QVariant> *fila, const Foto &f, int pag, int total) const;
+    QString evaluar(const Template &t, const QVector<QVariant> *fila, const Foto &f, int pag,
+                    int total) const;
 
     // --- Placing ----------------------------------------------------------------------------------
 
