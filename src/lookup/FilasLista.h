@@ -22,9 +22,15 @@ public:
     // Sets a cell; a column beyond the last one is added to every row, empty.
     void PonCelda(int fila, int columna, const QString &texto);
     char Marca(int fila) const { return m_bloques[fila / kFilasBloque].marcas[fila % kFilasBloque]; }
-    void PonMarca(int fila, char marca) { m_bloques[fila / kFilasBloque].marcas[fila % kFilasBloque] = marca; }
+    void PonMarca(int fila, char marca)
+    {
+        m_bloques[fila / kFilasBloque].marcas[fila % kFilasBloque] = marca;
+    }
     void InvierteMarcas();
-    const QColor &Color(int fila) const { return m_bloques[fila / kFilasBloque].colores[fila % kFilasBloque]; }
+    const QColor &Color(int fila) const
+    {
+        return m_bloques[fila / kFilasBloque].colores[fila % kFilasBloque];
+    }
 
     // Appends rows: their cells by column (all of one length), colours and marks (shorter ones are
     // filled with none).

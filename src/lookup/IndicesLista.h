@@ -56,6 +56,6 @@ private:
     QThreadPool m_hilo;
     std::deque<Parte> m_pendientes;
     QVector<QVector<IndiceBusqueda>> m_partes; // by column
-    QVector<int> m_cubiertas;                 // by column
-    QVector<int> m_generaciones;              // by column: a rebuilt column drops its older parts
+    QVector<int> m_cubiertas;                  // by column
+    QVector<int> m_generaciones;               // by column: a rebuilt column drops its older parts
 };

@@ -20,7 +20,7 @@ struct TramoFilas {
 // What the reading of a list needs to know of its window.
 struct OpcionesLectura {
     bool CheckBoxes = false;
-    QString CampoDevuelto;  // its value in ValoresDefault ticks the row
+    QString CampoDevuelto; // its value in ValoresDefault ticks the row
     QString ValoresDefault;
     bool ColoreaStock = false; // "SI" in MuestraStock on an article list
     QVariant Niveles[4];       // the colours of the four stock levels, as configured

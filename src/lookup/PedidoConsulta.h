@@ -32,5 +32,5 @@ struct ResultadoConsulta {
 // colours its rows with them.
 struct ColoresStock {
     QVariant StkNivel1, StkNivel2, StkNivel3, StkNivel4; // colour of each level, as configured
-    QString MuestraStock;                                 // "SI" switches the colouring on
+    QString MuestraStock;                                // "SI" switches the colouring on
 };

@@ -90,9 +90,8 @@ void AbreMantenimiento(const QString &tablaConsulta)
     const Mantenimiento m = MantenimientoDeTabla(tablaConsulta);
     QString parametro = m.Parametro;
     qint64 pid = 0;
-    StepRunner::saltando().paso([&] {
-        MenuExes(QStringLiteral("SHELL:") + InstallationSettings::text(m.Rol), parametro, pid);
-    });
+    StepRunner::saltando().paso(
+        [&] { MenuExes(QStringLiteral("SHELL:") + InstallationSettings::text(m.Rol), parametro, pid); });
 }
 
 void InformaFaltanteStock(const QString &codigo, const QString &descripcion)

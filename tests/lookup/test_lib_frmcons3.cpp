@@ -252,8 +252,12 @@ TEST_F(ListaConsulta, TeclaMientrasLeeSigueLasFilasHastaLaDeLaListaEntera)
         {true, "CHOFER 2", false},   // the list's first row, read last
         {true, "", true},            // the emptied box: the row the list will show first
     };
+    bool cargados[2] = {false, false};
     for (const auto &c : casos) {
-        CargaChoferes(3000, c.ordenPropio);
+        if (!cargados[c.ordenPropio]) {
+            CargaChoferes(3000, c.ordenPropio);
+            cargados[c.ordenPropio] = true;
+        }
         Lib_FrmCons3 w;
         w.SQL = "SELECT CODIGO, NOMBRE FROM MA_CHOFERES";
         w.OrdenarPorLwv = c.ordenPropio;
