@@ -9,6 +9,7 @@
 #include "Globales.h"
 #include "LecturaLista.h"
 #include "ModeloConsulta.h"
+#include "PreparaFormulario.h"
 #include "ReglasLista.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
@@ -194,7 +195,7 @@ void Lib_FrmCons3::Cargar()
     ListView1->verticalHeader()->setDefaultSectionSize(QFontMetrics(letra).height() + 4);
 
     if (SQL.trimmed().isEmpty()) {
-        gUtilidades.PreparaFormulario(this, false);
+        PreparaFormulario(this, false);
         CmbSearch(0)->show();
         return;
     }
@@ -247,7 +248,7 @@ void Lib_FrmCons3::Cargar()
             CalcularAncho();
         }))
         return;
-    r.paso([&] { gUtilidades.PreparaFormulario(this, false); });
+    r.paso([&] { PreparaFormulario(this, false); });
 }
 
 std::unique_ptr<LectorFilas> Lib_FrmCons3::AbreLector() const
