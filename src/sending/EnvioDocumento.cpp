@@ -516,7 +516,7 @@ QString ObtieneMailsContactos(const QString &tc, const QString &cuentaRel)
     QString resultado;
     Recordset rs;
     gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM ma_contactos WHERE mailPGCB = 1 AND CuentaRel = ? "
-                                            "AND IFNULL(email, '') <> '' ORDER BY IdContacto"),
+                                            "AND ISNULL(email, '') <> '' ORDER BY IdContacto"),
                              rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {cuentaRel});
     const auto marcado = [&](const char *columna) {
         const QVariant v = rs.Valor(QLatin1String(columna));

@@ -4,6 +4,7 @@
 #include "GlobalesConfiguracion.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -38,6 +39,15 @@ private:
     QTemporaryDir m_dir;
     QString m_error;
 };
+
+// Statements written for SQLite itself, which the program never sends: a trigger that fails on purpose,
+// rows that break a reference, each value as SQLite stored it (quote()). They go to gConexion's file
+// ("sqlite:<folder>" and its database) over a connection of their own, never through the data layer:
+// the dialect check does not see them and the engine's settings (foreign keys) do not apply. A
+// statement that does not run fails the current test.
+void EjecutaEnSqlite(const QString &sql);
+// The first column of each row, as text.
+QStringList FilasDeSqlite(const QString &sql);
 
 // GoogleTest fixture holding one TestDatabase per test.
 class ConBaseDePrueba : public ::testing::Test

@@ -89,9 +89,9 @@ bool EsLlamada(const Fichas &f, int i)
         return false;
     if (EsSimbolo(f, i - 1, "."))
         return false;
-    static const char *const antesDeTabla[] = {"INTO",  "TABLE",     "UPDATE",    "FROM",   "JOIN",
-                                               "VIEW",  "INDEX",     "ON",        "EXEC",   "EXECUTE",
-                                               "PROC",  "PROCEDURE", "FUNCTION",  "INSERT", "TRIGGER",
+    static const char *const antesDeTabla[] = {"INTO",  "TABLE",      "UPDATE",    "FROM",   "JOIN",
+                                               "VIEW",  "INDEX",      "ON",        "EXEC",   "EXECUTE",
+                                               "PROC",  "PROCEDURE",  "FUNCTION",  "INSERT", "TRIGGER",
                                                "APPLY", "REFERENCES", "CONSTRAINT"};
     for (const char *w : antesDeTabla)
         if (EsPalabra(f, i - 1, w))
@@ -112,11 +112,11 @@ enum class Forma {
 using Condicion = bool (*)(const Fichas &f, int i);
 
 struct Construccion {
-    const char *patron;     // the word, the words separated by blanks, or the symbols
+    const char *patron; // the word, the words separated by blanks, or the symbols
     Forma forma;
-    const char *enTsql;     // what SQL Server reads instead
-    Condicion condicion;    // nullptr: the match alone
-    const char *nombre;     // how the message names it, when not the pattern itself
+    const char *enTsql;  // what SQL Server reads instead
+    Condicion condicion; // nullptr: the match alone
+    const char *nombre;  // how the message names it, when not the pattern itself
 };
 
 bool DosArgumentosOMas(const Fichas &f, int i)
@@ -198,6 +198,35 @@ bool MarcaNumerada(const Fichas &f, int i)
     return i + 1 < f.t.size() && f.t[i + 1].tipo == Token::Numero && f.pegadoAlAnterior[i + 1];
 }
 
+// FROM (SELECT ...) with no name after it: SQL Server wants every derived table named
+// (derived_table [AS] table_alias); SQLite does not.
+bool TablaDerivadaSinAlias(const Fichas &f, int i)
+{
+    if (!EsSimbolo(f, i + 1, "(") || !EsPalabra(f, i + 2, "SELECT"))
+        return false;
+    int nivel = 0, cierra = -1;
+    for (int k = i + 1; k < f.t.size() && cierra < 0; ++k) {
+        if (EsSimbolo(f, k, "("))
+            ++nivel;
+        else if (EsSimbolo(f, k, ")") && --nivel == 0)
+            cierra = k;
+    }
+    if (cierra < 0 || cierra + 1 >= f.t.size())
+        return true;
+    const Token &sig = f.t[cierra + 1];
+    if (sig.tipo == Token::Corchete || sig.tipo == Token::Comillas)
+        return false;
+    if (sig.tipo != Token::Palabra)
+        return true;
+    static const char *const clausulas[] = {"WHERE",  "GROUP",     "ORDER",  "JOIN",   "INNER", "LEFT",
+                                            "RIGHT",  "FULL",      "CROSS",  "OUTER",  "ON",    "UNION",
+                                            "EXCEPT", "INTERSECT", "HAVING", "OPTION", "FOR",   "WINDOW"};
+    for (const char *w : clausulas)
+        if (EsPalabra(f, cierra + 1, w))
+            return true;
+    return false;
+}
+
 // The SQLite-only constructs. Each entry was checked against SQL Server's reference so that nothing
 // SQL Server 2022 reads is refused: INT, INTEGER, REAL and TEXT are its types; TRIM(x) (2017),
 // LTRIM/RTRIM with the characters to remove, GREATEST/LEAST and IS [NOT] DISTINCT FROM (2022) are
@@ -244,7 +273,8 @@ const Construccion kConstrucciones[] = {
     // Functions both have, called as only SQLite reads them.
     {"TRIM", Forma::Llamada, "TRIM(caracteres FROM texto)", DosArgumentosOMas, "TRIM(x, caracteres)"},
     {"ROUND", Forma::Llamada, "ROUND(x, 0)", UnArgumento, "ROUND(x) sin decimales"},
-    {"SUBSTRING", Forma::Llamada, "SUBSTRING(x, inicio, largo)", DosArgumentos, "SUBSTRING(x, inicio) sin largo"},
+    {"SUBSTRING", Forma::Llamada, "SUBSTRING(x, inicio, largo)", DosArgumentos,
+     "SUBSTRING(x, inicio) sin largo"},
     {"MAX", Forma::Llamada, "CASE WHEN a > b THEN a ELSE b END", DosArgumentosOMas, "MAX(a, b)"},
     {"MIN", Forma::Llamada, "CASE WHEN a < b THEN a ELSE b END", DosArgumentosOMas, "MIN(a, b)"},
     // Clauses and operators.
@@ -270,6 +300,9 @@ const Construccion kConstrucciones[] = {
     {"COLLATE NOCASE", Forma::Secuencia, "la intercalación de la columna", nullptr, nullptr},
     {"COLLATE BINARY", Forma::Secuencia, "COLLATE Latin1_General_BIN", nullptr, nullptr},
     {"COLLATE RTRIM", Forma::Secuencia, "la intercalación de la columna", nullptr, nullptr},
+    {"FROM", Forma::Palabra, "(SELECT ...) AS nombre", TablaDerivadaSinAlias, "(SELECT ...) sin nombre"},
+    {"JOIN", Forma::Palabra, "(SELECT ...) AS nombre", TablaDerivadaSinAlias, "(SELECT ...) sin nombre"},
+    {"APPLY", Forma::Palabra, "(SELECT ...) AS nombre", TablaDerivadaSinAlias, "(SELECT ...) sin nombre"},
     // Statements.
     {"INSERT OR", Forma::Secuencia, "INSERT, UPDATE o MERGE", nullptr, nullptr},
     {"REPLACE INTO", Forma::Secuencia, "UPDATE o MERGE", nullptr, nullptr},
@@ -278,7 +311,8 @@ const Construccion kConstrucciones[] = {
     {"AUTOINCREMENT", Forma::Palabra, "IDENTITY(1,1)", nullptr, nullptr},
     {"WITHOUT ROWID", Forma::Secuencia, "la tabla sin esa cláusula", nullptr, nullptr},
     {"TABLE IF NOT EXISTS", Forma::Secuencia, "IF OBJECT_ID('tabla') IS NULL CREATE TABLE", nullptr, nullptr},
-    {"INDEX IF NOT EXISTS", Forma::Secuencia, "IF NOT EXISTS (SELECT ... FROM sys.indexes ...)", nullptr, nullptr},
+    {"INDEX IF NOT EXISTS", Forma::Secuencia, "IF NOT EXISTS (SELECT ... FROM sys.indexes ...)", nullptr,
+     nullptr},
     {"VIEW IF NOT EXISTS", Forma::Secuencia, "CREATE OR ALTER VIEW", nullptr, nullptr},
     {"TRIGGER IF NOT EXISTS", Forma::Secuencia, "CREATE OR ALTER TRIGGER", nullptr, nullptr},
     {"CREATE TEMP", Forma::Secuencia, "CREATE TABLE #tabla", nullptr, nullptr},
@@ -382,7 +416,8 @@ QString ArchivoDelProceso()
     if (carpeta.isEmpty())
         return QString();
     const QString programa = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return QDir(carpeta).filePath(QStringLiteral("%1-%2.sql").arg(QFileInfo(programa).fileName()).arg(getpid()));
+    return QDir(carpeta).filePath(
+        QStringLiteral("%1-%2.sql").arg(QFileInfo(programa).fileName()).arg(getpid()));
 }
 
 Estado::~Estado()
@@ -443,7 +478,8 @@ std::optional<Hallazgo> Buscar(const QString &sql)
 
 QString Descripcion(const Hallazgo &h, const QString &sql)
 {
-    return QStringLiteral("La instrucción usa %1, propio de SQLite, que SQL Server no acepta (en su lugar: %2): %3")
+    return QStringLiteral(
+               "La instrucción usa %1, propio de SQLite, que SQL Server no acepta (en su lugar: %2): %3")
         .arg(h.construccion, h.enTsql, sql.simplified());
 }
 
@@ -453,7 +489,7 @@ Modo ModoActual()
     if (m < 0) {
         const QString v = qEnvironmentVariable("SUITE_DIALECTO").trimmed();
         m = v.compare(QLatin1String("estricto"), Qt::CaseInsensitive) == 0 ? int(Modo::Estricto)
-                                                                             : int(Modo::Aviso);
+                                                                           : int(Modo::Aviso);
         int esperado = -1;
         ModoGuardado().compare_exchange_strong(esperado, m);
         m = ModoGuardado().load();

@@ -43,7 +43,7 @@ bool Admitir(const QString &sql, QString *motivo);
 // folder, every distinct statement text that reached Admitir is written, at the end of the process,
 // to a file of its own in that folder (one text per line, line breaks inside a text as "\n"), so
 // that a test can check what the whole suite sent.
-QString ArchivoRegistro();          // this process's file, empty when nothing is recorded
+QString ArchivoRegistro();                        // this process's file, empty when nothing is recorded
 QStringList LeerRegistro(const QString &carpeta); // every text of every file in the folder
 QString LineaRegistro(const QString &sql);        // a text as one line of the file, and back
 QString TextoDeLinea(const QString &linea);

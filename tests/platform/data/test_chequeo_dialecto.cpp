@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         Ajeno{"SELECT julianday(b) - julianday(a) FROM t", "julianday("},
         Ajeno{"SELECT typeof(a) FROM t", "typeof("}, Ajeno{"SELECT random()", "random("},
         Ajeno{"SELECT total(a) FROM t", "total("}, Ajeno{"SELECT last_insert_rowid()", "last_insert_rowid("},
-        Ajeno{"SELECT SV_LEFT(a, 2) FROM t", "SV_LEFT("},
-        Ajeno{"SELECT MAX(a, b) FROM t", "MAX(a, b)"}, Ajeno{"SELECT ROUND(a) FROM t", "ROUND(x) sin decimales"},
+        Ajeno{"SELECT SV_LEFT(a, 2) FROM t", "SV_LEFT("}, Ajeno{"SELECT MAX(a, b) FROM t", "MAX(a, b)"},
+        Ajeno{"SELECT ROUND(a) FROM t", "ROUND(x) sin decimales"},
         Ajeno{"SELECT SUBSTRING(a, 2) FROM t", "SUBSTRING(x, inicio) sin largo"},
         Ajeno{"INSERT OR REPLACE INTO t (a) VALUES (1)", "INSERT OR"},
         Ajeno{"insert or ignore into t (a) values (1)", "INSERT OR"},
@@ -80,13 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
         Ajeno{"SELECT name FROM pragma_table_info('t')", "pragma_..."},
         Ajeno{"SELECT name FROM sqlite_master WHERE type = 'table'", "sqlite_..."},
         Ajeno{"SELECT * FROM t WHERE activo = TRUE", "TRUE"}, Ajeno{"UPDATE t SET activo = false", "FALSE"},
-        Ajeno{"SELECT * FROM t WHERE a GLOB 'x*'", "GLOB"}, Ajeno{"SELECT * FROM t WHERE a IS 5", "IS entre valores"},
+        Ajeno{"SELECT * FROM t WHERE a GLOB 'x*'", "GLOB"},
+        Ajeno{"SELECT * FROM t WHERE a IS 5", "IS entre valores"},
         Ajeno{"SELECT * FROM t WHERE a IS NOT ?", "IS entre valores"},
-        Ajeno{"SELECT * FROM t WHERE a ISNULL", "x ISNULL"}, Ajeno{"SELECT * FROM t WHERE a NOTNULL", "NOTNULL"},
+        Ajeno{"SELECT * FROM t WHERE a ISNULL", "x ISNULL"},
+        Ajeno{"SELECT * FROM t WHERE a NOTNULL", "NOTNULL"},
         Ajeno{"SELECT * FROM t ORDER BY a NULLS LAST", "NULLS LAST"},
         Ajeno{"SELECT * FROM t WHERE a = 1 COLLATE NOCASE", "COLLATE NOCASE"},
         Ajeno{"SELECT X'0A1B'", "X'...'"}, Ajeno{"SELECT * FROM t WHERE a = ?1", "?n numerado"},
         Ajeno{"SELECT `a` FROM t", "`nombre`"}, Ajeno{"SELECT * FROM t WHERE a == 1", "=="},
+        Ajeno{"SELECT SUM(p) FROM (SELECT DISTINCT a AS p FROM t)", "(SELECT ...) sin nombre"},
+        Ajeno{"SELECT * FROM t JOIN (SELECT a FROM u) ON 1 = 1", "(SELECT ...) sin nombre"},
         Ajeno{"BEGIN IMMEDIATE", "BEGIN IMMEDIATE"}, Ajeno{"VACUUM", "VACUUM"},
         // the first construct of the statement is the one named
         Ajeno{"SELECT LENGTH(a) FROM t LIMIT 1", "LENGTH("}));
@@ -104,14 +108,16 @@ TEST_P(TextoDeSqlServer, NoSeRechaza)
 INSTANTIATE_TEST_SUITE_P(
     Tabla, TextoDeSqlServer,
     ::testing::Values(
-        "SELECT ISNULL(a, 0), TOP_N FROM t", "SELECT TOP 1 a FROM t ORDER BY a", "SELECT TOP (5) a + b FROM t",
+        "SELECT ISNULL(a, 0), TOP_N FROM t", "SELECT TOP 1 a FROM t ORDER BY a",
+        "SELECT TOP (5) a + b FROM t",
         // literals, names in brackets or quotes and comments are never read
         "SELECT 'IFNULL(a) LIMIT 1 || x' AS texto", "SELECT N'a IS 5 -- ; sqlite_master'",
         "SELECT a -- LIMIT 1 en un comentario\nFROM t", "SELECT /* IFNULL( || */ a FROM t",
         "SELECT [LIMIT], [date], [length] FROM t", "SELECT \"LENGTH\", \"TRUE\" FROM t",
         // SQL Server's types, INT and INTEGER and REAL among them
         "SELECT CAST(a AS INT), CAST(b AS INTEGER), CAST(c AS REAL), CAST(d AS TEXT) FROM t",
-        "SELECT CONVERT(date, f), CAST(f AS datetime), CAST(f AS time(0)), CONVERT(varchar(10), f, 103) FROM t",
+        "SELECT CONVERT(date, f), CAST(f AS datetime), CAST(f AS time(0)), CONVERT(varchar(10), f, 103) FROM "
+        "t",
         "CREATE TABLE #aux (id INT IDENTITY(1,1) PRIMARY KEY, f DATE, h TIME(3), n VARCHAR(40))",
         // SQL Server's own forms of what SQLite also has
         "SELECT TRIM(a), TRIM('0' FROM a), LTRIM(a, '0'), RTRIM(a) FROM t",
@@ -126,8 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
         "INSERT total (a) VALUES (1)", "DROP TABLE IF EXISTS #aux",
         "SELECT COUNT(*) AS LIMITE, X, 0x0A1B FROM t", "SELECT * FROM t WHERE b <> -1 AND c >= 2 AND d != 3",
         "UPDATE t SET a = ? WHERE b = ?", "SELECT a FROM t WITH (NOLOCK) WHERE b = 'x' + c",
-        "MERGE INTO t USING s ON t.a = s.a WHEN MATCHED THEN UPDATE SET b = s.b;",
-        "BEGIN TRANSACTION", "DELETE AUX_ERR WHERE ESTACION = ?"));
+        "MERGE INTO t USING s ON t.a = s.a WHEN MATCHED THEN UPDATE SET b = s.b;", "BEGIN TRANSACTION",
+        "DELETE AUX_ERR WHERE ESTACION = ?", "SELECT SUM(p) FROM (SELECT DISTINCT a AS p FROM t) x",
+        "SELECT * FROM (SELECT a FROM t) AS [d] WHERE a > 0",
+        "SELECT * FROM t WHERE a IN (SELECT a FROM u) AND EXISTS (SELECT 1 FROM v)"));
 
 // Rows of a query, one text per row with its values separated by "|".
 QStringList Filas(const QString &sql)
@@ -179,8 +187,10 @@ TEST_F(ChequeoEnLaBase, LaFormaDeSqliteSeRechazaYLaDeSqlServerDaLasMismasFilas)
                 Filas(QString::fromUtf8(p.sqlite));
                 ADD_FAILURE() << "no se rechazó: " << p.sqlite;
             } catch (const ErrorSistema &e) {
-                EXPECT_TRUE(e.Descripcion.contains(QString::fromUtf8(p.construccion))) << e.Descripcion.toStdString();
-                EXPECT_TRUE(e.Descripcion.contains(QStringLiteral("MA_CHOFERES"))) << e.Descripcion.toStdString();
+                EXPECT_TRUE(e.Descripcion.contains(QString::fromUtf8(p.construccion)))
+                    << e.Descripcion.toStdString();
+                EXPECT_TRUE(e.Descripcion.contains(QStringLiteral("MA_CHOFERES")))
+                    << e.Descripcion.toStdString();
                 ASSERT_EQ(gConexion.Conexion().Errors.Count(), 1);
                 EXPECT_EQ(gConexion.Conexion().Errors.Item(0).Description, e.Descripcion);
             }
@@ -209,7 +219,8 @@ TEST_F(ChequeoEnLaBase, UnLoteConUnaInstruccionAjenaNoEjecutaNada)
 
     LectorFilas lector;
     QString error;
-    EXPECT_FALSE(gConexion.LeerFilas(QStringLiteral("SELECT NOMBRE FROM MA_CHOFERES LIMIT 1"), {}, lector, &error));
+    EXPECT_FALSE(
+        gConexion.LeerFilas(QStringLiteral("SELECT NOMBRE FROM MA_CHOFERES LIMIT 1"), {}, lector, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("LIMIT"))) << error.toStdString();
 }
 
@@ -220,10 +231,11 @@ TEST_F(ChequeoEnLaBase, EnModoAvisoSeEjecutaYSeAvisaUnaVez)
     ChequeoDialecto::SinRegistro sinRegistro;
     static QStringList avisos;
     avisos.clear();
-    const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext &, const QString &m) {
-        if (tipo == QtWarningMsg)
-            avisos << m;
-    });
+    const QtMessageHandler anterior =
+        qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext &, const QString &m) {
+            if (tipo == QtWarningMsg)
+                avisos << m;
+        });
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM MA_CHOFERES WHERE LENGTH(CODIGO) = 4");
     EXPECT_EQ(base.escalar(sql).toInt(), 3);
     EXPECT_EQ(base.escalar(sql).toInt(), 3);
@@ -250,7 +262,8 @@ TEST(ListaDeSentencias, CadaProcesoGrabaLasSuyas)
     // The child's own folder, not the one of the test run (the child inherits this environment).
     const QByteArray deLaCorrida = qgetenv("SUITE_REGISTRO_SENTENCIAS");
     qunsetenv("SUITE_REGISTRO_SENTENCIAS");
-    EXPECT_EQ(EjecutaPruebasConLimite(QStringLiteral("ChequeoEnLaBase.DISABLED_HijoQueRegistra"), qint64(1) << 30,
+    EXPECT_EQ(EjecutaPruebasConLimite(QStringLiteral("ChequeoEnLaBase.DISABLED_HijoQueRegistra"),
+                                      qint64(1) << 30,
                                       {QStringLiteral("SUITE_REGISTRO_SENTENCIAS=") + carpeta.path()}),
               0);
     if (!deLaCorrida.isEmpty())
