@@ -565,12 +565,15 @@ bool LectorListado::NombreDeEntrada(const QString &nombre)
 
 void LectorListado::agrega(const char *datos, qsizetype largo)
 {
-    m_leidos += largo;
-    if (m_leidos > MaximoBytes)
-        m_resumen.recortado = true;
     while (largo > 0 && !lleno()) {
         const char *fin = static_cast<const char *>(memchr(datos, '\n', size_t(largo)));
         const qsizetype trozo = fin ? fin - datos : largo;
+        // Cut at the same line however the answer arrives.
+        m_leidos += trozo + (fin ? 1 : 0);
+        if (m_leidos > MaximoBytes) {
+            m_resumen.recortado = true;
+            return;
+        }
         if (m_saltando) {
             // the rest of a line too long to be an entry
         } else if (m_resto.size() + trozo > MaximoLinea) {
