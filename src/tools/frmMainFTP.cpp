@@ -337,22 +337,26 @@ void frmMainFTP::CargarListaArchivos()
     lv->clear();
     const QIcon carpeta = style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon archivo = style()->standardIcon(QStyle::SP_FileIcon);
-    auto *padre = new QTreeWidgetItem(lv, {kPadre});
+    // The rows are made apart and handed to the list at once: one at a time, a folder of tens of
+    // thousands of entries takes the list seconds.
+    QList<QTreeWidgetItem *> nuevas;
+    nuevas.reserve(mFTP->Directory().Count() + 1);
+    auto *padre = new QTreeWidgetItem(QStringList{kPadre});
     padre->setData(0, Qt::UserRole, kPadre);
     padre->setIcon(0, carpeta);
+    nuevas << padre;
     for (const cDirItem &i : mFTP->Directory()) {
-        auto *fila = new QTreeWidgetItem(lv, {TextoVisible(i.Filename)});
+        auto *fila = new QTreeWidgetItem(
+            i.Directory
+                ? QStringList{TextoVisible(i.Filename), kMarcaDirectorio}
+                : QStringList{TextoVisible(i.Filename), QString::number(i.FileSize),
+                              i.LastWriteTime.isValid() ? FechaHoraGeneral(i.LastWriteTime) : QString(),
+                              TextoAtributos(i)});
         fila->setData(0, Qt::UserRole, i.Filename);
-        if (i.Directory) {
-            fila->setIcon(0, carpeta);
-            fila->setText(1, kMarcaDirectorio);
-        } else {
-            fila->setIcon(0, archivo);
-            fila->setText(1, QString::number(i.FileSize));
-            fila->setText(2, i.LastWriteTime.isValid() ? FechaHoraGeneral(i.LastWriteTime) : QString());
-            fila->setText(3, TextoAtributos(i));
-        }
+        fila->setIcon(0, i.Directory ? carpeta : archivo);
+        nuevas << fila;
     }
+    lv->addTopLevelItems(nuevas);
     // What the listing left out is told once per folder, not at every refresh.
     const QString aviso = mFTP->AvisoListado();
     const QString clave = directorio + QLatin1Char('\n') + aviso;

@@ -1,4 +1,5 @@
 #include "AjustesUsuario.h"
+#include "ClienteFtp.h"
 #include "EntornoFtp.h"
 #include "FrmMsg.h"
 #include "Utilidades.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -285,6 +287,25 @@ TEST_F(VentanaFtp, ServerNamesAreShownEscapedAndDownloadsStayInTheChosenFolder)
     EXPECT_FALSE(QFile::exists(servidor.local(QStringLiteral("/nota\x1b[2J.txt"))));
     for (const auto &m : dialogos.shown)
         EXPECT_FALSE(m.text.contains(QChar(0x1b))) << m.text.toStdString();
+}
+
+// A folder listed with more entries than the limit shows its first ones and tells the operator why
+// the rest is missing.
+TEST_F(VentanaFtp, ATooLongListingShowsItsFirstEntriesAndSaysSo)
+{
+    QByteArray largo;
+    for (int i = 0; i < LectorListado::MaximoEntradas + 10000; ++i)
+        largo += "type=file;size=1;modify=20240101000000; a" + QByteArray::number(i) + "\r\n";
+    ASSERT_TRUE(servidor.agregaAlListado(largo, QByteArray()));
+    auto v = abrir();
+    conectar(*v);
+    // "..", the entries the limit keeps (the real ones first).
+    EXPECT_EQ(v->lv->topLevelItemCount(), LectorListado::MaximoEntradas + 1);
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(
+        dialogos.shown[0].text,
+        QStringLiteral("La lista de la carpeta es demasiado larga: se muestran sus primeras %1 entradas.")
+            .arg(QLocale().toString(LectorListado::MaximoEntradas)));
 }
 
 TEST_F(VentanaFtp, ACancelledSaveDialogTransfersNothingButRefreshes)

@@ -53,7 +53,7 @@ class LectorListado
 {
 public:
     enum class Formato { Mlsd, List };
-    static constexpr int MaximoEntradas = 100000;
+    static constexpr int MaximoEntradas = 50000;
     static constexpr qint64 MaximoBytes = 256LL * 1024 * 1024;
     // A longer line is no entry: its bytes are not kept.
     static constexpr qsizetype MaximoLinea = 16 * 1024;
