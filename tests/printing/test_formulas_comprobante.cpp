@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-void PrintTo(const QString &s, std::ostream *os)
+// Inline: the folder's test files are linked into one program, and several print texts this way.
+inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
 }
@@ -108,7 +109,7 @@ const Caso kCasos[] = {
 
 INSTANTIATE_TEST_SUITE_P(Familias, SeleccionTest, ::testing::ValuesIn(kCasos));
 
-TEST(SeleccionTest, OT2TomaLaFormaHermana)
+TEST(SeleccionFormulas, OT2TomaLaFormaHermana)
 {
     SeleccionComprobante s;
     s.tc = QStringLiteral("OT");

@@ -12,7 +12,8 @@
 #include <ostream>
 #include <vector>
 
-void PrintTo(const QString &s, std::ostream *os)
+// Inline: the folder's test files are linked into one program, and several print texts this way.
+inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
 }

@@ -1,15 +1,158 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
+#include <QSet>
+#include <QStringList>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// One test program per test folder. ctest runs it once per test file with --archivo=<file name without
+// .cpp>, so that each file's tests run in a process of their own (with its own globals and environment),
+// as when every file was a program; build/tests/<folder>/test_<x> does the same by hand. Without
+// --archivo every test of the folder runs. --reparto=<file>,<file>,... checks that each test of the
+// program belongs to one of the files ctest runs, so that none is left out.
+
+namespace
+{
+
+// Glob of gtest's filters: '*' any text, '?' one character.
+bool Coincide(const char *patron, const char *nombre)
+{
+    if (*patron == '\0')
+        return *nombre == '\0';
+    if (*patron == '*')
+        return Coincide(patron + 1, nombre) || (*nombre != '\0' && Coincide(patron, nombre + 1));
+    return *nombre != '\0' && (*patron == '?' || *patron == *nombre) && Coincide(patron + 1, nombre + 1);
+}
+
+bool CoincideAlguno(const std::string &patrones, const std::string &nombre)
+{
+    size_t inicio = 0;
+    while (inicio <= patrones.size()) {
+        size_t fin = patrones.find(':', inicio);
+        if (fin == std::string::npos)
+            fin = patrones.size();
+        if (fin > inicio && Coincide(patrones.substr(inicio, fin - inicio).c_str(), nombre.c_str()))
+            return true;
+        inicio = fin + 1;
+    }
+    return false;
+}
+
+// gtest's own reading of --gtest_filter: positive patterns, then '-' and the negative ones.
+bool PasaFiltro(const std::string &filtro, const std::string &nombre)
+{
+    const size_t menos = filtro.find('-');
+    const std::string positivos = filtro.substr(0, menos);
+    const std::string negativos = menos == std::string::npos ? std::string() : filtro.substr(menos + 1);
+    return (positivos.empty() || CoincideAlguno(positivos, nombre)) && !CoincideAlguno(negativos, nombre);
+}
+
+// The value of --<nombre>=... among the arguments, taken out of them.
+std::string TomaOpcion(int &argc, char **argv, const char *nombre)
+{
+    const std::string prefijo = std::string("--") + nombre + "=";
+    std::string valor;
+    int j = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefijo.c_str(), prefijo.size()) == 0)
+            valor = argv[i] + prefijo.size();
+        else
+            argv[j++] = argv[i];
+    }
+    argc = j;
+    argv[argc] = nullptr;
+    return valor;
+}
+
+QString ArchivoDe(const testing::TestInfo &prueba)
+{
+    return QFileInfo(QString::fromLocal8Bit(prueba.file())).completeBaseName();
+}
+
+template <class F> void CadaPrueba(F f)
+{
+    const testing::UnitTest &unidad = *testing::UnitTest::GetInstance();
+    for (int i = 0; i < unidad.total_test_suite_count(); ++i) {
+        const testing::TestSuite &suite = *unidad.GetTestSuite(i);
+        for (int k = 0; k < suite.total_test_count(); ++k)
+            f(*suite.GetTestInfo(k));
+    }
+}
+
+std::string NombreCompleto(const testing::TestInfo &prueba)
+{
+    return std::string(prueba.test_suite_name()) + "." + prueba.name();
+}
+
+// Only the tests of `archivo` (and of the filter given, if any) run; false when the file has none.
+bool SoloElArchivo(const QString &archivo)
+{
+    const std::string filtro = GTEST_FLAG_GET(filter);
+    std::string elegidas;
+    bool tiene = false;
+    CadaPrueba([&](const testing::TestInfo &prueba) {
+        if (ArchivoDe(prueba) != archivo)
+            return;
+        tiene = true;
+        const std::string nombre = NombreCompleto(prueba);
+        if (!PasaFiltro(filtro, nombre))
+            return;
+        elegidas += (elegidas.empty() ? "" : ":") + nombre;
+    });
+    GTEST_FLAG_SET(filter, elegidas.empty() ? std::string("-*") : elegidas);
+    return tiene;
+}
+
+// Every test belongs to one of `archivos`, and no two tests of the program share a name (the files of a
+// folder are one program: a name in two files would run in both files' processes).
+int CompruebaReparto(const QStringList &archivos)
+{
+    const QSet<QString> conocidos(archivos.begin(), archivos.end());
+    QSet<QString> nombres;
+    int pruebas = 0, fallas = 0;
+    CadaPrueba([&](const testing::TestInfo &prueba) {
+        ++pruebas;
+        const std::string nombre = NombreCompleto(prueba);
+        if (!conocidos.contains(ArchivoDe(prueba))) {
+            ++fallas;
+            std::fprintf(stderr, "%s (%s:%d) no pertenece a ningún archivo que ctest corra\n", nombre.c_str(),
+                         prueba.file(), prueba.line());
+        }
+        const QString clave = QString::fromStdString(nombre);
+        if (nombres.contains(clave)) {
+            ++fallas;
+            std::fprintf(stderr, "%s (%s:%d) repite el nombre de otra prueba del programa\n", nombre.c_str(),
+                         prueba.file(), prueba.line());
+        }
+        nombres.insert(clave);
+    });
+    std::printf("%d pruebas en %d archivos; %d fallas de reparto\n", pruebas, int(archivos.size()), fallas);
+    return fallas == 0 && pruebas > 0 ? 0 : 1;
+}
+
+} // namespace
 
 // Every test executable runs inside a QApplication (offscreen in CI), so widget and non-widget tests
 // share one entry point.
 int main(int argc, char **argv)
 {
+    const std::string archivo = TomaOpcion(argc, argv, "archivo");
+    const std::string reparto = TomaOpcion(argc, argv, "reparto");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     ::testing::InitGoogleTest(&argc, argv);
+    if (!reparto.empty())
+        return CompruebaReparto(QString::fromStdString(reparto).split(QLatin1Char(','), Qt::SkipEmptyParts));
+    if (!archivo.empty() && !SoloElArchivo(QString::fromStdString(archivo))) {
+        std::fprintf(stderr, "Ninguna prueba en el archivo %s\n", archivo.c_str());
+        return 1;
+    }
     return RUN_ALL_TESTS();
 }

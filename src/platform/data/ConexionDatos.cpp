@@ -351,8 +351,11 @@ void ConexionDatos::AbrirRecordset(const QString &sql, Recordset &rs, int cursor
         throw d->registrar(Fallo(kErrorProveedor, kConsultaVacia));
     if (!SqlDialect::UnaInstruccion(sql))
         throw d->registrar(Fallo(kErrorProveedor, kVariasInstrucciones));
-    const QString sqlMotor = motor.paraMotor(sql);
     FalloMotor fallo;
+    const std::optional<QString> texto = motor.paraMotor(sql, &fallo);
+    if (!texto)
+        throw d->registrar(fallo);
+    const QString &sqlMotor = *texto;
     const auto lectura = motor.abrir(sqlMotor, parametros, &fallo);
     if (!lectura ||
         !rs.cargar(*lectura, d.get(), cursor != Cursor::SoloAdelante && bloqueo != Bloqueo::SoloLectura,
@@ -387,7 +390,10 @@ bool ConexionDatos::LeerFilas(const QString &sql, const QVariantList &parametros
         return fallar(Fallo(kErrorProveedor, kVariasInstrucciones));
     MotorDatos &motor = d->exigirMotor();
     FalloMotor fallo;
-    lector.m_cursor = motor.abrir(motor.paraMotor(sql), parametros, &fallo);
+    const std::optional<QString> texto = motor.paraMotor(sql, &fallo);
+    if (!texto)
+        return fallar(fallo);
+    lector.m_cursor = motor.abrir(*texto, parametros, &fallo);
     if (!lector.m_cursor)
         return fallar(fallo);
     return true;
@@ -416,17 +422,29 @@ bool ConexionDatos::Ejecutar(const QString &sql, long *filasAfectadas, const QVa
     const QStringList sentencias = SqlDialect::DividirLote(sql);
     FalloMotor fallo;
     if (motor.loteEntero(sentencias)) {
-        const bool ok = motor.ejecutar(motor.paraMotor(sql), parametros, &total, &fallo);
+        const std::optional<QString> texto = motor.paraMotor(sql, &fallo);
+        const bool ok = texto && motor.ejecutar(*texto, parametros, &total, &fallo);
         if (!ok)
             d->registrar(fallo);
         return terminar(ok);
     }
-    int usado = 0;
+    // Every statement of the batch as the target reads it before the first one runs: a refused
+    // statement leaves the batch undone rather than half done.
+    QStringList textos;
     for (const QString &sentencia : sentencias) {
-        const int marcas = ContarMarcadores(sentencia);
+        const std::optional<QString> texto = motor.paraMotor(sentencia, &fallo);
+        if (!texto) {
+            d->registrar(fallo);
+            return terminar(false);
+        }
+        textos << *texto;
+    }
+    int usado = 0;
+    for (int i = 0; i < sentencias.size(); ++i) {
+        const int marcas = ContarMarcadores(sentencias[i]);
         const QVariantList propios = parametros.mid(usado, marcas);
         usado += marcas;
-        if (!motor.ejecutar(motor.paraMotor(sentencia), propios, &total, &fallo)) {
+        if (!motor.ejecutar(textos[i], propios, &total, &fallo)) {
             d->registrar(fallo);
             return terminar(false);
         }

@@ -1,6 +1,9 @@
 #include "MotorDatos.h"
 
+#include "ChequeoDialecto.h"
+#include "ErroresNativos.h"
 #include "FilasRecordset.h"
+#include "SqlDialect.h"
 
 void RegistroCursores::soltarTodos()
 {
@@ -55,4 +58,17 @@ MotorDatos::~MotorDatos() = default;
 bool MotorDatos::loteEntero(const QStringList &) const
 {
     return false;
+}
+
+std::optional<QString> TextoParaSqlite(const QString &sql, FalloMotor *fallo)
+{
+    QString motivo;
+    if (!ChequeoDialecto::Admitir(sql, &motivo)) {
+        // As SQL Server would answer the statement: refused while parsing, nothing ran.
+        fallo->numero = ErroresNativos::kErrorProveedor;
+        fallo->nativo = 102;
+        fallo->descripcion = motivo;
+        return std::nullopt;
+    }
+    return SqlDialect::ASqlite(sql);
 }

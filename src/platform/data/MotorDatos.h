@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <optional>
 #include <set>
 
 // Inside the data layer: what ConexionDatos asks of the engine it chose at connection time (SQLite
@@ -94,8 +95,9 @@ public:
     MotorDatos(const MotorDatos &) = delete;
     MotorDatos &operator=(const MotorDatos &) = delete;
 
-    // The statement as this target reads it.
-    virtual QString paraMotor(const QString &sql) const = 0;
+    // The statement as this target reads it; none, with *fallo, when this target refuses the text (the
+    // SQLite targets refuse SQLite's own dialect in strict mode: SQL Server would not read it).
+    virtual std::optional<QString> paraMotor(const QString &sql, FalloMotor *fallo) const = 0;
     // True when a batch must reach the server whole (T-SQL variables live only inside their batch).
     virtual bool loteEntero(const QStringList &sentencias) const;
     // The connection's command time-out (seconds) and isolation level (ADO's numbers), applied
@@ -123,6 +125,10 @@ protected:
     // Cursors still open when the engine closes lose their statements first.
     std::shared_ptr<RegistroCursores> m_cursores;
 };
+
+// What both SQLite targets do with a statement: the dialect check (ChequeoDialecto), then the
+// rewrite to SQLite's dialect. None, with *fallo, when the check refuses it.
+std::optional<QString> TextoParaSqlite(const QString &sql, FalloMotor *fallo);
 
 // What an open recordset needs of its connection for AddNew, Update and Delete: the engine of the
 // moment (null once closed) and the error list a failure goes to.

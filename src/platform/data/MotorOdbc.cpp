@@ -195,10 +195,10 @@ FalloMotor MotorOdbc::fallo(const QSqlError &err, bool sqlite)
     return f;
 }
 
-QString MotorOdbc::paraMotor(const QString &sql) const
+std::optional<QString> MotorOdbc::paraMotor(const QString &sql, FalloMotor *fallo) const
 {
     if (m_servidor == Servidor::Sqlite)
-        return SqlDialect::ASqlite(sql);
+        return TextoParaSqlite(sql, fallo);
     return SqlDialect::ResolverPrefijoAdmin(sql);
 }
 

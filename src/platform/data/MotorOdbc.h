@@ -23,7 +23,7 @@ public:
     // own codes map as the SQLite engine maps them.
     static FalloMotor fallo(const QSqlError &err, bool sqlite);
 
-    QString paraMotor(const QString &sql) const override;
+    std::optional<QString> paraMotor(const QString &sql, FalloMotor *fallo) const override;
     bool loteEntero(const QStringList &sentencias) const override;
     void ajustar(int segundos, int aislamiento) override;
     std::unique_ptr<CursorMotor> abrir(const QString &sql, const QVariantList &parametros,

@@ -2,7 +2,6 @@
 
 #include "ErroresNativos.h"
 #include "FilasRecordset.h"
-#include "SqlDialect.h"
 #include "SqliteFunctions.h"
 
 #include <QFileInfo>
@@ -286,6 +285,8 @@ qint64 UbicarFila(sqlite3 *h, const FilasRecordset &filas, const QString &tabla,
         *fallo = FalloPropio(kFilaNoUbicada, QStringLiteral("No se puede ubicar la fila para actualizarla."));
         return 0;
     }
+    // The engine's own statements (this one, the key and column look-ups) are SQLite's and go straight
+    // to SQLite, never through the dialect check of the program's statements.
     QString sql = QStringLiteral("SELECT rowid FROM ") + Citar(tabla) + QStringLiteral(" WHERE ");
     for (int k = 0; k < cols.size(); ++k)
         sql += (k ? QStringLiteral(" AND ") : QString()) + Citar(filas.columna(cols[k]).columna) +
@@ -442,9 +443,9 @@ int MotorSqlite::vincular(sqlite3_stmt *st, int i, const QVariant &v)
     }
 }
 
-QString MotorSqlite::paraMotor(const QString &sql) const
+std::optional<QString> MotorSqlite::paraMotor(const QString &sql, FalloMotor *fallo) const
 {
-    return SqlDialect::ASqlite(sql);
+    return TextoParaSqlite(sql, fallo);
 }
 
 void MotorSqlite::ajustar(int segundos, int)

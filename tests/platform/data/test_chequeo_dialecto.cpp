@@ -1,0 +1,275 @@
+#include "ChequeoDialecto.h"
+#include "ConexionDatos.h"
+#include "ErrorSistema.h"
+#include "Globales.h"
+#include "LimiteArchivo.h"
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using ChequeoDialecto::Modo;
+
+// The mode for one test, the previous one back afterwards.
+class ModoDialecto
+{
+public:
+    explicit ModoDialecto(Modo modo) : m_anterior(ChequeoDialecto::ModoActual())
+    {
+        ChequeoDialecto::FijarModo(modo);
+    }
+    ~ModoDialecto() { ChequeoDialecto::FijarModo(m_anterior); }
+
+private:
+    Modo m_anterior;
+};
+
+struct Ajeno {
+    const char *sql;
+    const char *construccion; // as the error names it
+};
+
+std::ostream &operator<<(std::ostream &os, const Ajeno &c)
+{
+    return os << c.sql;
+}
+
+class ConstruccionDeSqlite : public ::testing::TestWithParam<Ajeno>
+{
+};
+
+TEST_P(ConstruccionDeSqlite, SeEncuentraYSeNombra)
+{
+    const auto h = ChequeoDialecto::Buscar(QString::fromUtf8(GetParam().sql));
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(h->construccion.toStdString(), std::string(GetParam().construccion));
+    EXPECT_FALSE(h->enTsql.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, ConstruccionDeSqlite,
+    ::testing::Values(
+        Ajeno{"SELECT IFNULL(a, 0) FROM t", "IFNULL("}, Ajeno{"select ifnull (a,0) from t", "IFNULL("},
+        Ajeno{"SELECT a FROM t ORDER BY a LIMIT 1", "LIMIT"}, Ajeno{"SELECT a FROM t LIMIT ?", "LIMIT"},
+        Ajeno{"SELECT a FROM t ORDER BY a LIMIT 10 OFFSET 5", "LIMIT"},
+        Ajeno{"SELECT a FROM t ORDER BY a OFFSET 5", "OFFSET sin ROWS"}, Ajeno{"SELECT a || b FROM t", "||"},
+        Ajeno{"SELECT a FROM t WHERE b=a||'x'", "||"}, Ajeno{"SELECT SUBSTR(a, 1, 2) FROM t", "SUBSTR("},
+        Ajeno{"SELECT INSTR(a, 'x') FROM t", "INSTR("}, Ajeno{"SELECT LENGTH(a) FROM t", "LENGTH("},
+        Ajeno{"SELECT TRIM(a, '0') FROM t", "TRIM(x, caracteres)"},
+        Ajeno{"SELECT GROUP_CONCAT(a) FROM t", "GROUP_CONCAT("},
+        Ajeno{"SELECT strftime('%Y', f) FROM t", "strftime("}, Ajeno{"SELECT date('now')", "date("},
+        Ajeno{"SELECT DATETIME('now', 'localtime')", "datetime("},
+        Ajeno{"SELECT julianday(b) - julianday(a) FROM t", "julianday("},
+        Ajeno{"SELECT typeof(a) FROM t", "typeof("}, Ajeno{"SELECT random()", "random("},
+        Ajeno{"SELECT total(a) FROM t", "total("}, Ajeno{"SELECT last_insert_rowid()", "last_insert_rowid("},
+        Ajeno{"SELECT SV_LEFT(a, 2) FROM t", "SV_LEFT("}, Ajeno{"SELECT MAX(a, b) FROM t", "MAX(a, b)"},
+        Ajeno{"SELECT ROUND(a) FROM t", "ROUND(x) sin decimales"},
+        Ajeno{"SELECT SUBSTRING(a, 2) FROM t", "SUBSTRING(x, inicio) sin largo"},
+        Ajeno{"INSERT OR REPLACE INTO t (a) VALUES (1)", "INSERT OR"},
+        Ajeno{"insert or ignore into t (a) values (1)", "INSERT OR"},
+        Ajeno{"REPLACE INTO t (a) VALUES (1)", "REPLACE INTO"},
+        Ajeno{"INSERT INTO t (a) VALUES (1) ON CONFLICT (a) DO NOTHING", "ON CONFLICT"},
+        Ajeno{"INSERT INTO t (a) VALUES (1) RETURNING a", "RETURNING"},
+        Ajeno{"CREATE TABLE x (id INTEGER PRIMARY KEY AUTOINCREMENT)", "AUTOINCREMENT"},
+        Ajeno{"CREATE TABLE IF NOT EXISTS x (a INT)", "TABLE IF NOT EXISTS"},
+        Ajeno{"CREATE TEMP TABLE x (a INT)", "CREATE TEMP"}, Ajeno{"PRAGMA foreign_keys = ON", "PRAGMA"},
+        Ajeno{"SELECT name FROM pragma_table_info('t')", "pragma_..."},
+        Ajeno{"SELECT name FROM sqlite_master WHERE type = 'table'", "sqlite_..."},
+        Ajeno{"SELECT * FROM t WHERE activo = TRUE", "TRUE"}, Ajeno{"UPDATE t SET activo = false", "FALSE"},
+        Ajeno{"SELECT * FROM t WHERE a GLOB 'x*'", "GLOB"},
+        Ajeno{"SELECT * FROM t WHERE a IS 5", "IS entre valores"},
+        Ajeno{"SELECT * FROM t WHERE a IS NOT ?", "IS entre valores"},
+        Ajeno{"SELECT * FROM t WHERE a ISNULL", "x ISNULL"},
+        Ajeno{"SELECT * FROM t WHERE a NOTNULL", "NOTNULL"},
+        Ajeno{"SELECT * FROM t ORDER BY a NULLS LAST", "NULLS LAST"},
+        Ajeno{"SELECT * FROM t WHERE a = 1 COLLATE NOCASE", "COLLATE NOCASE"},
+        Ajeno{"SELECT X'0A1B'", "X'...'"}, Ajeno{"SELECT * FROM t WHERE a = ?1", "?n numerado"},
+        Ajeno{"SELECT `a` FROM t", "`nombre`"}, Ajeno{"SELECT * FROM t WHERE a == 1", "=="},
+        Ajeno{"BEGIN IMMEDIATE", "BEGIN IMMEDIATE"}, Ajeno{"VACUUM", "VACUUM"},
+        // the first construct of the statement is the one named
+        Ajeno{"SELECT LENGTH(a) FROM t LIMIT 1", "LENGTH("}));
+
+class TextoDeSqlServer : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(TextoDeSqlServer, NoSeRechaza)
+{
+    const auto h = ChequeoDialecto::Buscar(QString::fromUtf8(GetParam()));
+    EXPECT_FALSE(h.has_value()) << h->construccion.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, TextoDeSqlServer,
+    ::testing::Values(
+        "SELECT ISNULL(a, 0), TOP_N FROM t", "SELECT TOP 1 a FROM t ORDER BY a",
+        "SELECT TOP (5) a + b FROM t",
+        // literals, names in brackets or quotes and comments are never read
+        "SELECT 'IFNULL(a) LIMIT 1 || x' AS texto", "SELECT N'a IS 5 -- ; sqlite_master'",
+        "SELECT a -- LIMIT 1 en un comentario\nFROM t", "SELECT /* IFNULL( || */ a FROM t",
+        "SELECT [LIMIT], [date], [length] FROM t", "SELECT \"LENGTH\", \"TRUE\" FROM t",
+        // SQL Server's types, INT and INTEGER and REAL among them
+        "SELECT CAST(a AS INT), CAST(b AS INTEGER), CAST(c AS REAL), CAST(d AS TEXT) FROM t",
+        "SELECT CONVERT(date, f), CAST(f AS datetime), CAST(f AS time(0)), CONVERT(varchar(10), f, 103) FROM "
+        "t",
+        "CREATE TABLE #aux (id INT IDENTITY(1,1) PRIMARY KEY, f DATE, h TIME(3), n VARCHAR(40))",
+        // SQL Server's own forms of what SQLite also has
+        "SELECT TRIM(a), TRIM('0' FROM a), LTRIM(a, '0'), RTRIM(a) FROM t",
+        "SELECT LEN(a), DATALENGTH(a), SUBSTRING(a, 1, 2), CHARINDEX('x', a), REPLACE(a, 'x', 'y') FROM t",
+        "SELECT * FROM t WHERE a IS NULL OR b IS NOT NULL OR c IS NOT DISTINCT FROM d",
+        "SELECT a FROM t ORDER BY a OFFSET 10 ROWS FETCH NEXT 5 ROWS ONLY",
+        "SELECT a FROM t ORDER BY a OFFSET (SELECT COUNT(*) FROM u) - 2 ROWS",
+        "SELECT MAX(a), MIN(b), ROUND(c, 2), ROUND(d, 0, 1), MAX(e) OVER (PARTITION BY f) FROM t",
+        "SELECT IIF(a > 0, 1, 0), CONCAT(a, b), GETDATE(), DATEADD(day, 1, f), GREATEST(a, b) FROM t",
+        // a function of the database, and a table called as a function would be
+        "SELECT dbo.LENGTH(a), DBO.FN_SOLO_FECHA(f) FROM t", "INSERT INTO total (a) VALUES (1)",
+        "INSERT total (a) VALUES (1)", "DROP TABLE IF EXISTS #aux",
+        "SELECT COUNT(*) AS LIMITE, X, 0x0A1B FROM t", "SELECT * FROM t WHERE b <> -1 AND c >= 2 AND d != 3",
+        "UPDATE t SET a = ? WHERE b = ?", "SELECT a FROM t WITH (NOLOCK) WHERE b = 'x' + c",
+        "MERGE INTO t USING s ON t.a = s.a WHEN MATCHED THEN UPDATE SET b = s.b;", "BEGIN TRANSACTION",
+        "DELETE AUX_ERR WHERE ESTACION = ?"));
+
+// Rows of a query, one text per row with its values separated by "|".
+QStringList Filas(const QString &sql)
+{
+    QStringList filas;
+    Recordset rs;
+    gConexion.AbrirRecordset(sql, rs);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList valores;
+        for (int c = 0; c < rs.FieldCount(); ++c)
+            valores << rs.Valor(c).toString();
+        filas << valores.join(u'|');
+    }
+    return filas;
+}
+
+class ChequeoEnLaBase : public ConBaseDePrueba
+{
+protected:
+    void SetUp() override
+    {
+        ConBaseDePrueba::SetUp();
+        base.ejecutar(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0002', 'Zárate'), "
+                                     "('0001', NULL), ('0003', 'O''Connor')"));
+    }
+};
+
+// The three constructs a new user writes first: refused in strict mode with the construct named; the
+// T-SQL form passes and reads the rows the SQLite form reads where it may run (warning mode).
+TEST_F(ChequeoEnLaBase, LaFormaDeSqliteSeRechazaYLaDeSqlServerDaLasMismasFilas)
+{
+    struct Par {
+        const char *sqlite, *tsql, *construccion;
+    };
+    const Par pares[] = {
+        {"SELECT CODIGO, IFNULL(NOMBRE, '-') FROM MA_CHOFERES ORDER BY CODIGO",
+         "SELECT CODIGO, ISNULL(NOMBRE, '-') FROM MA_CHOFERES ORDER BY CODIGO", "IFNULL("},
+        {"SELECT CODIGO FROM MA_CHOFERES ORDER BY CODIGO DESC LIMIT 1",
+         "SELECT TOP 1 CODIGO FROM MA_CHOFERES ORDER BY CODIGO DESC", "LIMIT"},
+        {"SELECT CODIGO || '-' || NOMBRE FROM MA_CHOFERES ORDER BY CODIGO",
+         "SELECT CODIGO + '-' + NOMBRE FROM MA_CHOFERES ORDER BY CODIGO", "||"},
+    };
+    ChequeoDialecto::SinRegistro sinRegistro;
+    for (const Par &p : pares) {
+        QStringList tsql, sqlite;
+        {
+            ModoDialecto estricto(Modo::Estricto);
+            try {
+                Filas(QString::fromUtf8(p.sqlite));
+                ADD_FAILURE() << "no se rechazó: " << p.sqlite;
+            } catch (const ErrorSistema &e) {
+                EXPECT_TRUE(e.Descripcion.contains(QString::fromUtf8(p.construccion)))
+                    << e.Descripcion.toStdString();
+                EXPECT_TRUE(e.Descripcion.contains(QStringLiteral("MA_CHOFERES")))
+                    << e.Descripcion.toStdString();
+                ASSERT_EQ(gConexion.Conexion().Errors.Count(), 1);
+                EXPECT_EQ(gConexion.Conexion().Errors.Item(0).Description, e.Descripcion);
+            }
+            tsql = Filas(QString::fromUtf8(p.tsql));
+        }
+        {
+            ModoDialecto aviso(Modo::Aviso);
+            sqlite = Filas(QString::fromUtf8(p.sqlite));
+        }
+        EXPECT_FALSE(tsql.isEmpty()) << p.tsql;
+        EXPECT_EQ(tsql, sqlite) << p.tsql;
+    }
+}
+
+// A batch with one refused statement runs none of them; reads of our own layers are refused too.
+TEST_F(ChequeoEnLaBase, UnLoteConUnaInstruccionAjenaNoEjecutaNada)
+{
+    ModoDialecto estricto(Modo::Estricto);
+    ChequeoDialecto::SinRegistro sinRegistro;
+    EXPECT_FALSE(gConexion.Ejecutar(
+        QStringLiteral("DELETE FROM MA_CHOFERES WHERE CODIGO = '0001'\r\n"
+                       "UPDATE MA_CHOFERES SET NOMBRE = IFNULL(NOMBRE, '') WHERE CODIGO = '0002'")));
+    ASSERT_EQ(gConexion.Conexion().Errors.Count(), 1);
+    EXPECT_TRUE(gConexion.Conexion().Errors.Item(0).Description.contains(QStringLiteral("IFNULL(")));
+    EXPECT_EQ(base.escalar(QStringLiteral("SELECT COUNT(*) FROM MA_CHOFERES")).toInt(), 3);
+
+    LectorFilas lector;
+    QString error;
+    EXPECT_FALSE(
+        gConexion.LeerFilas(QStringLiteral("SELECT NOMBRE FROM MA_CHOFERES LIMIT 1"), {}, lector, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("LIMIT"))) << error.toStdString();
+}
+
+// In production the statement runs and a warning is logged once per statement text.
+TEST_F(ChequeoEnLaBase, EnModoAvisoSeEjecutaYSeAvisaUnaVez)
+{
+    ModoDialecto aviso(Modo::Aviso);
+    ChequeoDialecto::SinRegistro sinRegistro;
+    static QStringList avisos;
+    avisos.clear();
+    const QtMessageHandler anterior =
+        qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext &, const QString &m) {
+            if (tipo == QtWarningMsg)
+                avisos << m;
+        });
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM MA_CHOFERES WHERE LENGTH(CODIGO) = 4");
+    EXPECT_EQ(base.escalar(sql).toInt(), 3);
+    EXPECT_EQ(base.escalar(sql).toInt(), 3);
+    qInstallMessageHandler(anterior);
+    ASSERT_EQ(avisos.size(), 1) << avisos.join(u'\n').toStdString();
+    EXPECT_TRUE(avisos.first().contains(QStringLiteral("LENGTH("))) << avisos.first().toStdString();
+}
+
+// The statement list: the child run below records what it sends to the folder it is given, once per
+// text, and leaves out what a test sends on purpose under SinRegistro.
+TEST_F(ChequeoEnLaBase, DISABLED_HijoQueRegistra)
+{
+    base.escalar(QStringLiteral("SELECT COUNT(*) FROM MA_CHOFERES WHERE CODIGO <> ?"));
+    base.escalar(QStringLiteral("SELECT COUNT(*) FROM MA_CHOFERES WHERE CODIGO <> ?"));
+    base.escalar(QStringLiteral("SELECT NOMBRE\r\nFROM MA_CHOFERES"));
+    ChequeoDialecto::SinRegistro sinRegistro;
+    base.escalar(QStringLiteral("SELECT 'a propósito' FROM MA_CHOFERES"));
+}
+
+TEST(ListaDeSentencias, CadaProcesoGrabaLasSuyas)
+{
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    // The child's own folder, not the one of the test run (the child inherits this environment).
+    const QByteArray deLaCorrida = qgetenv("SUITE_REGISTRO_SENTENCIAS");
+    qunsetenv("SUITE_REGISTRO_SENTENCIAS");
+    EXPECT_EQ(EjecutaPruebasConLimite(QStringLiteral("ChequeoEnLaBase.DISABLED_HijoQueRegistra"),
+                                      qint64(1) << 30,
+                                      {QStringLiteral("SUITE_REGISTRO_SENTENCIAS=") + carpeta.path()}),
+              0);
+    if (!deLaCorrida.isEmpty())
+        qputenv("SUITE_REGISTRO_SENTENCIAS", deLaCorrida);
+    EXPECT_EQ(QDir(carpeta.path()).entryList({QStringLiteral("*.sql")}, QDir::Files).size(), 1);
+    const QStringList textos = ChequeoDialecto::LeerRegistro(carpeta.path());
+    EXPECT_TRUE(textos.contains(QStringLiteral("SELECT COUNT(*) FROM MA_CHOFERES WHERE CODIGO <> ?")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("SELECT NOMBRE\r\nFROM MA_CHOFERES")));
+    EXPECT_FALSE(textos.contains(QStringLiteral("SELECT 'a propósito' FROM MA_CHOFERES")));
+    EXPECT_EQ(textos.filter(QStringLiteral("CODIGO <> ?")).size(), 1);
+}
+
+} // namespace
