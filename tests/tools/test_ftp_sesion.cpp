@@ -331,7 +331,7 @@ TEST_F(SesionFtp, AHugeListingIsCutAndTakesLittleMemory)
     const qint64 crecio = PicoDeMemoria() - antes;
     EXPECT_EQ(ftp.Directory().Count(), LectorListado::MaximoEntradas);
     EXPECT_LT(crecio, 64LL << 20) << crecio / 1024 / 1024 << " MB";
-    std::printf("pico de memoria del listado: %lld KB\n", crecio / 1024);
+    RecordProperty("pico_de_memoria_kb", std::to_string(crecio / 1024));
     EXPECT_EQ(ftp.AvisoListado(), QStringLiteral("La lista de la carpeta es demasiado larga: se muestran sus "
                                                  "primeras %1 entradas.")
                                       .arg(QLocale().toString(LectorListado::MaximoEntradas)));
