@@ -12,6 +12,7 @@
 #include "Lib_ClsCons3.h"
 #include "MenuExes.h"
 #include "ModeloConsulta.h"
+#include "PreparaFormulario.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
 
@@ -247,7 +248,7 @@ void Lib_FrmCons3::Cargar()
     ListView1->verticalHeader()->setDefaultSectionSize(QFontMetrics(letra).height() + 4);
 
     if (SQL.trimmed().isEmpty()) {
-        gUtilidades.PreparaFormulario(this, false);
+        PreparaFormulario(this, false);
         m_cajas[0]->show();
         return;
     }
@@ -298,7 +299,7 @@ void Lib_FrmCons3::Cargar()
             CalcularAncho();
         }))
         return;
-    r.paso([&] { gUtilidades.PreparaFormulario(this, false); });
+    r.paso([&] { PreparaFormulario(this, false); });
 }
 
 void Lib_FrmCons3::PreparaLectura()

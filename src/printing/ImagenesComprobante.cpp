@@ -35,9 +35,13 @@ std::optional<QVariantList> DatosQr(LlenadoBuffer &l)
         // The voucher type the document was authorised with; else the one its type and letter give.
         const long long propio = gUtilidades.ValorEntero(l.documento.Texto(QStringLiteral("CodCpteAfip")));
         const int tipo = propio > 0 ? int(propio) : CodigoCpteAfip(l.tc, l.letra, l.esFacturaCredito);
+        const QString importe = FormatoNroAS400(l.documento.Texto(QStringLiteral("Importe")), 13, 2);
+        if (importe.isEmpty())
+            throw ErrorSistema(6, QStringLiteral("El importe %1 no cabe en el código QR: el comprobante sale "
+                                                 "sin código QR")
+                                      .arg(l.documento.Texto(QStringLiteral("Importe")).trimmed()));
         v << 1 << fecha.toString(QStringLiteral("yyyy-MM-dd")) << SinSeparadores(Cfg(QStringLiteral("CUIT")))
-          << gUtilidades.ValorEntero(l.sucursal) << tipo << gUtilidades.ValorEntero(l.numero)
-          << FormatoNroAS400(l.documento.Texto(QStringLiteral("Importe")), 13, 2);
+          << gUtilidades.ValorEntero(l.sucursal) << tipo << gUtilidades.ValorEntero(l.numero) << importe;
     });
     if (!hechos)
         return std::nullopt;
@@ -64,7 +68,11 @@ std::optional<QVariantList> DatosQr(LlenadoBuffer &l)
                 rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {fecha});
             if (!rs.Eof() && !rs.Valor(0).isNull())
                 cotizacion = FormatoNroAS400(gUtilidades.ValorTexto(rs.Valor(0)), 13, 6);
-            else
+            if (cotizacion && cotizacion->isEmpty())
+                throw ErrorSistema(6, QStringLiteral("La cotización de la moneda %1 no cabe en el código QR: "
+                                                     "el comprobante sale sin código QR")
+                                          .arg(moneda));
+            if (!cotizacion)
                 throw ErrorSistema(
                     13, QStringLiteral(
                             "No hay cotización de la moneda %1 del %2: el comprobante sale sin código QR")

@@ -115,13 +115,16 @@ ResultadoComandera ImprimeEnComandera(const QString &TC, const QString &IdCompro
 
     // A port name that is not "COM" and a number maps to no device and fails like a port that does
     // not open: nothing has been written yet either way.
-    res.Puerto = gUtilidades.LimpiaCadenaFija(d.Comandera.Puerto).trimmed();
+    // The field as the configuration program left it may be padded with NULs or carry stray bytes:
+    // what the operator reads is the port's name alone.
+    res.Puerto =
+        ControlComandera::TextoImprimible(gUtilidades.LimpiaCadenaFija(d.Comandera.Puerto)).trimmed();
     res.Dispositivo = PuertoSerie::Dispositivo(res.Puerto);
     PuertoSerie puerto;
     if (res.Dispositivo.isEmpty() || !puerto.Abrir(res.Dispositivo, &res.Detalle)) {
         if (res.Dispositivo.isEmpty())
             res.Detalle = QStringLiteral("\"%1\" no es un puerto serie (COM1, COM2...)").arg(res.Puerto);
-        MsgBox(QStringLiteral("Error de Comunicacion con el Puerto seleccionado (") + d.Comandera.Puerto +
+        MsgBox(QStringLiteral("Error de Comunicacion con el Puerto seleccionado (") + res.Puerto +
                    QStringLiteral(") verifiquelo y vuelva a intentarlo. EL COMPROBANTE NO SE HA IMPRESO"),
                Botones::OK + Botones::IconoCritico, QStringLiteral("Aviso al operador!!"));
         res.estado = ResultadoComandera::Estado::ErrorPuerto;
@@ -180,7 +183,9 @@ ResultadoComandera ImprimeEnComandera(const QString &TC, const QString &IdCompro
     if (r.ultimoError())
         res.Detalle = r.ultimoError()->Descripcion;
     if (!res.Avisos.isEmpty())
-        MsgBox(QStringLiteral("La comanda se imprimió, pero le falta:\n\n- ") +
+        MsgBox((res.impreso()
+                    ? QStringLiteral("La comanda se imprimió, pero le falta:\n\n- ")
+                    : QStringLiteral("La comanda no se imprimió completa, y además le falta:\n\n- ")) +
                    res.Avisos.join(QStringLiteral("\n- ")),
                Botones::OK + Botones::IconoExclamacion, QStringLiteral("Aviso al operador!!"));
     return res;

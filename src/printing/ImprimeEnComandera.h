@@ -8,18 +8,19 @@
 struct ResultadoComandera {
     enum class Estado {
         Impreso,      // every write reached the printer and the paper was cut
-        Incompleto,   // printed, but the operator chose to go on past a failed step (Ignorar)
+        Incompleto,   // the operator went on past a failed step (Ignorar): a piece is missing
         SinComandera, // this station has no such printer in "Comanderas.cfg": nothing was done
         ErrorPuerto,  // the port could not be opened: nothing was written
         Interrumpido, // a failed step was not ignored: the ticket stopped there and was not cut
     };
     Estado estado = Estado::Interrumpido;
-    QString Puerto;      // the printer's port as configured ("COM3")
+    QString Puerto;      // the printer's port as configured ("COM3"), without its fill
     QString Dispositivo; // the device it maps to
     QString Detalle;     // why the port could not be opened, or the last failure
     QStringList Avisos;  // what an order ticket left out (also shown to the operator)
 
-    bool impreso() const { return estado == Estado::Impreso || estado == Estado::Incompleto; }
+    // Only a whole ticket counts: the kitchen cannot prepare from one with a piece missing.
+    bool impreso() const { return estado == Estado::Impreso; }
 };
 
 // Prints document `TC` `IdComprobante` on this station's serial ticket printer named in `Impresora`

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <cmath>
 
 QString ReemplazaEscapesRtf(QString &texto)
@@ -204,24 +205,56 @@ double NumeroInicial(const QString &texto)
     return leido.toDouble();
 }
 
+// The largest whole part written: fifteen digits, all of which a double holds exactly.
+constexpr double kEnteroMaximo = 999999999999999.0;
+
 // A whole number with at least `ancho` digits, rounded half away from zero; "-" before the zeros.
+// Empty past kEnteroMaximo (or for no finite number): its digits could not be told exactly.
 QString ConCeros(double numero, int ancho)
 {
-    const long long n = std::llround(numero);
+    const double redondeado = std::round(numero);
+    if (!std::isfinite(redondeado) || std::fabs(redondeado) > kEnteroMaximo)
+        return QString();
+    const long long n = static_cast<long long>(redondeado);
     const QString digitos = QString::number(n < 0 ? -n : n);
     return (n < 0 ? QStringLiteral("-") : QString()) +
            QString(qMax(0, ancho - int(digitos.size())), QLatin1Char('0')) + digitos;
 }
 
+// A number in exponent form, as a large amount is written as text ("1.2345678901234568e+24"), written
+// out in full with the station's separator, so that it is split at its real decimal point and not at
+// the one of its mantissa. Empty for one past kEnteroMaximo; any other text is returned as it is.
+QString SinExponente(const QString &valor, const QString &separador)
+{
+    static const QRegularExpression reExponente(
+        QStringLiteral("^\\s*[-+]?[0-9]+([.,][0-9]*)?[eEdD][-+]?[0-9]+\\s*$"));
+    if (!reExponente.match(valor).hasMatch())
+        return valor;
+    QString t = valor.trimmed();
+    t.replace(u',', u'.').replace(u'd', u'e').replace(u'D', u'e');
+    bool ok = false;
+    const double numero = t.toDouble(&ok);
+    if (!ok || !std::isfinite(numero) || std::fabs(numero) > kEnteroMaximo)
+        return QString();
+    // Fifteen significant digits are all a double holds; the decimals beyond them are noise.
+    const int cifrasEnteras = int(std::floor(std::log10(std::fabs(numero) + 1))) + 1;
+    return QString::number(numero, 'f', qMax(0, 15 - cifrasEnteras)).replace(u'.', separador);
+}
+
 } // namespace
 
-QString FormatoNroAS400(const QString &valor, int enteros, int decimales)
+QString FormatoNroAS400(const QString &texto, int enteros, int decimales)
 {
     const QString separador = SeparadorDecimal();
+    const QString valor = SinExponente(texto, separador);
+    if (valor.isEmpty() && !texto.isEmpty())
+        return QString();
     const int p = valor.indexOf(separador);
     QString entero, decimal;
     if (p >= 0) {
         entero = ConCeros(NumeroInicial(valor.left(p)), enteros);
+        if (entero.isEmpty())
+            return QString();
         decimal = valor.mid(p + 1).trimmed();
         if (decimal.size() < decimales)
             decimal += QString(decimales - int(decimal.size()), QLatin1Char('0'));
@@ -229,6 +262,8 @@ QString FormatoNroAS400(const QString &valor, int enteros, int decimales)
             decimal = decimal.left(qMax(0, decimales));
     } else {
         entero = ConCeros(NumeroInicial(valor), enteros);
+        if (entero.isEmpty())
+            return QString();
         decimal = QString(qMax(0, decimales), QLatin1Char('0'));
     }
     return (entero + decimal).trimmed();

@@ -43,5 +43,6 @@ int CodigoDocAfip(const QString &tipoDocumento);
 // A number as fixed-width digits without separator: the integer part with at least `enteros` digits
 // (leading zeros, a "-" kept in front), then exactly `decimales` decimal digits (filled with "0" or cut,
 // never rounded). The text is split at the station's decimal separator; the integer part is read as
-// far as it is a number. ("1234,5", 13, 2) gives "000000000123450".
+// far as it is a number. ("1234,5", 13, 2) gives "000000000123450". A whole part of more than fifteen
+// digits is refused with the empty text: past that its digits cannot be told exactly.
 QString FormatoNroAS400(const QString &valor, int enteros, int decimales);

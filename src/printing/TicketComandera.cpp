@@ -67,7 +67,20 @@ QByteArray Modo(int n, int alineacion)
 
 QByteArray Linea(const QString &texto)
 {
-    return TextoAnsi::Codifica(texto) + '\n';
+    return TextoAnsi::Codifica(TextoImprimible(texto)) + '\n';
+}
+
+QString TextoImprimible(const QString &texto)
+{
+    // A stored text reaches the printer as characters only: an ESC or GS in a note would be a command
+    // (ESC p opens the cash drawer). One blank for each keeps the columns of the line where they were.
+    QString t = texto;
+    for (QChar &c : t) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            c = u' ';
+    }
+    return t;
 }
 
 QByteArray Corte()

@@ -20,8 +20,13 @@ namespace ControlComandera
 // Print mode and justification: ESC "!" n, CR, ESC "a" a. n: 0 normal, 32 double width. a: 0 left,
 // 1 centred, 2 right.
 QByteArray Modo(int n, int alineacion);
-// The text followed by LF; an empty text is a bare LF.
+// The text followed by LF; an empty text is a bare LF. The text only ever gives printable characters
+// (TextoImprimible).
 QByteArray Linea(const QString &texto);
+// The text with every control character (below 0x20, DEL and the C1 range 0x80-0x9F, which the code
+// page leaves unassigned or the printer may take for commands) turned into a blank: the modes, the line
+// ends and the cut are the only printer commands a ticket carries.
+QString TextoImprimible(const QString &texto);
 // Full cut: GS "V" 0.
 QByteArray Corte();
 } // namespace ControlComandera

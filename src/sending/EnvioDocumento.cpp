@@ -23,7 +23,10 @@
 #include <QTime>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -62,24 +65,68 @@ QString literal(const QString &texto)
            QLatin1Char('\'');
 }
 
-// Only a folder with its whole name is taken for ours: mkdir fails when it exists, so two sends in
-// the same second never share one.
-bool creaCarpetaNueva(const QString &ruta, int *errorNumero)
+QString motivoSistema(int numero)
 {
-    if (::mkdir(QFile::encodeName(ruta).constData(), 0700) == 0)
+    return QString::fromLocal8Bit(strerror(numero));
+}
+
+QString avisoCarpeta(const QString &ruta, const QString &motivo)
+{
+    return QStringLiteral("No se pudo usar la carpeta de envíos ") + QDir::toNativeSeparators(ruta) +
+           QStringLiteral(": ") + motivo;
+}
+
+// A folder the sends go through holds the documents until they leave: it must be a real folder (not a
+// link to somewhere else), the user's own, and nobody else may write in it, or another user of the
+// station could read or swap an attachment before the send. `fd` is the folder opened without
+// following a link; it is closed on a refusal.
+bool nivelPrivado(int fd, const QString &ruta, QString *error)
+{
+    struct stat st = {};
+    QString motivo;
+    if (::fstat(fd, &st) != 0)
+        motivo = motivoSistema(errno);
+    else if (!S_ISDIR(st.st_mode))
+        motivo = QStringLiteral("no es una carpeta.");
+    else if (st.st_uid != ::geteuid())
+        motivo = QStringLiteral("pertenece a otro usuario del equipo. Los comprobantes no se dejan en ella: "
+                                "bórrela o indique otra carpeta temporal (TMP).");
+    else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        motivo = QStringLiteral("otros usuarios del equipo pueden escribir en ella. Los comprobantes no se "
+                                "dejan en ella: quíteles ese permiso o bórrela.");
+    if (motivo.isEmpty())
         return true;
-    *errorNumero = errno;
+    ::close(fd);
+    *error = avisoCarpeta(ruta, motivo);
     return false;
 }
 
-bool creaSiFalta(const QString &ruta, QString *error)
+// Opens the folder `nombre` inside the open folder `padre`, making it (owner-only) when it is missing,
+// and checks it is private. -1 with the reason when it is not. With `nueva` the folder must not exist
+// yet: `*existia` tells the caller to try another name.
+int abreNivel(int padre, const QString &nombre, const QString &ruta, bool nueva, bool *existia,
+              QString *error)
 {
-    int numero = 0;
-    if (creaCarpetaNueva(ruta, &numero) || (numero == EEXIST && QFileInfo(ruta).isDir()))
-        return true;
-    *error = QStringLiteral("No se pudo crear la carpeta de envíos ") + QDir::toNativeSeparators(ruta) +
-             QStringLiteral(": ") + QString::fromLocal8Bit(strerror(numero));
-    return false;
+    const QByteArray n = QFile::encodeName(nombre);
+    if (::mkdirat(padre, n.constData(), 0700) != 0) {
+        const int numero = errno;
+        if (numero != EEXIST || nueva) {
+            if (existia)
+                *existia = numero == EEXIST;
+            *error = avisoCarpeta(ruta, motivoSistema(numero));
+            return -1;
+        }
+    }
+    const int fd = ::openat(padre, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int numero = errno;
+        *error = avisoCarpeta(ruta, numero == ELOOP || numero == ENOTDIR
+                                        ? QStringLiteral("no es una carpeta sino un enlace o un archivo. Los "
+                                                         "comprobantes no se dejan en ella: bórrelo.")
+                                        : motivoSistema(numero));
+        return -1;
+    }
+    return nivelPrivado(fd, ruta, error) ? fd : -1;
 }
 
 // A PDF without its end-of-file mark near its end was cut while it was written.
@@ -110,7 +157,10 @@ private:
         r.error = texto;
         return false;
     }
-    QString base() const { return r.carpeta + cuenta + QLatin1Char('_') + tc.trimmed(); }
+    QString base() const
+    {
+        return r.carpeta + NombreArchivoSeguro(cuenta) + QLatin1Char('_') + NombreArchivoSeguro(tc.trimmed());
+    }
     void nombraCopiaHtml()
     {
         r.copiaHtml = base() + QStringLiteral(".htm");
@@ -317,27 +367,50 @@ bool CreaCarpetaEnvio(QString *carpeta, QString *error)
 {
     const QDateTime ahora = QDateTime::currentDateTime();
     QString ruta = CarpetaBaseEnvios();
+    // The base is the operator's own choice (a link is followed there). Where others may write in it,
+    // only its sticky bit keeps them from renaming our folders away and putting theirs in place.
+    int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = avisoCarpeta(ruta, motivoSistema(errno));
+        return false;
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)) {
+        ::close(fd);
+        *error = avisoCarpeta(ruta, QStringLiteral("otros usuarios del equipo pueden reemplazar lo que se "
+                                                   "cree en ella. Indique otra carpeta temporal (TMP)."));
+        return false;
+    }
+    // Each level is opened from the one above without following a link, so what is checked is what
+    // the next level is made in.
     for (const QString &parte :
          {kCarpetaEmails, kCarpetaEnvios, ahora.toString(QStringLiteral("dd-MM-yyyy"))}) {
         ruta = gUtilidades.AgregaBarra(ruta) + parte;
-        if (!creaSiFalta(ruta, error))
+        const int hijo = abreNivel(fd, parte, ruta, false, nullptr, error);
+        ::close(fd);
+        if (hijo < 0)
             return false;
+        fd = hijo;
     }
-    const QString hora = gUtilidades.AgregaBarra(ruta) + ahora.toString(QStringLiteral("HH.mm.ss"));
+    // The send's own folder is always new: one that exists, whoever made it, is never used.
+    const QString hora = ahora.toString(QStringLiteral("HH.mm.ss"));
     for (int n = 1; n < 1000; ++n) {
-        const QString candidata = n == 1 ? hora : hora + QLatin1Char('_') + QString::number(n);
-        int numero = 0;
-        if (creaCarpetaNueva(candidata, &numero)) {
+        const QString nombre = n == 1 ? hora : hora + QLatin1Char('_') + QString::number(n);
+        const QString candidata = gUtilidades.AgregaBarra(ruta) + nombre;
+        bool existia = false;
+        const int hijo = abreNivel(fd, nombre, candidata, true, &existia, error);
+        if (hijo >= 0) {
+            ::close(hijo);
+            ::close(fd);
             *carpeta = candidata;
             return true;
         }
-        if (numero != EEXIST) {
-            *error = QStringLiteral("No se pudo crear la carpeta de envíos ") +
-                     QDir::toNativeSeparators(candidata) + QStringLiteral(": ") +
-                     QString::fromLocal8Bit(strerror(numero));
+        if (!existia) {
+            ::close(fd);
             return false;
         }
     }
+    ::close(fd);
     *error = QStringLiteral("No se pudo crear la carpeta de envíos en ") + QDir::toNativeSeparators(ruta);
     return false;
 }
@@ -355,6 +428,18 @@ void BorraCarpetaEnvio(const QString &carpeta)
         return;
     hora.removeRecursively();
     fecha.rmdir(fecha.absolutePath()); // only when no other send is left in it
+}
+
+QString NombreArchivoSeguro(const QString &texto)
+{
+    QString nombre = texto.left(64);
+    for (QChar &c : nombre)
+        if (!c.isLetterOrNumber() && c != u'-' && c != u'_' && c != u'.')
+            c = u'_';
+    // Codes of the chart of accounts keep their points ("1.1.01"); a name never starts with one.
+    if (nombre.startsWith(u'.'))
+        nombre[0] = u'_';
+    return nombre;
 }
 
 FormatoAdjunto LeeFormatoAdjunto()

@@ -20,13 +20,20 @@
 QString CarpetaBaseEnvios();
 
 // Makes a new sending folder "E-MAILS/ENVIOS/<date>/<time>" under CarpetaBaseEnvios(), private to the
-// user. Two sends in the same second get folders of their own (the second one's name gets "_2", ...).
-// False with the reason when it cannot be made.
+// user. Two sends in the same second get folders of their own (the second one's name gets "_2", ...);
+// the send's folder is never one that exists already. A level on the way that is a link, belongs to
+// another user or that others may write in is refused, as is a base others may write in without the
+// sticky bit. False with the reason (for the operator) when it cannot be made.
 bool CreaCarpetaEnvio(QString *carpeta, QString *error);
 
 // Removes a sending folder made by CreaCarpetaEnvio and the date folder above it when that is left
 // empty. Refuses any folder outside "E-MAILS/ENVIOS".
 void BorraCarpetaEnvio(const QString &carpeta);
+
+// An account code or a document type as a piece of a file name: letters, digits, "-", "_" and "." stay
+// (but a leading "."), any other character ("/", "\\", a blank, a control) becomes "_", and it is cut
+// to 64 characters, so a code such as "../x" names a file inside the sending folder.
+QString NombreArchivoSeguro(const QString &texto);
 
 // The attachment format of the setting "eMail_formatoadjunto": the extension the file is written
 // with and the report engine's file type. PDF (also a blank setting) is written as a saved report and

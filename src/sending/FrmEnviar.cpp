@@ -7,6 +7,7 @@
 #include "ControlCampos.h"
 #include "CorreoSmtp.h"
 #include "Dialogos.h"
+#include "DialogosQt.h"
 #include "EnvioDocumento.h"
 #include "ErrorSistema.h"
 #include "Formatos.h"
@@ -15,6 +16,7 @@
 #include "InfoEstacion.h"
 #include "InstallationSettings.h"
 #include "MotorReportes.h"
+#include "PreparaFormulario.h"
 #include "SqlBuilders.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
@@ -426,7 +428,7 @@ void FrmEnviar::CargaCuentaCorreo()
 {
     m_cuenta = CuentaCorreo();
     m_cuenta = LeeCuentaCorreo(gUsuario);
-    gUtilidades.PreparaFormulario(this, false);
+    PreparaFormulario(this, false);
     gDestinatarios = QStringList{QString()};
 
     WebBrowser->setAcceptDrops(false);

@@ -247,7 +247,7 @@ bool FrmEnviar::ObtenerLink(const QString &Suc, const QString &Nro, const QStrin
             return falla(error);
         m_carpetasEnvio << carpeta;
         carpeta = gUtilidades.AgregaBarra(carpeta);
-        Archivo = carpeta + Cuenta + QStringLiteral(".htm");
+        Archivo = carpeta + NombreArchivoSeguro(Cuenta) + QStringLiteral(".htm");
         gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), Archivo);
         gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), QStringLiteral("22"));
         gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
@@ -274,9 +274,9 @@ bool FrmEnviar::ObtenerLink(const QString &Suc, const QString &Nro, const QStrin
                 QStringLiteral("El formato de adjunto \"") + formato.texto +
                 QStringLiteral("\" no se puede generar. Use PDF, HTML o RPT (eMail_formatoadjunto)."));
         QString seleccion;
-        if (!ExportaArchivosDocumento(TC, IdComprobante, TC.trimmed(), carpeta + Cuenta, formato, seleccion,
-                                      QStringList{QString()}, gMotorReportes.DestinoArchivo(),
-                                      &ArchivoAdjunto, &error))
+        if (!ExportaArchivosDocumento(TC, IdComprobante, TC.trimmed(), carpeta + NombreArchivoSeguro(Cuenta),
+                                      formato, seleccion, QStringList{QString()},
+                                      gMotorReportes.DestinoArchivo(), &ArchivoAdjunto, &error))
             return falla(QStringLiteral("No se pudo generar el comprobante ") + documento +
                          QStringLiteral(" para enviarlo:\r\n") + error);
     }

@@ -1,10 +1,21 @@
 #include "AplicacionSuite.h"
 
 #include "Dialogos.h"
+#include "DialogosQt.h"
 #include "ErrorReporter.h"
 #include "ErrorSistema.h"
 
-AplicacionSuite::AplicacionSuite(int &argc, char **argv) : QApplication(argc, argv) {}
+AplicacionSuite::AplicacionSuite(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // The operator's questions and notices as Qt dialogs for the life of the program.
+    static QtOperatorDialogs dialogosQt;
+    setDialogosPredeterminados(&dialogosQt);
+}
+
+AplicacionSuite::~AplicacionSuite()
+{
+    setDialogosPredeterminados(nullptr);
+}
 
 bool AplicacionSuite::notify(QObject *receptor, QEvent *evento)
 {

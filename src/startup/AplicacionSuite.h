@@ -11,6 +11,7 @@ class AplicacionSuite : public QApplication
 {
 public:
     AplicacionSuite(int &argc, char **argv);
+    ~AplicacionSuite() override;
 
     bool notify(QObject *receptor, QEvent *evento) override;
 

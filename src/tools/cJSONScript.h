@@ -2,6 +2,8 @@
 
 #include "JsonValue.h"
 
+class cStringBuilder;
+
 #include <QHash>
 #include <QString>
 
@@ -28,13 +30,32 @@ public:
     // A value nested in more than this many values below the script's own array is not run; its
     // place in the output reads "ERROR: Nesting level exceeded.".
     static constexpr int kAnidamientoMaximo = 40;
+    // The longest text a script may make, as a variable or as its output: 16 MB (8 M characters).
+    static constexpr qsizetype kLargoMaximo = 8 * 1024 * 1024;
+    // All the text one run may put together, what it throws away included (an "if" that evaluates a
+    // large variable and discards it still costs its copy): eight times the longest text, 128 MB.
+    static constexpr qsizetype kTrabajoMaximo = 8 * kLargoMaximo;
 
+    // A run that would pass either limit stops there: the operator is told why, the output is empty,
+    // and no variable takes the oversized text.
     QString Eval(const QString &sJSON);
     QString ExecCommand(const JsonValue &value);
 
+    // Why the last run stopped (empty when it ran to the end).
+    QString UltimoError() const { return m_error; }
+
 private:
     QString EjecutaMiembros(const JsonObject &comandos);
+    QString Ejecuta(const JsonValue &value);
+    // Appends `pieza` to `salida` within the limits; false, with the run stopped, when it would pass one.
+    bool Agrega(cStringBuilder &salida, const QString &pieza);
+    void IniciaCorrida();
+    void Detiene(const QString &motivo);
 
     QHash<QString, QString> m_variables;
     int m_anidamiento = 0;
+    bool m_corriendo = false; // a run (Eval, or an outer ExecCommand) is under way
+    bool m_detenido = false;
+    qsizetype m_trabajo = 0;
+    QString m_error;
 };

@@ -13,6 +13,7 @@
 #include "Lib_ClsCons3.h"
 #include "MotorReportes.h"
 #include "ParametrosForm.h"
+#include "PreparaFormulario.h"
 #include "Skin.h"
 #include "StepRunner.h"
 #include "TBarRep.h"
@@ -286,7 +287,7 @@ QString Rutabels::TextoCampo(const QString &dataField) const
 
 bool Rutabels::Cargar()
 {
-    gUtilidades.PreparaFormulario(this, false);
+    PreparaFormulario(this, false);
     // Screen order for Tab; the index order of the array is not the order on screen.
     const int orden[] = {0, 1, 3, 2, 4, 5, 6, 7, 8, 9, 10};
     QWidget *anterior = nullptr;

@@ -173,6 +173,16 @@ TEST_F(ImagenesTest, SinCotizacionSeInformaYNoHayCodigo)
     EXPECT_EQ(i.empresa, logo); // the company logo is still there
 }
 
+// An amount past fifteen whole digits cannot be written exactly into the QR data: the document goes
+// without its code and the reason is told, rather than a code with a wrong amount.
+TEST_F(ImagenesTest, ImporteDemasiadoGrandeSeInformaYNoHayCodigo)
+{
+    base.ejecutar(QStringLiteral("UPDATE MV_CPTE SET IMPORTE = 1234567890123456789012345.67"));
+    const ResultadoBuffer r = Llena();
+    EXPECT_TRUE(r.Resumen().contains(QStringLiteral("no cabe en el código QR"))) << r.Resumen().toStdString();
+    EXPECT_TRUE(Imagenes().qr.isEmpty()) << Json(LeeQr(Imagenes().qr)).toStdString();
+}
+
 TEST_F(ImagenesTest, LogoDelOrganismoPorLaFechaDelComprobante)
 {
     struct Caso {

@@ -1,11 +1,14 @@
 #include "ArchivosPrueba.h"
 #include "Comandera.h"
+#include "ConexionDatos.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
 #include "DialogosPrueba.h"
 #include "Globales.h"
 #include "ImprimeEnComandera.h"
+#include "ImprimirComprobante.h"
 #include "InstallationSettings.h"
+#include "MotorReportes.h"
 #include "TerminalPrueba.h"
 #include "TestDatabase.h"
 #include "TextoAnsi.h"
@@ -37,12 +40,22 @@ const QByteArray Corte("\x1d"
                        "V\0",
                        3);
 
+// The bytes of a ticket as the printer got them, kept in the folder CAPTURA_TICKETS when it is set, to
+// be looked at.
+void Captura(const char *nombre, const QByteArray &bytes)
+{
+    const QString carpeta = qEnvironmentVariable("CAPTURA_TICKETS");
+    if (!carpeta.isEmpty())
+        GrabaBytes(carpeta + QLatin1Char('/') + QLatin1String(nombre) + QStringLiteral(".bin"), bytes);
+}
+
 struct Impresora {
     const char *nombre, *puerto, *enc1, *enc2, *pie;
     const char *interruptores; // header 1, header 2, document, customer, footer, two lines
 };
 
-QByteArray Registro(const Impresora &i)
+QByteArray RegistroDe(const QString &nombre, const QString &puerto, const QString &enc1, const QString &enc2,
+                      const QString &pie, const QString &s)
 {
     const FormatoRegistro f{
         {QStringLiteral("Estacion"), 254}, {QStringLiteral("Nombre"), 150}, {QStringLiteral("Puerto"), 5},
@@ -52,11 +65,16 @@ QByteArray Registro(const Impresora &i)
         {QStringLiteral("R13"), 1},        {QStringLiteral("R14"), 20},     {QStringLiteral("R15"), 20},
         {QStringLiteral("DosLineas"), 1},  {QStringLiteral("R17"), 2},
     };
-    const QString s = QString::fromLatin1(i.interruptores);
-    return f.Arma({IdentidadEstacion(), QString::fromUtf8(i.nombre), QString::fromLatin1(i.puerto), QString(),
-                   s.mid(0, 1), QString::fromUtf8(i.enc1), s.mid(1, 1), QString::fromUtf8(i.enc2),
-                   s.mid(2, 1), s.mid(3, 1), s.mid(4, 1), QString::fromUtf8(i.pie), QString(), QString(),
-                   QString(), s.mid(5, 1), QString()});
+    return f.Arma({IdentidadEstacion(), nombre, puerto, QString(), s.mid(0, 1), enc1, s.mid(1, 1), enc2,
+                   s.mid(2, 1), s.mid(3, 1), s.mid(4, 1), pie, QString(), QString(), QString(), s.mid(5, 1),
+                   QString()});
+}
+
+QByteArray Registro(const Impresora &i)
+{
+    return RegistroDe(QString::fromUtf8(i.nombre), QString::fromLatin1(i.puerto), QString::fromUtf8(i.enc1),
+                      QString::fromUtf8(i.enc2), QString::fromUtf8(i.pie),
+                      QString::fromLatin1(i.interruptores));
 }
 
 const Impresora Impresoras[] = {
@@ -82,6 +100,9 @@ protected:
         QByteArray archivo;
         for (const Impresora &i : Impresoras)
             archivo += Registro(i);
+        // As some configuration programs leave it: the port's field filled with a NUL.
+        archivo += RegistroDe(QStringLiteral("Nula"), QStringLiteral("COM7") + QChar(0), {}, {}, {},
+                              QStringLiteral("NNNNNN"));
         GrabaBytes(RutaComanderas(), archivo);
 
         base.ejecutar(QStringLiteral(
@@ -173,6 +194,8 @@ TEST_F(ImprimeEnComanderaTest, TicketsCompletos)
         EXPECT_EQ(r.estado, ResultadoComandera::Estado::Impreso) << r.Detalle.toStdString();
         EXPECT_TRUE(r.impreso());
         EXPECT_EQ(t.recibido(), c.bytes);
+        if (c.cocina)
+            Captura("cocina", t.recibido());
     }
     EXPECT_TRUE(dialogos.shown.empty());
 }
@@ -208,8 +231,9 @@ TEST_F(ImprimeEnComanderaTest, PuertoQueNoAbre)
         const char *impresora, *almacenado, *detalle;
     };
     const Caso casos[] = {
-        {"Comandera : Rota", "COM7 ", "/dev/no-existe: el dispositivo no existe"},
-        {"Comandera : Mal", "LPT1 ", "\"LPT1\" no es un puerto serie"},
+        {"Comandera : Rota", "COM7", "/dev/no-existe: el dispositivo no existe"},
+        {"Comandera : Mal", "LPT1", "\"LPT1\" no es un puerto serie"},
+        {"Comandera : Nula", "COM7", "/dev/no-existe: el dispositivo no existe"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.impresora);
@@ -266,19 +290,68 @@ TEST_F(ImprimeEnComanderaTest, LoQueElPedidoDejaAfuera)
     EXPECT_TRUE(t.recibido().endsWith(Corte));
 }
 
+// Texts from the settings file and from the database reach the printer as characters of its code page:
+// an ESC p in a note (the cash drawer's command), a bell or a code the page leaves unassigned comes out
+// as a blank, in its place, and the ticket carries no printer command but its own.
+TEST_F(ImprimeEnComanderaTest, SoloSusPropiosComandos)
+{
+    QByteArray archivo;
+    QFile f(RutaComanderas());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    archivo = f.readAll();
+    f.close();
+    archivo += RegistroDe(QStringLiteral("Notas"), QStringLiteral("COM3"), QStringLiteral("\x1b@Casa\u0081"),
+                          QStringLiteral("Calle\x07 1"), QStringLiteral("Gracias\x1bp0\x19\u00fa"),
+                          QStringLiteral("SSSSSN"));
+    GrabaBytes(RutaComanderas(), archivo);
+    ASSERT_TRUE(gConexion.Ejecutar(
+        QStringLiteral(
+            "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, NOMBRE, TRANSPORTE, IDVENDEDOR, IMPORTE) "
+            "VALUES ('PE', '0001000000043X', '2026-03-07', ?, ?, 'V1', 10)"),
+        nullptr, {QStringLiteral("Ana\x1bp0\x19\u00fa"), QStringLiteral("7\x1b")}));
+    ASSERT_TRUE(gConexion.Ejecutar(
+        QStringLiteral("INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION, CANTIDAD, "
+                       "CANTIDADPREPARADA, CANTIDADAFACTURAR, IMPORTE, CANT_KG) VALUES "
+                       "('PE', '0001000000043X', 'MIL', ?, 1, 0, 0, 10, 0)"),
+        nullptr, {QStringLiteral("Milanesa\x1bp0\x19\u00fa sin sal \u20ac")}));
+
+    const ResultadoComandera r = Imprime("PE", "0001000000043X", "Comandera : Notas", true, false);
+    EXPECT_EQ(r.estado, ResultadoComandera::Estado::Impreso) << r.Detalle.toStdString();
+    const QByteArray recibido = t.recibido();
+    Captura("cocina_textos_con_controles", recibido);
+    EXPECT_EQ(recibido, M(32, 1) + L(" @Casa ") + M(0, 1) + L("Calle  1") + M(0, 2) + L() +
+                            L("07/03/26 21:05") + L("MESA:7   Mozo:Juan Carlos Fer") + M(0, 2) +
+                            L("PE 0001000000043X") + M(0, 0) + L("Ana p0 \xfa") + L2() +
+                            L("1,00  Milanesa p0 \xfa sin sal \x80") + L2() + M(32, 2) + L() + L() +
+                            L("** COCINA **") + L2() + M(0, 1) + L("Gracias p0 \xfa") + L2() + L() + Corte);
+    // Seven modes of two ESC each: no ESC of the texts got through.
+    EXPECT_EQ(recibido.count('\x1b'), 14);
+    EXPECT_FALSE(recibido.contains("\x1bp"));
+}
+
+// A printer that takes nothing until told: the terminal's buffer fills and a write waits 200 ms at most.
+class ImpresoraQueNoLee : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(base.ok());
+        ASSERT_TRUE(t.ok());
+        InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), cfg.carpeta());
+        InstallationSettings::setValue(QStringLiteral("PuertosSerie/COM3"), t.ruta());
+        InstallationSettings::setValue(QStringLiteral("PuertosSerie/EsperaEscrituraMs"), 200);
+        GrabaBytes(RutaComanderas(), Registro(Impresoras[0]));
+    }
+
+    TestDatabase base;
+    ConfiguracionPrueba cfg{false};
+    TerminalPrueba t{false};
+};
+
 // A printer that takes nothing: the write gives up after its wait, the operator is told, and the ticket
 // is not reported as printed.
-TEST(ImprimeEnComanderaSinLector, EscrituraVencida)
+TEST_F(ImpresoraQueNoLee, EscrituraVencida)
 {
-    TestDatabase base;
-    ASSERT_TRUE(base.ok());
-    ConfiguracionPrueba cfg(false);
-    TerminalPrueba t(false);
-    ASSERT_TRUE(t.ok());
-    InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), cfg.carpeta());
-    InstallationSettings::setValue(QStringLiteral("PuertosSerie/COM3"), t.ruta());
-    InstallationSettings::setValue(QStringLiteral("PuertosSerie/EsperaEscrituraMs"), 200);
-    GrabaBytes(RutaComanderas(), Registro(Impresoras[0]));
     base.ejecutar(QStringLiteral("INSERT INTO TA_CPTE (CODIGO) VALUES ('FC')"));
     base.ejecutar(QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, IMPORTE) VALUES "
                                  "('FC', '0001000000001A', '2026-03-07', 1)"));
@@ -304,6 +377,80 @@ TEST(ImprimeEnComanderaSinLector, EscrituraVencida)
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("no recibió los datos en 200 ms"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("El comprobante no se imprimió completo")));
+}
+
+// A write that timed out and that the operator passed over ("Ignorar") leaves a piece of the ticket
+// out: the kitchen got a ticket it cannot trust, so the print driver counts it as not printed. The
+// order's lines stay as they were.
+TEST_F(ImpresoraQueNoLee, EscrituraVencidaIgnoradaNoEstaImpresa)
+{
+    base.ejecutar(
+        QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION) VALUES ('PECO', 'Pedido cocina'), ('PE', "
+                       "'Pedido')"));
+    base.ejecutar(
+        QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CONDIVAEMPRESA', '1')"));
+    base.ejecutar(
+        QStringLiteral("INSERT INTO TA_CONDIVA (CODIGO, DESCRIPCION) VALUES ('1', 'Responsable Inscripto')"));
+    base.ejecutar(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, CANTCOPIAS, CANTLINEAS, "
+                                 "DESTINODEFAULT) VALUES ('PECO', 'X', 1, 0, 'Comandera : Cocina')"));
+    base.ejecutar(QStringLiteral("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, TALLEDEFAULT) VALUES "
+                                 "('MIL', 'Milanesa', 'C')"));
+    base.ejecutar(QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, IMPORTE) VALUES "
+                                 "('PE', '000100000042X', '2026-03-07', 1)"));
+    // Far more than the terminal holds: the ticket stalls part way.
+    QStringList filas;
+    for (int i = 1; i <= 1500; ++i)
+        filas << QStringLiteral("('PE', '000100000042X', 'MIL', 'Milanesa %1 a la napolitana con papas "
+                                "fritas', 2, 1, 0, 100)")
+                     .arg(i);
+    base.ejecutar(QStringLiteral("INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION, "
+                                 "CANTIDAD, CANTIDADPREPARADA, CANTIDADAFACTURAR, IMPORTE) VALUES ") +
+                  filas.join(QLatin1Char(',')));
+    const auto lineas = [] {
+        Recordset rs;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT ID, CANTIDAD, CANTIDADPREPARADA, CANTIDADAFACTURAR "
+                                                "FROM MV_CPTEINSUMOS ORDER BY ID"),
+                                 rs);
+        QStringList l;
+        for (; !rs.Eof(); rs.MoveNext())
+            l << QStringLiteral("%1|%2|%3|%4")
+                     .arg(rs.Valor(0).toString(), rs.Valor(1).toString(), rs.Valor(2).toString(),
+                          rs.Valor(3).toString());
+        return l;
+    };
+    const QStringList antes = lineas();
+
+    // The operator answers "Ignorar" to the timed-out write; the printer then takes paper again.
+    ScopedScriptedDialogs dialogos;
+    dialogos.onShow = [&](const ScriptedDialogs::Shown &d) {
+        if (d.title.contains(QStringLiteral("ImprimeEnComandera"))) {
+            dialogos.answers.push_back(Respuesta::Ignorar);
+            t.empiezaALeer();
+        }
+    };
+    QStringList orden{QString()};
+    QString seleccion;
+    bool contable = false;
+    int destino = MotorReportes::Impresora;
+    const ResultadoImpresion r = ImprimirComprobante(QStringLiteral("PECO"), QStringLiteral("000100000042X"),
+                                                     QStringLiteral("0"), QStringLiteral("PECO"), orden,
+                                                     seleccion, {}, destino, false, {}, {}, contable, true);
+
+    // (The driver also tells that the order has no report file of its own: the ticket needs none.)
+    std::vector<ScriptedDialogs::Shown> errores;
+    for (const auto &d : dialogos.shown)
+        if (d.title.contains(QStringLiteral("ImprimeEnComandera")))
+            errores.push_back(d);
+    ASSERT_EQ(errores.size(), 1u) << dialogos.lastText().toStdString();
+    EXPECT_TRUE(errores[0].text.contains(QStringLiteral("no recibió los datos en 200 ms")))
+        << errores[0].text.toStdString();
+    EXPECT_EQ(r.via, ResultadoImpresion::Via::Comandera);
+    EXPECT_EQ(r.fallidas, 1);
+    EXPECT_FALSE(r.abandonado);
+    EXPECT_FALSE(r.Completo());
+    // The rest of the ticket went out after the answer, cut and all: still not a printed ticket.
+    EXPECT_TRUE(t.recibido().endsWith(Corte));
+    EXPECT_EQ(lineas(), antes);
 }
 
 } // namespace

@@ -116,6 +116,20 @@ TEST(FormatoNroAS400, DigitosFijosConComaDecimal)
         {"12,5", 13, 2, "000000000001250"},
         {"123456,", 3, 2, "12345600"}, // more digits than the width keep them all
         {"abc", 4, 2, "000000"},
+        // Whole parts past fifteen digits (a 25-digit amount, 2^63, an exponent) are refused with the
+        // empty text; fifteen digits still pass whole.
+        {"1234567890123456789012345,67", 13, 2, ""},
+        {"-1234567890123456789012345,67", 13, 2, ""},
+        {"9223372036854775808", 13, 2, ""},
+        {"1e30", 13, 2, ""},
+        {"1e999", 13, 2, ""},
+        {"1000000000000000,00", 13, 2, ""},
+        {"999999999999999,99", 13, 2, "99999999999999999"},
+        {"-999999999999999,5", 13, 2, "-99999999999999950"},
+        // As a large amount reaches text: split at its real decimal point, not at the mantissa's.
+        {"1.2345678901234568e+24", 13, 2, ""},
+        {"1,5e3", 13, 2, "000000000150000"},
+        {"-2.5E-1", 3, 2, "00025"}, // as "-0,25": the whole part is 0
     };
     for (const Caso &c : casos)
         EXPECT_EQ(FormatoNroAS400(QString::fromLatin1(c.valor), c.enteros, c.decimales),

@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -991,6 +992,76 @@ TEST_F(DocumentoDeCuenta, ReciboInexistenteNoSeEnvia)
     EXPECT_EQ(dlg.lastText(), QStringLiteral("No se encontró el comprobante CB ") + id + QLatin1Char('.'));
     EXPECT_TRUE(servidor.mensajes().isEmpty());
     EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+}
+
+// An account code is a name, never a path: "../x" and "a/b" export inside the send's own folder, and
+// nothing is written anywhere else.
+TEST_F(DocumentoDeCuenta, CuentaConSeparadoresExportaDentroDeSuCarpeta)
+{
+    QString id, cuentaFactura;
+    unaFactura(&id, &cuentaFactura);
+    const QStringList antes = archivosBajo(trabajo.path());
+    const struct {
+        const char *codigo, *adjunto;
+    } casos[] = {{"../x", "_._x_FC1.PDF"}, {"a/b", "a_b_FC1.PDF"}, {"..\\..\\y", "_._.._y_FC1.PDF"}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.codigo);
+        QString cuenta = QString::fromLatin1(caso.codigo), tc = QStringLiteral("FC");
+        ScopedScriptedDialogs dlg;
+        const DocumentoExportado d = ExportaDocumentoEnvio(cuenta, tc, id, false);
+        ASSERT_TRUE(d.ok) << d.error.toStdString();
+        const QString carpeta = QDir(d.carpeta).canonicalPath();
+        ASSERT_TRUE(carpeta.startsWith(QDir(carpetaEnvios()).canonicalPath() + u'/'));
+        const QStringList adjuntos = d.adjuntos.split(u';', Qt::SkipEmptyParts);
+        ASSERT_EQ(adjuntos.size(), 1);
+        EXPECT_EQ(QFileInfo(adjuntos[0]).canonicalPath(), carpeta);
+        EXPECT_EQ(QFileInfo(adjuntos[0]).fileName(), QString::fromLatin1(caso.adjunto));
+        for (const QString &f : archivosBajo(trabajo.path()))
+            EXPECT_TRUE(antes.contains(f) || QFileInfo(f).canonicalFilePath().startsWith(carpeta + u'/'))
+                << f.toStdString();
+        BorraCarpetaEnvio(d.carpeta);
+    }
+}
+
+// A sending folder another user made beforehand in the shared temporary folder (open to everybody, or
+// a link to a folder of theirs) is refused with the reason; nothing is written in it.
+TEST_F(DocumentoDeCuenta, CarpetaDeEnviosAjenaSeRechaza)
+{
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    QTemporaryDir otro;
+    const QString emails = QDir(trabajo.path()).filePath(QStringLiteral("E-MAILS"));
+    struct Caso {
+        const char *titulo, *motivo;
+        std::function<void()> prepara;
+    };
+    const Caso casos[] = {
+        {"a folder everybody writes in", "otros usuarios del equipo pueden escribir en ella",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(emails + QStringLiteral("/ENVIOS")));
+             ASSERT_TRUE(QFile::setPermissions(emails, QFileDevice::Permissions(0x7777)));
+         }},
+        {"a link to another user's folder", "no es una carpeta sino un enlace",
+         [&] { ASSERT_TRUE(QFile::link(otro.path(), emails)); }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        QFile::remove(emails);
+        QDir(emails).removeRecursively();
+        c.prepara();
+        ScopedScriptedDialogs dlg;
+        QString cuentaExportada = cuenta, tc = QStringLiteral("FC");
+        const DocumentoExportado d = ExportaDocumentoEnvio(cuentaExportada, tc, id, false);
+        EXPECT_FALSE(d.ok);
+        EXPECT_TRUE(d.error.contains(QString::fromUtf8(c.motivo))) << d.error.toStdString();
+        EXPECT_TRUE(d.adjuntos.isEmpty());
+        EXPECT_TRUE(archivosBajo(emails).isEmpty()) << archivosBajo(emails).join(' ').toStdString();
+        EXPECT_TRUE(QDir(otro.path()).isEmpty());
+        EXPECT_TRUE(QDir(emails + QStringLiteral("/ENVIOS"))
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                        .isEmpty());
+    }
+    QFile::remove(emails);
 }
 
 } // namespace

@@ -14,7 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -131,6 +134,167 @@ TEST_F(EnvioDocumento, CarpetaPropiaPorEnvio)
     QDir(temp.path()).mkdir(QStringLiteral("otra"));
     BorraCarpetaEnvio(QDir(temp.path()).filePath(QStringLiteral("otra")));
     EXPECT_TRUE(QFileInfo(QDir(temp.path()).filePath(QStringLiteral("otra"))).isDir());
+}
+
+// Sending folders under a shared temporary folder: a level that another user made beforehand (or a
+// link in its place, or one everybody may write in) is refused with the reason, and nothing is made
+// or written inside it; the send's own folder is never one that already exists.
+TEST_F(EnvioDocumento, CarpetasAjenasSeRechazan)
+{
+    const QString compartida = QDir(temp.path()).filePath(QStringLiteral("compartida"));
+    const QString otra = QDir(temp.path()).filePath(QStringLiteral("de-otro"));
+    struct Caso {
+        const char *titulo;
+        std::function<void(const QString &emails)> prepara;
+        const char *motivo; // nullptr: the folder is accepted
+        bool soloRoot = false;
+    };
+    const auto carpeta = [](const QString &ruta, QFile::Permissions p) {
+        ASSERT_TRUE(QDir().mkpath(ruta));
+        ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0), 0);
+        ASSERT_TRUE(QFile::setPermissions(ruta, p));
+    };
+    const QFile::Permissions propia = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions todos = propia | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                     QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const Caso casos[] = {
+        {"E-MAILS made by someone for everybody (777)", [&](const QString &e) { carpeta(e, todos); },
+         "otros usuarios del equipo pueden escribir en ella"},
+        {"ENVIOS writable by the group",
+         [&](const QString &e) {
+             carpeta(e, propia);
+             carpeta(e + QStringLiteral("/ENVIOS"), propia | QFile::WriteGroup | QFile::ExeGroup);
+         },
+         "otros usuarios del equipo pueden escribir en ella"},
+        {"E-MAILS a link to another user's folder",
+         [&](const QString &e) {
+             carpeta(otra, propia);
+             ASSERT_TRUE(QFile::link(otra, e));
+         },
+         "no es una carpeta sino un enlace"},
+        {"ENVIOS a dangling link",
+         [&](const QString &e) {
+             carpeta(e, propia);
+             ASSERT_TRUE(QFile::link(otra + QStringLiteral("/no-existe"), e + QStringLiteral("/ENVIOS")));
+         },
+         "no es una carpeta sino un enlace"},
+        {"E-MAILS owned by another user",
+         [&](const QString &e) {
+             carpeta(e, propia);
+             ASSERT_EQ(::chown(QFile::encodeName(e).constData(), 65534, 65534), 0);
+         },
+         "pertenece a otro usuario", true},
+        {"the user's own folders, readable by others, are used",
+         [&](const QString &e) {
+             carpeta(e, propia | QFile::ReadOther | QFile::ExeOther);
+             carpeta(e + QStringLiteral("/ENVIOS"), propia | QFile::ReadOther | QFile::ExeOther);
+         },
+         nullptr},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        if (c.soloRoot && ::geteuid() != 0)
+            continue; // only root can give a folder to another user
+        QDir(compartida).removeRecursively();
+        QDir(otra).removeRecursively();
+        // A shared temporary folder as /tmp is: everybody writes, the sticky bit keeps names apart.
+        ASSERT_TRUE(QDir().mkpath(compartida));
+        ASSERT_EQ(::chmod(QFile::encodeName(compartida).constData(), 01777), 0);
+        EntornoComposer entorno(compartida);
+        const QString emails = QDir(compartida).filePath(QStringLiteral("E-MAILS"));
+        c.prepara(emails);
+        QString ruta, error;
+        const bool ok = CreaCarpetaEnvio(&ruta, &error);
+        if (!c.motivo) {
+            ASSERT_TRUE(ok) << error.toStdString();
+            EXPECT_TRUE(ruta.startsWith(emails + QStringLiteral("/ENVIOS/")));
+            BorraCarpetaEnvio(ruta);
+            continue;
+        }
+        EXPECT_FALSE(ok) << ruta.toStdString();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("No se pudo usar la carpeta de envíos ")))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.motivo))) << error.toStdString();
+        // Nothing was made inside the refused level, nor in the folder a link pointed at.
+        for (const QString &d : {emails + QStringLiteral("/ENVIOS"), otra})
+            EXPECT_TRUE(QDir(d).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+                << d.toStdString();
+    }
+    QDir(compartida).removeRecursively();
+    QDir(otra).removeRecursively();
+}
+
+// A base folder everybody may write in without the sticky bit lets anyone rename our folders away:
+// refused. With the sticky bit (as /tmp) it is used.
+TEST_F(EnvioDocumento, BaseCompartidaSinStickyBit)
+{
+    const QString base = QDir(temp.path()).filePath(QStringLiteral("base"));
+    ASSERT_TRUE(QDir().mkpath(base));
+    EntornoComposer entorno(base);
+    QString ruta, error;
+    ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 0777), 0);
+    EXPECT_FALSE(CreaCarpetaEnvio(&ruta, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("otros usuarios del equipo pueden reemplazar")))
+        << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(base).filePath(QStringLiteral("E-MAILS"))));
+    ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 01777), 0);
+    ASSERT_TRUE(CreaCarpetaEnvio(&ruta, &error)) << error.toStdString();
+    // Every level made is the user's alone.
+    for (QString d = ruta; d != base; d = QFileInfo(d).absolutePath()) {
+        struct stat st = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(d).constData(), &st), 0) << d.toStdString();
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << d.toStdString();
+        EXPECT_EQ(st.st_mode & 077, 0u) << d.toStdString();
+        EXPECT_EQ(st.st_uid, ::geteuid()) << d.toStdString();
+    }
+}
+
+// The send's own folder is new: folders (or links) that already carry the names of this second and the
+// next ones are passed over, never used.
+TEST_F(EnvioDocumento, CarpetaDelEnvioNuncaSeReusa)
+{
+    EntornoComposer entorno(temp.path());
+    const QString trampa = QDir(temp.path()).filePath(QStringLiteral("trampa"));
+    ASSERT_TRUE(QDir().mkpath(trampa));
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QString fecha =
+        QDir(temp.path())
+            .filePath(QStringLiteral("E-MAILS/ENVIOS/") + ahora.toString(QStringLiteral("dd-MM-yyyy")));
+    ASSERT_TRUE(QDir().mkpath(fecha));
+    ASSERT_EQ(::chmod(QFile::encodeName(fecha).constData(), 0700), 0);
+    QStringList ocupadas;
+    for (int s = 0; s < 3; ++s) {
+        const QString hora = ahora.addSecs(s).toString(QStringLiteral("HH.mm.ss"));
+        ocupadas << QDir(fecha).filePath(hora);
+        ASSERT_TRUE(QFile::link(trampa, ocupadas.last()));
+        ocupadas << QDir(fecha).filePath(hora + QStringLiteral("_2"));
+        ASSERT_TRUE(QDir().mkpath(ocupadas.last()));
+    }
+    QString ruta, error;
+    ASSERT_TRUE(CreaCarpetaEnvio(&ruta, &error)) << error.toStdString();
+    EXPECT_FALSE(ocupadas.contains(ruta)) << ruta.toStdString();
+    EXPECT_TRUE(QFileInfo(ruta).isDir() && !QFileInfo(ruta).isSymLink());
+    EXPECT_TRUE(QDir(trampa).isEmpty());
+}
+
+// An account code or type is only a piece of a name: separators, a leading dot and controls become "_".
+TEST(NombreArchivo, SoloCaracteresSeguros)
+{
+    const struct {
+        QString entrada, salida;
+    } casos[] = {
+        {QStringLiteral("C001"), QStringLiteral("C001")},
+        {QStringLiteral("1.1.01"), QStringLiteral("1.1.01")}, // a code of the chart of accounts
+        {QStringLiteral("../x"), QStringLiteral("_._x")},
+        {QStringLiteral("a/b"), QStringLiteral("a_b")},
+        {QStringLiteral("..\\..\\win"), QStringLiteral("_._.._win")},
+        {QStringLiteral(".."), QStringLiteral("_.")},
+        {QStringLiteral("Peña-01_A"), QStringLiteral("Peña-01_A")},
+        {QStringLiteral("x\ny\x01z:*?"), QStringLiteral("x_y_z___")},
+        {QString(100, QLatin1Char('a')), QString(64, QLatin1Char('a'))},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(NombreArchivoSeguro(c.entrada), c.salida) << c.entrada.toStdString();
 }
 
 TEST_F(EnvioDocumento, FormatoDelAdjunto)

@@ -48,6 +48,12 @@ public:
     // The test's own descriptor of the slave side (for reading the line settings).
     int esclavo() const { return m_esclavo; }
 
+    // A terminal made without a reader starts draining now, like a printer that takes its paper again.
+    void empiezaALeer()
+    {
+        if (!m_lector.joinable() && m_maestro >= 0)
+            m_lector = std::thread([this] { Lee(); });
+    }
     // Everything received so far, after giving the last bytes a moment to arrive.
     QByteArray recibido()
     {

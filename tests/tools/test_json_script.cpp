@@ -179,4 +179,62 @@ TEST(cJSONScript, GuionConErroresNoSeEjecuta)
     }
 }
 
+// A script that doubles a variable again and again stops once the text passes its limit: the operator
+// is told why, the output is empty, and the variable keeps its last value within the limit.
+TEST(cJSONScript, VariableQueSeDuplicaSeDetiene)
+{
+    QString guion = QStringLiteral("[{'set':{'name':'x','value':'abcdefgh'}}");
+    for (int i = 0; i < 30; ++i)
+        guion += QStringLiteral(",{'set':{'name':'x','value':[{'get':{'name':'x'}},{'get':{'name':'x'}}]}}");
+    guion += QStringLiteral(",{'get':{'name':'x'}},'fin']");
+    ASSERT_LT(guion.size(), 2500); // about 2 kB
+    Operador operador;
+    cJSONScript script;
+    EXPECT_EQ(script.Eval(guion), QString());
+    ASSERT_EQ(operador.shown.size(), 1u);
+    EXPECT_EQ(operador.shown[0].text, QStringLiteral("El guion se detuvo: el texto que arma pasa de 16 MB."));
+    EXPECT_EQ(operador.shown[0].title, QStringLiteral("Aviso al operador"));
+    EXPECT_EQ(operador.shown[0].buttons, Botones::OK + Botones::IconoExclamacion);
+    EXPECT_EQ(script.UltimoError(), operador.shown[0].text);
+    // 8 characters doubled 20 times (8 M characters, 16 MB) is the last value that fits.
+    EXPECT_EQ(script.Eval(QStringLiteral("[{'get':{'name':'x'}}]")).size(), 8 << 20);
+    EXPECT_TRUE(script.UltimoError().isEmpty());
+}
+
+// Texts evaluated and thrown away still cost their copies: a run that keeps comparing a large variable
+// stops at the limit of all the text it may put together.
+TEST(cJSONScript, TrabajoTotalAcotado)
+{
+    QString guion = QStringLiteral("[{'set':{'name':'x','value':'abcdefgh'}}");
+    for (int i = 0; i < 19; ++i) // 4 M characters
+        guion += QStringLiteral(",{'set':{'name':'x','value':[{'get':{'name':'x'}},{'get':{'name':'x'}}]}}");
+    for (int i = 0; i < 40; ++i)
+        guion += QStringLiteral(",{'if':{'value1':{'get':{'name':'x'}},'value2':'y','type':'eq','true':'s',"
+                                "'false':'n'}}");
+    guion += u']';
+    Operador operador;
+    cJSONScript script;
+    EXPECT_EQ(script.Eval(guion), QString());
+    ASSERT_EQ(operador.shown.size(), 1u);
+    EXPECT_EQ(operador.shown[0].text,
+              QStringLiteral("El guion se detuvo: arma más de 128 MB de texto en total."));
+}
+
+// Within the limits a large output comes out whole.
+TEST(cJSONScript, SalidaGrandeDentroDelLimite)
+{
+    QString guion = QStringLiteral("[{'set':{'name':'x','value':'abcdefgh'}}");
+    for (int i = 0; i < 17; ++i) // 1 M characters
+        guion += QStringLiteral(",{'set':{'name':'x','value':[{'get':{'name':'x'}},{'get':{'name':'x'}}]}}");
+    for (int i = 0; i < 7; ++i)
+        guion += QStringLiteral(",{'get':{'name':'x'}}");
+    guion += u']';
+    Operador operador;
+    cJSONScript script;
+    const QString salida = script.Eval(guion);
+    EXPECT_EQ(salida.size(), 7 * (8 << 17));
+    EXPECT_TRUE(salida.startsWith(QStringLiteral("abcdefghabcdefgh")));
+    EXPECT_TRUE(operador.shown.empty());
+}
+
 } // namespace

@@ -75,7 +75,7 @@ QString InfoEstacion::CarpetaTrabajo() const
     return predeterminada;
 }
 
-bool InfoEstacion::EjecutarShell(QWidget *, const QString &, const QString &archivo,
+bool InfoEstacion::EjecutarShell(QObject *, const QString &, const QString &archivo,
                                  const QString &parametros, const QString &carpeta, int) const
 {
     QString destino = archivo.trimmed();

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-class QWidget;
+class QObject;
 class QUrl;
 
 // The station: computer name, the user signed in to it, its working folder, and starting programs or
@@ -26,7 +26,7 @@ public:
     // executable program, starts it with `parametros` split into arguments (no shell) in `carpeta`.
     // `ventana`, `operacion` and `estiloVentana` are accepted as the suite passes them. True when the
     // program started or the handler accepted the document.
-    bool EjecutarShell(QWidget *ventana, const QString &operacion, const QString &archivo,
+    bool EjecutarShell(QObject *ventana, const QString &operacion, const QString &archivo,
                        const QString &parametros = QString(), const QString &carpeta = QString(),
                        int estiloVentana = 1) const;
     // Starts a program with an argument list, detached, no shell.

@@ -12,7 +12,6 @@
 #include <optional>
 
 class QObject;
-class QWidget;
 
 // The one date parser of the program: "d/m/yy", "dd/mm/yy", "d/m/yyyy" (and "dd/mm/yyyy"), blanks
 // around allowed. Two-digit years 00-49 are 20xx, 50-99 are 19xx. std::nullopt for anything else or a
@@ -73,11 +72,6 @@ public:
     // Shows the date picker on the date of `fecha` (today when it is not a date); on acceptance leaves
     // the chosen date in `fecha` as "dd/mm/yy" and returns true; a cancel leaves `fecha` unchanged.
     bool SeleccionaFecha(QString &fecha) const;
-
-    // The standard treatment of a window at load: each control array in Index order in the tab chain,
-    // text boxes taking the focus from keyboard and mouse.
-    void PreparaFormulario(QWidget *formulario, bool opcion = false) const;
-    void PreparaFormulario(const QList<QWidget *> &arreglo, bool opcion = false) const;
 
     // The path with exactly one trailing separator ("/"; a trailing "\" is turned into it). An empty
     // path stays empty.

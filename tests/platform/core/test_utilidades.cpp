@@ -8,8 +8,6 @@
 #include "Utilidades.h"
 
 #include <QFile>
-#include <QLineEdit>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace
@@ -397,7 +395,7 @@ TEST(Encripta, ArchivoDeClaveNombradoPorLaInstalacion)
     EXPECT_EQ(gUtilidades.Desencripta(gUtilidades.Encripta("abc")), "abc");
 }
 
-// ---------------------------------------------------------------- date picker and window preparation
+// ---------------------------------------------------------------- date picker
 
 TEST(SeleccionaFecha, DejaLaFechaElegidaComoTexto)
 {
@@ -414,33 +412,6 @@ TEST(SeleccionaFecha, DejaLaFechaElegidaComoTexto)
     EXPECT_FALSE(gUtilidades.SeleccionaFecha(otra));
     EXPECT_EQ(otra, "no es fecha");
     EXPECT_EQ(d.pickerShownOn[1], QDate::currentDate());
-}
-
-TEST(PreparaFormulario, ArreglosEnOrdenDeIndice)
-{
-    QWidget ventana;
-    // created in reverse order, so Qt's own chain would visit them backwards
-    QList<QLineEdit *> cajas;
-    for (int i = 3; i >= 0; --i) {
-        auto *c = new QLineEdit(&ventana);
-        c->setObjectName("TxtFields");
-        c->setProperty("Index", i);
-        c->setFocusPolicy(Qt::ClickFocus);
-        cajas.prepend(c);
-    }
-    EXPECT_TRUE(gUtilidades.EsArregloControl(cajas[0]));
-    EXPECT_FALSE(gUtilidades.EsArregloControl(&ventana));
-    EXPECT_FALSE(gUtilidades.EsArregloControl(nullptr));
-    gUtilidades.PreparaFormulario(&ventana, false);
-    // Tab goes from each box to the next index (the window itself takes no focus and is passed over)
-    for (int i = 0; i + 1 < cajas.size(); ++i) {
-        QWidget *siguiente = cajas[i]->nextInFocusChain();
-        while (siguiente->focusPolicy() == Qt::NoFocus)
-            siguiente = siguiente->nextInFocusChain();
-        EXPECT_EQ(siguiente, cajas[i + 1]) << i;
-    }
-    EXPECT_EQ(cajas[0]->focusPolicy(), Qt::StrongFocus);
-    gUtilidades.PreparaFormulario(nullptr); // nothing to do, no crash
 }
 
 // ---------------------------------------------------------------- station keys

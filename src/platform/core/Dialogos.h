@@ -52,22 +52,15 @@ public:
     virtual QString openFileName(const QString &title, const QString &folder, const QString &filter) = 0;
     virtual QString saveFileName(const QString &title, const QString &folder, const QString &filter) = 0;
     // Modal date picker opened on `initial`; std::nullopt when the operator cancels.
-    virtual std::optional<QDate> pickDate(const QDate &initial, const QString &title);
+    virtual std::optional<QDate> pickDate(const QDate &initial, const QString &title) = 0;
 };
 
-// The dialogs in use: real Qt dialogs unless a test installed others.
+// The dialogs in use: those a test installed, else the program's own (the Qt dialogs of the `ui`
+// library, installed by the application object), else a stand-in for a process with no operator that
+// logs each box and answers as the Escape key would.
 OperatorDialogs &dialogs();
-void setDialogs(OperatorDialogs *dialogs); // nullptr restores the Qt dialogs
+void setDialogs(OperatorDialogs *dialogs); // nullptr restores the program's own
+void setDialogosPredeterminados(OperatorDialogs *dialogos);
 
 // VB-like shorthand used by the procedures: MsgBox(text, buttons, title) -> answer.
 int MsgBox(const QString &text, int buttons = Botones::OK, const QString &title = QString());
-
-class QtOperatorDialogs : public OperatorDialogs
-{
-public:
-    int messageBox(const QString &text, int buttons, const QString &title) override;
-    QString inputBox(const QString &prompt, const QString &title, const QString &initial,
-                     bool *accepted) override;
-    QString openFileName(const QString &title, const QString &folder, const QString &filter) override;
-    QString saveFileName(const QString &title, const QString &folder, const QString &filter) override;
-};

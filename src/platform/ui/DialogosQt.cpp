@@ -1,4 +1,4 @@
-#include "Dialogos.h"
+#include "DialogosQt.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -12,29 +12,11 @@
 
 namespace
 {
-OperatorDialogs *g_current = nullptr;
-
 QWidget *activeParent()
 {
     return QApplication::activeWindow();
 }
 } // namespace
-
-OperatorDialogs &dialogs()
-{
-    static QtOperatorDialogs qtDialogs;
-    return g_current ? *g_current : qtDialogs;
-}
-
-void setDialogs(OperatorDialogs *d)
-{
-    g_current = d;
-}
-
-int MsgBox(const QString &text, int buttons, const QString &title)
-{
-    return dialogs().messageBox(text, buttons, title);
-}
 
 int QtOperatorDialogs::messageBox(const QString &text, int buttons, const QString &title)
 {
@@ -130,7 +112,7 @@ QString QtOperatorDialogs::saveFileName(const QString &title, const QString &fol
     return QFileDialog::getSaveFileName(activeParent(), title, folder, filter);
 }
 
-std::optional<QDate> OperatorDialogs::pickDate(const QDate &initial, const QString &title)
+std::optional<QDate> QtOperatorDialogs::pickDate(const QDate &initial, const QString &title)
 {
     QDialog dlg(activeParent());
     dlg.setWindowTitle(title.isEmpty() ? QStringLiteral("Seleccione la fecha") : title);
