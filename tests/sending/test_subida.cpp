@@ -237,36 +237,43 @@ TEST_F(SubidaTest, MissingFileGivesTheErrorLink)
     EXPECT_EQ(dialogos.shown[0].text, "Error: El archivo especificado no existe: " + falta);
 }
 
-TEST_F(SubidaTest, BlankClientCodeStopsBeforeAnything)
+// Without the client's code, or on a station without uploads, nothing is sent and nothing is left:
+// the operator is told why, and a silent call shows no box.
+struct CasoDetenido {
+    const char *nombre;
+    void (*ajusta)();
+    const char *texto;
+};
+
+const CasoDetenido kDetenidos[] = {
+    {"SinCodigo", [] { ASSERT_TRUE(GrabaCfgSV("FTP_CODIGOCTA", " ")); },
+     "Debe configurar el codigo de cliente!\r\nComuniquese con Orvo Net Plus."},
+    {"SinSubidas", [] { InstallationSettings::setValue("SubidaWebHabilitada", "NO"); },
+     "No se encuentra el cliente FTP VeRAD, comuniquelo a su proveedor de sistemas."},
+};
+
+class SubidaDetenida : public SubidaTest, public ::testing::WithParamInterface<CasoDetenido>
 {
-    ASSERT_TRUE(GrabaCfgSV("FTP_CODIGOCTA", " "));
+};
+
+TEST_P(SubidaDetenida, StopsBeforeAnythingAndSaysWhy)
+{
+    GetParam().ajusta();
     const int antes = peticiones();
     QString link = "sin cambio";
     uploadAdjuntoWeb(false, link, archivo, "DOC", "pdf", false, false, false);
     EXPECT_EQ(link, "sin cambio");
     EXPECT_EQ(peticiones(), antes);
     ASSERT_EQ(dialogos.shown.size(), 1u);
-    EXPECT_EQ(dialogos.shown[0].text,
-              "Debe configurar el codigo de cliente!\r\nComuniquese con Orvo Net Plus.");
+    EXPECT_EQ(dialogos.shown[0].text, GetParam().texto);
     EXPECT_EQ(dialogos.shown[0].title, "Aviso");
     uploadAdjuntoWeb(true, link, archivo, "DOC", "pdf", false, false, false);
     EXPECT_EQ(dialogos.shown.size(), 1u); // silent: no box
     EXPECT_TRUE(QDir(trabajo.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(SubidaTest, StationWithoutUploadsSaysSoAndLeavesNoCopy)
-{
-    InstallationSettings::setValue("SubidaWebHabilitada", "NO");
-    const int antes = peticiones();
-    QString link = "sin cambio";
-    uploadAdjuntoWeb(false, link, archivo, "DOC", "pdf", false, false, false);
-    EXPECT_EQ(link, "sin cambio");
-    EXPECT_EQ(peticiones(), antes);
-    ASSERT_EQ(dialogos.shown.size(), 1u);
-    EXPECT_EQ(dialogos.shown[0].text,
-              "No se encuentra el cliente FTP VeRAD, comuniquelo a su proveedor de sistemas.");
-    EXPECT_TRUE(QDir(trabajo.path()).entryList(QDir::Files).isEmpty());
-}
+INSTANTIATE_TEST_SUITE_P(Subida, SubidaDetenida, ::testing::ValuesIn(kDetenidos),
+                         [](const auto &info) { return std::string(info.param.nombre); });
 
 TEST_F(SubidaTest, MissingUploadHostSaysSoAndSendsNothing)
 {
