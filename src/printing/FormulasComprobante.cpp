@@ -1,18 +1,12 @@
 #include "FormulasComprobante.h"
 
+#include "ComparaTextos.h"
 #include "Moneda.h"
+#include "TiposComprobante.h"
 #include "Utilidades.h"
 
 namespace
 {
-
-bool En(const QString &valor, std::initializer_list<const char *> lista)
-{
-    for (const char *l : lista)
-        if (valor.compare(QLatin1String(l), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 QString Quote(const QString &valor)
 {
@@ -50,8 +44,8 @@ QStringList ListaFormulasComprobante(const QString &tc, const QString &reporte, 
               << AsignacionFormula(QStringLiteral("Telefono"), QStringLiteral("= "),
                                    QStringLiteral("Telefono:") + telefono.trimmed());
     }
-    if (!En(reporte.trimmed(), {"STK5", "STK7", "RMC", "STK5CLIENTE"}) && !En(tc.trimmed(), {"T3", "IR"}) &&
-        !esStock) {
+    if (!EsUnoDe(reporte.trimmed(), {"STK5", "STK7", "RMC", "STK5CLIENTE"}) &&
+        !EsUnoDe(tc.trimmed(), {"T3", "IR"}) && !esStock) {
         lista << AsignacionFormula(QStringLiteral("Condicion IVA"), QStringLiteral("= "),
                                    QStringLiteral("IVA:") + condicionIva)
               << AsignacionFormula(QStringLiteral("CUIT"), QStringLiteral("= "),
@@ -98,9 +92,9 @@ void SeleccionPorTipo(SeleccionComprobante &s, ElegirReporte elegir)
                                      QStringLiteral("' AND {V_MV_CPTE.IDCOMPLEMENTO} = ") + s.idComplemento +
                                      QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = '") +
                                      q(s.identidadEstacion) + u'\'';
-    const bool retencion = En(rep, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"});
-    if (En(t, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC",
-               "EEFC", "EENC", "EEND"})) {
+    const bool retencion = EsUnoDe(rep, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"});
+    if (EsUnoDe(t, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC",
+                    "EEFC", "EENC", "EEND"})) {
         termino(QStringLiteral(" {V_MV_CPTE.TC} = '") + q(tc4) + u'\'');
         if (!s.sinFiltroComprobante)
             termino(terminoDocumento);
@@ -111,42 +105,42 @@ void SeleccionPorTipo(SeleccionComprobante &s, ElegirReporte elegir)
             for (QString &a : s.archivosCopia)
                 a = a2(a);
         }
-    } else if (En(t, {"OP"})) {
+    } else if (EsUnoDe(t, {"OP"})) {
         termino(QStringLiteral(" {V_MV_CPTE.TC} = '") + q(tc4) + u'\'');
         if (!s.sinFiltroComprobante)
             termino(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) + QStringLiteral("' "));
         s.listaOrden[0] = QStringLiteral("+{V_Mv_CpteInsumos.Id}");
         elige(tipoLetra);
-    } else if (En(t, {"PE"})) {
+    } else if (EsUnoDe(t, {"PE"})) {
         s.listaOrden[0] = QString();
         elige(QStringLiteral("ParteConsumoPE"));
-    } else if (En(t, {"IR"})) {
+    } else if (EsUnoDe(t, {"IR"})) {
         termino(QStringLiteral(" {V_MV_STOCK.TC} = 'IR'"));
         if (!s.sinFiltroComprobante)
             termino(QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = '") + q(id) + QStringLiteral("' "));
         s.listaOrden[0] = QString();
         elige(QStringLiteral("IR-OC"));
-    } else if (En(t, {"PEC", "PECO", "PEBA", "PEBR"})) {
+    } else if (EsUnoDe(t, {"PEC", "PECO", "PEBA", "PEBR"})) {
         termino(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
                 QStringLiteral("' AND {V_MV_CPTE.TC} = 'PE'"));
-        elige(En(t, {"PEC"})    ? QStringLiteral("COMANDA")
-              : En(t, {"PECO"}) ? QStringLiteral("COMANDA_COCINA")
-              : En(t, {"PEBA"}) ? QStringLiteral("COMANDA_BAR")
-                                : QStringLiteral("COMANDA_BAR2"));
-    } else if (En(t, {"T3"})) {
+        elige(EsUnoDe(t, {"PEC"})    ? QStringLiteral("COMANDA")
+              : EsUnoDe(t, {"PECO"}) ? QStringLiteral("COMANDA_COCINA")
+              : EsUnoDe(t, {"PEBA"}) ? QStringLiteral("COMANDA_BAR")
+                                     : QStringLiteral("COMANDA_BAR2"));
+    } else if (EsUnoDe(t, {"T3"})) {
         if (!s.sinFiltroComprobante)
             s.formulaSeleccion = QStringLiteral("({v_mv_cpte.tc} = 'OT') and (") +
                                  QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
                                  QStringLiteral("' ") + QStringLiteral(")");
         elige(QStringLiteral("RP_MV_3ros"), s.claveEstacion);
-    } else if (En(t, {"LQ"})) {
+    } else if (EsUnoDe(t, {"LQ"})) {
         s.formulaSeleccion = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
                              QStringLiteral("' AND {V_MV_CPTE.TC} = 'OT'");
         elige(QStringLiteral("RP_Liq_Com"), s.claveEstacion);
-    } else if (En(t, {"STK5", "STK7"})) {
+    } else if (EsStock(t)) {
         if (rep.compare(QLatin1String("STK5CLIENTE"), Qt::CaseInsensitive) != 0)
             elige(tipoLetra);
-    } else if (En(t, {"OPG"})) {
+    } else if (EsUnoDe(t, {"OPG"})) {
         s.formulaSeleccion.clear();
         termino(QStringLiteral("{V_MV_CPTE.TC} = '") + q(tc4) + u'\'');
         if (!s.sinFiltroComprobante) {
@@ -160,7 +154,7 @@ void SeleccionPorTipo(SeleccionComprobante &s, ElegirReporte elegir)
             elige(tipoLetra);
         else
             s.archivoReporte = s.reporte;
-    } else if (En(t, {"PG", "PGFP"})) {
+    } else if (EsUnoDe(t, {"PG", "PGFP"})) {
         s.formulaSeleccion.clear();
         if (!retencion) {
             termino(QStringLiteral("{AUX_MV_CPTE.TC} = '") + q(tc4) + u'\'');
@@ -175,14 +169,14 @@ void SeleccionPorTipo(SeleccionComprobante &s, ElegirReporte elegir)
                 termino(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) + u'\'');
             s.archivoReporte = s.reporte;
         }
-    } else if (En(t, {"CB", "CBCT", "CBFP"})) {
+    } else if (EsRecibo(t)) {
         termino(QStringLiteral(" {AUX_MV_CPTE.TC} = '") + q(tc4) + u'\'');
         termino(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
                 QStringLiteral("' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + s.idComplemento);
         termino(QStringLiteral(" {AUX_MV_CPTE.USUARIO} = '") + q(s.claveEstacion) + u'\'');
         s.listaOrden = QStringList{QString()};
         elige(tipoLetra);
-    } else if (En(t, {"AutOt"})) {
+    } else if (EsUnoDe(t, {"AutOt"})) {
         termino(QStringLiteral(" {V_MV_CPTE.TC} = '") +
                 q(gUtilidades.FormatoCodigo(QStringLiteral("OT"), 4)) + u'\'');
         if (!s.sinFiltroComprobante)
@@ -190,7 +184,7 @@ void SeleccionPorTipo(SeleccionComprobante &s, ElegirReporte elegir)
         s.listaOrden[0] = QStringLiteral("+{Aux_Mv_Cpte.ID}");
         elige(QStringLiteral("AutOT"));
         s.archivosCopia = QStringList(4, s.archivoReporte);
-    } else if (En(t, {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"})) {
+    } else if (EsCompra(t) || EsOrdenDeCompra(t) || Igual(t, "LQCO")) {
         termino(QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
                 QStringLiteral("' AND {C_MV_CPTE.TC} = '") + q(t) + u'\'');
         elige(tipoLetra);

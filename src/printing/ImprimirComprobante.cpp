@@ -9,6 +9,7 @@
 
 #include "ImprimirComprobante.h"
 
+#include "ComparaTextos.h"
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "Dialogos.h"
@@ -20,6 +21,7 @@
 #include "NombreReporte.h"
 #include "Programa.h"
 #include "StepRunner.h"
+#include "TiposComprobante.h"
 #include "Utilidades.h"
 #include "VariablesGlobales.h"
 
@@ -58,14 +60,6 @@ public:
 
 SalidaMotor s_motor;
 SalidaReportes *s_salida = &s_motor;
-
-bool En(const QString &valor, std::initializer_list<const char *> lista)
-{
-    for (const char *l : lista)
-        if (valor.compare(QLatin1String(l), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 QString Texto(const QVariant &v)
 {
@@ -370,7 +364,7 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
                                          8,
                                          QStringLiteral("CODIGO=") + gConexion.ValorSQL(TC) +
                                              QStringLiteral(" AND SISTEMA='CONTABLE'")) ||
-                En(tcT, {"NCPE", "RN"}))
+                EsUnoDe(tcT, {"NCPE", "RN"}))
                 EsContable = true;
             esStock = gConexion.ExisteRegistro(
                 QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("CODIGO"), nullptr, 8,
@@ -401,8 +395,8 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
     EmpresaComprobante empresa;
     if (!r([&] {
             QString unidad;
-            if (En(tcT, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC",
-                         "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) {
+            if (EsUnoDe(tcT, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK",
+                              "TKFC", "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) {
                 Recordset rs;
                 gConexion.AbrirRecordset(
                     QStringLiteral("Select UNegocio from v_mv_cpte WHERE TC = ? AND IDCOMPROBANTE = ?"), rs,
@@ -431,7 +425,7 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
     QString impresora, destinoDefault, usuario;
     int cantCopias = 0, cantLineas = 0;
     if (!r([&] {
-            ObtieneImpresoraComprobante(En(tcT, {"PEC"}) ? QStringLiteral("PE") : TC, letra, impresora,
+            ObtieneImpresoraComprobante(EsUnoDe(tcT, {"PEC"}) ? QStringLiteral("PE") : TC, letra, impresora,
                                         cantCopias, cantLineas, destinoDefault, usuario);
         }))
         return sale();
@@ -476,12 +470,12 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
     if (sel.eligioReporte || !sel.archivoReporte.isEmpty())
         Reporte = sel.archivoReporte;
     const QStringList archivosCopia = sel.archivosCopia;
-    if (En(tcT, {"PEC"}) && destinoDefault.compare(QLatin1String("Impresora"), Qt::CaseInsensitive) == 0)
+    if (EsUnoDe(tcT, {"PEC"}) && destinoDefault.compare(QLatin1String("Impresora"), Qt::CaseInsensitive) == 0)
         Destino = MotorReportes::Impresora;
 
     // Invoices show at their foot how the receipt applied to them was paid.
     QString pie;
-    if (En(tcT, {"FC", "FP"}) && !r([&] {
+    if (EsUnoDe(tcT, {"FC", "FP"}) && !r([&] {
             const MediosDePagoComprobante medios = ObtieneMediosDePagoComprobante(TC, IdComprobante);
             pie = FormulaPieDePagina(medios, Cfg(QStringLiteral("LEYENDACOMPROBANTES")));
         }))
@@ -492,11 +486,11 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
         return sale();
 
     if (Destino == -1) {
-        if (En(destinoDefault, {"Pantalla", "Ninguno"}))
+        if (EsUnoDe(destinoDefault, {"Pantalla", "Ninguno"}))
             Destino = MotorReportes::Pantalla;
-        else if (En(destinoDefault, {"Impresora"}))
+        else if (EsUnoDe(destinoDefault, {"Impresora"}))
             Destino = MotorReportes::Impresora;
-        else if (En(destinoDefault, {"E-M@ail"}))
+        else if (EsUnoDe(destinoDefault, {"E-M@ail"}))
             Destino = MotorReportes::Correo;
         if (Destino == -1)
             Destino = 0;
@@ -534,10 +528,10 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
         res.via = ResultadoImpresion::Via::Comandera;
         QString tipo = TC;
         bool cocina = false, barra = false;
-        if (En(tcT, {"PECO"})) {
+        if (EsUnoDe(tcT, {"PECO"})) {
             tipo = QStringLiteral("PE");
             cocina = true;
-        } else if (En(tcT, {"PEBA", "PEBR"})) {
+        } else if (EsUnoDe(tcT, {"PEBA", "PEBR"})) {
             tipo = QStringLiteral("PE");
             barra = true;
         } else if (tcT.startsWith(QLatin1String("PE"), Qt::CaseInsensitive)) {
@@ -551,9 +545,9 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
         return res;
     }
 
-    const bool compras = En(tcT, {"RMC", "OC", "FCC", "NCCP", "NCC", "LNCC", "NDC", "LNDC", "FPC"});
+    const bool compras = EsCompra(tcT) || EsOrdenDeCompra(tcT);
     const bool retencionOStk =
-        En(reporteLlamador.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"});
+        EsUnoDe(reporteLlamador.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"});
     auto textosT3LQ = [&] {
         return TextosT3LQ(Cfg(QStringLiteral("Nombre")), empresa.domicilio, localidad, codigoPostal, telefono,
                           esStock);
@@ -579,7 +573,7 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
                 AvisoFormularioFaltante(archivo);
                 continue;
             }
-            if (En(tcT, {"T3", "LQ"})) {
+            if (EsUnoDe(tcT, {"T3", "LQ"})) {
                 if (!imprime(archivo, textosT3LQ()))
                     return sale();
                 continue;
@@ -591,18 +585,18 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
                 sigue = imprime(archivo, TextosCompras());
             else if (retencionOStk)
                 sigue = imprime(archivo, TextosImpresion());
-            else if (En(tcT, {"OPG", "PG"}))
+            else if (EsUnoDe(tcT, {"OPG", "PG"}))
                 sigue = imprime(archivo, TextosSubreporte(Cfg(QStringLiteral("ImpresionPagosConSubReporte"))
                                                                       .compare(QLatin1String("SI"),
                                                                                Qt::CaseInsensitive) == 0
                                                               ? QStringLiteral("OPGSR")
                                                               : QString()));
-            else if (En(tcT, {"OP"}))
+            else if (EsUnoDe(tcT, {"OP"}))
                 sigue = imprime(archivo, TextosSubreporte(QStringLiteral("opSub")));
             else {
                 sigue = imprime(archivo,
                                 esElectronico ? TextosElectronico(empresa, etiqueta) : TextosCopia(etiqueta));
-                if (sigue && !esElectronico && En(tcT, {"NP"}))
+                if (sigue && !esElectronico && EsUnoDe(tcT, {"NP"}))
                     ImprimeSeparadoPorRubro(r, res, TC, IdComprobante, archivo, ListaOrden, FormulaSeleccion,
                                             etiqueta);
                 if (r.abandonado())
@@ -621,11 +615,12 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
         return res;
     }
     bool sigue = true;
-    if (En(tcT, {"T3", "LQ"}))
+    if (EsUnoDe(tcT, {"T3", "LQ"}))
         sigue = imprime(formulario, textosT3LQ());
-    else if (En(tcT, {"RMC", "OC", "FCC", "NCC", "LNCC", "LNDC", "NDC", "FPC"}))
+    // A single chosen report has always printed "NCCP" without the purchase subreports.
+    else if ((EsCompra(tcT) && !Igual(tcT, "NCCP")) || EsOrdenDeCompra(tcT))
         sigue = imprime(formulario, TextosCompras());
-    else if (En(Reporte.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"}))
+    else if (EsUnoDe(Reporte.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"}))
         sigue = imprime(Reporte, TextosImpresion());
     else if (esElectronico)
         sigue = imprime(formulario, TextosElectronico(empresa, QString()));

@@ -1,0 +1,33 @@
+#include "TiposComprobante.h"
+
+#include "ComparaTextos.h"
+
+bool EsRecibo(const QString &tc)
+{
+    return EsUnoDe(tc, {"CB", "CBCT", "CBFP"});
+}
+
+bool EsOrdenDePago(const QString &tc)
+{
+    return EsUnoDe(tc, {"PG", "OPG", "PGFP"});
+}
+
+bool EsRetencion(const QString &tc)
+{
+    return EsUnoDe(tc, {"IBR", "IVA", "GAN"});
+}
+
+bool EsCompra(const QString &tc)
+{
+    return EsUnoDe(tc, {"FCC", "NCC", "LNCC", "NDC", "LNDC", "RMC", "FPC", "NCCP"});
+}
+
+bool EsOrdenDeCompra(const QString &tc)
+{
+    return Igual(tc, "OC");
+}
+
+bool EsStock(const QString &tc)
+{
+    return EsUnoDe(tc, {"STK5", "STK7"});
+}
