@@ -58,7 +58,7 @@ class TransferenciaFtp : public SesionFtp, public ::testing::WithParamInterface<
 {
 };
 
-TEST_P(TransferenciaFtp, UploadAndDownloadAreByteExactWithTheirProgressEvents)
+TEST_P(TransferenciaFtp, SubidaYBajadaExactasConSusEventosDeProgreso)
 {
     const auto [pasivo, largo] = GetParam();
     const QByteArray datos = DatosPrueba(largo);
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Tamanios, TransferenciaFtp,
                                            CasoTransferencia{false, 255}, CasoTransferencia{false, 256},
                                            CasoTransferencia{false, 510}, CasoTransferencia{false, 1 << 20}));
 
-TEST_F(SesionFtp, AsciiTransfersGiveTextLinesWithTheStationsLineEnds)
+TEST_F(SesionFtp, TransferenciasAsciiDanLineasConLosFinesDeLineaDeLaEstacion)
 {
     GrabaBytes(enLocal(QStringLiteral("t.txt")), "línea 1\r\nlínea 2\r\n");
     ASSERT_TRUE(conectar());
@@ -104,7 +104,7 @@ TEST_F(SesionFtp, AsciiTransfersGiveTextLinesWithTheStationsLineEnds)
     EXPECT_EQ(LeeBytes(enLocal(QStringLiteral("u.txt"))), QByteArray("línea 1\nlínea 2\n"));
 }
 
-TEST_F(SesionFtp, WrongPasswordGivesTheServersReply)
+TEST_F(SesionFtp, ClaveEquivocadaDaLaRespuestaDelServidor)
 {
     EXPECT_FALSE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), servidor.usuario(), QStringLiteral("mala"),
                                     servidor.puerto()));
@@ -115,7 +115,7 @@ TEST_F(SesionFtp, WrongPasswordGivesTheServersReply)
     EXPECT_FALSE(FrmMsg::Instancia()->isVisible());
 }
 
-TEST_F(SesionFtp, FailuresWithoutAServerReplyNameTheOperation)
+TEST_F(SesionFtp, FallasSinRespuestaDelServidorNombranLaOperacion)
 {
     // Nothing listens on port 1.
     EXPECT_FALSE(
@@ -135,7 +135,7 @@ TEST_F(SesionFtp, FailuresWithoutAServerReplyNameTheOperation)
             "DeleteFTPFile error code: 1001 Message: No hay una conexión abierta con el servidor FTP."));
 }
 
-TEST_F(SesionFtp, DirectoriesFilesAndTheirErrors)
+TEST_F(SesionFtp, DirectoriosArchivosYSusErrores)
 {
     // The test server listens on an ephemeral port, above the 16-bit signed range.
     ASSERT_TRUE(conectar()) << ftp.GetLastErrorMessage().toStdString();
@@ -169,7 +169,7 @@ TEST_F(SesionFtp, DirectoriesFilesAndTheirErrors)
     EXPECT_FALSE(QDir(remota(QStringLiteral("/Nueva carpeta"))).exists());
 }
 
-TEST_F(SesionFtp, TransfersAfterADirectoryChangeStillReachTheirOwnFolder)
+TEST_F(SesionFtp, TransferenciasTrasCambiarDeDirectorioLleganASuCarpeta)
 {
     // The transport keeps its own idea of the server's folder; a change in between must not fool it.
     QDir(servidor.raiz()).mkpath(QStringLiteral("a"));
@@ -187,7 +187,7 @@ TEST_F(SesionFtp, TransfersAfterADirectoryChangeStillReachTheirOwnFolder)
     EXPECT_EQ(LeeBytes(enLocal(QStringLiteral("3.txt"))), QByteArray("de a"));
 }
 
-TEST_F(SesionFtp, ListingKeepsNamesThatDifferOnlyInCase)
+TEST_F(SesionFtp, ListadoConservaNombresQueDifierenSoloEnMayusculas)
 {
     QDir(servidor.raiz()).mkpath(QStringLiteral("Docs"));
     GrabaBytes(remota(QStringLiteral("/Leeme.txt")), "12345");
@@ -218,7 +218,7 @@ TEST_F(SesionFtp, ListingKeepsNamesThatDifferOnlyInCase)
     EXPECT_EQ(ftp.Directory().Count(), 2);
 }
 
-TEST_F(SesionFtp, AnEmptyFolderListsNothingAndRecordsNoError)
+TEST_F(SesionFtp, CarpetaVaciaNoListaNadaNiRegistraError)
 {
     QDir(servidor.raiz()).mkpath(QStringLiteral("vacia"));
     GrabaBytes(remota(QStringLiteral("/algo.txt")), "x");
@@ -232,7 +232,7 @@ TEST_F(SesionFtp, AnEmptyFolderListsNothingAndRecordsNoError)
     EXPECT_EQ(ftp.GetLastErrorMessage(), anterior);
 }
 
-TEST_F(SesionFtp, DirectoryTreeFromTheRootSkippingEmptyParts)
+TEST_F(SesionFtp, ArbolDeDirectoriosDesdeLaRaizSinPartesVacias)
 {
     ASSERT_TRUE(conectar());
     ftp.FtpCreaArbolDirectorios(QStringLiteral("a//b/"));
@@ -247,7 +247,7 @@ TEST_F(SesionFtp, DirectoryTreeFromTheRootSkippingEmptyParts)
     EXPECT_EQ(ftp.GetFTPDirectory(), QStringLiteral("/c/d"));
 }
 
-TEST_F(SesionFtp, SizesOfFilesAboveFourGibibytes)
+TEST_F(SesionFtp, TamaniosDeArchivosDeMasDeCuatroGibibytes)
 {
     // A sparse file: the size is real, the disk holds almost nothing.
     QFile grande(remota(QStringLiteral("/grande.bin")));
@@ -263,7 +263,7 @@ TEST_F(SesionFtp, SizesOfFilesAboveFourGibibytes)
     EXPECT_EQ(ftp.GetLastErrorMessage(), anterior);
 }
 
-TEST_F(SesionFtp, AMissingRemoteFileLeavesTheLocalFileAndSaysWhy)
+TEST_F(SesionFtp, ArchivoRemotoFaltanteDejaElLocalYDicePorQue)
 {
     ASSERT_TRUE(conectar());
     GrabaBytes(enLocal(QStringLiteral("viejo.txt")), "lo que había");
@@ -275,7 +275,7 @@ TEST_F(SesionFtp, AMissingRemoteFileLeavesTheLocalFileAndSaysWhy)
     EXPECT_TRUE(eventos.isEmpty());
 }
 
-TEST_F(SesionFtp, TextsWithLineBreaksOrNulsAreRefused)
+TEST_F(SesionFtp, TextosConSaltosDeLineaONulosSeRechazan)
 {
     GrabaBytes(remota(QStringLiteral("/b.txt")), "b");
     GrabaBytes(enLocal(QStringLiteral("l.txt")), "l");
@@ -299,7 +299,7 @@ TEST_F(SesionFtp, TextsWithLineBreaksOrNulsAreRefused)
     EXPECT_FALSE(QFile::exists(enLocal(QStringLiteral("n.txt"))));
 }
 
-TEST_F(SesionFtp, TheReceptionWindowShowsMegabytesWhenMessagesAreQuiet)
+TEST_F(SesionFtp, VentanaDeRecepcionMuestraMegabytesSinMensajes)
 {
     const QByteArray datos = DatosPrueba(3 * 1024 * 1024 / 2);
     GrabaBytes(enLocal(QStringLiteral("m.bin")), datos);
@@ -324,7 +324,7 @@ protected:
     void preparaServidor(ServidorFtpPrueba &s) override { s.setLimite(256 * 1024); }
 };
 
-TEST_F(SesionFtpLenta, AServerThatStopsMidDownloadLeavesTheOldFile)
+TEST_F(SesionFtpLenta, ServidorQueSeDetieneEnLaBajadaDejaElArchivoAnterior)
 {
     GrabaBytes(remota(QStringLiteral("/grande.bin")), DatosPrueba(1 << 20));
     GrabaBytes(enLocal(QStringLiteral("grande.bin")), "versión anterior");
@@ -343,7 +343,7 @@ TEST_F(SesionFtpLenta, AServerThatStopsMidDownloadLeavesTheOldFile)
     EXPECT_LT(eventos.last().first, 1 << 20);
 }
 
-TEST_F(SesionFtpLenta, AServerThatStopsMidUploadIsAFailure)
+TEST_F(SesionFtpLenta, ServidorQueSeDetieneEnLaSubidaEsUnaFalla)
 {
     // Larger than what the sockets' buffers take in before the slow server reads it.
     const int largo = 32 << 20;
@@ -360,7 +360,7 @@ TEST_F(SesionFtpLenta, AServerThatStopsMidUploadIsAFailure)
     EXPECT_LT(eventos.last().first, largo);
 }
 
-TEST_F(SesionFtpLenta, ATransferCanBeCancelledAndOtherCommandsWaitForIt)
+TEST_F(SesionFtpLenta, TransferenciaCancelableYLosDemasComandosLaEsperan)
 {
     GrabaBytes(remota(QStringLiteral("/grande.bin")), DatosPrueba(1 << 20));
     GrabaBytes(enLocal(QStringLiteral("grande.bin")), "versión anterior");
@@ -411,7 +411,7 @@ private:
     void (*m_senal)(int) = nullptr;
 };
 
-TEST_F(SesionFtp, AFailedLocalWriteIsAskedAboutAndIgnoreEndsWithFailure)
+TEST_F(SesionFtp, EscrituraLocalFallidaSePreguntaEIgnorarTerminaEnFalla)
 {
     const QByteArray datos = DatosPrueba(1 << 20);
     GrabaBytes(remota(QStringLiteral("/grande.bin")), datos);
@@ -435,7 +435,7 @@ TEST_F(SesionFtp, AFailedLocalWriteIsAskedAboutAndIgnoreEndsWithFailure)
     EXPECT_EQ(archivosLocales(), QStringList({QStringLiteral("grande.bin")}));
 }
 
-TEST_F(SesionFtp, RetryAfterTheDiskHasRoomFinishesTheDownload)
+TEST_F(SesionFtp, ReintentarConLugarEnElDiscoTerminaLaBajada)
 {
     const QByteArray datos = DatosPrueba(1 << 20);
     GrabaBytes(remota(QStringLiteral("/grande.bin")), datos);
@@ -450,7 +450,7 @@ TEST_F(SesionFtp, RetryAfterTheDiskHasRoomFinishesTheDownload)
     EXPECT_EQ(eventos, EventosEsperados(1 << 20));
 }
 
-TEST_F(SesionFtp, ALocalFileThatCannotBeCreatedIsReported)
+TEST_F(SesionFtp, ArchivoLocalQueNoSePuedeCrearSeAvisa)
 {
     ASSERT_TRUE(conectar());
     GrabaBytes(remota(QStringLiteral("/a.txt")), "a");
@@ -461,7 +461,7 @@ TEST_F(SesionFtp, ALocalFileThatCannotBeCreatedIsReported)
     EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("ftpdownloadfile error code: 76")));
 }
 
-TEST_F(SesionFtp, SimpleTransfersInOneCall)
+TEST_F(SesionFtp, TransferenciasSimplesEnUnaLlamada)
 {
     const QByteArray datos = DatosPrueba(70000);
     GrabaBytes(enLocal(QStringLiteral("s.bin")), datos);

@@ -66,7 +66,7 @@ protected:
     }
 };
 
-TEST_F(VentanaFtp, OpensWithTheStoredSettingsInPassiveBinaryMode)
+TEST_F(VentanaFtp, AbreConLosAjustesGuardadosEnModoPasivoBinario)
 {
     ASSERT_TRUE(
         GrabaAjustes(frmMainFTP::kAplicacion, frmMainFTP::kSeccion,
@@ -95,7 +95,7 @@ TEST_F(VentanaFtp, OpensWithTheStoredSettingsInPassiveBinaryMode)
     EXPECT_EQ(abrir()->txtPassword->text(), QStringLiteral("vieja"));
 }
 
-TEST_F(VentanaFtp, ConnectListsTheRootAndKeepsTheSettingsWithoutTheClearPassword)
+TEST_F(VentanaFtp, ConectarListaLaRaizYGuardaLosAjustesSinLaClaveEnClaro)
 {
     auto v = abrir();
     conectar(*v);
@@ -135,7 +135,7 @@ TEST_F(VentanaFtp, ConnectListsTheRootAndKeepsTheSettingsWithoutTheClearPassword
     EXPECT_EQ(v->lv->topLevelItemCount(), 0);
 }
 
-TEST_F(VentanaFtp, ARefusedLoginSavesNothing)
+TEST_F(VentanaFtp, IngresoRechazadoNoGuardaNada)
 {
     auto v = abrir();
     v->txtServer->setText(servidorTexto());
@@ -150,7 +150,7 @@ TEST_F(VentanaFtp, ARefusedLoginSavesNothing)
     EXPECT_FALSE(QFile::exists(ArchivoAjustes(frmMainFTP::kAplicacion)));
 }
 
-TEST_F(VentanaFtp, DeleteAsksAndSaysWhatItDid)
+TEST_F(VentanaFtp, BorrarPreguntaYDiceLoQueHizo)
 {
     auto v = abrir();
     conectar(*v);
@@ -194,7 +194,7 @@ TEST_F(VentanaFtp, DeleteAsksAndSaysWhatItDid)
     EXPECT_NE(fila(*v, QStringLiteral("leeme.txt")), nullptr);
 }
 
-TEST_F(VentanaFtp, DownloadAndUploadThroughTheFileDialog)
+TEST_F(VentanaFtp, BajadaYSubidaPorElDialogoDeArchivos)
 {
     auto v = abrir();
     conectar(*v);
@@ -237,7 +237,7 @@ TEST_F(VentanaFtp, DownloadAndUploadThroughTheFileDialog)
     EXPECT_TRUE(dialogos.shown.empty());
 }
 
-TEST_F(VentanaFtp, ACancelledSaveDialogTransfersNothingButRefreshes)
+TEST_F(VentanaFtp, DialogoDeGuardarCanceladoNoTransfiereNadaPeroRefresca)
 {
     auto v = abrir();
     conectar(*v);
@@ -250,7 +250,7 @@ TEST_F(VentanaFtp, ACancelledSaveDialogTransfersNothingButRefreshes)
     EXPECT_NE(fila(*v, QStringLiteral("nuevo.txt")), nullptr);
 }
 
-TEST_F(VentanaFtp, RenameAndCreateADirectory)
+TEST_F(VentanaFtp, RenombrarYCrearUnDirectorio)
 {
     auto v = abrir();
     conectar(*v);
@@ -283,7 +283,7 @@ TEST_F(VentanaFtp, RenameAndCreateADirectory)
     EXPECT_TRUE(QFile::exists(servidor.local(QStringLiteral("/x.txt"))));
 }
 
-TEST_F(VentanaFtp, DoubleClickAndTheDirectoryBoxBrowse)
+TEST_F(VentanaFtp, DobleClicYLaCajaDeDirectorioNavegan)
 {
     auto v = abrir();
     conectar(*v);
@@ -324,7 +324,7 @@ protected:
     void preparaServidor(ServidorFtpPrueba &s) override { s.setLimite(256 * 1024); }
 };
 
-TEST_F(VentanaFtpLenta, ClosingDuringATransferStopsItFirst)
+TEST_F(VentanaFtpLenta, CerrarDuranteUnaTransferenciaPrimeroLaDetiene)
 {
     GrabaBytes(servidor.local(QStringLiteral("/grande.bin")), DatosPrueba(1 << 20));
     GrabaBytes(enLocal(QStringLiteral("grande.bin")), "anterior");
@@ -344,7 +344,7 @@ TEST_F(VentanaFtpLenta, ClosingDuringATransferStopsItFirst)
     EXPECT_TRUE(dialogos.shown.empty());
 }
 
-TEST_F(VentanaFtpLenta, TheCancelButtonStopsATransfer)
+TEST_F(VentanaFtpLenta, ElBotonCancelarDetieneUnaTransferencia)
 {
     GrabaBytes(servidor.local(QStringLiteral("/grande.bin")), DatosPrueba(1 << 20));
     auto v = abrir();
