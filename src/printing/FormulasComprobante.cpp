@@ -34,7 +34,7 @@ QStringList ListaFormulasComprobante(const QString &tc, const QString &reporte, 
                                      const QString &pieDePagina)
 {
     QStringList lista;
-    const bool esIR = tc.trimmed().compare(QLatin1String("IR"), Qt::CaseInsensitive) == 0;
+    const bool esIR = Igual(tc.trimmed(), "IR");
     if (!esIR && !esStock) {
         lista << AsignacionFormula(QStringLiteral("NombreEmpresa"), QStringLiteral(" = "),
                                    empresa.razonSocial)
@@ -99,22 +99,22 @@ void SeleccionPorTipo(SeleccionComprobante &s, ElegirReporte elegir)
         if (!s.sinFiltroComprobante)
             termino(terminoDocumento);
         elige(tipoLetra, QString(), id);
-        if (rep.compare(QLatin1String("OT2"), Qt::CaseInsensitive) == 0) {
+        if (Igual(rep, "OT2")) {
             auto a2 = [](const QString &r) { return r.left(r.size() - 4) + QStringLiteral("2.rpt"); };
             s.archivoReporte = a2(s.archivoReporte);
             for (QString &a : s.archivosCopia)
                 a = a2(a);
         }
-    } else if (EsUnoDe(t, {"OP"})) {
+    } else if (Igual(t, "OP")) {
         termino(QStringLiteral(" {V_MV_CPTE.TC} = '") + q(tc4) + u'\'');
         if (!s.sinFiltroComprobante)
             termino(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) + QStringLiteral("' "));
         s.listaOrden[0] = QStringLiteral("+{V_Mv_CpteInsumos.Id}");
         elige(tipoLetra);
-    } else if (EsUnoDe(t, {"PE"})) {
+    } else if (Igual(t, "PE")) {
         s.listaOrden[0] = QString();
         elige(QStringLiteral("ParteConsumoPE"));
-    } else if (EsUnoDe(t, {"IR"})) {
+    } else if (Igual(t, "IR")) {
         termino(QStringLiteral(" {V_MV_STOCK.TC} = 'IR'"));
         if (!s.sinFiltroComprobante)
             termino(QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = '") + q(id) + QStringLiteral("' "));
@@ -123,24 +123,24 @@ void SeleccionPorTipo(SeleccionComprobante &s, ElegirReporte elegir)
     } else if (EsUnoDe(t, {"PEC", "PECO", "PEBA", "PEBR"})) {
         termino(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
                 QStringLiteral("' AND {V_MV_CPTE.TC} = 'PE'"));
-        elige(EsUnoDe(t, {"PEC"})    ? QStringLiteral("COMANDA")
-              : EsUnoDe(t, {"PECO"}) ? QStringLiteral("COMANDA_COCINA")
-              : EsUnoDe(t, {"PEBA"}) ? QStringLiteral("COMANDA_BAR")
-                                     : QStringLiteral("COMANDA_BAR2"));
-    } else if (EsUnoDe(t, {"T3"})) {
+        elige(Igual(t, "PEC")    ? QStringLiteral("COMANDA")
+              : Igual(t, "PECO") ? QStringLiteral("COMANDA_COCINA")
+              : Igual(t, "PEBA") ? QStringLiteral("COMANDA_BAR")
+                                 : QStringLiteral("COMANDA_BAR2"));
+    } else if (Igual(t, "T3")) {
         if (!s.sinFiltroComprobante)
             s.formulaSeleccion = QStringLiteral("({v_mv_cpte.tc} = 'OT') and (") +
                                  QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
                                  QStringLiteral("' ") + QStringLiteral(")");
         elige(QStringLiteral("RP_MV_3ros"), s.claveEstacion);
-    } else if (EsUnoDe(t, {"LQ"})) {
+    } else if (Igual(t, "LQ")) {
         s.formulaSeleccion = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
                              QStringLiteral("' AND {V_MV_CPTE.TC} = 'OT'");
         elige(QStringLiteral("RP_Liq_Com"), s.claveEstacion);
     } else if (EsStock(t)) {
-        if (rep.compare(QLatin1String("STK5CLIENTE"), Qt::CaseInsensitive) != 0)
+        if (!Igual(rep, "STK5CLIENTE"))
             elige(tipoLetra);
-    } else if (EsUnoDe(t, {"OPG"})) {
+    } else if (Igual(t, "OPG")) {
         s.formulaSeleccion.clear();
         termino(QStringLiteral("{V_MV_CPTE.TC} = '") + q(tc4) + u'\'');
         if (!s.sinFiltroComprobante) {
@@ -176,7 +176,7 @@ void SeleccionPorTipo(SeleccionComprobante &s, ElegirReporte elegir)
         termino(QStringLiteral(" {AUX_MV_CPTE.USUARIO} = '") + q(s.claveEstacion) + u'\'');
         s.listaOrden = QStringList{QString()};
         elige(tipoLetra);
-    } else if (EsUnoDe(t, {"AutOt"})) {
+    } else if (Igual(t, "AutOt")) {
         termino(QStringLiteral(" {V_MV_CPTE.TC} = '") +
                 q(gUtilidades.FormatoCodigo(QStringLiteral("OT"), 4)) + u'\'');
         if (!s.sinFiltroComprobante)

@@ -425,7 +425,7 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
     QString impresora, destinoDefault, usuario;
     int cantCopias = 0, cantLineas = 0;
     if (!r([&] {
-            ObtieneImpresoraComprobante(EsUnoDe(tcT, {"PEC"}) ? QStringLiteral("PE") : TC, letra, impresora,
+            ObtieneImpresoraComprobante(Igual(tcT, "PEC") ? QStringLiteral("PE") : TC, letra, impresora,
                                         cantCopias, cantLineas, destinoDefault, usuario);
         }))
         return sale();
@@ -470,7 +470,7 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
     if (sel.eligioReporte || !sel.archivoReporte.isEmpty())
         Reporte = sel.archivoReporte;
     const QStringList archivosCopia = sel.archivosCopia;
-    if (EsUnoDe(tcT, {"PEC"}) && destinoDefault.compare(QLatin1String("Impresora"), Qt::CaseInsensitive) == 0)
+    if (Igual(tcT, "PEC") && Igual(destinoDefault, "Impresora"))
         Destino = MotorReportes::Impresora;
 
     // Invoices show at their foot how the receipt applied to them was paid.
@@ -488,9 +488,9 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
     if (Destino == -1) {
         if (EsUnoDe(destinoDefault, {"Pantalla", "Ninguno"}))
             Destino = MotorReportes::Pantalla;
-        else if (EsUnoDe(destinoDefault, {"Impresora"}))
+        else if (Igual(destinoDefault, "Impresora"))
             Destino = MotorReportes::Impresora;
-        else if (EsUnoDe(destinoDefault, {"E-M@ail"}))
+        else if (Igual(destinoDefault, "E-M@ail"))
             Destino = MotorReportes::Correo;
         if (Destino == -1)
             Destino = 0;
@@ -507,11 +507,11 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
     if (cantCopias == 0)
         cantCopias = 1;
 
-    if (destinoDefault.compare(QLatin1String("Selectivo"), Qt::CaseInsensitive) == 0) {
+    if (Igual(destinoDefault, "Selectivo")) {
         res.via = ResultadoImpresion::Via::Selectivo;
         return res;
     }
-    if (destinoDefault.compare(QLatin1String("Controlador Fiscal:"), Qt::CaseInsensitive) == 0) {
+    if (Igual(destinoDefault, "Controlador Fiscal:")) {
         const QString diferido =
             InstallationSettings::text(QStringLiteral("ProgramaImpresionDiferida")).trimmed();
         if (diferido.isEmpty() || diferido.compare(NombreEjecutable(), Qt::CaseInsensitive) != 0) {
@@ -528,7 +528,7 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
         res.via = ResultadoImpresion::Via::Comandera;
         QString tipo = TC;
         bool cocina = false, barra = false;
-        if (EsUnoDe(tcT, {"PECO"})) {
+        if (Igual(tcT, "PECO")) {
             tipo = QStringLiteral("PE");
             cocina = true;
         } else if (EsUnoDe(tcT, {"PEBA", "PEBR"})) {
@@ -557,7 +557,7 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
     };
 
     const QString formulario = FormularioImpresion.trimmed();
-    if (formulario.isEmpty() || formulario.compare(QLatin1String("Todos"), Qt::CaseInsensitive) == 0) {
+    if (formulario.isEmpty() || Igual(formulario, "Todos")) {
         QString anterior;
         for (int copia = 1; copia <= cantCopias; ++copia) {
             seleccionaImpresora();
@@ -591,12 +591,12 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
                                                                                Qt::CaseInsensitive) == 0
                                                               ? QStringLiteral("OPGSR")
                                                               : QString()));
-            else if (EsUnoDe(tcT, {"OP"}))
+            else if (Igual(tcT, "OP"))
                 sigue = imprime(archivo, TextosSubreporte(QStringLiteral("opSub")));
             else {
                 sigue = imprime(archivo,
                                 esElectronico ? TextosElectronico(empresa, etiqueta) : TextosCopia(etiqueta));
-                if (sigue && !esElectronico && EsUnoDe(tcT, {"NP"}))
+                if (sigue && !esElectronico && Igual(tcT, "NP"))
                     ImprimeSeparadoPorRubro(r, res, TC, IdComprobante, archivo, ListaOrden, FormulaSeleccion,
                                             etiqueta);
                 if (r.abandonado())

@@ -76,7 +76,7 @@ void EscribeInsumos(LlenadoBuffer &l)
     l.listaLotes.clear();
     const bool realizar =
         gUtilidades.EstaEnLista(l.tc.trimmed(), {QStringLiteral("PR"), QStringLiteral("OT")});
-    const bool notaCredito = l.tc.compare(QLatin1String("nc"), Qt::CaseInsensitive) == 0;
+    const bool notaCredito = Igual(l.tc, "nc");
     bool titulo = false;
     l.RecorreFilas(
         kPaso,
@@ -164,7 +164,7 @@ void EscribeInsumos(LlenadoBuffer &l)
 
 void EscribeInsumosOrigen(LlenadoBuffer &l)
 {
-    if (l.tc.compare(QLatin1String("RM"), Qt::CaseInsensitive) != 0)
+    if (!Igual(l.tc, "RM"))
         return;
     QVariant origen;
     bool deUnPedido = false;

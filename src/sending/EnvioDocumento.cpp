@@ -314,7 +314,7 @@ DocumentoExportado Exportacion::ejecuta()
     bool ok = true;
     QString adjunto;
     const QString suc = id.mid(0, 4), nro = id.mid(4, 8), letra = id.mid(12, 1);
-    if (tc.trimmed().compare(QLatin1String("@CJA"), Qt::CaseInsensitive) == 0) {
+    if (Igual(tc.trimmed(), "@CJA")) {
         // The cash closing has no document form of its own: nothing is printed or attached.
         seleccion = QStringLiteral("{V_MV_CIERRECAJA.IDCIERRE}= ") + id.trimmed();
     } else if (EsRecibo(tc.trimmed())) {
