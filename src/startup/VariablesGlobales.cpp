@@ -350,6 +350,84 @@ void DatosEmpresa(const QString &unidadNegocio, QString &razonSocial, QString &c
     gCondIvaEmpresa = EnteroDeMoneda(*numero);
 }
 
+namespace
+{
+
+// The menu task of the program for the user; for the database's own login or the maintenance user
+// without one, the program itself.
+QString TareaDelPrograma(StepRunner &paso, const QString &nombre)
+{
+    QString tarea;
+    Recordset rs;
+    bool hayFila = false;
+    paso([&] {
+        gConexion.AbrirRecordset(
+            QStringLiteral(
+                "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre "
+                "FROM TA_TAREAS with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave "
+                "WHERE TA_TAREAS.USUARIO = ? AND TA_MENU.Proceso LIKE ?"),
+            rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+            {gUsuario, QStringLiteral("%") + nombre + QStringLiteral("%")});
+        hayFila = !rs.Eof();
+    });
+    paso([&] {
+        if (hayFila) {
+            tarea = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Nombre")));
+        } else {
+            const QString login = gConexion.UsuarioBase();
+            if (Igual(login, gConexion.BaseDatos()) || Igual(login, kUsuarioMantenimiento))
+                tarea = NombreEjecutable();
+        }
+    });
+    paso([&] { gConexion.CerrarRecordset(rs); });
+    return tarea;
+}
+
+// Writes the station's row of Control_Acceso; true when it was written.
+bool AsientaIngreso(StepRunner &paso, const QString &nombre, const QString &tarea)
+{
+    // The row keeps the user name exactly as it is; the literals double any apostrophe.
+    const QDateTime ahora = QDateTime::currentDateTime();
+    QStringList sentencias;
+    bool insertado = false;
+    paso([&] {
+        AgregaCampoValor(QStringLiteral("Maquina"), gInfoEstacion.NombreEquipo().trimmed().toUpper(),
+                         QStringLiteral("'"), true);
+        AgregaCampoValor(QStringLiteral("Usuario"), gUsuario.trimmed().toUpper(), QStringLiteral("'"), false);
+        AgregaCampoValor(QStringLiteral("Formulario"), nombre.trimmed().toUpper(), QStringLiteral("'"),
+                         false);
+        AgregaCampoValor(QStringLiteral("Tarea"), tarea.trimmed().toUpper(), QStringLiteral("'"), false);
+        // The engine's own date-time literal: a "dd/mm/yy" text would depend on the server's date order.
+        gCamposValores.append({QStringLiteral("Ingreso"),
+                               gConexion.LiteralFechaHora(QDateTime(
+                                   ahora.date(), QTime(ahora.time().hour(), ahora.time().minute())))});
+        AgregaCampoValor(QStringLiteral("NombreUsuario"), gUsuario, QStringLiteral("'"), false);
+        ArmaSentenciaSQL(gCamposValores, sentencias, QStringLiteral("Control_Acceso"), false);
+        insertado = GActualizarDatoScript(sentencias, true);
+    });
+    return insertado;
+}
+
+// The id of the row just written (the newest of this station, user and program). The read goes
+// through the engine adaptation and needs no lock hint (the connection reads uncommitted rows), so
+// that it runs on SQL Server, Oracle and the embedded database alike.
+void LeeIdIngreso(StepRunner &paso, const QString &nombre)
+{
+    paso([&] {
+        Recordset rs;
+        gConexion.AbrirRecordset(
+            AdaptaSQLMotor(QStringLiteral("SELECT MAX(id) AS id FROM Control_Acceso "
+                                          "WHERE Maquina = ? AND NombreUsuario = ? AND Formulario = ?")),
+            rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+            {gInfoEstacion.NombreEquipo().trimmed().toUpper(), gUsuario, nombre.trimmed().toUpper()});
+        if (!rs.Eof() && !rs.Valor(QStringLiteral("id")).isNull())
+            gIdControlAcceso = qint32(rs.Valor(QStringLiteral("id")).toLongLong());
+        gConexion.CerrarRecordset(rs);
+    });
+}
+
+} // namespace
+
 void RegistrarIngreso(const QString &programa)
 {
     StepRunner paso = StepRunner::saltando(QStringLiteral("RegistrarIngreso"));
@@ -373,69 +451,9 @@ void RegistrarIngreso(const QString &programa)
             return;
     }
 
-    QString tarea;
-    if (buscarTarea) {
-        Recordset rs;
-        bool hayFila = false;
-        paso([&] {
-            gConexion.AbrirRecordset(
-                QStringLiteral(
-                    "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre "
-                    "FROM TA_TAREAS with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave "
-                    "WHERE TA_TAREAS.USUARIO = ? AND TA_MENU.Proceso LIKE ?"),
-                rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
-                {gUsuario, QStringLiteral("%") + nombre + QStringLiteral("%")});
-            hayFila = !rs.Eof();
-        });
-        paso([&] {
-            if (hayFila) {
-                tarea = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Nombre")));
-            } else {
-                const QString login = gConexion.UsuarioBase();
-                if (Igual(login, gConexion.BaseDatos()) || Igual(login, kUsuarioMantenimiento))
-                    tarea = NombreEjecutable();
-            }
-        });
-        paso([&] { gConexion.CerrarRecordset(rs); });
-    }
-
+    const QString tarea = buscarTarea ? TareaDelPrograma(paso, nombre) : QString();
     if (Igual(NombreEjecutable(), kMenuPrincipal))
         return;
-
-    // The row keeps the user name exactly as it is; the literals double any apostrophe.
-    const QDateTime ahora = QDateTime::currentDateTime();
-    QStringList sentencias;
-    bool insertado = false;
-    paso([&] {
-        AgregaCampoValor(QStringLiteral("Maquina"), gInfoEstacion.NombreEquipo().trimmed().toUpper(),
-                         QStringLiteral("'"), true);
-        AgregaCampoValor(QStringLiteral("Usuario"), gUsuario.trimmed().toUpper(), QStringLiteral("'"), false);
-        AgregaCampoValor(QStringLiteral("Formulario"), nombre.trimmed().toUpper(), QStringLiteral("'"),
-                         false);
-        AgregaCampoValor(QStringLiteral("Tarea"), tarea.trimmed().toUpper(), QStringLiteral("'"), false);
-        // The engine's own date-time literal: a "dd/mm/yy" text would depend on the server's date order.
-        gCamposValores.append({QStringLiteral("Ingreso"),
-                               gConexion.LiteralFechaHora(QDateTime(
-                                   ahora.date(), QTime(ahora.time().hour(), ahora.time().minute())))});
-        AgregaCampoValor(QStringLiteral("NombreUsuario"), gUsuario, QStringLiteral("'"), false);
-        ArmaSentenciaSQL(gCamposValores, sentencias, QStringLiteral("Control_Acceso"), false);
-        insertado = GActualizarDatoScript(sentencias, true);
-    });
-    if (!insertado)
-        return;
-
-    // The id of the row just written (the newest of this station, user and program). The read goes
-    // through the engine adaptation and needs no lock hint (the connection reads uncommitted rows), so
-    // that it runs on SQL Server, Oracle and the embedded database alike.
-    paso([&] {
-        Recordset rs;
-        gConexion.AbrirRecordset(
-            AdaptaSQLMotor(QStringLiteral("SELECT MAX(id) AS id FROM Control_Acceso "
-                                          "WHERE Maquina = ? AND NombreUsuario = ? AND Formulario = ?")),
-            rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
-            {gInfoEstacion.NombreEquipo().trimmed().toUpper(), gUsuario, nombre.trimmed().toUpper()});
-        if (!rs.Eof() && !rs.Valor(QStringLiteral("id")).isNull())
-            gIdControlAcceso = qint32(rs.Valor(QStringLiteral("id")).toLongLong());
-        gConexion.CerrarRecordset(rs);
-    });
+    if (AsientaIngreso(paso, nombre, tarea))
+        LeeIdIngreso(paso, nombre);
 }
