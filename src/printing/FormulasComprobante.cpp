@@ -93,8 +93,7 @@ void SeleccionPorTipo(SeleccionComprobante &s, ElegirReporte elegir)
                                      QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = '") +
                                      q(s.identidadEstacion) + u'\'';
     const bool retencion = EsUnoDe(rep, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"});
-    if (EsUnoDe(t, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC",
-                    "EEFC", "EENC", "EEND"})) {
+    if (EsComprobanteDeVentas(t) || EsUnoDe(t, {"EEFC", "EENC", "EEND"})) {
         termino(QStringLiteral(" {V_MV_CPTE.TC} = '") + q(tc4) + u'\'');
         if (!s.sinFiltroComprobante)
             termino(terminoDocumento);

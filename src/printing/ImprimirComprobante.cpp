@@ -395,8 +395,8 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
     EmpresaComprobante empresa;
     if (!r([&] {
             QString unidad;
-            if (EsUnoDe(tcT, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK",
-                              "TKFC", "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) {
+            // Without "PGFP": a proforma payment order takes the company-wide data.
+            if (EsComprobanteDeVentas(tcT) || EsRecibo(tcT) || EsUnoDe(tcT, {"OPG", "PG"})) {
                 Recordset rs;
                 gConexion.AbrirRecordset(
                     QStringLiteral("Select UNegocio from v_mv_cpte WHERE TC = ? AND IDCOMPROBANTE = ?"), rs,

@@ -2,6 +2,12 @@
 
 #include "ComparaTextos.h"
 
+bool EsComprobanteDeVentas(const QString &tc)
+{
+    return EsUnoDe(
+        tc, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC"});
+}
+
 bool EsRecibo(const QString &tc)
 {
     return EsUnoDe(tc, {"CB", "CBCT", "CBFP"});

@@ -7,6 +7,9 @@
 // column trims it first. A list that differs from a family on purpose is written at its caller as the
 // family plus or minus the codes that make the difference.
 
+// Sales documents: work order "OT", quote "PR", delivery note "RM", invoices "FC", "FCE", "FP", credit
+// and debit notes "NC", "NCFP", "ND", order "NP", "GF", tickets "TK", "TKFC", "REC".
+bool EsComprobanteDeVentas(const QString &tc);
 // Receipts: "CB", "CBCT" (cash sale receipt), "CBFP".
 bool EsRecibo(const QString &tc);
 // Payment orders: "PG", "OPG", "PGFP".

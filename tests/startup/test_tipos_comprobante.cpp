@@ -18,10 +18,17 @@ struct CasoFamilia {
 };
 
 const CasoFamilia kFamilias[] = {
+    {"EsComprobanteDeVentas",
+     EsComprobanteDeVentas,
+     {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC"},
+     {"EEFC", "CB", "FCC", "PG"}},
     {"EsRecibo", EsRecibo, {"CB", "CBCT", "CBFP"}, {"PG", "CBX", "C", "NC"}},
     {"EsOrdenDePago", EsOrdenDePago, {"PG", "OPG", "PGFP"}, {"IBR", "IVA", "GAN", "OP", "CB"}},
     {"EsRetencion", EsRetencion, {"IBR", "IVA", "GAN"}, {"PG", "RETIVA", "SUSS"}},
-    {"EsCompra", EsCompra, {"FCC", "NCC", "LNCC", "NDC", "LNDC", "RMC", "FPC", "NCCP"}, {"OC", "LQCO", "FC", "NC"}},
+    {"EsCompra",
+     EsCompra,
+     {"FCC", "NCC", "LNCC", "NDC", "LNDC", "RMC", "FPC", "NCCP"},
+     {"OC", "LQCO", "FC", "NC"}},
     {"EsOrdenDeCompra", EsOrdenDeCompra, {"OC"}, {"OCC", "OT", "FCC"}},
     {"EsStock", EsStock, {"STK5", "STK7"}, {"STK5CLIENTE", "STK", "IR"}},
 };
