@@ -195,7 +195,7 @@ bool PartesDelNumero(const QString &t, Marcas m, QString &entera, QString &decim
 
 // The digits as an exact fraction, digitos / 10^escala, in ten-thousandths rounded half away from
 // zero; nothing past the money range.
-std::optional<int64_t> Diezmilesimos(QString digitos, int escala)
+std::optional<int64_t> EnDiezmilesimos(QString digitos, int escala)
 {
     while (digitos.size() > 1 && digitos.startsWith(QLatin1Char('0')))
         digitos.remove(0, 1);
@@ -251,7 +251,7 @@ std::optional<Moneda> Moneda::Parse(const QString &texto, const QLocale &locale)
     if (!PartesDelNumero(t, MarcasDelTexto(t, locale), entera, decimales))
         return std::nullopt;
     const std::optional<int64_t> valor =
-        Diezmilesimos(entera + decimales, int(decimales.size()) - *exponente);
+        EnDiezmilesimos(entera + decimales, int(decimales.size()) - *exponente);
     if (!valor)
         return std::nullopt;
     return DesdeDiezmilesimos(negativo ? -*valor : *valor);
