@@ -183,14 +183,11 @@ public:
         int espera = 0;
     };
 
-    explicit AvisosTemporizados(std::function<void()> alMostrarse = {})
-        : m_alMostrarse(std::move(alMostrarse))
-    {
-        qApp->installEventFilter(this);
-    }
+    AvisosTemporizados() { qApp->installEventFilter(this); }
     ~AvisosTemporizados() override { qApp->removeEventFilter(this); }
 
     QList<Aviso> vistos;
+    std::function<void()> alMostrarse;
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override
@@ -198,17 +195,13 @@ protected:
         auto *aviso = evento->type() == QEvent::Show ? qobject_cast<FrmMsgBox *>(objeto) : nullptr;
         if (aviso && aviso->Espera > 0) {
             vistos.append({aviso->Titulo, aviso->Mensaje, aviso->Espera});
-            QPointer<FrmMsgBox> p(aviso);
-            QTimer::singleShot(0, this, [this, p] {
-                if (m_alMostrarse)
-                    m_alMostrarse();
+            QTimer::singleShot(0, this, [this, p = QPointer<FrmMsgBox>(aviso)] {
+                if (alMostrarse)
+                    alMostrarse();
                 if (p)
                     p->hide();
             });
         }
         return false;
     }
-
-private:
-    std::function<void()> m_alMostrarse;
 };

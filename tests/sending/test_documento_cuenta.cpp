@@ -127,9 +127,19 @@ std::vector<AdjuntoLeido> leeAdjuntos(const QJsonObject &mensaje, const QString 
 class DocumentoDeCuenta : public ::testing::Test
 {
 protected:
-    // Twenty trips: enough for receipts that are not paid on delivery.
-    static void SetUpTestSuite() { s_empresa = new DemoPrueba(false, QDate(2026, 6, 30), 20); }
-    static void TearDownTestSuite() { delete s_empresa; }
+    // Twenty trips: enough for receipts that are not paid on delivery. One mail server for the suite,
+    // started by the first test that sends.
+    static void SetUpTestSuite()
+    {
+        s_empresa = new DemoPrueba(false, QDate(2026, 6, 30), 20);
+        s_servidor = new ServidorSmtpPrueba;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_empresa;
+        delete s_servidor;
+        s_servidor = nullptr;
+    }
 
     void SetUp() override
     {
@@ -188,9 +198,10 @@ protected:
         f.write(QString::fromUtf8(texto).arg(QString::fromLatin1(nombre)).toUtf8());
     }
 
+    // The suite's server with its mailbox empty, and the company's account sending through it.
     bool iniciaServidor()
     {
-        if (!servidor.iniciar())
+        if (!servidor.preparar())
             return false;
         InstallationSettings::setValue(QStringLiteral("CorreoArchivoCA"), servidor.archivoCA());
         GrabaDfg(QStringLiteral("email_server"), QStringLiteral("Otro"));
@@ -226,21 +237,24 @@ protected:
         *cuenta = rs.Valor(1).toString();
     }
 
-    // Runs VerificaeMail; a composer shown for review is closed after a while and counted.
+    // Runs VerificaeMail; a composer shown for review is counted and closed as soon as it is up, after
+    // `alMostrarse` looked at it.
     bool verifica(QString &cuenta, QString &tc, const QString &id, bool porPantalla, bool forzar,
-                  const QString &fijo = QString())
+                  const QString &fijo = QString(), const std::function<void(FrmEnviar &)> &alMostrarse = {})
     {
         FrmEnviar &f = FrmEnviar::Instancia();
         QPointer<FrmEnviar> p(&f);
-        QTimer::singleShot(3000, &f, [this, p] {
-            if (p && p->isVisible()) {
-                ++mostrados;
-                // A picture of the composer as the operator gets it, when asked for.
-                const QString captura = qEnvironmentVariable("CAPTURA_COMPOSER");
-                if (!captura.isEmpty())
-                    p->grab().save(captura);
-                p->Descargar();
-            }
+        const AlMostrarse cierre(f, [this, p, alMostrarse] {
+            if (!p || !p->isVisible())
+                return;
+            ++mostrados;
+            if (alMostrarse)
+                alMostrarse(*p);
+            // A picture of the composer as the operator gets it, when asked for.
+            const QString captura = qEnvironmentVariable("CAPTURA_COMPOSER");
+            if (!captura.isEmpty())
+                p->grab().save(captura);
+            p->Descargar();
         });
         return f.VerificaeMail(cuenta, tc, id, porPantalla, forzar, fijo);
     }
@@ -248,12 +262,14 @@ protected:
     QString carpetaEnvios() const { return QDir(trabajo.path()).filePath(QStringLiteral("E-MAILS/ENVIOS")); }
 
     static inline DemoPrueba *s_empresa = nullptr;
+    static inline ServidorSmtpPrueba *s_servidor = nullptr;
 
     QTemporaryDir datos;
     QTemporaryDir trabajo;
     QTemporaryDir layouts;
     std::unique_ptr<EntornoComposer> entorno;
-    ServidorSmtpPrueba servidor;
+    ServidorSmtpPrueba &servidor = *s_servidor;
+    AvisosTemporizados avisos;
     int mostrados = 0;
 
     QTemporaryDir programa;
@@ -492,13 +508,11 @@ TEST_F(DocumentoDeCuenta, ReglaConConfirmacionMuestraElComposer)
                             "VALUES ('FC', 0, 0, 'Factura ', 'administracion@cliente.test')"));
     ScopedScriptedDialogs dlg;
     QString tc = QStringLiteral("FC");
-    FrmEnviar &f = FrmEnviar::Instancia();
     QString adjunto, para;
-    QTimer::singleShot(1500, &f, [&f, &adjunto, &para] {
+    EXPECT_TRUE(verifica(cuenta, tc, id, false, false, QString(), [&adjunto, &para](FrmEnviar &f) {
         adjunto = ControlDe<QLineEdit>(f, "txtAttach")->text();
         para = f.Texto(QStringLiteral("Para"));
-    });
-    EXPECT_TRUE(verifica(cuenta, tc, id, false, false));
+    }));
     EXPECT_EQ(mostrados, 1);
     EXPECT_TRUE(servidor.mensajes().isEmpty());
     EXPECT_TRUE(adjunto.endsWith(cuenta + QStringLiteral("_FC1.PDF"))) << adjunto.toStdString();

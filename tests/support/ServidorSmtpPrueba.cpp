@@ -2,6 +2,7 @@
 #include "AutoridadPrueba.h"
 #include "ProcesoServidor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -94,43 +95,83 @@ sys.stdin.read()
 c.stop()
 )PY";
 
+// One reader per test process: it takes "<length>\n<raw message>" on its input and answers each with
+// one line of JSON, so a test pays Python's start once instead of once per message.
 const char *kDescompone = R"PY(
 import sys, json, email, base64
 from email import policy
-crudo = sys.stdin.buffer.read()
-# Headers in UTF-8 (a message sent with SMTPUTF8) are read as text; any other message as bytes.
-try:
-    m = email.message_from_string(crudo.decode("utf-8"), policy=policy.default)
-except UnicodeDecodeError:
-    m = email.message_from_bytes(crudo, policy=policy.default)
-out = {"subject": str(m["subject"] or ""), "from": str(m["from"] or ""), "reply_to": str(m["reply-to"] or ""),
-       "to": str(m["to"] or ""), "headers": list(m.keys()), "text": "", "html": "", "adjuntos": []}
-for part in m.walk():
-    if part.get_content_disposition() == "attachment":
-        out["adjuntos"].append({"nombre": part.get_filename(),
-                                "datos": base64.b64encode(part.get_payload(decode=True)).decode()})
-    elif part.get_content_type() == "text/plain" and not out["text"]:
-        out["text"] = part.get_content()
-    elif part.get_content_type() == "text/html":
-        out["html"] = part.get_content()
-out["para"] = [a.addr_spec for a in m["to"].addresses] if m["to"] is not None else []
-out["defectos"] = [type(d).__name__ for part in m.walk() for d in part.defects]
-print(json.dumps(out))
+
+def descompone(crudo):
+    # Headers in UTF-8 (a message sent with SMTPUTF8) are read as text; any other message as bytes.
+    try:
+        m = email.message_from_string(crudo.decode("utf-8"), policy=policy.default)
+    except UnicodeDecodeError:
+        m = email.message_from_bytes(crudo, policy=policy.default)
+    out = {"subject": str(m["subject"] or ""), "from": str(m["from"] or ""), "reply_to": str(m["reply-to"] or ""),
+           "to": str(m["to"] or ""), "headers": list(m.keys()), "text": "", "html": "", "adjuntos": []}
+    for part in m.walk():
+        if part.get_content_disposition() == "attachment":
+            out["adjuntos"].append({"nombre": part.get_filename(),
+                                    "datos": base64.b64encode(part.get_payload(decode=True)).decode()})
+        elif part.get_content_type() == "text/plain" and not out["text"]:
+            out["text"] = part.get_content()
+        elif part.get_content_type() == "text/html":
+            out["html"] = part.get_content()
+    out["para"] = [a.addr_spec for a in m["to"].addresses] if m["to"] is not None else []
+    out["defectos"] = [type(d).__name__ for part in m.walk() for d in part.defects]
+    return out
+
+entrada = sys.stdin.buffer
+while True:
+    linea = entrada.readline()
+    if not linea:
+        break
+    crudo = entrada.read(int(linea))
+    try:
+        out = descompone(crudo)
+    except Exception as e:
+        out = {"error": repr(e)}
+    sys.stdout.write(json.dumps(out) + "\n")
+    sys.stdout.flush()
 )PY";
+
+QProcess *g_lector = nullptr;
+
+// Ends the reader before the application object goes (it is the reader's parent).
+void TerminaLector()
+{
+    if (g_lector)
+        DetieneServidor(*g_lector);
+    g_lector = nullptr;
+}
 
 } // namespace
 
 QJsonObject ServidorSmtpPrueba::Descompone(const QByteArray &crudo)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kDescompone)});
-    if (!p.waitForStarted(10000))
+    if (!g_lector || g_lector->state() != QProcess::Running) {
+        if (!g_lector)
+            qAddPostRoutine(TerminaLector);
+        delete g_lector;
+        g_lector = new QProcess(QCoreApplication::instance());
+        g_lector->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        g_lector->start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kDescompone)});
+        if (!g_lector->waitForStarted(10000))
+            return {};
+    }
+    g_lector->write(QByteArray::number(crudo.size()) + '\n' + crudo);
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!g_lector->canReadLine() && reloj.elapsed() < 20000 && g_lector->state() == QProcess::Running)
+        g_lector->waitForReadyRead(500);
+    if (!g_lector->canReadLine()) {
+        // A late answer must not be taken for the next message's: this reader goes, the next call starts
+        // another.
+        g_lector->kill();
+        g_lector->waitForFinished(3000);
         return {};
-    p.write(crudo);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(20000))
-        return {};
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+    return QJsonDocument::fromJson(g_lector->readLine()).object();
 }
 
 ServidorSmtpPrueba::ServidorSmtpPrueba(Modo modo, QString usuario, QString clave)
