@@ -26,12 +26,15 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace
@@ -203,12 +206,7 @@ protected:
     {
         if (!servidor.preparar())
             return false;
-        InstallationSettings::setValue(QStringLiteral("CorreoArchivoCA"), servidor.archivoCA());
-        GrabaDfg(QStringLiteral("email_server"), QStringLiteral("Otro"));
-        GrabaDfg(QStringLiteral("email_usuario"), kLogin);
-        GrabaDfg(QStringLiteral("email_password"), kClave);
-        GrabaDfg(QStringLiteral("eMail_OtroServer"), QStringLiteral("127.0.0.1"));
-        GrabaDfg(QStringLiteral("email_puerto"), QString::number(servidor.puerto()));
+        configuraCuenta(servidor);
         return true;
     }
 
@@ -238,9 +236,11 @@ protected:
     }
 
     // Runs VerificaeMail; a composer shown for review is counted and closed as soon as it is up, after
-    // `alMostrarse` looked at it.
-    bool verifica(QString &cuenta, QString &tc, const QString &id, bool porPantalla, bool forzar,
-                  const QString &fijo = QString(), const std::function<void(FrmEnviar &)> &alMostrarse = {})
+    // `alMostrarse` looked at it, and what it showed is kept in `visto`. Gives what VerificaeMail says it
+    // did (the whole answer stays in `desenlace`).
+    DesenlaceDocumento::Estado verifica(QString &cuenta, QString &tc, const QString &id, bool porPantalla,
+                                        bool forzar, const QString &fijo = QString(),
+                                        const std::function<void(FrmEnviar &)> &alMostrarse = {})
     {
         FrmEnviar &f = FrmEnviar::Instancia();
         QPointer<FrmEnviar> p(&f);
@@ -248,6 +248,13 @@ protected:
             if (!p || !p->isVisible())
                 return;
             ++mostrados;
+            visto.para = p->Texto(QStringLiteral("Para"));
+            visto.estado.clear();
+            const auto *lista = p->findChild<QListWidget *>(QStringLiteral("lstEstado"));
+            for (int i = 0; lista && i < lista->count(); ++i)
+                visto.estado << lista->item(i)->text();
+            visto.whatsapp = ControlDe<QLineEdit>(*p, "txtParaWhatsapp")->text();
+            visto.etiquetaWhatsapp = ControlDe<QLabel>(*p, "LblMailWSapp")->text();
             if (alMostrarse)
                 alMostrarse(*p);
             // A picture of the composer as the operator gets it, when asked for.
@@ -256,7 +263,19 @@ protected:
                 p->grab().save(captura);
             p->Descargar();
         });
-        return f.VerificaeMail(cuenta, tc, id, porPantalla, forzar, fijo);
+        desenlace = f.VerificaeMail(cuenta, tc, id, porPantalla, forzar, fijo);
+        return desenlace.estado;
+    }
+
+    // Sends through the test server with the company's account.
+    void configuraCuenta(const ServidorSmtpPrueba &s, const QString &login = kLogin)
+    {
+        InstallationSettings::setValue(QStringLiteral("CorreoArchivoCA"), s.archivoCA());
+        GrabaDfg(QStringLiteral("email_server"), QStringLiteral("Otro"));
+        GrabaDfg(QStringLiteral("email_usuario"), login);
+        GrabaDfg(QStringLiteral("email_password"), kClave);
+        GrabaDfg(QStringLiteral("eMail_OtroServer"), QStringLiteral("127.0.0.1"));
+        GrabaDfg(QStringLiteral("email_puerto"), QString::number(s.puerto()));
     }
 
     QString carpetaEnvios() const { return QDir(trabajo.path()).filePath(QStringLiteral("E-MAILS/ENVIOS")); }
@@ -271,6 +290,13 @@ protected:
     ServidorSmtpPrueba &servidor = *s_servidor;
     AvisosTemporizados avisos;
     int mostrados = 0;
+    DesenlaceDocumento desenlace;
+    // What the last composer shown held when it was closed.
+    struct {
+        QString para;
+        QStringList estado; // the lines of the "Estado" frame
+        QString whatsapp, etiquetaWhatsapp;
+    } visto;
 
     QTemporaryDir programa;
 
@@ -300,7 +326,7 @@ TEST_F(DocumentoDeCuenta, FacturaPorReglaSinConfirmacion)
     ScopedScriptedDialogs dlg;
 
     QString tc = QStringLiteral("FC");
-    EXPECT_TRUE(verifica(cuenta, tc, id, false, false));
+    EXPECT_EQ(verifica(cuenta, tc, id, false, false), DesenlaceDocumento::Enviado);
 
     EXPECT_EQ(mostrados, 0);
     EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
@@ -346,7 +372,7 @@ TEST_F(DocumentoDeCuenta, SinReglaNoPasaNada)
         "INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION) VALUES ('FCC', 0, 1)"));
     ScopedScriptedDialogs dlg;
     QString tc = QStringLiteral("FC");
-    EXPECT_FALSE(verifica(cuenta, tc, id, false, false));
+    EXPECT_EQ(verifica(cuenta, tc, id, false, false), DesenlaceDocumento::SinRegla);
     EXPECT_EQ(mostrados, 0);
     EXPECT_TRUE(dlg.shown.empty());
     EXPECT_TRUE(servidor.mensajes().isEmpty());
@@ -365,7 +391,8 @@ TEST_F(DocumentoDeCuenta, BufferIncompletoDetieneElEnvio)
     ejecutar(QStringLiteral("DROP VIEW V_MV_CPTE_OBSERV"));
     ScopedScriptedDialogs dlg;
     QString tc = QStringLiteral("FC");
-    EXPECT_FALSE(verifica(cuenta, tc, id, false, false, QStringLiteral("cliente@destino.test")));
+    EXPECT_EQ(verifica(cuenta, tc, id, false, false, QStringLiteral("cliente@destino.test")),
+              DesenlaceDocumento::Detenido);
     ASSERT_EQ(dlg.shown.size(), 1u);
     EXPECT_TRUE(dlg.shown[0].text.contains(QStringLiteral("no se pudieron preparar todas sus líneas")))
         << dlg.shown[0].text.toStdString();
@@ -387,7 +414,8 @@ TEST_F(DocumentoDeCuenta, ExportacionFallidaDetieneElEnvio)
     ScopedScriptedDialogs dlg;
     gModoEnvio = 1;
     QString tc = QStringLiteral("FC");
-    EXPECT_FALSE(verifica(cuenta, tc, id, false, true, QStringLiteral("cliente@destino.test")));
+    EXPECT_EQ(verifica(cuenta, tc, id, false, true, QStringLiteral("cliente@destino.test")),
+              DesenlaceDocumento::Detenido);
     // The print driver tells of the missing form; the send then says it stops.
     ASSERT_FALSE(dlg.shown.empty());
     EXPECT_TRUE(dlg.lastText().contains(QStringLiteral("No se pudo generar el comprobante FC ") + id))
@@ -432,7 +460,8 @@ TEST_F(DocumentoDeCuenta, OrdenDePagoConSusCertificados)
     gModoEnvio = 1;
     ScopedScriptedDialogs dlg;
     QString c = cuenta, tc = QStringLiteral("OPG");
-    EXPECT_TRUE(verifica(c, tc, id, true, true, QStringLiteral("proveedor@pagos.test")));
+    EXPECT_EQ(verifica(c, tc, id, true, true, QStringLiteral("proveedor@pagos.test")),
+              DesenlaceDocumento::Enviado);
 
     EXPECT_EQ(mostrados, 0);
     EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
@@ -509,16 +538,107 @@ TEST_F(DocumentoDeCuenta, ReglaConConfirmacionMuestraElComposer)
     ScopedScriptedDialogs dlg;
     QString tc = QStringLiteral("FC");
     QString adjunto, para;
-    EXPECT_TRUE(verifica(cuenta, tc, id, false, false, QString(), [&adjunto, &para](FrmEnviar &f) {
+    EXPECT_EQ(verifica(cuenta, tc, id, false, false, QString(), [&adjunto, &para](FrmEnviar &f) {
         adjunto = ControlDe<QLineEdit>(f, "txtAttach")->text();
         para = f.Texto(QStringLiteral("Para"));
-    }));
+    }), DesenlaceDocumento::NoEnviado);
     EXPECT_EQ(mostrados, 1);
     EXPECT_TRUE(servidor.mensajes().isEmpty());
     EXPECT_TRUE(adjunto.endsWith(cuenta + QStringLiteral("_FC1.PDF"))) << adjunto.toStdString();
     EXPECT_EQ(para, QStringLiteral("administracion@cliente.test")); // no contact: the rule's recipients
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+}
+
+// An automatic send (a rule without confirmation) that does not leave is never lost: the operator is
+// told why, the send log keeps a row with the reason, the composer is shown filled with the document
+// (the account's WhatsApp number included) and with how the send ended, and VerificaeMail says the
+// document was not sent.
+TEST_F(DocumentoDeCuenta, EnvioAutomaticoQueNoSaleAbreElComposer)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    // A server where the company's login is refused as a sender.
+    ServidorSmtpPrueba remitenteRechazado(ServidorSmtpPrueba::Modo::StartTls,
+                                          QStringLiteral("rechazado@prueba.test"), kClave);
+    ASSERT_TRUE(remitenteRechazado.iniciar()) << remitenteRechazado.error().toStdString();
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET CELULAR = '11 5555-0101' WHERE CODIGO = ?"), {cuenta});
+    ejecutar(QStringLiteral("INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION, DE, ASUNTO, "
+                            "MENSAJE) VALUES ('FC', 0, 1, 'facturacion@empresa.test', 'Su factura ', "
+                            "'Adjuntamos su factura.')"));
+    const QString falla = QStringLiteral("El envío del Email falló por las posibles razones:: \r\n");
+    const struct {
+        const char *caso;
+        std::function<void()> prepara;
+        QString para;
+        QString aviso;  // the box the operator gets
+        QString motivo; // what the log's status and VerificaeMail's answer hold
+    } casos[] = {
+        {"destinatario rechazado", [] {}, QStringLiteral("rechazado@cliente.test"),
+         falla + QStringLiteral("El servidor de correo rechazó el mensaje: 550 5.1.1 Destinatario rechazado"),
+         QStringLiteral("550 5.1.1 Destinatario rechazado")},
+        {"remitente rechazado",
+         [&] { configuraCuenta(remitenteRechazado, QStringLiteral("rechazado@prueba.test")); },
+         QStringLiteral("cliente@destino.test"), QString(), QStringLiteral("553 5.7.1 Remitente rechazado")},
+        {"servidor caido",
+         [] { GrabaDfg(QStringLiteral("email_puerto"), QString::number(ServidorSmtpPrueba::puertoLibre())); },
+         QStringLiteral("cliente@destino.test"),
+         QStringLiteral(" No hay conexión a internet. Proceso cancelado."),
+         QStringLiteral("No hay conexión a internet")},
+        {"certificado desconocido",
+         [&] { InstallationSettings::setValue(QStringLiteral("CorreoArchivoCA"), servidor.archivoOtraCA()); },
+         QStringLiteral("cliente@destino.test"), QString(),
+         QStringLiteral("No se pudo verificar la conexión segura con el servidor de correo")},
+        {"clave equivocada", [] { GrabaDfg(QStringLiteral("email_password"), QStringLiteral("clave-mala")); },
+         QStringLiteral("cliente@destino.test"),
+         QStringLiteral("No se ha podido autenticar en el server SMTP con los parametros indicados\r\n"
+                        "Verifique los puertos habituales son: 587 465 25 verifique tambien usuario y "
+                        "contraseña\r\ny vuelva a intentarlo"),
+         QStringLiteral("No se ha podido autenticar en el server SMTP")},
+        {"sin servidor de correo", [] { GrabaDfg(QStringLiteral("eMail_OtroServer"), QString()); },
+         QStringLiteral("cliente@destino.test"), QStringLiteral("Faltan Datos. Verifique su Configuracion"),
+         QStringLiteral("Faltan Datos. Verifique su Configuracion")},
+    };
+    int filas = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        configuraCuenta(servidor);
+        c.prepara();
+        mostrados = 0;
+        visto = {};
+        ScopedScriptedDialogs dlg;
+        QString cta = cuenta, tc = QStringLiteral("FC");
+        EXPECT_EQ(verifica(cta, tc, id, false, false, c.para), DesenlaceDocumento::NoEnviado);
+
+        ASSERT_EQ(dlg.shown.size(), 1u);
+        if (c.aviso.isEmpty())
+            EXPECT_TRUE(dlg.shown[0].text.contains(c.motivo, Qt::CaseInsensitive))
+                << dlg.shown[0].text.toStdString();
+        else
+            EXPECT_EQ(dlg.shown[0].text, c.aviso);
+        EXPECT_EQ(mostrados, 1);
+        EXPECT_EQ(visto.para, c.para);
+        ASSERT_FALSE(visto.estado.isEmpty());
+        EXPECT_TRUE(visto.estado.last().startsWith(QStringLiteral("No se envió el mensaje: ")))
+            << visto.estado.join(u'|').toStdString();
+        EXPECT_EQ(visto.whatsapp, QStringLiteral("11 5555-0101"));
+        EXPECT_EQ(visto.etiquetaWhatsapp, QStringLiteral("11 5555-0101"));
+        EXPECT_TRUE(desenlace.motivoAutomatico.contains(c.motivo, Qt::CaseInsensitive))
+            << desenlace.motivoAutomatico.toStdString();
+
+        EXPECT_EQ(escalar(QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV")).toInt(), ++filas);
+        const QString status =
+            escalar(QStringLiteral("SELECT STATUS FROM V_MA_EMAILMOV WHERE TC = 'FC' AND IDCOMPROBANTE = ? "
+                                   "ORDER BY ID DESC"),
+                    {id})
+                .toString();
+        EXPECT_TRUE(status.contains(c.motivo, Qt::CaseInsensitive)) << status.toStdString();
+        EXPECT_TRUE(servidor.mensajes().isEmpty());
+        EXPECT_TRUE(remitenteRechazado.mensajes().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
+    }
 }
 
 // The document mode of the link: the document is exported, uploaded to the budget folder, recorded
@@ -640,7 +760,7 @@ TEST_F(DocumentoDeCuenta, VistaPreviaSinEnvio)
     ScopedScriptedDialogs dlg;
     gMotorReportes.CerrarVistas();
     QString tc = QStringLiteral("FC");
-    EXPECT_TRUE(verifica(cuenta, tc, id, true, false));
+    EXPECT_EQ(verifica(cuenta, tc, id, true, false), DesenlaceDocumento::VistaPrevia);
     EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
     EXPECT_EQ(mostrados, 0);
     EXPECT_EQ(gMotorReportes.VistasAbiertas().size(), 1);
@@ -693,7 +813,7 @@ TEST_P(ReciboDeLaDemo, SaleConSuPdf)
              {"tesoreria@cliente.test", cuenta, "ventas@cliente.test", cuenta});
     ScopedScriptedDialogs dlg;
     QString tc = tipo;
-    EXPECT_TRUE(verifica(cuenta, tc, id, false, false));
+    EXPECT_EQ(verifica(cuenta, tc, id, false, false), DesenlaceDocumento::Enviado);
 
     EXPECT_EQ(mostrados, 0);
     EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
@@ -788,7 +908,7 @@ TEST_F(DocumentoDeCuenta, OrdenDePagoDeLaDemoConSusCertificados)
     gModoEnvio = 1;
     ScopedScriptedDialogs dlg;
     QString c = cuenta, tc = QStringLiteral("PG");
-    EXPECT_TRUE(verifica(c, tc, id, false, true));
+    EXPECT_EQ(verifica(c, tc, id, false, true), DesenlaceDocumento::Enviado);
 
     EXPECT_EQ(mostrados, 0);
     EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
@@ -853,7 +973,8 @@ TEST_F(DocumentoDeCuenta, ReciboIncompletoNoSeEnvia)
         ScopedScriptedDialogs dlg;
         dlg.answers.assign(40, respuesta);
         QString cuenta = cuentaRecibo, tc = QStringLiteral("CB");
-        EXPECT_FALSE(verifica(cuenta, tc, id, false, false, QStringLiteral("cliente@destino.test")));
+        EXPECT_EQ(verifica(cuenta, tc, id, false, false, QStringLiteral("cliente@destino.test")),
+                  DesenlaceDocumento::Detenido);
         ASSERT_GE(dlg.shown.size(), 2u);
         EXPECT_EQ(dlg.shown.front().buttons & 0x7, Botones::AbortarReintentarIgnorar);
         EXPECT_EQ(dlg.lastText(),
@@ -875,7 +996,8 @@ TEST_F(DocumentoDeCuenta, ReciboInexistenteNoSeEnvia)
     ScopedScriptedDialogs dlg;
     const QString id = QStringLiteral("000199999999X");
     QString cuenta = QStringLiteral("C00001"), tc = QStringLiteral("CB");
-    EXPECT_FALSE(verifica(cuenta, tc, id, false, false, QStringLiteral("cliente@destino.test")));
+    EXPECT_EQ(verifica(cuenta, tc, id, false, false, QStringLiteral("cliente@destino.test")),
+              DesenlaceDocumento::Detenido);
     EXPECT_EQ(dlg.lastText(), QStringLiteral("No se encontró el comprobante CB ") + id + QLatin1Char('.'));
     EXPECT_TRUE(servidor.mensajes().isEmpty());
     EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());

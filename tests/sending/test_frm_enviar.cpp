@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -596,7 +597,7 @@ TEST_F(Composer, AbrirEntregaCadaArchivoAlEscritorio)
 }
 
 // Outcomes without the operator: IdEvento hides without a notice, silent mode shows nothing at all,
-// an automatic failure is only logged.
+// a failure of a send the operator did not see first is told (never only a row in the log) and logged.
 TEST_F(Composer, EnviosSinOperador)
 {
     ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
@@ -625,7 +626,10 @@ TEST_F(Composer, EnviosSinOperador)
         f.setTexto(QStringLiteral("Para"), QStringLiteral("rechazado@destino.test"));
         f.cmdSend_Click();
     }
-    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_EQ(dlg.shown[0].text,
+              QStringLiteral("El envío del Email falló por las posibles razones:: \r\nEl servidor de correo "
+                             "rechazó el mensaje: 550 5.1.1 Destinatario rechazado"));
     EXPECT_EQ(servidor.mensajes().size(), 1);
     const auto filas = filasLog();
     ASSERT_EQ(filas.size(), 3);
@@ -672,6 +676,53 @@ TEST_F(Composer, CerrarDuranteElAvisoDeEnvio)
     EXPECT_TRUE(p.isNull());
     ASSERT_EQ(filasLog().size(), 1);
     EXPECT_EQ(filasLog()[0].status, QStringLiteral("OK"));
+}
+
+// Every ending of a send leaves the "Estado" frame telling it: sent, refused by the server, stopped
+// for a missing mail server (after "Conectando ..."), or refused for an empty subject; the progress
+// label is empty after a send that did not leave.
+TEST_F(Composer, ElEstadoDiceComoTerminoCadaEnvio)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    const struct {
+        const char *caso;
+        const char *servidor; // the account's mail server
+        const char *asunto;
+        const char *para;
+        QString ultima; // the last line of the "Estado" list
+    } casos[] = {
+        {"enviado", "127.0.0.1", "Prueba", "cliente@destino.test", QStringLiteral("Mensaje enviado.")},
+        {"rechazado", "127.0.0.1", "Prueba", "rechazado@destino.test",
+         QStringLiteral("No se envió el mensaje: El servidor de correo rechazó el mensaje: 550 5.1.1 "
+                        "Destinatario rechazado")},
+        {"sin servidor", "", "Prueba", "cliente@destino.test",
+         QStringLiteral("No se envió el mensaje: Faltan Datos. Verifique su Configuracion")},
+        {"sin asunto", "127.0.0.1", " ", "cliente@destino.test",
+         QStringLiteral("No se envió el mensaje: Debe informar el asunto del mensaje")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        GrabaDfg(QStringLiteral("eMail_OtroServer"), QString::fromLatin1(c.servidor));
+        ScopedScriptedDialogs dlg;
+        FrmEnviar &f = composer();
+        f.MostrarAntes = true;
+        f.setTexto(QStringLiteral("Asunto"), QString::fromLatin1(c.asunto));
+        f.setTexto(QStringLiteral("Para"), QString::fromLatin1(c.para));
+        f.cmdSend_Click();
+        const auto *lista = ControlDe<QListWidget>(f, "lstEstado");
+        ASSERT_GT(lista->count(), 0);
+        EXPECT_EQ(lista->item(lista->count() - 1)->text(), c.ultima);
+        if (QString::fromLatin1(c.caso) == QLatin1String("sin servidor")) {
+            EXPECT_TRUE(
+                lista->item(0)->text().startsWith(QStringLiteral("Conectando con el servidor de correo")))
+                << lista->item(0)->text().toStdString();
+        }
+        if (!c.ultima.startsWith(QStringLiteral("Mensaje enviado"))) {
+            EXPECT_TRUE(ControlDe<QLabel>(f, "lblProgreso")->text().isEmpty());
+        }
+        f.Descargar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The success notice: shown for two seconds after a send to one address, left out when the lookup

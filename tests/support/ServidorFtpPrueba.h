@@ -22,6 +22,10 @@ public:
     // Offers only the old LIST listing (MLSD refused as unknown); set before iniciar().
     void setSinMlsd(bool sinMlsd) { m_sinMlsd = sinMlsd; }
 
+    // Lines the listings of "/" give after its real entries, as they are (MLSD and LIST forms): names
+    // no file system would hold, or more entries than a folder has. Any time, also while running.
+    bool agregaAlListado(const QByteArray &mlsd, const QByteArray &list);
+
     bool iniciar();
     void detener();
     void matar();

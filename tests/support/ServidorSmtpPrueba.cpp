@@ -27,6 +27,12 @@ utf8 = len(sys.argv) > 8 and sys.argv[8] == "utf8"
 class Manejador:
     def __init__(self):
         self.n = 0
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        if address.lower().startswith("rechazado@"):
+            return "553 5.7.1 Remitente rechazado"
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower().startswith("rechazado@"):
             return "550 5.1.1 Destinatario rechazado"

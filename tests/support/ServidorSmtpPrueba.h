@@ -9,11 +9,12 @@
 
 // A real SMTP server on 127.0.0.1 (Debian's aiosmtpd under /usr/bin/python3), with the server
 // certificate of the process's test authority (AutoridadPrueba). A test suite starts one and empties
-// its mailbox before each test (vaciar); a test that needs another mode starts its own. It requires a login
-// and, on ports other than the implicit-TLS mode, STARTTLS before it. Addresses beginning "rechazado@" are
-// refused at RCPT. A message to an address beginning "silencio@" is taken and never confirmed (for 30
-// seconds), one to "grande@" is refused as too big (552), one to "corta@" has its connection cut.
-// Every accepted message is kept: its raw bytes and its envelope.
+// its mailbox before each test (preparar); a test that needs another mode starts its own. It requires a
+// login and, on ports other than the implicit-TLS mode, STARTTLS before it. Addresses beginning
+// "rechazado@" are refused at RCPT, and as the sender at MAIL (a login of that name logs in and sends
+// nothing). A message to an address beginning "silencio@" is taken and never confirmed (for 30 seconds),
+// one to "grande@" is refused as too big (552), one to "corta@" has its connection cut. Every accepted
+// message is kept: its raw bytes and its envelope.
 class ServidorSmtpPrueba
 {
 public:
