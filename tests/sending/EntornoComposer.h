@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
+#include <QWidget>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>

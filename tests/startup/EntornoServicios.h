@@ -3,6 +3,8 @@
 #include "ConfiguracionPrueba.h"
 #include "EntornoTemporal.h"
 
+#include <QByteArray>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 

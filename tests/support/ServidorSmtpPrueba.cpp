@@ -161,7 +161,8 @@ QJsonObject ServidorSmtpPrueba::Descompone(const QByteArray &crudo)
         delete g_lector;
         g_lector = new QProcess(QCoreApplication::instance());
         g_lector->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        g_lector->start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kDescompone)});
+        g_lector->start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-c"), QString::fromUtf8(kDescompone)});
         if (!g_lector->waitForStarted(10000))
             return {};
     }
