@@ -41,7 +41,6 @@ TEST_F(DocumentoDeCuenta, LinkDePresupuestoUnicoAlCambiarElDestinatario)
     f.Descargar();
 }
 
-
 // The document mode of the link: the document is exported, uploaded to the budget folder, recorded
 // once among the account's files, and the message becomes its link. A failed upload records nothing
 // and leaves the message as it was.
