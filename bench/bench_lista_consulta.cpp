@@ -1,8 +1,18 @@
-// The list lookup window on article lists of 10,000 and 100,000 rows: the time to the list's first
-// paint, and the worst keystroke (a search whose match is the last row of the list, so that a scan
-// would go through every row; search, selection and repaint included). Goals, as ratios so that the
-// machine's load cancels out: ten times the rows at most 4 times the first paint, and a keystroke
-// at most 1.5 times as long. Also the peak memory with the large list open. Medians of several runs.
+// The list lookup window on article lists of 10,000 and 100,000 rows, as the operator meets it: the
+// first paint, a key typed right after the window shows (its row is the last one read), keys typed at
+// moments while the rest of the rows arrive, the time until the first key's row is chosen, and the
+// worst key once the list is read. The searched row is the last one the database gives and the last
+// one of the list once it has sorted itself by code, so every search before it is read has to follow
+// the rows to the end.
+//
+// Baseline: the SQLite C API reading the same rows of the same view (each value turned into text)
+// and picking, among those whose description begins with the typed letter, the one with the lowest
+// code: the row the window must choose. Both must find the same article.
+//
+// Rounds alternate between the two sizes; each figure is the median of the rounds, with the lowest
+// and highest in brackets. Goals: a key at any moment after the window shows at most 100 ms at 100,000
+// rows; the worst key once the list is read at most 1.5 times as long at 100,000 rows as at 10,000;
+// the first paint at most 4 times as long.
 
 #include "ApoyoBench.h"
 #include "ConexionDatos.h"
@@ -13,10 +23,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
@@ -26,9 +38,17 @@
 namespace
 {
 
-constexpr int kCorridas = 5;
+constexpr int kRondas = 7;
+// When keys are typed while the rows arrive, in milliseconds after the first one: closer together at
+// first, so that a short list gets some too.
+int MomentoDeTecla(int i)
+{
+    return 10 * i + 5 * i * i;
+}
+const char *const kConsulta = "SELECT IDARTICULO, DESCRIPCION, PUNTOPEDIDO, Stock FROM VT_MA_ARTICULOS";
+const char *const kBuscado = "ZZ ULTIMO ARTICULO";
 
-// Notes when the list's viewport has painted.
+// Notes when a widget has painted.
 class Pintado : public QObject
 {
 public:
@@ -41,16 +61,15 @@ public:
     }
 };
 
-// Articles with codes out of order (the list sorts itself by code) and one description, on the
-// article that sorts last, that no other row begins with.
-bool PreparaBase(const QString &carpeta, int filas)
+QString Codigo(int codigo)
 {
-    const QString archivo = carpeta + QStringLiteral("/BENCH.sqlite");
-    QString error;
-    if (!EsquemaBase::CrearBase(archivo, EsquemaBase::CarpetaEsquemas() + "/schema.sql", &error)) {
-        std::fprintf(stderr, "schema: %s\n", qPrintable(error));
-        return false;
-    }
+    return QStringLiteral("ART%1").arg(codigo, 6, 10, QLatin1Char('0'));
+}
+
+// Articles with codes out of order (the list sorts itself by code); the last row stored has the
+// highest code and the only description that begins with "Z".
+bool CargaArticulos(const QString &archivo, int filas)
+{
     sqlite3 *db = nullptr;
     if (sqlite3_open(archivo.toUtf8().constData(), &db) != SQLITE_OK)
         return false;
@@ -60,11 +79,12 @@ bool PreparaBase(const QString &carpeta, int filas)
         db, "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, PUNTOPEDIDO, STOCK) VALUES (?, ?, ?, ?)", -1,
         &st, nullptr);
     for (int i = 0; i < filas; ++i) {
-        const int codigo = int((qint64(i) * 7919) % filas);
-        const QByteArray id = QStringLiteral("ART%1").arg(codigo, 6, 10, QLatin1Char('0')).toUtf8();
-        const QByteArray desc = codigo == filas - 1
-                                    ? QByteArray("ZZ ULTIMO ARTICULO")
-                                    : QStringLiteral("ARTICULO NUMERO %1 DE PRUEBA").arg(filas - i).toUtf8();
+        const bool ultimo = i == filas - 1;
+        // 7919 is prime to 9,999 and 99,999: the other codes are a shuffle of 0 .. filas - 2.
+        const int codigo = ultimo ? filas - 1 : int((qint64(i) * 7919) % (filas - 1));
+        const QByteArray id = Codigo(codigo).toUtf8();
+        const QByteArray desc =
+            ultimo ? QByteArray(kBuscado) : QStringLiteral("ARTICULO NUMERO %1 DE PRUEBA").arg(i).toUtf8();
         sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, desc.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(st, 3, i % 7);
@@ -78,88 +98,173 @@ bool PreparaBase(const QString &carpeta, int filas)
     return ok;
 }
 
-void Tecla(QWidget *w, QChar c)
+// The baseline: every row of the view through the C API, each value as text, and the lowest code
+// among the descriptions that begin with `letra` (without regard to case).
+QString PrimeraPorApiC(const QString &archivo, char letra, double *ms)
 {
-    QKeyEvent pulsa(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+    QElapsedTimer reloj;
+    reloj.start();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, kConsulta, -1, &st, nullptr);
+    QString mejor;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QString celdas[4];
+        for (int c = 0; c < 4; ++c)
+            celdas[c] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
+        if (celdas[1].startsWith(QLatin1Char(letra), Qt::CaseInsensitive) &&
+            (mejor.isEmpty() || QString::compare(celdas[0], mejor, Qt::CaseInsensitive) < 0))
+            mejor = celdas[0];
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    *ms = reloj.nsecsElapsed() / 1e6;
+    return mejor;
+}
+
+struct Base {
+    int filas = 0;
+    QTemporaryDir dir;
+};
+
+bool Conecta(const Base &b)
+{
+    gConexion.Desconectar();
+    gConexion.setServidorBase(QStringLiteral("sqlite:") + b.dir.path());
+    gConexion.setBaseDatos(QStringLiteral("BENCH"));
+    return gConexion.ConectarBase();
+}
+
+void Tecla(QWidget *w, int tecla, const QString &texto)
+{
+    QKeyEvent pulsa(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
     QApplication::sendEvent(w, &pulsa);
-    QKeyEvent suelta(QEvent::KeyRelease, c.unicode(), Qt::NoModifier, QString(c));
+    QKeyEvent suelta(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
     QApplication::sendEvent(w, &suelta);
 }
 
-void Espera(Pintado &p)
+// Milliseconds from a key to the repaint it causes (the search box always repaints its new text; a
+// row chosen repaints with it).
+double TeclaHastaPintar(QLineEdit *caja, Pintado &pintado, int tecla, const QString &texto)
 {
-    while (!p.pintado)
+    pintado.pintado = false;
+    QElapsedTimer t;
+    t.start();
+    Tecla(caja, tecla, texto);
+    while (!pintado.pintado)
         QApplication::processEvents();
+    return t.nsecsElapsed() / 1e6;
 }
 
-struct Medida {
-    double primeraPintada = 0; // ms
-    double completa = 0;       // ms until every row is in and indexed
-    double peorTecla = 0;      // ms
+struct Ronda {
+    double primeraPintada = 0;
+    double primeraTecla = 0;      // right after the window shows
+    double peorTeclaCargando = 0; // keys while the rows arrive
+    int teclasCargando = 0;
+    double hastaLaFila = 0; // from the first key until its row is the chosen one
+    double peorTeclaLeida = 0;
+    double apiC = 0;
+    bool mismaFila = false;
     int filas = 0;
 };
 
-Medida UnaCorrida()
+Ronda UnaRonda(const Base &b)
 {
-    Medida m;
+    Ronda r;
+    QString codigoApi;
+    codigoApi = PrimeraPorApiC(apoyo_bench::ArchivoBench(b.dir), 'z', &r.apiC);
+    if (!Conecta(b))
+        return r;
     QElapsedTimer reloj;
     reloj.start();
     Lib_FrmCons3 w;
-    w.SQL = "SELECT IDARTICULO, DESCRIPCION, PUNTOPEDIDO, Stock FROM VT_MA_ARTICULOS";
+    w.SQL = kConsulta;
     w.OrdenarPorLwv = true;
     w.MuestraStock = "SI";
-    Pintado pintado;
-    w.ListView1->viewport()->installEventFilter(&pintado);
+    Pintado lista, caja;
+    w.ListView1->viewport()->installEventFilter(&lista);
     w.show();
-    Espera(pintado);
-    m.primeraPintada = reloj.nsecsElapsed() / 1e6;
-    // The rest of the rows arrive while the window is up, and the search indexes are built on
-    // another thread; the keystrokes are timed on the whole list, as an operator types after a moment.
-    while (w.Leyendo() || !w.Modelo()->IndicesListos())
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    m.completa = reloj.nsecsElapsed() / 1e6;
-    m.filas = w.Modelo()->rowCount();
+    while (!lista.pintado)
+        QApplication::processEvents();
+    r.primeraPintada = reloj.nsecsElapsed() / 1e6;
 
-    QLineEdit *caja = w.CmbSearch(1); // DESCRIPCION
-    caja->setFocus();
-    for (QChar c : QString("zz")) {
-        pintado.pintado = false;
-        QElapsedTimer t;
-        t.start();
-        Tecla(caja, c);
-        Espera(pintado);
-        m.peorTecla = qMax(m.peorTecla, t.nsecsElapsed() / 1e6);
+    QLineEdit *descripcion = w.CmbSearch(1);
+    descripcion->installEventFilter(&caja);
+    QElapsedTimer desdeLaTecla;
+    desdeLaTecla.start();
+    r.primeraTecla = TeclaHastaPintar(descripcion, caja, Qt::Key_Z, "z");
+    const auto enLaFila = [&] {
+        return w.Modelo()->Celda(w.FilaSeleccionada(), 1) == QLatin1String(kBuscado);
+    };
+    // More keys while the rest arrives: the text goes "zz", "z", "zz"... so that every key searches.
+    bool doble = false;
+    while (!w.ListaCompleta()) {
+        QApplication::processEvents();
+        if (r.hastaLaFila == 0 && enLaFila())
+            r.hastaLaFila = desdeLaTecla.nsecsElapsed() / 1e6;
+        if (desdeLaTecla.elapsed() >= MomentoDeTecla(r.teclasCargando + 1) && !w.ListaCompleta()) {
+            const double ms = doble ? TeclaHastaPintar(descripcion, caja, Qt::Key_Backspace, QString())
+                                    : TeclaHastaPintar(descripcion, caja, Qt::Key_Z, "z");
+            doble = !doble;
+            r.peorTeclaCargando = std::max(r.peorTeclaCargando, ms);
+            ++r.teclasCargando;
+        }
     }
+    if (r.hastaLaFila == 0 && enLaFila())
+        r.hastaLaFila = desdeLaTecla.nsecsElapsed() / 1e6;
+    while (!w.Modelo()->IndicesListos())
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+
+    // Once the list is read: the row is the last of the list; each key searches it again.
+    descripcion->clear();
+    QApplication::processEvents();
+    const struct {
+        int tecla;
+        const char *texto;
+    } teclas[] = {{Qt::Key_Z, "z"}, {Qt::Key_Z, "z"},        {Qt::Key_Backspace, ""}, {Qt::Key_Backspace, ""},
+                  {Qt::Key_A, "a"}, {Qt::Key_Backspace, ""}, {Qt::Key_Z, "z"}};
+    for (const auto &t : teclas)
+        r.peorTeclaLeida = std::max(
+            r.peorTeclaLeida, TeclaHastaPintar(descripcion, caja, t.tecla, QString::fromLatin1(t.texto)));
+    r.filas = w.Modelo()->rowCount();
     const int elegida = w.FilaSeleccionada();
-    if (elegida != m.filas - 1)
-        std::fprintf(stderr, "the search chose row %d, not the last one\n", elegida);
-    return m;
+    r.mismaFila = elegida == r.filas - 1 && w.Modelo()->Celda(elegida, 0) == codigoApi &&
+                  codigoApi == Codigo(b.filas - 1);
+    return r;
 }
 
-bool Mide(int filas, double *pintada, double *completa, double *tecla, int *leidas)
+struct Cifra {
+    double mediana = 0, minimo = 0, maximo = 0;
+};
+
+Cifra Resume(const std::vector<Ronda> &rondas, double Ronda::*campo)
 {
-    QTemporaryDir dir;
-    if (!PreparaBase(dir.path(), filas))
-        return false;
-    gConexion.setServidorBase("sqlite:" + dir.path());
-    gConexion.setBaseDatos("BENCH");
-    if (!gConexion.ConectarBase(false, 3, QString(), true, false)) {
-        std::fprintf(stderr, "no connection\n");
-        return false;
-    }
-    std::vector<double> pintadas, completas, teclas;
-    for (int i = 0; i < kCorridas; ++i) {
-        const Medida m = UnaCorrida();
-        pintadas.push_back(m.primeraPintada);
-        completas.push_back(m.completa);
-        teclas.push_back(m.peorTecla);
-        *leidas = m.filas;
-    }
-    gConexion.Desconectar();
-    *pintada = apoyo_bench::Mediana(pintadas);
-    *completa = apoyo_bench::Mediana(completas);
-    *tecla = apoyo_bench::Mediana(teclas);
-    return true;
+    std::vector<double> v;
+    for (const Ronda &r : rondas)
+        v.push_back(r.*campo);
+    Cifra c;
+    c.mediana = apoyo_bench::Mediana(v);
+    c.minimo = *std::min_element(v.begin(), v.end());
+    c.maximo = *std::max_element(v.begin(), v.end());
+    return c;
+}
+
+QByteArray Texto(const Cifra &c)
+{
+    return QStringLiteral("%1 ms [%2-%3]")
+        .arg(c.mediana, 0, 'f', 1)
+        .arg(c.minimo, 0, 'f', 1)
+        .arg(c.maximo, 0, 'f', 1)
+        .toUtf8();
+}
+
+double Carga()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().split(' ').value(0).toDouble();
 }
 
 } // namespace
@@ -172,24 +277,64 @@ int main(int argc, char **argv)
     QTemporaryDir programa;
     qputenv("SUITE_PROGRAM_DIR", programa.path().toUtf8());
 
-    double pintadaChica = 0, completaChica = 0, teclaChica = 0, pintadaGrande = 0, completaGrande = 0,
-           teclaGrande = 0;
-    int filasChica = 0, filasGrande = 0;
-    if (!Mide(10000, &pintadaChica, &completaChica, &teclaChica, &filasChica) ||
-        !Mide(100000, &pintadaGrande, &completaGrande, &teclaGrande, &filasGrande))
-        return 1;
+    Base chica, grande;
+    chica.filas = 10000;
+    grande.filas = 100000;
+    for (Base *b : {&chica, &grande}) {
+        const QString archivo = apoyo_bench::ArchivoBench(b->dir);
+        QString error;
+        if (!EsquemaBase::CrearBase(archivo, EsquemaBase::CarpetaEsquemas() + QStringLiteral("/schema.sql"),
+                                    &error) ||
+            !CargaArticulos(archivo, b->filas)) {
+            std::fprintf(stderr, "No se pudo preparar la base: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    const double cargaAntes = Carga();
+    std::vector<Ronda> rondasChica, rondasGrande;
+    bool mismaFila = true;
+    for (int i = 0; i < kRondas; ++i) {
+        for (Base *b : {&chica, &grande}) {
+            const Ronda r = UnaRonda(*b);
+            mismaFila = mismaFila && r.mismaFila && r.filas == b->filas;
+            (b == &chica ? rondasChica : rondasGrande).push_back(r);
+        }
+    }
+    gConexion.Desconectar();
+    const double cargaDespues = Carga();
     struct rusage uso {
     };
     getrusage(RUSAGE_SELF, &uso);
-    std::printf("rows: %d and %d (median of %d runs each)\n", filasChica, filasGrande, kCorridas);
-    std::printf("first paint: %.1f ms and %.1f ms: %.2fx for ten times the rows (goal <= 4x)\n", pintadaChica,
-                pintadaGrande, pintadaGrande / pintadaChica);
-    std::printf("every row in and indexed: %.1f ms and %.1f ms (for information)\n", completaChica,
-                completaGrande);
-    std::printf("worst keystroke: %.2f ms and %.2f ms: %.2fx (goal <= 1.5x)\n", teclaChica, teclaGrande,
-                teclaGrande / teclaChica);
+
+    auto linea = [&](const char *que, double Ronda::*campo) {
+        const Cifra c = Resume(rondasChica, campo), g = Resume(rondasGrande, campo);
+        std::printf("%s: %s and %s", que, Texto(c).constData(), Texto(g).constData());
+        return std::pair{c, g};
+    };
+    std::printf("rows: 10,000 and 100,000; %d rounds taking turns; median [lowest-highest]; load average "
+                "%.1f before, %.1f after, on %d cores\n",
+                kRondas, cargaAntes, cargaDespues, QThread::idealThreadCount());
+    auto [pc, pg] = linea("first paint", &Ronda::primeraPintada);
+    std::printf(": %.2fx for ten times the rows (goal <= 4x)\n", pg.mediana / pc.mediana);
+    auto [fc, fg] =
+        linea("first key right after the window shows, its row not read yet", &Ronda::primeraTecla);
+    std::printf(" (goal <= 100 ms at 100,000 rows: %s)\n", fg.mediana <= 100 ? "met" : "NOT met");
+    auto [cc, cg] = linea("worst key while the rows arrive", &Ronda::peorTeclaCargando);
+    std::printf(" (%d and %d keys a round; goal <= 100 ms at 100,000 rows: %s)\n",
+                rondasChica[0].teclasCargando, rondasGrande[0].teclasCargando,
+                cg.mediana <= 100 ? "met" : "NOT met");
+    auto [hc, hg] = linea("from the first key until its row is chosen (the rest of the rows read and sorted)",
+                          &Ronda::hastaLaFila);
+    std::printf("\n");
+    auto [ac, ag] = linea("baseline, the C API reading the same rows and picking that row", &Ronda::apiC);
+    std::printf(": the window takes %.1fx and %.1fx (for information)\n", hc.mediana / ac.mediana,
+                hg.mediana / ag.mediana);
+    auto [lc, lg] = linea("worst key once the list is read", &Ronda::peorTeclaLeida);
+    std::printf(": %.2fx (goal <= 1.5x)\n", lg.mediana / lc.mediana);
+    std::printf("row chosen: the C API's (%s, the last row of the list) in every round: %s\n",
+                qPrintable(Codigo(grande.filas - 1)), mismaFila ? "yes" : "NO");
     std::printf("peak memory: %.0f MB (kept at or under the 99 MB measured before)\n",
                 uso.ru_maxrss / 1024.0);
     std::fflush(stdout);
-    return 0;
+    return mismaFila ? 0 : 1;
 }

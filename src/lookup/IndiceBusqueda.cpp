@@ -8,53 +8,64 @@ namespace
 {
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
-// The first four characters of a trimmed cell, case-folded, as one number that sorts as they do; 0
-// stands for a missing character. A cell with a surrogate among them gets no key (it is compared
-// whole), since its characters fold as pairs.
-constexpr quint64 kSinClave = ~quint64(0);
+} // namespace
 
-quint64 Clave(QStringView celda)
+quint64 ClaveInicial(QStringView texto)
 {
     quint64 clave = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8; ++i) {
         char16_t c = 0;
-        if (i < celda.size()) {
-            const QChar q = celda[i];
-            if (q.isSurrogate())
+        if (i < texto.size()) {
+            c = texto[i].toCaseFolded().unicode();
+            if (c == 0 || c > 0xFF)
                 return kSinClave;
-            c = q.toCaseFolded().unicode();
         }
-        clave = (clave << 16) | c;
+        clave = (clave << 8) | c;
     }
     return clave;
 }
-} // namespace
 
-IndiceBusqueda::IndiceBusqueda(const QVector<QString> &celdas) : m_celdas(celdas)
+IndiceBusqueda::IndiceBusqueda(const QVector<QString> &celdas, int primeraFila) : m_celdas(celdas)
 {
     const int n = int(m_celdas.size());
+    // The cells stay shared with the list: a cell with a few blanks in front (a right-aligned code)
+    // is read past them; only one with blanks after its text, or many in front, is copied trimmed.
+    m_salto.resize(n);
+    QVector<quint64> claves(n);
+    for (int i = 0; i < n; ++i) {
+        const QStringView completa(std::as_const(m_celdas)[i]);
+        const QStringView recortada = completa.trimmed();
+        const qsizetype salto = recortada.data() - completa.data();
+        if (recortada.size() + salto != completa.size() || salto > 255)
+            m_celdas[i] = recortada.toString();
+        else
+            m_salto[i] = quint8(salto);
+        claves[i] = ClaveInicial(Celda(i));
+    }
     m_orden.resize(n);
     std::iota(m_orden.begin(), m_orden.end(), 0);
-    m_fila = m_orden;
-    QVector<quint64> claves(n);
-    for (int i = 0; i < n; ++i)
-        claves[i] = Clave(QStringView(m_celdas[i]).trimmed());
     // Case-insensitive order puts every cell that begins with a text in one run, right where that
     // text would sort; equal cells keep their list order. The keys decide most comparisons.
     std::stable_sort(m_orden.begin(), m_orden.end(), [&](int a, int b) {
         if (claves[a] != claves[b] && claves[a] != kSinClave && claves[b] != kSinClave)
             return claves[a] < claves[b];
-        return QStringView(m_celdas[a]).trimmed().compare(QStringView(m_celdas[b]).trimmed(), CI) < 0;
+        return Celda(a).compare(Celda(b), CI) < 0;
     });
+    // The leaves hold the list row of each cell in that order.
+    m_minimos.fill(INT_MAX, 2 * n);
+    for (int k = 0; k < n; ++k)
+        m_minimos[n + k] = primeraFila + m_orden[k];
     ArmaArbol();
+}
+
+QStringView IndiceBusqueda::Celda(int posicion) const
+{
+    return QStringView(m_celdas[posicion]).mid(m_salto[posicion]);
 }
 
 void IndiceBusqueda::ArmaArbol()
 {
     const int n = int(m_orden.size());
-    m_minimos.fill(INT_MAX, 2 * n);
-    for (int k = 0; k < n; ++k)
-        m_minimos[n + k] = m_fila[m_orden[k]];
     for (int i = n - 1; i > 0; --i)
         m_minimos[i] = std::min(m_minimos[2 * i], m_minimos[2 * i + 1]);
 }
@@ -67,16 +78,13 @@ int IndiceBusqueda::Primera(QStringView valor) const
     const QStringView buscado = valor.trimmed();
     if (buscado.isEmpty())
         return m_minimos[1]; // every row matches: the root holds the first one in list order
-    auto celda = [this](int k) { return QStringView(m_celdas[m_orden[k]]).trimmed(); };
-    const auto inicio = std::partition_point(m_orden.begin(), m_orden.end(), [&](int pos) {
-        return QStringView(m_celdas[pos]).trimmed().compare(buscado, CI) < 0;
-    });
+    const auto inicio = std::partition_point(m_orden.begin(), m_orden.end(),
+                                             [&](int pos) { return Celda(pos).compare(buscado, CI) < 0; });
     int desde = int(inicio - m_orden.begin());
-    if (desde >= n || !celda(desde).startsWith(buscado, CI))
+    if (desde >= n || !Celda(m_orden[desde]).startsWith(buscado, CI))
         return -1;
-    const auto fin = std::partition_point(inicio, m_orden.end(), [&](int pos) {
-        return QStringView(m_celdas[pos]).trimmed().startsWith(buscado, CI);
-    });
+    const auto fin = std::partition_point(inicio, m_orden.end(),
+                                          [&](int pos) { return Celda(pos).startsWith(buscado, CI); });
     int hasta = int(fin - m_orden.begin());
     // Minimum list row over [desde, hasta) of the leaves.
     int minimo = INT_MAX;
@@ -91,7 +99,8 @@ int IndiceBusqueda::Primera(QStringView valor) const
 
 void IndiceBusqueda::Renumera(const QVector<int> &nuevaFila)
 {
-    for (int &f : m_fila)
-        f = nuevaFila.value(f, f);
+    const int n = int(m_orden.size());
+    for (int k = 0; k < n; ++k)
+        m_minimos[n + k] = nuevaFila.value(m_minimos[n + k], m_minimos[n + k]);
     ArmaArbol();
 }

@@ -29,12 +29,6 @@ namespace
 {
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
-QString &carpetaConsultas()
-{
-    static QString carpeta;
-    return carpeta;
-}
-
 // Field names of a table, read from one row of it.
 std::optional<QStringList> CamposDeLaTabla(const QString &tabla)
 {
@@ -62,8 +56,10 @@ int AnchoPicker(const Lib_FrmCons3 &frm, int largoMayor)
 }
 } // namespace
 
-Lib_ClsCons3::Lib_ClsCons3() : StkNivel1(0), StkNivel2(0), StkNivel3(0), StkNivel4(0), Valores(QStringList())
+Lib_ClsCons3::Lib_ClsCons3()
 {
+    StkNivel1 = StkNivel2 = StkNivel3 = StkNivel4 = 0;
+    Valores = QStringList();
 }
 
 Lib_ClsCons3::~Lib_ClsCons3() = default;
@@ -118,46 +114,42 @@ void Lib_ClsCons3::ConsultaSearch(const QString &SQL, QStringList *CmpsDevueltos
                Botones::OK + Botones::IconoInformacion, QStringLiteral("Aviso al operador"));
         return;
     }
-    const QString sentencia = armado.Sentencia;
+    if (gConnString.isEmpty())
+        gConnString = gConexion.CadenaConexion();
+    // One request for whichever window shows it; the tree reads the statement, the returned field
+    // and the check boxes of it.
+    PedidoConsulta pedido;
+    pedido.SQL = armado.Sentencia;
+    pedido.CampoDevuelto = CampoDevuelto;
+    pedido.CmpsDevueltos = CmpsDevueltosArg;
+    pedido.CheckBoxes = Checks;
+    pedido.gConnString = gConnString;
+    pedido.FiltroInicial = Clave;
+    pedido.CampoBusqueda = campoBusqueda;
+    pedido.OrdenarPorLwv = !armado.Sentencia.contains(QLatin1String("ORDER BY"), CI);
+    pedido.UsaCantidades = UsaCantidades;
 
     if (TreeView) {
         Lib_FrmCons3Tree frm;
-        frm.SQL = sentencia;
-        frm.CampoDevuelto = CampoDevuelto;
-        frm.CheckBoxes = Checks;
+        static_cast<PedidoConsulta &>(frm) = pedido;
         Valores.reset();
         frm.exec();
+        // A tree lookup leaves the quantities of the last list lookup as they were.
         ValorDevuelto = frm.ValorDevuelto;
         Valores = frm.Valores;
         Checks = false;
     } else {
         Lib_FrmCons3 frm;
-        frm.StkNivel1 = StkNivel1;
-        frm.StkNivel2 = StkNivel2;
-        frm.StkNivel3 = StkNivel3;
-        frm.StkNivel4 = StkNivel4;
-        frm.MuestraStock = MuestraStock;
+        static_cast<PedidoConsulta &>(frm) = pedido;
+        static_cast<ColoresStock &>(frm) = *this;
         frm.CfgUsaConsultaLIKE = m_usaConsultaLike;
-        frm.OrdenarPorLwv = !sentencia.contains(QLatin1String("ORDER BY"), CI);
-        frm.FiltroInicial = Clave;
-        frm.CampoBusqueda = campoBusqueda;
-        if (gConnString.isEmpty())
-            gConnString = gConexion.CadenaConexion();
-        frm.SQL = sentencia;
-        frm.gConnString = gConnString;
-        frm.CampoDevuelto = CampoDevuelto;
-        frm.CheckBoxes = Checks;
-        frm.UsaCantidades = UsaCantidades;
         frm.ValoresDefault = ValoresDefault;
         Valores.reset();
         Cantidades.reset();
-        frm.CmpsDevueltos = CmpsDevueltosArg;
         // Rows that ValoresDefault ticks while loading stay ticked: that is what the caller asked for.
         frm.exec();
         Checks = false;
-        Valores = frm.Valores;
-        Cantidades = frm.Cantidades;
-        ValorDevuelto = frm.ValorDevuelto;
+        static_cast<ResultadoConsulta &>(*this) = frm;
         frm.CampoDevuelto.clear();
         frm.Descargar();
     }
@@ -290,14 +282,4 @@ bool ConfiguraConsultas(const QString &carpetaPrograma, QString *error)
                            QStringLiteral("ConfiguraConsultas"));
     *error = motivo;
     return false;
-}
-
-QString CarpetaProgramaConsultas()
-{
-    return carpetaConsultas().isEmpty() ? CarpetaUsuario() : carpetaConsultas();
-}
-
-void setCarpetaProgramaConsultas(const QString &carpeta)
-{
-    carpetaConsultas() = carpeta;
 }

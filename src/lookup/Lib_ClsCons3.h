@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CarpetaConsultas.h"
+#include "PedidoConsulta.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,7 +22,7 @@
 //     gConsulta.ConsultaSearch("SELECT DESCRIPCION,CODIGO FROM VT_TA_CPTE ORDER BY DESCRIPCION");
 //     if (gConsulta.Valores)
 //         for (const QString &v : *gConsulta.Valores) ...
-class Lib_ClsCons3
+class Lib_ClsCons3 : public ColoresStock, public ResultadoConsulta
 {
 public:
     Lib_ClsCons3();
@@ -27,21 +30,14 @@ public:
     Lib_ClsCons3(const Lib_ClsCons3 &) = delete;
     Lib_ClsCons3 &operator=(const Lib_ClsCons3 &) = delete;
 
-    // Colours of the four stock levels (text as configured, or the number 0 when the key is empty).
-    QVariant StkNivel1;
-    QVariant StkNivel2;
-    QVariant StkNivel3;
-    QVariant StkNivel4;
-    QString MuestraStock;      // "SI" switches stock colouring on
-    QStringList CmpsDevueltos; // for callers to fill and pass as the CmpsDevueltos argument
-    // Values of the last lookup: the ticked rows' CampoDevuelto values in check mode, or the extra
-    // columns of the chosen row. No value (std::nullopt) when the window returned none.
-    std::optional<QStringList> Valores;
-    std::optional<QVariantList> Cantidades; // the list window's quantity collection (left empty)
-    bool Checks = false;                    // next lookup shows check boxes; reset when the window closes
-    QString ValorDevuelto;                  // CampoDevuelto's value in the chosen row
-    QString gConnString;                    // connection text handed to the list window
-    QString gRutaMascaraConsultas;          // full path of "consultas.slv"
+    // The stock colours (StkNivel1..4: text as configured, or the number 0 when the key is empty;
+    // MuestraStock) come from ColoresStock. The last lookup's answer, ValorDevuelto, Valores (no value
+    // when the window returned none) and Cantidades (the list window's, left empty), from
+    // ResultadoConsulta.
+    QStringList CmpsDevueltos;     // for callers to fill and pass as the CmpsDevueltos argument
+    bool Checks = false;           // next lookup shows check boxes; reset when the window closes
+    QString gConnString;           // connection text handed to the list window
+    QString gRutaMascaraConsultas; // full path of "consultas.slv"
     bool gUsarMascarasConsultas = false;
     bool UsaCantidades = false; // quantity entry mode of the list window
     QString CampoDevuelto;      // column whose value is returned; cleared by every lookup
@@ -83,8 +79,3 @@ bool ConfiguraConsultas(const QString &carpetaPrograma = QString(), QString *err
 
 // Appends the eleven default definitions to gConsulta.gRutaMascaraConsultas.
 bool AgregaConsultasPredeterminadas(QString *error = nullptr);
-
-// The folder of the lookup files ("consultas.slv", "CONSULTASLEN.SLV"): the per-user working folder
-// unless ConfiguraConsultas was given another.
-QString CarpetaProgramaConsultas();
-void setCarpetaProgramaConsultas(const QString &carpeta);

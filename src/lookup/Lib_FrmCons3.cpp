@@ -1,26 +1,21 @@
 #include "Lib_FrmCons3.h"
 
 #include "AnchosColumnas.h"
+#include "CajasBusqueda.h"
+#include "CarpetaConsultas.h"
 #include "ConexionDatos.h"
-#include "Configuracion.h"
 #include "ConsultaSentencias.h"
 #include "Dialogos.h"
-#include "ErrorReporter.h"
-#include "Formatos.h"
 #include "Globales.h"
-#include "InstallationSettings.h"
-#include "Lib_ClsCons3.h"
-#include "MenuExes.h"
+#include "LecturaLista.h"
 #include "ModeloConsulta.h"
 #include "PreparaFormulario.h"
+#include "ReglasLista.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
-#include <QElapsedTimer>
-#include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -34,7 +29,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <climits>
-#include <cmath>
 
 namespace
 {
@@ -42,64 +36,9 @@ constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 const char *const kCabeceraCantidad = "**Cantidad**";
 // A query that cannot be read: the data-access layer's general error of a statement.
 constexpr long kErrorLectura = -2147217900;
-// Rows shown before the window first paints, and the rows read per pass of the event loop after it
-// (each pass stops after a few milliseconds).
+// Rows shown before the window first paints, and how long a pass of the event loop reads the rest.
 constexpr int kFilasPrimerTramo = 500;
 constexpr qint64 kMilisegundosTramo = 8;
-
-// A stored colour (VB order: &H00BBGGRR) as a Qt colour.
-QColor ColorSuite(const QVariant &valor)
-{
-    const auto m = Moneda::DesdeVariant(valor, LocaleSuite());
-    if (!m)
-        return QColor();
-    const qint64 v = m->ParteEntera();
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
-// The leading number of a text with a point as decimal separator, 0 when it starts with none.
-double NumeroInicial(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    int i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        ++i;
-    bool punto = false;
-    while (i < t.size() && (t[i].isDigit() || (t[i] == QLatin1Char('.') && !punto))) {
-        if (t[i] == QLatin1Char('.'))
-            punto = true;
-        ++i;
-    }
-    return t.left(i).toDouble();
-}
-
-// Text of a field value as the helper library gives it. Whole numbers, the most common numbers of
-// these lists, are written directly: the same text without the cost of the general number format.
-QString TextoValor(const QVariant &valor)
-{
-    if (valor.typeId() == QMetaType::Double) {
-        const double x = valor.toDouble();
-        if (x == std::trunc(x) && std::abs(x) < 1e15 && !(x == 0 && std::signbit(x)))
-            return QString::number(qint64(x));
-    }
-    return gUtilidades.ValorTexto(valor);
-}
-
-// Starts the maintenance program of a role; the window does not wait for it.
-void LanzaMantenimiento(const QString &programa, const QString &parametro)
-{
-    QString extra = parametro;
-    qint64 pid = 0;
-    StepRunner::saltando().paso([&] { MenuExes(QStringLiteral("SHELL:") + programa, extra, pid); });
-}
-
-QString FormatoCantidad(double valor, int decimales)
-{
-    QString s = QString::number(valor, 'f', decimales);
-    if (SeparadorDecimal() != QLatin1String("."))
-        s.replace(QLatin1Char('.'), SeparadorDecimal());
-    return s;
-}
 } // namespace
 
 Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
@@ -139,10 +78,10 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
     auto *pic = new QVBoxLayout(m_picFields);
     pic->setContentsMargins(0, 0, 0, 0);
     pic->setSpacing(0);
-    m_tiraCajas = new QWidget(m_picFields);
-    pic->addWidget(m_tiraCajas);
     ListView1 = new QTableView(m_picFields);
     ListView1->setObjectName(QStringLiteral("ListView1"));
+    m_cajas = new CajasBusqueda(ListView1, this, m_picFields);
+    pic->addWidget(m_cajas);
     m_modelo = new ModeloConsulta(this);
     ListView1->setModel(m_modelo);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -158,8 +97,6 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
     ListView1->installEventFilter(this);
     pic->addWidget(ListView1, 1);
     raiz->addWidget(m_picFields, 1);
-    CreaCaja(0);
-    m_tiraCajas->setFixedHeight(m_cajas[0]->sizeHint().height());
 
     m_frame1 = new QWidget(this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
@@ -186,11 +123,24 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
     connect(CmdNueva, &QPushButton::clicked, this, &Lib_FrmCons3::CmdNueva_Click);
     connect(CmdTodos, &QPushButton::clicked, this, &Lib_FrmCons3::CmdTodos_Click);
     connect(CmdNuevo, &QPushButton::clicked, this, &Lib_FrmCons3::CmdNuevo_Click);
+    connect(m_cajas, &CajasBusqueda::cambio, this, &Lib_FrmCons3::CambioCaja);
+    connect(m_cajas, &CajasBusqueda::filtro, this, &Lib_FrmCons3::FiltraCaja);
     connect(ListView1, &QTableView::doubleClicked, this, [this] { CmdAceptar_Click(); });
     connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int c) { ClickColumna(c); });
-    connect(ListView1->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { UbicaCajas(); });
-    connect(ListView1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { UbicaCajas(); });
+    connect(ListView1->horizontalHeader(), &QHeaderView::sectionResized, m_cajas, &CajasBusqueda::Ubica);
+    connect(ListView1->horizontalScrollBar(), &QScrollBar::valueChanged, m_cajas, &CajasBusqueda::Ubica);
+    // The operator moving in the list ends a search that was still following the rows; a sort moving
+    // the chosen row with its row is no such move.
+    connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (m_seleccionando == 0) {
+            m_viva.activa = false;
+            m_primeraIntacta = false;
+        }
+    });
+    connect(m_modelo, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { ++m_seleccionando; });
+    connect(m_modelo, &QAbstractItemModel::layoutChanged, this, [this] { --m_seleccionando; });
+    connect(m_modelo, &ModeloConsulta::ordenCompleto, this, &Lib_FrmCons3::ListaTerminada);
 
     resize(Pixeles(7260), Pixeles(5115));
 }
@@ -212,22 +162,19 @@ QString Lib_FrmCons3::RutaAnchos()
     return gUtilidades.AgregaBarra(CarpetaProgramaConsultas()) + QStringLiteral("CONSULTASLEN.SLV");
 }
 
-void Lib_FrmCons3::CreaCaja(int n)
+QLineEdit *Lib_FrmCons3::CmbSearch(int i) const
 {
-    while (m_cajas.size() <= n) {
-        const int i = int(m_cajas.size());
-        auto *caja = new QLineEdit(m_tiraCajas);
-        caja->setObjectName(QStringLiteral("CmbSearch"));
-        caja->setProperty("Index", i);
-        caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
-        caja->installEventFilter(this);
-        caja->hide();
-        connect(caja, &QLineEdit::textChanged, this, [this, i] { CambioCaja(i); });
-        m_cajas.append(caja);
-        m_camposCajas.append(QString());
-        if (i > 0)
-            QWidget::setTabOrder(m_cajas[i - 1], caja);
-    }
+    return m_cajas->Caja(i);
+}
+
+int Lib_FrmCons3::CantidadCajas() const
+{
+    return m_cajas->Cantidad();
+}
+
+int Lib_FrmCons3::IndiceBusqueda() const
+{
+    return m_cajas->Ultima();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -249,7 +196,7 @@ void Lib_FrmCons3::Cargar()
 
     if (SQL.trimmed().isEmpty()) {
         PreparaFormulario(this, false);
-        m_cajas[0]->show();
+        CmbSearch(0)->show();
         return;
     }
 
@@ -267,33 +214,35 @@ void Lib_FrmCons3::Cargar()
     if (m_sqlInicial.isEmpty())
         m_sqlInicial = SQL;
 
-    auto lector = std::make_unique<LectorFilas>();
-    bool abierto = false;
-    if (!r.paso([&] {
-            QString error;
-            // The separate instance for UsarUDBC is never connected in this program.
-            if (!gConexion.LeerFilas(SQL, m_parametros, *lector, &error))
-                throw ErrorSistema(kErrorLectura, error, QStringLiteral("ConexionDatos"));
-            abierto = true;
-        }))
-        return;
     m_modelo->setCasillas(CheckBoxes);
     m_modelo->setOrdenPropio(false);
-    if (abierto) {
+    if (OrdenarPorLwv)
+        m_modelo->OrdenaAlCompletar(); // searches answer in the order the list will take
+    std::unique_ptr<LectorFilas> lector;
+    if (!r.paso([&] { lector = AbreLector(); }))
+        return;
+    if (lector) {
         if (!r.paso([&] { Encolumnar(*lector); }))
             return;
-        m_lector = std::move(lector);
-        PreparaLectura();
         // The first rows are shown at once; the rest are read while the window is up.
-        LeeTramo(kFilasPrimerTramo);
+        m_lectura = std::make_unique<LecturaLista>(std::move(lector), OpcionesDeLectura());
+        const bool quedan = m_lectura->Lee(kFilasPrimerTramo);
         PasaFilas();
-        if (m_modelo->rowCount() > 0)
+        if (m_modelo->rowCount() > 0) {
             SeleccionaFila(0);
+            m_primeraIntacta = true;
+        }
+        if (!FiltroInicial.trimmed().isEmpty()) {
+            if (CmbSearch(0)->text() == FiltroInicial)
+                CambioCaja(0);
+            else
+                CmbSearch(0)->setText(FiltroInicial);
+        }
+        if (quedan)
+            QTimer::singleShot(0, this, &Lib_FrmCons3::SigueLeyendo);
+        else
+            TerminaLectura();
     }
-    if (m_lector)
-        QTimer::singleShot(0, this, &Lib_FrmCons3::SigueLeyendo);
-    else
-        TerminaLectura();
     if (!r.paso([&] {
             CargarAnchosColumnas();
             CalcularAncho();
@@ -302,137 +251,103 @@ void Lib_FrmCons3::Cargar()
     r.paso([&] { PreparaFormulario(this, false); });
 }
 
-void Lib_FrmCons3::PreparaLectura()
+std::unique_ptr<LectorFilas> Lib_FrmCons3::AbreLector() const
 {
-    const LectorFilas &l = *m_lector;
-    m_lectura = Lectura();
-    m_lectura.campos = l.Columnas();
-    m_lectura.punto = l.Indice(QStringLiteral("PUNTOPEDIDO"));
-    m_lectura.stock = l.Indice(QStringLiteral("Stock"));
-    m_lectura.devuelto = CampoDevuelto.isEmpty() ? -1 : l.Indice(CampoDevuelto);
-    // A single field is never coloured.
-    m_lectura.colorea = MuestraStock.compare(QLatin1String("SI"), CI) == 0 && m_esArticulos &&
-                        m_lectura.campos > 1 && m_lectura.punto >= 0 && m_lectura.stock >= 0;
-    if (m_lectura.colorea) {
-        const QVariant *stk[4] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
-        for (int i = 0; i < 4; ++i)
-            m_lectura.niveles[i] = ColorSuite(*stk[i]);
-    }
+    auto lector = std::make_unique<LectorFilas>();
+    QString error;
+    // The separate instance for UsarUDBC is never connected in this program.
+    if (!gConexion.LeerFilas(SQL, m_parametros, *lector, &error))
+        throw ErrorSistema(kErrorLectura, error, QStringLiteral("ConexionDatos"));
+    return lector;
 }
 
-void Lib_FrmCons3::LeeTramo(int maximo, qint64 milisegundos)
+OpcionesLectura Lib_FrmCons3::OpcionesDeLectura() const
 {
-    if (!m_lector)
-        return;
-    LectorFilas &l = *m_lector;
-    const int nCampos = m_lectura.campos;
-    QVector<QVector<QString>> &columnas = m_lectura.columnas;
-    QVector<QColor> &colores = m_lectura.colores;
-    QVector<char> &marcas = m_lectura.marcas;
-    columnas.resize(nCampos);
-    QElapsedTimer reloj;
-    reloj.start();
-    bool fin = false;
-    for (int leidas = 0; leidas < maximo; ++leidas) {
-        // A part read while the window is up stops after a few milliseconds, so typing stays smooth.
-        if (milisegundos >= 0 && (leidas & 255) == 255 && reloj.elapsed() >= milisegundos)
-            break;
-        if (!l.Siguiente()) {
-            fin = true;
-            break;
-        }
-        if (nCampos > 0)
-            columnas[0].append(TextoValor(l.Valor(0)).trimmed());
-        for (int i = 1; i < nCampos; ++i)
-            columnas[i].append(gUtilidades.FormatoCodigo(TextoValor(l.Valor(i))));
-        char marca = 0;
-        // Without default values no row starts ticked, not even one whose value is empty.
-        if (CheckBoxes && m_lectura.devuelto >= 0 && !ValoresDefault.isEmpty() &&
-            ValoresDefault.contains(TextoValor(l.Valor(m_lectura.devuelto)).trimmed()))
-            marca = 1;
-        QColor color;
-        if (m_lectura.colorea) {
-            const auto p = Moneda::DesdeVariant(l.Valor(m_lectura.punto), LocaleSuite());
-            const auto s = Moneda::DesdeVariant(l.Valor(m_lectura.stock), LocaleSuite());
-            if (p && s)
-                color = m_lectura.niveles[NivelStock(p->ToDouble(), s->ToDouble()) - 1];
-        }
-        colores.append(color);
-        marcas.append(marca);
-    }
-    if (fin) {
-        const QString error = l.Error();
-        m_lector.reset();
-        if (!error.isEmpty())
-            StepRunner::reportando(QStringLiteral("FORM_LOAD")).paso([&] {
-                throw ErrorSistema(kErrorLectura, error, QStringLiteral("ConexionDatos"));
-            });
-    }
+    OpcionesLectura o;
+    o.CheckBoxes = CheckBoxes;
+    o.CampoDevuelto = CampoDevuelto;
+    o.ValoresDefault = ValoresDefault;
+    o.ColoreaStock = MuestraStock.compare(QLatin1String("SI"), CI) == 0 && m_esArticulos;
+    const QVariant *niveles[4] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
+    for (int i = 0; i < 4; ++i)
+        o.Niveles[i] = *niveles[i];
+    return o;
 }
 
 void Lib_FrmCons3::PasaFilas()
 {
-    // The rows read so far join the list in one step: one repaint, not one per part.
-    m_modelo->AgregaFilas(std::move(m_lectura.columnas), std::move(m_lectura.colores),
-                          std::move(m_lectura.marcas));
-    m_lectura.columnas.clear();
-    m_lectura.colores.clear();
-    m_lectura.marcas.clear();
+    // The rows read so far join the list in one step: one repaint, not one per row.
+    TramoFilas t = m_lectura->Toma();
+    m_modelo->AgregaFilas(std::move(t.columnas), std::move(t.colores), std::move(t.marcas));
+    SigueBusqueda();
 }
 
 void Lib_FrmCons3::SigueLeyendo()
 {
-    if (!m_lector)
+    if (!m_lectura)
         return;
-    LeeTramo(INT_MAX, kMilisegundosTramo);
-    if (m_lector) {
+    const bool quedan = m_lectura->Lee(INT_MAX, kMilisegundosTramo);
+    PasaFilas();
+    if (quedan)
         QTimer::singleShot(0, this, &Lib_FrmCons3::SigueLeyendo);
-    } else {
-        PasaFilas();
+    else
         TerminaLectura();
-    }
 }
 
 void Lib_FrmCons3::CompletaLectura()
 {
-    if (!m_lector)
-        return;
-    LeeTramo(INT_MAX);
-    PasaFilas();
-    TerminaLectura();
+    if (m_lectura) {
+        m_lectura->Lee(INT_MAX);
+        PasaFilas();
+        TerminaLectura();
+    }
+    m_modelo->CompletaOrden();
 }
 
 void Lib_FrmCons3::DetieneLectura()
 {
-    m_lector.reset();
-    m_lectura = Lectura();
+    m_lectura.reset();
+    m_viva = BusquedaViva();
+    m_primeraIntacta = false;
 }
 
 void Lib_FrmCons3::TerminaLectura()
 {
-    StepRunner r = StepRunner::reportando(QStringLiteral("FORM_LOAD"));
-    if (!r.paso([&] {
-            if (OrdenarPorLwv) {
-                // The chosen row follows its row through the sort; the first row stays the chosen one
-                // when the operator has not moved yet.
-                const bool primera = FilaSeleccionada() <= 0;
-                m_modelo->setOrdenPropio(true);
-                m_modelo->Ordena();
-                if (primera && m_modelo->rowCount() > 0)
-                    SeleccionaFila(0);
-            }
-        }))
+    const QString error = m_lectura ? m_lectura->Error() : QString();
+    m_lectura.reset();
+    if (!error.isEmpty())
+        StepRunner::reportando(QStringLiteral("FORM_LOAD")).paso([&] {
+            throw ErrorSistema(kErrorLectura, error, QStringLiteral("ConexionDatos"));
+        });
+    m_modelo->CompletaIndices();
+    if (OrdenarPorLwv) {
+        // A large list's sort is worked out on another thread; ListaTerminada follows it.
+        m_modelo->OrdenaAparte();
+    } else {
+        ListaTerminada();
+    }
+}
+
+bool Lib_FrmCons3::ListaCompleta() const
+{
+    return !m_lectura && !m_modelo->OrdenPendiente();
+}
+
+void Lib_FrmCons3::ListaTerminada()
+{
+    if (m_lectura)
         return;
-    if (!r.paso([&] {
-            if (!FiltroInicial.trimmed().isEmpty()) {
-                if (m_cajas[0]->text() == FiltroInicial)
-                    CambioCaja(0);
-                else
-                    m_cajas[0]->setText(FiltroInicial);
-            }
-        }))
-        return;
-    m_modelo->PreparaIndices();
+    if (m_viva.activa) {
+        // The search that followed the rows: its answer over the whole list, in its final order.
+        m_viva.activa = false;
+        const int fila = m_modelo->Busqueda(m_viva.columna, m_viva.texto);
+        if (fila != 0)
+            SeleccionaFila(fila - 1);
+    } else if (m_primeraIntacta && m_modelo->rowCount() > 0) {
+        // The first row stays the chosen one when the operator has not moved yet.
+        SeleccionaFila(0);
+    }
+    m_primeraIntacta = false;
 }
 
 void Lib_FrmCons3::Encolumnar(const LectorFilas &rs)
@@ -444,33 +359,15 @@ void Lib_FrmCons3::Encolumnar(const LectorFilas &rs)
     const QFontMetrics fm(ListView1->font());
     try {
         for (int b = 0; b < rs.Columnas(); ++b) {
-            const CampoInfo &campo = rs.Campo(b);
-            long size = campo.DefinedSize;
-            if (campo.Type == TipoCampo::Currency || campo.Type == TipoCampo::Numeric)
-                size = 12;
-            CreaCaja(b);
-            m_camposCajas[b] = campo.Name;
-            m_cajas[b]->show();
-            if (size >= 60)
-                size = 60;
-            QString cabecera = campo.Name;
-            if (esVistaArticulos) {
-                const QString n = campo.Name.toUpper();
-                if (n.size() == 7 && n.startsWith(QLatin1String("PRECIO")) && n[6] >= QLatin1Char('1') &&
-                    n[6] <= QLatin1Char('8'))
-                    cabecera = Cfg(QStringLiteral("NOM_PCLASE") + n[6]);
-            } else if (ValoresDefault == QLatin1String("@10")) {
-                size += 10;
-            }
-            encabezados << cabecera;
-            anchos << fm.horizontalAdvance(QString(int(qMax(0L, size)), QLatin1Char('X')));
+            m_cajas->Prepara(b, rs.Campo(b).Name);
+            const ColumnaLista c = ColumnaDeCampo(rs.Campo(b), esVistaArticulos, ValoresDefault);
+            encabezados << c.Cabecera;
+            anchos << fm.horizontalAdvance(QString(c.Letras, QLatin1Char('X')));
         }
     } catch (const ErrorSistema &e) {
         MsgBox(e.Descripcion, Botones::OK);
     }
-    for (int b = int(encabezados.size()); b < m_cajas.size(); ++b)
-        if (b > 0)
-            m_cajas[b]->hide();
+    m_cajas->OcultaDesde(int(encabezados.size()));
     m_modelo->PonEncabezados(encabezados);
     // A column is as wide as its letters plus the cell's own margins, and never narrower than its
     // caption: short codes and their headers are not cut.
@@ -526,19 +423,7 @@ void Lib_FrmCons3::CalcularAncho()
     const int ancho =
         anchoLista + Pixeles(360) < anchoPantalla ? anchoLista + Pixeles(280) : anchoPantalla - Pixeles(480);
     resize(ancho, height());
-    UbicaCajas();
-}
-
-void Lib_FrmCons3::UbicaCajas()
-{
-    const QHeaderView *h = ListView1->horizontalHeader();
-    const int base = ListView1->frameWidth();
-    for (int i = 0; i < m_modelo->columnCount() && i < m_cajas.size(); ++i) {
-        const int x = base + h->sectionViewportPosition(i);
-        m_cajas[i]->setGeometry(x, 0, qMax(10, h->sectionSize(i) - Pixeles(50)), m_tiraCajas->height());
-    }
-    if (m_modelo->columnCount() == 0 && !m_cajas.isEmpty())
-        m_cajas[0]->setGeometry(0, 0, ListView1->width(), m_tiraCajas->height());
+    m_cajas->Ubica();
 }
 
 void Lib_FrmCons3::UbicaBotones()
@@ -566,7 +451,7 @@ void Lib_FrmCons3::resizeEvent(QResizeEvent *ev)
 {
     QDialog::resizeEvent(ev);
     UbicaBotones();
-    UbicaCajas();
+    m_cajas->Ubica();
 }
 
 void Lib_FrmCons3::showEvent(QShowEvent *ev)
@@ -578,11 +463,10 @@ void Lib_FrmCons3::showEvent(QShowEvent *ev)
     if (m_anchoOpciones > 0 && m_modelo->columnCount() == 1)
         ListView1->setColumnWidth(0, qMax(m_anchoOpciones, ListView1->viewport()->width()));
     UbicaBotones();
-    UbicaCajas();
+    m_cajas->Ubica();
     if (m_primeraVez) {
         m_primeraVez = false;
-        if (!m_cajas.isEmpty())
-            m_cajas[0]->setFocus();
+        CmbSearch(0)->setFocus();
     }
 }
 
@@ -622,19 +506,12 @@ void Lib_FrmCons3::reject()
 
 int Lib_FrmCons3::Busqueda(int Cual, const QString &QueValor)
 {
-    // A search looks at every row: the ones still to come are read first.
-    CompletaLectura();
     return m_modelo->Busqueda(Cual, QueValor);
 }
 
 int Lib_FrmCons3::IndiceColumna(const QString &Columna) const
 {
-    const QString buscado = Columna.trimmed();
-    const QStringList &e = m_modelo->Encabezados();
-    for (int i = 0; i < e.size(); ++i)
-        if (e[i].trimmed().compare(buscado, CI) == 0)
-            return i + 1;
-    return 0;
+    return m_modelo->IndiceColumna(Columna);
 }
 
 int Lib_FrmCons3::FilaSeleccionada() const
@@ -645,31 +522,56 @@ int Lib_FrmCons3::FilaSeleccionada() const
 
 void Lib_FrmCons3::SeleccionaFila(int fila)
 {
+    ++m_seleccionando;
     const QModelIndex i = m_modelo->index(fila, 0);
     ListView1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
                                                         QItemSelectionModel::Rows);
     ListView1->scrollTo(i);
+    --m_seleccionando;
 }
 
 void Lib_FrmCons3::CambioCaja(int n)
 {
-    const int fila = Busqueda(n, m_cajas[n]->text().trimmed());
+    QLineEdit *caja = CmbSearch(n);
+    if (!caja)
+        return;
+    // The answer over the rows read so far; while rows still arrive, or the list is still to take its
+    // own order, the search follows them.
+    const QString texto = caja->text().trimmed();
+    const int fila = Busqueda(n, texto);
     if (fila != 0)
         SeleccionaFila(fila - 1);
+    m_primeraIntacta = false;
+    m_viva = BusquedaViva();
+    if (!ListaCompleta())
+        m_viva = {true, n, texto, fila - 1, m_modelo->rowCount()};
+}
+
+void Lib_FrmCons3::SigueBusqueda()
+{
+    if (!m_viva.activa)
+        return;
+    const int mejor = m_modelo->MejorDesde(m_viva.columna, m_viva.texto, m_viva.vistas, m_viva.mejor);
+    m_viva.vistas = m_modelo->rowCount();
+    if (mejor >= 0 && mejor != m_viva.mejor) {
+        m_viva.mejor = mejor;
+        SeleccionaFila(mejor);
+    }
 }
 
 void Lib_FrmCons3::FiltraCaja(int n)
 {
-    if (n < 0 || n >= m_cajas.size())
+    if (n < 0 || n >= CantidadCajas())
         return;
+    QLineEdit *caja = CmbSearch(n);
     const FiltroLista f =
-        ArmaFiltroLista(m_sqlFiltrable, m_camposCajas.value(n), m_cajas[n]->text(), CfgUsaConsultaLIKE);
+        ArmaFiltroLista(m_sqlFiltrable, m_cajas->Campo(n), caja->text(), CfgUsaConsultaLIKE);
     {
-        const QSignalBlocker b(m_cajas[n]);
-        m_cajas[n]->setText(f.TextoCaja);
+        const QSignalBlocker b(caja);
+        caja->setText(f.TextoCaja);
     }
     m_filtros.append(f.Condicion);
-    m_cajas[n]->setText(QString());
+    caja->setText(QString());
     CargaFiltrada();
 }
 
@@ -730,38 +632,6 @@ bool Lib_FrmCons3::eventFilter(QObject *obj, QEvent *ev)
         }
         if (obj == ListView1)
             return TeclaLista(k);
-        const int n = m_cajas.indexOf(qobject_cast<QLineEdit *>(obj));
-        if (n >= 0) {
-            switch (k->key()) {
-            case Qt::Key_F5:
-                FiltraCaja(n);
-                return true;
-            case Qt::Key_Down:
-            case Qt::Key_Up:
-            case Qt::Key_PageDown:
-            case Qt::Key_PageUp:
-                ListView1->setFocus();
-                return true;
-            default:
-                break;
-            }
-        }
-    } else if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut) {
-        const int n = m_cajas.indexOf(qobject_cast<QLineEdit *>(obj));
-        if (n >= 0) {
-            QPalette p = m_cajas[n]->palette();
-            if (ev->type() == QEvent::FocusIn) {
-                m_indiceBusqueda = n;
-                p.setColor(QPalette::Base, QColor(0, 0xFF, 0xFF));
-            } else {
-                p.setColor(QPalette::Base, Qt::white);
-            }
-            m_cajas[n]->setPalette(p);
-        }
-    } else if (ev->type() == QEvent::MouseButtonPress) {
-        const int n = m_cajas.indexOf(qobject_cast<QLineEdit *>(obj));
-        if (n >= 0)
-            CambioCaja(n);
     }
     return QDialog::eventFilter(obj, ev);
 }
@@ -784,7 +654,7 @@ bool Lib_FrmCons3::TeclaLista(QKeyEvent *k)
         TeclaCantidad(tecla, mod);
         return true;
     }
-    QLineEdit *caja = m_cajas.value(m_indiceBusqueda);
+    QLineEdit *caja = CmbSearch(m_cajas->Ultima());
     if (!caja)
         return false;
     if (tecla == Qt::Key_Backspace) {
@@ -819,30 +689,15 @@ void Lib_FrmCons3::TeclaCantidad(int tecla, Qt::KeyboardModifiers mod)
         const QString respuesta = dialogs().inputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
                                                      QStringLiteral("Carga de Datos"), actual, &aceptado);
         r.paso([&] {
-            const QString texto = aceptado ? respuesta : QString();
-            if (NumeroInicial(texto) == 0) {
-                m_modelo->PonCelda(fila, columna, QStringLiteral("0.00"));
-            } else {
-                bool esNumero = false;
-                const double v = LocaleSuite().toDouble(texto.trimmed(), &esNumero);
-                const double w = esNumero ? v : texto.trimmed().toDouble(&esNumero);
-                m_modelo->PonCelda(fila, columna, esNumero ? FormatoCantidad(w, 2) : texto);
-            }
+            m_modelo->PonCelda(fila, columna, CantidadEscrita(aceptado ? respuesta : QString()));
             m_modelo->Marca(fila, true);
         });
-    } else if (tecla == Qt::Key_Insert && mod == Qt::NoModifier) {
+    } else if ((tecla == Qt::Key_Insert || tecla == Qt::Key_Delete) && mod == Qt::NoModifier) {
         r.paso([&] {
-            m_modelo->PonCelda(fila, columna, FormatoCantidad(NumeroInicial(actual) + 1, 1));
-            m_modelo->Marca(fila, true);
-        });
-    } else if (tecla == Qt::Key_Delete && mod == Qt::NoModifier) {
-        r.paso([&] {
-            const QString nuevo = FormatoCantidad(NumeroInicial(actual) - 1, 1);
-            m_modelo->PonCelda(fila, columna, nuevo);
-            if (NumeroInicial(nuevo) <= 0) {
-                m_modelo->Marca(fila, false);
-                m_modelo->PonCelda(fila, columna, QStringLiteral("0.00"));
-            }
+            const CambioCantidad c = PasoCantidad(actual, tecla == Qt::Key_Insert ? 1 : -1);
+            m_modelo->PonCelda(fila, columna, c.Texto);
+            if (c.Marcada)
+                m_modelo->Marca(fila, *c.Marcada);
         });
     }
 }
@@ -853,49 +708,27 @@ void Lib_FrmCons3::InformaFaltante()
     const int fila = FilaSeleccionada();
     if (fila < 0)
         return; // nothing chosen: nothing to report
-    const QString codigo = ValorDeColumna(fila, QStringLiteral("idarticulo"), QString());
-    const QString descripcion = ValorDeColumna(fila, QStringLiteral("Descripcion"), QString());
-    const int r = MsgBox(QStringLiteral("Desea informar el articulo ") + codigo.trimmed() + QLatin1Char(' ') +
-                             descripcion.trimmed() + QStringLiteral("\r\ncomo un faltante de stock?"),
-                         Botones::SiNo + Botones::IconoPregunta, QStringLiteral("Atención!"));
-    if (r != Respuesta::Si)
-        return;
-    // The operator who reports it and the moment, as a date the database compares.
-    long filas = 0;
-    gConexion.Ejecutar(
-        QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora, IdArticulo, Descripcion, Usuario) "
-                       "VALUES (") +
-            gConexion.LiteralFechaHora(QDateTime::currentDateTime()) + QStringLiteral(", ?, ?, ?)"),
-        &filas, {gUtilidades.FormatoCodigo(codigo, 25), descripcion.trimmed(), gUsuario});
+    InformaFaltanteStock(m_modelo->ValorDeColumna(fila, QStringLiteral("idarticulo"), QString()),
+                         m_modelo->ValorDeColumna(fila, QStringLiteral("Descripcion"), QString()));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Buttons
 
-QString Lib_FrmCons3::ValorDeColumna(int fila, const QString &columna, const QString &previo) const
-{
-    const int c = IndiceColumna(columna);
-    if (c == 0)
-        return previo;
-    return m_modelo->Celda(fila, c - 1);
-}
-
 void Lib_FrmCons3::CmdAceptar_Click()
 {
     StepRunner r = StepRunner::reportando(QStringLiteral("CmdAceptar_Click"));
+    // Ticks count on every row; a search still following the rows answers first, so that the row
+    // returned is the one it finds in the whole list.
+    if (CheckBoxes || (m_viva.activa && (OrdenarPorLwv || m_viva.mejor < 0)))
+        CompletaLectura();
     if (CheckBoxes) {
         if (!r.paso([&] {
                 if (CampoDevuelto.isEmpty())
                     CampoDevuelto = m_modelo->Encabezados().value(0);
                 if (!Valores)
                     Valores = QStringList();
-                QString valor;
-                for (int i = 0; i < m_modelo->rowCount(); ++i) {
-                    if (!m_modelo->Marcada(i))
-                        continue;
-                    valor = ValorDeColumna(i, CampoDevuelto, valor);
-                    Valores->append(valor);
-                }
+                Valores->append(m_modelo->ValoresMarcados(CampoDevuelto));
             }))
             return;
         hide();
@@ -913,7 +746,7 @@ void Lib_FrmCons3::CmdAceptar_Click()
                 if (!Valores)
                     Valores = QStringList();
                 for (const QString &c : *CmpsDevueltos) {
-                    valor = ValorDeColumna(fila, c, valor);
+                    valor = m_modelo->ValorDeColumna(fila, c, valor);
                     Valores->append(valor);
                 }
             }
@@ -921,7 +754,7 @@ void Lib_FrmCons3::CmdAceptar_Click()
         return;
     if (!r.paso([&] {
             if (!CampoDevuelto.trimmed().isEmpty())
-                valor = ValorDeColumna(fila, CampoDevuelto, valor);
+                valor = m_modelo->ValorDeColumna(fila, CampoDevuelto, valor);
         }))
         return;
     ValorDevuelto = valor;
@@ -941,8 +774,7 @@ void Lib_FrmCons3::CmdNueva_Click()
     SQL = m_sqlInicial;
     m_sqlArmado.clear(); // back to the unfiltered statement
     Cargar();
-    if (!m_cajas.isEmpty())
-        m_cajas[0]->setFocus();
+    CmbSearch(0)->setFocus();
 }
 
 void Lib_FrmCons3::CmdTodos_Click()
@@ -953,25 +785,5 @@ void Lib_FrmCons3::CmdTodos_Click()
 
 void Lib_FrmCons3::CmdNuevo_Click()
 {
-    const QString tabla = m_tablaConsulta.trimmed();
-    auto es = [&](const char *t) { return tabla.compare(QLatin1String(t), CI) == 0; };
-    QString rol = QStringLiteral("ProgramaMantenimientoTablas");
-    QString parametro = m_tablaConsulta;
-    if (es("VT_CLIENTES")) {
-        rol = QStringLiteral("ProgramaClientesProveedores");
-        parametro = QStringLiteral("1");
-    } else if (es("VT_PROVEEDORES")) {
-        rol = QStringLiteral("ProgramaClientesProveedores");
-        parametro = QStringLiteral("0");
-    } else if (es("V_TA_Tecnicos")) {
-        rol = QStringLiteral("ProgramaTecnicos");
-        parametro.clear();
-    } else if (es("V_TA_VENDEDORES")) {
-        rol = QStringLiteral("ProgramaVendedores");
-        parametro.clear();
-    } else if (es("V_MA_ARTICULOS") || es("VT_MA_ARTICULOS")) {
-        rol = QStringLiteral("ProgramaArticulos");
-        parametro.clear();
-    }
-    LanzaMantenimiento(InstallationSettings::text(rol), parametro);
+    AbreMantenimiento(m_tablaConsulta);
 }

@@ -2,6 +2,7 @@
 
 #include "ConsultaSentencias.h"
 #include "LectorFilas.h"
+#include "PedidoConsulta.h"
 
 #include <QColor>
 #include <QDialog>
@@ -9,8 +10,10 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
-#include <optional>
 
+class CajasBusqueda;
+class LecturaLista;
+struct OpcionesLectura;
 class ModeloConsulta;
 class QLabel;
 class QLineEdit;
@@ -20,43 +23,32 @@ class QWidget;
 
 // The list lookup window "Consulta...": one query shown as rows, one search box over each column,
 // F5 filters, sorting by column, check boxes for several values, quantity keys, and the stock
-// shortage report of article lists. The lookup service sets the properties, shows it modally and
-// reads ValorDevuelto / Valores after it hides itself.
-class Lib_FrmCons3 : public QDialog
+// shortage report of article lists. The lookup service sets the properties (its request, the stock
+// colours and the list's own options), shows it modally and reads the result after it hides itself.
+//
+// The first rows show at once and the rest are read while the window is up. A search never waits for
+// them: it answers over the rows read so far and follows the rows as they arrive, so that once the
+// list is complete its row is the one a search of the whole list finds.
+class Lib_FrmCons3 : public QDialog, public PedidoConsulta, public ResultadoConsulta, public ColoresStock
 {
     Q_OBJECT
 public:
     explicit Lib_FrmCons3(QWidget *parent = nullptr);
     ~Lib_FrmCons3() override;
 
-    // Properties the caller sets before the window loads.
-    QVariant StkNivel1, StkNivel2, StkNivel3, StkNivel4;
-    QString MuestraStock;
-    QString SQL;
-    QString CampoDevuelto;
-    const QStringList *CmpsDevueltos = nullptr;
-    bool CheckBoxes = false;
-    QString gConnString;
-    QString FiltroInicial;
-    QString CampoBusqueda;
-    bool OrdenarPorLwv = false;
-    bool UsaCantidades = false;
+    // The list's own options, set by the caller before the window loads.
     QString ValoresDefault;
     bool CfgUsaConsultaLIKE = false;
     bool GrabarCfg = false;
     bool UsarUDBC = false;
 
-    // What the window hands back.
-    QString ValorDevuelto;
-    std::optional<QStringList> Valores;
-    std::optional<QVariantList> Cantidades;
-
     // Load sequence: runs the query and builds columns and rows. Runs by itself on the first show.
-    // The first rows are in when it returns; the rest are read while the window is shown, and
-    // anything that needs every row (a search, a sort, Marcar) reads them first.
+    // The first rows are in when it returns; the rest are read while the window is shown.
     void Cargar();
     bool Cargado() const { return m_cargado; }
-    bool Leyendo() const { return m_lector != nullptr; }
+    bool Leyendo() const { return m_lectura != nullptr; }
+    // Every row is in, in the list's own order when it sorts itself.
+    bool ListaCompleta() const;
     // Unload: saves the widths (when GrabarCfg) and empties the list. Runs once.
     void Descargar();
 
@@ -64,6 +56,8 @@ public:
     void PreparaLista(const QString &titulo, bool casillas, const QStringList &textos,
                       const QVector<bool> &marcadas, int largoMayor);
 
+    // 1-based row of the first row, among the rows read so far and in the list's order, whose cell of
+    // column Cual begins with QueValor; 0 when none.
     int Busqueda(int Cual, const QString &QueValor);
     int IndiceColumna(const QString &Columna) const;
     void OrdenarPorFecha(const QString &Cual);
@@ -74,8 +68,8 @@ public:
     // Access for the service and for tests.
     QTableView *ListView1 = nullptr;
     ModeloConsulta *Modelo() const { return m_modelo; }
-    QLineEdit *CmbSearch(int i) const { return m_cajas.value(i); }
-    int CantidadCajas() const { return int(m_cajas.size()); }
+    QLineEdit *CmbSearch(int i) const;
+    int CantidadCajas() const;
     QPushButton *CmdAceptar = nullptr;
     QPushButton *CmdCancelar = nullptr;
     QPushButton *CmdNueva = nullptr;
@@ -84,7 +78,7 @@ public:
     QLabel *Label1 = nullptr;
     const QString &TablaConsulta() const { return m_tablaConsulta; }
     const QString &SQLInicial() const { return m_sqlInicial; }
-    int IndiceBusqueda() const { return m_indiceBusqueda; }
+    int IndiceBusqueda() const;
     bool EsArticulos() const { return m_esArticulos; }
     int FilaSeleccionada() const; // 0-based, -1 when none
 
@@ -109,20 +103,19 @@ protected:
 
 private:
     void Encolumnar(const LectorFilas &rs);
-    void PreparaLectura();
-    // Reads at most `maximo` rows (or for at most `milisegundos` when not negative) into the list.
-    void LeeTramo(int maximo, qint64 milisegundos = -1);
+    std::unique_ptr<LectorFilas> AbreLector() const;
+    OpcionesLectura OpcionesDeLectura() const;
     void SigueLeyendo();
     void PasaFilas();
     void CompletaLectura();
     void DetieneLectura();
     void TerminaLectura();
+    void ListaTerminada();
     void CalcularAncho();
     void CargarAnchosColumnas();
     void GrabarAnchosColumnas();
-    void UbicaCajas();
-    void CreaCaja(int n);
     void CambioCaja(int n);
+    void SigueBusqueda();
     void SeleccionaFila(int fila);
     void ClickColumna(int columna);
     bool TeclaLista(class QKeyEvent *ev);
@@ -130,32 +123,28 @@ private:
     void InformaFaltante();
     void UbicaBotones();
     void CargaFiltrada();
-    QString ValorDeColumna(int fila, const QString &columna, const QString &previo) const;
 
     ModeloConsulta *m_modelo = nullptr;
     QWidget *m_picFields = nullptr;
-    QWidget *m_tiraCajas = nullptr;
+    CajasBusqueda *m_cajas = nullptr;
     QWidget *m_frame1 = nullptr;
-    QVector<QLineEdit *> m_cajas;
-    QStringList m_camposCajas;
 
     bool m_cargado = false;
     bool m_descargado = false;
     bool m_esArticulos = false;
-    // The rows still being read, and what the reading resolved once.
-    std::unique_ptr<LectorFilas> m_lector;
-    struct Lectura {
-        int campos = 0;
-        int punto = -1;
-        int stock = -1;
-        int devuelto = -1;
-        bool colorea = false;
-        QColor niveles[4];
-        // Rows read but not yet in the list.
-        QVector<QVector<QString>> columnas;
-        QVector<QColor> colores;
-        QVector<char> marcas;
-    } m_lectura;
+    // The rows still being read.
+    std::unique_ptr<LecturaLista> m_lectura;
+    // The last search, while rows may still change its answer: the box, its text, and the row it
+    // chose (-1 for none) over the first `vistas` rows. The operator moving in the list ends it.
+    struct BusquedaViva {
+        bool activa = false;
+        int columna = 0;
+        QString texto;
+        int mejor = -1;
+        int vistas = 0;
+    } m_viva;
+    bool m_primeraIntacta = false; // the first row, chosen at load, is still the chosen one
+    int m_seleccionando = 0;       // the program, not the operator, is moving the chosen row
     QString m_sqlInicial;
     // The F5 filters: the statement they apply to, their conditions with bound values, the order of
     // a date sort, and the text last built from them (a different SQL means a new statement).
@@ -165,7 +154,6 @@ private:
     QString m_ordenFecha;
     QString m_sqlArmado;
     QString m_tablaConsulta;
-    int m_indiceBusqueda = 0;
     bool m_primeraVez = true;
     int m_anchoOpciones = 0; // fixed lists: the width their longest entry needs
 };

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ConsultaSentencias.h"
+#include "PedidoConsulta.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -16,26 +16,14 @@ class QTreeWidgetItem;
 
 // The tree lookup window "Consulta...": the rows of a statement as a tree of codes under one root
 // node (the family view by its parent column, any other statement by code prefixes), with search by
-// typing, F5 filter by description, and one chosen node or several ticked ones.
-class Lib_FrmCons3Tree : public QDialog
+// typing, F5 filter by description, and one chosen node or several ticked ones. Of the lookup's
+// request it reads the statement, the returned field and the check boxes.
+class Lib_FrmCons3Tree : public QDialog, public PedidoConsulta, public ResultadoConsulta
 {
     Q_OBJECT
 public:
     explicit Lib_FrmCons3Tree(QWidget *parent = nullptr);
     ~Lib_FrmCons3Tree() override;
-
-    QString SQL;
-    QString CampoDevuelto;
-    const QStringList *CmpsDevueltos = nullptr;
-    bool CheckBoxes = false;
-    QString gConnString;
-    QString ValorDevuelto;
-    QString FiltroInicial;
-    QString CampoBusqueda;
-    bool OrdenarPorLwv = false;
-    std::optional<QStringList> Valores;
-    std::optional<QVariantList> Cantidades;
-    bool UsaCantidades = false;
 
     void ArmarTreeVFamilias();
 

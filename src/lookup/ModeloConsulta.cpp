@@ -5,11 +5,61 @@
 #include <algorithm>
 #include <numeric>
 
-ModeloConsulta::ModeloConsulta(QObject *parent) : QAbstractTableModel(parent) {}
+namespace
+{
+// A list shorter than this has no search index (going through its rows costs no more than an index),
+// and the smallest list whose own sort is worked out on the indexes' thread.
+constexpr int kFilasSinIndice = 1024;
+constexpr int kFilasOrdenAparte = 2000;
+
+// The list's own order: cells compared without regard to case (Qt folds each character), equal ones
+// keep their places. The sort and the search that stands in for it before it is applied use this one
+// comparison.
+int ComparaOrden(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+// The new order of the rows (new place -> old row) by a column given block by block; empty when they
+// are in order already.
+QVector<int> OrdenDeFilas(const QVector<QVector<QString>> &bloques, int filas, bool ascendente)
+{
+    QVector<quint64> claves(filas);
+    for (int i = 0; i < filas; ++i)
+        claves[i] = ClaveInicial(CeldaDeBloques(bloques, i));
+    auto menor = [&](int a, int b) {
+        int r;
+        if (claves[a] != claves[b] && claves[a] != kSinClave && claves[b] != kSinClave)
+            r = claves[a] < claves[b] ? -1 : 1;
+        else
+            r = ComparaOrden(CeldaDeBloques(bloques, a), CeldaDeBloques(bloques, b));
+        return ascendente ? r < 0 : r > 0;
+    };
+    QVector<int> orden(filas);
+    std::iota(orden.begin(), orden.end(), 0);
+    if (std::is_sorted(orden.begin(), orden.end(), menor))
+        return {}; // rows often come in key order already
+    std::stable_sort(orden.begin(), orden.end(), menor);
+    return orden;
+}
+
+// An empty text begins every cell, an empty one too.
+bool Empieza(const QString &celda, const QString &buscado)
+{
+    return buscado.isEmpty() || QStringView(celda).trimmed().startsWith(buscado, Qt::CaseInsensitive);
+}
+} // namespace
+
+ModeloConsulta::ModeloConsulta(QObject *parent)
+    : QAbstractTableModel(parent), m_indices(new IndicesLista(this))
+{
+}
+
+ModeloConsulta::~ModeloConsulta() = default;
 
 int ModeloConsulta::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_cantidadFilas;
+    return parent.isValid() ? 0 : m_filas.Filas();
 }
 
 int ModeloConsulta::columnCount(const QModelIndex &parent) const
@@ -19,7 +69,7 @@ int ModeloConsulta::columnCount(const QModelIndex &parent) const
 
 QVariant ModeloConsulta::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_cantidadFilas)
+    if (!index.isValid() || index.row() >= m_filas.Filas())
         return QVariant();
     const int fila = index.row();
     switch (role) {
@@ -28,11 +78,11 @@ QVariant ModeloConsulta::data(const QModelIndex &index, int role) const
         return Celda(fila, index.column());
     case Qt::CheckStateRole:
         if (m_casillas && index.column() == 0)
-            return m_marcas[fila] ? Qt::Checked : Qt::Unchecked;
+            return m_filas.Marca(fila) ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case Qt::ForegroundRole:
-        if (m_colores[fila].isValid())
-            return m_colores[fila];
+        if (m_filas.Color(fila).isValid())
+            return m_filas.Color(fila);
         return QVariant();
     default:
         return QVariant();
@@ -67,8 +117,13 @@ Qt::ItemFlags ModeloConsulta::flags(const QModelIndex &index) const
     return f;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Sorting
+
 void ModeloConsulta::sort(int column, Qt::SortOrder order)
 {
+    // Rows that tie on the new column keep the order the list has, or is about to take.
+    CompletaOrden();
     m_columnaOrden = column;
     m_direccion = order;
     m_ordenActivo = true;
@@ -77,49 +132,76 @@ void ModeloConsulta::sort(int column, Qt::SortOrder order)
 
 void ModeloConsulta::Ordena()
 {
-    if (!m_ordenActivo || m_cantidadFilas == 0 || m_columnaOrden >= m_columnas.size())
+    ++m_generacionOrden;
+    m_ordenPendiente = false;
+    if (!m_ordenActivo || m_filas.Filas() == 0 || m_columnaOrden >= m_filas.Columnas())
         return;
-    const QVector<QString> &columna = m_columnas[m_columnaOrden];
-    // Case-folded once per row, so that the comparisons are plain.
-    QVector<QString> claves(m_cantidadFilas);
-    for (int i = 0; i < m_cantidadFilas; ++i)
-        claves[i] = columna[i].toCaseFolded();
-    const bool asc = m_direccion == Qt::AscendingOrder;
-    auto menor = [&](int a, int b) {
-        const int r = QString::compare(claves[a], claves[b], Qt::CaseSensitive);
-        return asc ? r < 0 : r > 0;
-    };
-    QVector<int> orden(m_cantidadFilas);
-    std::iota(orden.begin(), orden.end(), 0);
-    if (std::is_sorted(orden.begin(), orden.end(), menor))
-        return; // rows often come in key order already
-    std::stable_sort(orden.begin(), orden.end(), menor);
+    AplicaOrden(OrdenDeFilas(m_filas.ColumnaPorBloques(m_columnaOrden), m_filas.Filas(),
+                             m_direccion == Qt::AscendingOrder));
+}
+
+void ModeloConsulta::OrdenaAlCompletar()
+{
+    m_ordenActivo = true;
+    m_ordenPendiente = true;
+    m_futuroOrden.reset();
+    ++m_generacionOrden;
+}
+
+void ModeloConsulta::OrdenaAparte()
+{
+    if (!m_ordenActivo || m_filas.Filas() < kFilasOrdenAparte || m_columnaOrden >= m_filas.Columnas()) {
+        Ordena();
+        emit ordenCompleto();
+        return;
+    }
+    const int generacion = ++m_generacionOrden;
+    m_ordenPendiente = true;
+    const QVector<QVector<QString>> bloques = m_filas.ColumnaPorBloques(m_columnaOrden);
+    const int filas = m_filas.Filas();
+    const bool ascendente = m_direccion == Qt::AscendingOrder;
+    m_futuroOrden = QtConcurrent::run(&m_indices->Hilo(), [bloques, filas, ascendente] {
+        return OrdenDeFilas(bloques, filas, ascendente);
+    });
+    auto *vigia = new QFutureWatcher<QVector<int>>(this);
+    connect(vigia, &QFutureWatcherBase::finished, this, [this, vigia, generacion] {
+        vigia->deleteLater();
+        if (generacion == m_generacionOrden && m_ordenPendiente)
+            CompletaOrden();
+    });
+    vigia->setFuture(*m_futuroOrden);
+}
+
+void ModeloConsulta::CompletaOrden()
+{
+    if (!m_ordenPendiente)
+        return;
+    if (!m_futuroOrden) {
+        Ordena(); // not handed to the thread yet
+    } else {
+        m_futuroOrden->waitForFinished();
+        m_ordenPendiente = false;
+        ++m_generacionOrden;
+        AplicaOrden(m_futuroOrden->result());
+    }
+    m_futuroOrden.reset();
+    emit ordenCompleto();
+}
+
+void ModeloConsulta::AplicaOrden(const QVector<int> &orden)
+{
+    const int n = m_filas.Filas();
+    if (orden.size() != n)
+        return; // in order already (or the rows changed since it was worked out)
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    for (QVector<QString> &c : m_columnas) {
-        QVector<QString> nueva(m_cantidadFilas);
-        for (int i = 0; i < m_cantidadFilas; ++i)
-            nueva[i] = std::move(c[orden[i]]);
-        c = std::move(nueva);
-    }
-    QVector<QColor> colores(m_cantidadFilas);
-    QVector<char> marcas(m_cantidadFilas);
-    for (int i = 0; i < m_cantidadFilas; ++i) {
-        colores[i] = m_colores[orden[i]];
-        marcas[i] = m_marcas[orden[i]];
-    }
-    m_colores = std::move(colores);
-    m_marcas = std::move(marcas);
-    QVector<int> nuevaFila(m_cantidadFilas);
-    for (int i = 0; i < m_cantidadFilas; ++i)
+    m_filas.Reordena(orden);
+    QVector<int> nuevaFila(n);
+    for (int i = 0; i < n; ++i)
         nuevaFila[orden[i]] = i;
-    // The indexes already built follow their rows; one still being built is built again.
-    for (std::optional<IndiceBusqueda> &indice : m_indices)
-        if (indice)
-            indice->Renumera(nuevaFila);
-    if (m_construyendo > 0) {
-        ++m_generacion;
-        m_construyendo = 0;
-        PreparaIndices();
+    // The indexes follow their rows: every row is indexed first, so none is left at a stale place.
+    if (m_indexadas > 0) {
+        IndexaPendientes();
+        m_indices->Renumera(nuevaFila);
     }
     // The chosen row stays chosen: the view's indexes follow their rows to the new places.
     const QModelIndexList viejos = persistentIndexList();
@@ -133,26 +215,26 @@ void ModeloConsulta::Ordena()
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Rows
+
 void ModeloConsulta::Limpia()
 {
-    OlvidaIndices();
     beginResetModel();
     m_encabezados.clear();
-    m_columnas.clear();
-    m_cantidadFilas = 0;
-    m_colores.clear();
-    m_marcas.clear();
     endResetModel();
+    LimpiaFilas();
 }
 
 void ModeloConsulta::LimpiaFilas()
 {
-    OlvidaIndices();
+    m_indices->Olvida();
+    m_indexadas = 0;
+    ++m_generacionOrden;
+    m_ordenPendiente = false;
+    m_futuroOrden.reset();
     beginResetModel();
-    m_columnas.clear();
-    m_cantidadFilas = 0;
-    m_colores.clear();
-    m_marcas.clear();
+    m_filas.Limpia();
     endResetModel();
 }
 
@@ -163,57 +245,54 @@ void ModeloConsulta::PonEncabezados(const QStringList &encabezados)
     endResetModel();
 }
 
-void ModeloConsulta::PonFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores,
-                              QVector<char> marcas)
-{
-    OlvidaIndices();
-    beginResetModel();
-    m_columnas = std::move(columnas);
-    m_cantidadFilas = m_columnas.isEmpty() ? 0 : int(m_columnas.first().size());
-    m_colores = std::move(colores);
-    m_marcas = std::move(marcas);
-    m_colores.resize(m_cantidadFilas);
-    m_marcas.resize(m_cantidadFilas);
-    endResetModel();
-}
-
 void ModeloConsulta::AgregaFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores,
                                  QVector<char> marcas)
 {
     const int nuevas = columnas.isEmpty() ? 0 : int(columnas.first().size());
     if (nuevas == 0)
         return;
-    OlvidaIndices();
-    const int n = m_cantidadFilas;
+    const int n = m_filas.Filas();
     beginInsertRows(QModelIndex(), n, n + nuevas - 1);
-    if (m_columnas.size() < columnas.size())
-        m_columnas.resize(columnas.size(), QVector<QString>(n));
-    for (int c = 0; c < m_columnas.size(); ++c) {
-        if (c < columnas.size())
-            m_columnas[c].append(std::move(columnas[c]));
-        m_columnas[c].resize(n + nuevas);
-    }
-    m_cantidadFilas += nuevas;
-    colores.resize(nuevas);
-    marcas.resize(nuevas);
-    m_colores.append(std::move(colores));
-    m_marcas.append(std::move(marcas));
+    m_filas.Agrega(std::move(columnas), colores, marcas);
     endInsertRows();
+    // Every block filled goes to the indexes as it is.
+    if (m_filas.Filas() - m_indexadas >= FilasLista::kFilasBloque)
+        IndexaPendientes(m_filas.Filas() / FilasLista::kFilasBloque * FilasLista::kFilasBloque);
 }
 
 void ModeloConsulta::AgregaFila(const QStringList &celdas, bool marcada)
 {
-    OlvidaIndices();
-    const int n = m_cantidadFilas;
-    beginInsertRows(QModelIndex(), n, n);
-    if (m_columnas.size() < celdas.size())
-        m_columnas.resize(celdas.size(), QVector<QString>(n));
-    for (int c = 0; c < m_columnas.size(); ++c)
-        m_columnas[c].append(celdas.value(c));
-    ++m_cantidadFilas;
-    m_colores.append(QColor());
-    m_marcas.append(marcada ? 1 : 0);
-    endInsertRows();
+    QVector<QVector<QString>> columnas;
+    for (const QString &c : celdas)
+        columnas << QVector<QString>{c};
+    if (columnas.isEmpty())
+        columnas << QVector<QString>{QString()};
+    AgregaFilas(std::move(columnas), {QColor()}, {char(marcada ? 1 : 0)});
+}
+
+void ModeloConsulta::IndexaPendientes(int hasta)
+{
+    if (hasta < 0)
+        hasta = m_filas.Filas();
+    // One part per block, so that a whole block is handed over without copying its cells.
+    while (m_indexadas < hasta) {
+        const int fin = qMin(hasta, (m_indexadas / FilasLista::kFilasBloque + 1) * FilasLista::kFilasBloque);
+        m_indices->Agrega(m_filas.CeldasDelBloque(m_indexadas, fin), m_indexadas);
+        m_indexadas = fin;
+    }
+}
+
+void ModeloConsulta::CompletaIndices()
+{
+    if (m_indexadas > 0 || m_filas.Filas() >= kFilasSinIndice)
+        IndexaPendientes();
+}
+
+bool ModeloConsulta::IndicesListos() const
+{
+    const int n = m_filas.Filas();
+    const bool todas = m_indexadas == n || (m_indexadas == 0 && n < kFilasSinIndice);
+    return todas && m_indices->Listos();
 }
 
 void ModeloConsulta::setCasillas(bool casillas)
@@ -225,112 +304,128 @@ void ModeloConsulta::setCasillas(bool casillas)
     endResetModel();
 }
 
+bool ModeloConsulta::Marcada(int fila) const
+{
+    return fila >= 0 && fila < m_filas.Filas() && m_filas.Marca(fila) != 0;
+}
+
 void ModeloConsulta::Marca(int fila, bool marcada)
 {
-    if (fila < 0 || fila >= m_cantidadFilas)
+    if (fila < 0 || fila >= m_filas.Filas())
         return;
-    m_marcas[fila] = marcada ? 1 : 0;
+    m_filas.PonMarca(fila, marcada ? 1 : 0);
     const QModelIndex i = index(fila, 0);
     emit dataChanged(i, i, {Qt::CheckStateRole});
 }
 
 void ModeloConsulta::InvierteMarcas()
 {
-    for (char &m : m_marcas)
-        m = m ? 0 : 1;
-    if (m_cantidadFilas > 0)
-        emit dataChanged(index(0, 0), index(m_cantidadFilas - 1, 0), {Qt::CheckStateRole});
+    m_filas.InvierteMarcas();
+    if (m_filas.Filas() > 0)
+        emit dataChanged(index(0, 0), index(m_filas.Filas() - 1, 0), {Qt::CheckStateRole});
 }
 
 QString ModeloConsulta::Celda(int fila, int columna) const
 {
-    if (fila < 0 || fila >= m_cantidadFilas || columna < 0 || columna >= m_columnas.size())
+    if (fila < 0 || fila >= m_filas.Filas() || columna < 0 || columna >= m_filas.Columnas())
         return QString();
-    return m_columnas[columna][fila];
+    return m_filas.Celda(fila, columna);
 }
 
-void ModeloConsulta::PonCelda(int fila, int columna, const QString &texto)
+int ModeloConsulta::IndiceColumna(const QString &cabecera) const
 {
-    if (fila < 0 || fila >= m_cantidadFilas || columna < 0)
-        return;
-    if (m_columnas.size() <= columna)
-        m_columnas.resize(columna + 1, QVector<QString>(m_cantidadFilas));
-    m_columnas[columna][fila] = texto;
-    if (m_quiereIndices) {
-        OlvidaIndices();
-        PreparaIndices();
-    }
-    const QModelIndex i = index(fila, columna);
-    emit dataChanged(i, i);
-}
-
-int ModeloConsulta::Busqueda(int columna, const QString &valor) const
-{
-    const QString buscado = valor.trimmed();
-    const int c = columna <= 0 ? 0 : columna;
-    if (c >= m_columnas.size())
-        return buscado.isEmpty() && m_cantidadFilas > 0 ? 1 : 0;
-    if (buscado.isEmpty())
-        return m_cantidadFilas > 0 ? 1 : 0;
-    if (c < m_indices.size() && m_indices[c])
-        return m_indices[c]->Primera(buscado) + 1;
-    const QVector<QString> &celdas = m_columnas[c];
-    for (int i = 0; i < m_cantidadFilas; ++i)
-        if (QStringView(celdas[i]).trimmed().startsWith(buscado, Qt::CaseInsensitive))
+    const QString buscada = cabecera.trimmed();
+    for (int i = 0; i < m_encabezados.size(); ++i)
+        if (m_encabezados[i].trimmed().compare(buscada, Qt::CaseInsensitive) == 0)
             return i + 1;
     return 0;
 }
 
-void ModeloConsulta::OlvidaIndices()
+QString ModeloConsulta::ValorDeColumna(int fila, const QString &cabecera, const QString &previo) const
 {
-    m_indices.clear();
-    m_quiereIndices = false;
-    m_construyendo = 0;
-    ++m_generacion;
+    const int c = IndiceColumna(cabecera);
+    return c == 0 ? previo : Celda(fila, c - 1);
 }
 
-void ModeloConsulta::PreparaIndices()
+QStringList ModeloConsulta::ValoresMarcados(const QString &cabecera) const
 {
-    m_quiereIndices = true;
-    m_indices.resize(m_columnas.size());
-    QVector<int> columnas;
-    for (int c = 0; c < m_columnas.size(); ++c)
-        if (!m_indices[c])
-            columnas << c;
-    ConstruyeIndices(columnas);
+    QStringList valores;
+    QString valor;
+    for (int i = 0; i < m_filas.Filas(); ++i) {
+        if (!m_filas.Marca(i))
+            continue;
+        valor = ValorDeColumna(i, cabecera, valor);
+        valores << valor;
+    }
+    return valores;
 }
 
-bool ModeloConsulta::IndicesListos() const
+void ModeloConsulta::PonCelda(int fila, int columna, const QString &texto)
 {
-    return m_quiereIndices && m_construyendo == 0;
-}
-
-void ModeloConsulta::ConstruyeIndices(const QVector<int> &columnas)
-{
-    if (!m_quiereIndices || columnas.isEmpty())
+    if (fila < 0 || fila >= m_filas.Filas() || columna < 0)
         return;
-    // One thread builds them in turn, on copies of the columns (shared until the list changes one).
-    QVector<QVector<QString>> copias;
-    for (int c : columnas)
-        copias << m_columnas.value(c);
-    const int generacion = m_generacion;
-    using Indices = QVector<IndiceBusqueda>;
-    auto *vigia = new QFutureWatcher<Indices>(this);
-    connect(vigia, &QFutureWatcher<Indices>::finished, this, [this, vigia, columnas, generacion] {
-        vigia->deleteLater();
-        if (generacion != m_generacion)
-            return;
-        const Indices hechos = vigia->result();
-        for (int i = 0; i < columnas.size() && i < hechos.size(); ++i)
-            if (columnas[i] < m_indices.size())
-                m_indices[columnas[i]] = hechos[i];
-        --m_construyendo;
-    });
-    ++m_construyendo;
-    vigia->setFuture(QtConcurrent::run([copias] {
-        Indices hechos;
-        for (const QVector<QString> &c : copias)
-            hechos << IndiceBusqueda(c);
-        return hechos;
-    }));
+    m_filas.PonCelda(fila, columna, texto);
+    // Only the rows already handed to the indexes are indexed again; later ones go with their part.
+    QVector<QString> indexadas;
+    indexadas.reserve(m_indexadas);
+    for (int i = 0; i < m_indexadas; ++i)
+        indexadas << m_filas.Celda(i, columna);
+    m_indices->RehaceColumna(columna, indexadas);
+    const QModelIndex i = index(fila, columna);
+    emit dataChanged(i, i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search
+
+int ModeloConsulta::Busqueda(int columna, const QString &valor) const
+{
+    const int c = columna <= 0 ? 0 : columna;
+    if (m_ordenPendiente)
+        return MejorDesde(c, valor, 0, -1) + 1;
+    const QString buscado = valor.trimmed();
+    if (buscado.isEmpty() || c >= m_filas.Columnas())
+        return buscado.isEmpty() && m_filas.Filas() > 0 ? 1 : 0;
+    // The indexed rows come first in the list: rows are indexed from the top, and a sort waits until
+    // every row is.
+    const int indexada = m_indices->Primera(c, buscado);
+    if (indexada >= 0)
+        return indexada + 1;
+    return MejorDesdeSinOrden(c, buscado, qMin(m_indices->Cubiertas(c), m_filas.Filas())) + 1;
+}
+
+int ModeloConsulta::MejorDesdeSinOrden(int columna, const QString &buscado, int desde) const
+{
+    for (int i = qMax(0, desde); i < m_filas.Filas(); ++i)
+        if (Empieza(m_filas.Celda(i, columna), buscado))
+            return i;
+    return -1;
+}
+
+int ModeloConsulta::MejorDesde(int columna, const QString &valor, int desde, int mejor) const
+{
+    const int c = columna <= 0 ? 0 : columna;
+    const QString buscado = valor.trimmed();
+    const int n = m_filas.Filas();
+    if (c >= m_filas.Columnas()) // no such column: only an empty text finds a row
+        return buscado.isEmpty() && n > 0 ? 0 : -1;
+    if (!m_ordenPendiente) {
+        // Rows stay where they are while they arrive: a row found before stays the first one.
+        return mejor >= 0 ? mejor : MejorDesdeSinOrden(c, buscado, desde);
+    }
+    // Rows wait for their sort: the first is the row the sort will put first, and of rows that tie,
+    // the one read first (the sort keeps their order).
+    if (m_columnaOrden >= m_filas.Columnas())
+        return mejor >= 0 ? mejor : MejorDesdeSinOrden(c, buscado, desde);
+    const bool ascendente = m_direccion == Qt::AscendingOrder;
+    for (int i = qMax(0, desde); i < n; ++i) {
+        if (!Empieza(m_filas.Celda(i, c), buscado))
+            continue;
+        const int r =
+            mejor < 0 ? -1
+                      : ComparaOrden(m_filas.Celda(i, m_columnaOrden), m_filas.Celda(mejor, m_columnaOrden));
+        if (mejor < 0 || (ascendente ? r < 0 : r > 0))
+            mejor = i;
+    }
+    return mejor;
 }

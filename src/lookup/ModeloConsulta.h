@@ -1,23 +1,28 @@
 #pragma once
 
-#include "IndiceBusqueda.h"
+#include "FilasLista.h"
+#include "IndicesLista.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFuture>
 #include <QStringList>
 #include <QVector>
 #include <optional>
 
 // The rows of a lookup list as plain texts, with a check mark and an optional colour per row. The
-// list sorts itself here (texts compared without regard to case) when its own sorting is on. Cells
-// are kept column by column, so that a large list costs few allocations. Rows may arrive in parts
-// while the list is shown. Once all are in, a search index per column is built on another thread;
-// until it is ready a search reads the column from its start.
+// list sorts itself here (texts compared without regard to case) when its own sorting is on. Rows are
+// kept in blocks of cells by column (FilasLista), so that a large list costs few allocations and
+// never moves what it holds. Rows may arrive in parts
+// while the list is shown; their search indexes are built on another thread as they come. A large
+// list's own sort is worked out on that thread too, once every row is in (OrdenaAparte): until it is
+// applied, a search answers with the row that comes first in the order the list is about to take.
 class ModeloConsulta : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     explicit ModeloConsulta(QObject *parent = nullptr);
+    ~ModeloConsulta() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -31,22 +36,28 @@ public:
     void LimpiaFilas();
     void PonEncabezados(const QStringList &encabezados);
     const QStringList &Encabezados() const { return m_encabezados; }
-    // Replaces every row at once (the fast path of a load): one vector of cells per column.
-    void PonFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores, QVector<char> marcas);
     // Appends rows at the end, one vector of cells per column.
     void AgregaFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores, QVector<char> marcas);
     void AgregaFila(const QStringList &celdas, bool marcada = false);
 
-    // Starts building the search indexes of every column (all rows are in).
-    void PreparaIndices();
+    // Every row is in: the rows not yet handed to the search indexes go now.
+    void CompletaIndices();
     bool IndicesListos() const;
 
     void setCasillas(bool casillas);
     bool Casillas() const { return m_casillas; }
-    bool Marcada(int fila) const { return m_marcas.value(fila) != 0; }
+    bool Marcada(int fila) const;
     void Marca(int fila, bool marcada);
     void InvierteMarcas();
     QString Celda(int fila, int columna) const;
+    // Columns are found by their captions, trimmed and without regard to case (a price column of an
+    // article list is known by its configured name): 1-based, 0 when none.
+    int IndiceColumna(const QString &cabecera) const;
+    // The row's cell under that caption; `previo` when no column has it.
+    QString ValorDeColumna(int fila, const QString &cabecera, const QString &previo) const;
+    // The cell under that caption of every ticked row, in the list's order; a caption that is no
+    // column gives the value before it (empty for the first).
+    QStringList ValoresMarcados(const QString &cabecera) const;
     void PonCelda(int fila, int columna, const QString &texto);
 
     // The list's own sorting: on (by column and direction) or off (rows in the order loaded).
@@ -60,27 +71,45 @@ public:
         m_direccion = direccion;
     }
     void Ordena(); // applies the current sort column and direction when the own sorting is on
+    // The rows arriving will take the list's own order once they are all in: until then a search
+    // answers with the row that comes first in that order.
+    void OrdenaAlCompletar();
+    // Every row is in: the order is worked out on the indexes' thread for a large list, and
+    // ordenCompleto() tells when it is applied (at once for a small list). CompletaOrden applies it
+    // now, waiting when needed.
+    void OrdenaAparte();
+    void CompletaOrden();
+    bool OrdenPendiente() const { return m_ordenPendiente; }
 
-    // 1-based index of the first row whose cell (0: first cell), trimmed, begins with `valor`
-    // trimmed, without regard to case; 0 when none. An empty value gives the first row.
+    // 1-based index of the first row, in the list's order, whose cell (0: first cell), trimmed,
+    // begins with `valor` trimmed, without regard to case; 0 when none. An empty value gives the
+    // first row.
     int Busqueda(int columna, const QString &valor) const;
+    // The same over the rows from `desde` on, for a search that follows the rows as they arrive:
+    // `mejor` is its answer over the rows before them (0-based, -1 for none), and the result is the
+    // answer over every row so far.
+    int MejorDesde(int columna, const QString &valor, int desde, int mejor) const;
+
+signals:
+    void ordenCompleto();
 
 private:
-    void OlvidaIndices();
-    void ConstruyeIndices(const QVector<int> &columnas);
+    // Hands rows [m_indexadas, hasta) to the indexes (every row when negative).
+    void IndexaPendientes(int hasta = -1);
+    void AplicaOrden(const QVector<int> &orden);
+    // The first row from `desde` on whose cell begins with `buscado` (trimmed), in the rows' order.
+    int MejorDesdeSinOrden(int columna, const QString &buscado, int desde) const;
 
     QStringList m_encabezados;
-    QVector<QVector<QString>> m_columnas;
-    int m_cantidadFilas = 0;
-    QVector<QColor> m_colores;
-    QVector<char> m_marcas;
+    FilasLista m_filas;
     bool m_casillas = false;
     bool m_ordenActivo = false;
     int m_columnaOrden = 0;
     Qt::SortOrder m_direccion = Qt::AscendingOrder;
-    // Search indexes by column; a build still running when the rows change is dropped by its number.
-    QVector<std::optional<IndiceBusqueda>> m_indices;
-    bool m_quiereIndices = false;
-    int m_generacion = 0;
-    int m_construyendo = 0;
+    IndicesLista *m_indices = nullptr;
+    int m_indexadas = 0; // rows [0, m_indexadas) were handed to the indexes
+    // A sort being worked out on the indexes' thread; a newer one, or new rows, drop it by number.
+    bool m_ordenPendiente = false;
+    int m_generacionOrden = 0;
+    std::optional<QFuture<QVector<int>>> m_futuroOrden; // once handed to the thread
 };

@@ -1,7 +1,9 @@
 #include "IndiceBusqueda.h"
+#include "ModeloConsulta.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -72,6 +74,88 @@ TEST(IndiceBusqueda, RenumeradoTrasOrdenar)
     indice.Renumera(nuevaFila);
     for (const QString &p : {QString(), QStringLiteral("a"), QStringLiteral("Ñá"), QStringLiteral("b0")})
         EXPECT_EQ(indice.Primera(p), Lineal(ordenadas, p)) << p.toStdString();
+}
+
+// A model of `n` rows given in parts of `parte`, column 0 an id and column 1 cells from Celdas.
+void Llena(ModeloConsulta &m, const QVector<QString> &celdas, int parte)
+{
+    m.PonEncabezados({"ID", "TEXTO"});
+    for (int desde = 0; desde < celdas.size(); desde += parte) {
+        QVector<QVector<QString>> columnas(2);
+        for (int i = desde; i < celdas.size() && i < desde + parte; ++i) {
+            columnas[0] << QString::number(i);
+            columnas[1] << celdas[i];
+        }
+        const int filas = int(columnas[0].size());
+        m.AgregaFilas(columnas, QVector<QColor>(filas), QVector<char>(filas));
+    }
+}
+
+QVector<QString> Columna(const ModeloConsulta &m, int c)
+{
+    QVector<QString> r;
+    for (int i = 0; i < m.rowCount(); ++i)
+        r << m.Celda(i, c);
+    return r;
+}
+
+const QStringList kPrefijos = {"", "a", "AB", "Ñ", "ñá", "0", "  b ", "bBb", "zz"};
+
+// The list's search while its rows are still being indexed in parts on the other thread, once they
+// all are, after a sort and after a cell changes: always the row a search row by row finds.
+TEST(IndiceBusqueda, ListaIndexadaPorPartesIgualQueLaBusquedaLineal)
+{
+    const QVector<QString> celdas = Celdas(12000, 11);
+    ModeloConsulta m;
+    Llena(m, celdas, 1500);
+    auto comprueba = [&](const char *momento) {
+        const QVector<QString> texto = Columna(m, 1);
+        for (const QString &p : kPrefijos)
+            EXPECT_EQ(m.Busqueda(1, p), Lineal(texto, p) + 1) << momento << " '" << p.toStdString() << "'";
+    };
+    comprueba("mientras se indexa");
+    m.CompletaIndices();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.IndicesListos(); }, 20000));
+    comprueba("indexada");
+    m.sort(1, Qt::DescendingOrder);
+    comprueba("ordenada");
+    m.PonCelda(5000, 1, "zz arriba");
+    comprueba("celda cambiada");
+}
+
+// A list that will sort itself once its rows are in answers, while they arrive and while its order is
+// worked out on the other thread, with the row that order puts first: the same row the search finds
+// once the order is applied. Rows that tie keep the order they came in.
+TEST(IndiceBusqueda, ListaPorOrdenarRespondeConLaFilaQueQuedaPrimera)
+{
+    for (Qt::SortOrder direccion : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        const QVector<QString> celdas = Celdas(5000, 5);
+        ModeloConsulta m;
+        m.setOrden(1, direccion);
+        m.OrdenaAlCompletar();
+        Llena(m, celdas, 700);
+        QVector<int> antes;
+        for (const QString &p : kPrefijos)
+            antes << m.Busqueda(1, p);
+        m.CompletaIndices();
+        m.OrdenaAparte();
+        ASSERT_TRUE(m.OrdenPendiente());
+        QVector<QString> ids;
+        for (int i = 0; i < kPrefijos.size(); ++i) {
+            const int fila = m.Busqueda(1, kPrefijos[i]);
+            EXPECT_EQ(fila, antes[i]) << kPrefijos[i].toStdString();
+            ids << (fila > 0 ? m.Celda(fila - 1, 0) : QString());
+        }
+        m.CompletaOrden();
+        ASSERT_FALSE(m.OrdenPendiente());
+
+        const QVector<QString> texto = Columna(m, 1);
+        for (int i = 0; i < kPrefijos.size(); ++i) {
+            const int fila = Lineal(texto, kPrefijos[i]);
+            EXPECT_EQ((fila >= 0 ? m.Celda(fila, 0) : QString()).toStdString(), ids[i].toStdString())
+                << direccion << " '" << kPrefijos[i].toStdString() << "'";
+        }
+    }
 }
 
 } // namespace

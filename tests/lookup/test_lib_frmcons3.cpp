@@ -44,6 +44,29 @@ protected:
         base.ejecutar("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO) VALUES ('5', 'PAZ OSCAR', '60')");
     }
 
+    // `filas` drivers: codes 0000.. and names "CHOFER <filas - 1 - code>"; read in reverse code order
+    // when `alReves`.
+    void CargaChoferes(int filas, bool alReves)
+    {
+        base.ejecutar("DELETE FROM MA_CHOFERES");
+        QStringList lote;
+        for (int k = 0; k < filas; ++k) {
+            const int i = alReves ? filas - 1 - k : k;
+            lote << QString("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('%1', 'CHOFER %2')")
+                        .arg(i, 4, 10, QChar('0'))
+                        .arg(filas - 1 - i, 4, 10, QChar('0'));
+        }
+        base.ejecutar("BEGIN TRAN\r\n" + lote.join("\r\n") + "\r\nCOMMIT TRAN");
+    }
+
+    // Lets the window read the rest of its rows and take its own order.
+    static void EsperaLista(Lib_FrmCons3 &w)
+    {
+        for (int i = 0; i < 5000 && !(w.ListaCompleta() && w.Modelo()->IndicesListos()); ++i)
+            QTest::qWait(1);
+        ASSERT_TRUE(w.ListaCompleta());
+    }
+
     static QStringList Columna(Lib_FrmCons3 *w, const QString &cabecera)
     {
         QStringList r;
@@ -176,35 +199,21 @@ TEST_F(ListaConsulta, FiltrosEncadenadosSonSoloDatos)
     EXPECT_EQ(base.escalar("SELECT COUNT(*) FROM MA_CHOFERES").toInt(), 5);
 }
 
-// A long list shows its first rows at once and reads the rest while the window is up; a search, a
-// sort or Marcar read the rest first, so they always see the whole list.
+// A long list shows its first rows at once and reads the rest while the window is up; a sort or
+// Marcar read the rest first, so they always see the whole list.
 TEST_F(ListaConsulta, ListaLargaLlegaPorPartes)
 {
-    base.ejecutar("DELETE FROM MA_CHOFERES");
-    QStringList lote;
-    for (int i = 0; i < 1200; ++i)
-        lote << QString("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('%1', 'CHOFER %2')")
-                    .arg(i, 4, 10, QChar('0'))
-                    .arg(1199 - i, 4, 10, QChar('0'));
-    base.ejecutar("BEGIN TRAN\r\n" + lote.join("\r\n") + "\r\nCOMMIT TRAN");
+    CargaChoferes(1200, false);
     const struct {
         const char *nombre;
         std::function<void(Lib_FrmCons3 &)> accion;
         std::function<void(Lib_FrmCons3 &)> comprueba;
     } casos[] = {
-        {"busqueda", [](Lib_FrmCons3 &w) { QTest::keyClicks(w.CmbSearch(0), "1150"); },
-         [](Lib_FrmCons3 &w) {
-             EXPECT_EQ(w.Modelo()->Celda(w.FilaSeleccionada(), 0).toStdString(), "1150");
-         }},
         {"marcar", [](Lib_FrmCons3 &w) { QTest::mouseClick(w.CmdTodos, Qt::LeftButton); },
          [](Lib_FrmCons3 &w) { EXPECT_TRUE(w.Modelo()->Marcada(1199)); }},
         {"orden", [](Lib_FrmCons3 &w) { w.ListView1->horizontalHeader()->sectionClicked(0); },
          [](Lib_FrmCons3 &w) { EXPECT_EQ(w.Modelo()->Celda(0, 0).toStdString(), "1199"); }},
-        {"eventos",
-         [](Lib_FrmCons3 &w) {
-             for (int i = 0; i < 1000 && w.Leyendo(); ++i)
-                 QTest::qWait(1);
-         },
+        {"eventos", [](Lib_FrmCons3 &w) { EsperaLista(w); },
          [](Lib_FrmCons3 &w) { EXPECT_EQ(w.Modelo()->Celda(1199, 0).toStdString(), "1199"); }},
     };
     for (const auto &c : casos) {
@@ -220,6 +229,95 @@ TEST_F(ListaConsulta, ListaLargaLlegaPorPartes)
         EXPECT_EQ(w.Modelo()->rowCount(), 1200) << c.nombre;
         c.comprueba(w);
     }
+}
+
+// A key typed while the list is still being read does not wait for it: it answers over the rows read
+// so far, then follows the rows as they arrive, and once the list is complete its row is the one a
+// search of the whole list finds; also when that row was not read yet when the key was typed, and
+// when the list still has to take its own order (OrdenarPorLwv: the rows come in reverse).
+TEST_F(ListaConsulta, TeclaMientrasLeeSigueLasFilasHastaLaDeLaListaEntera)
+{
+    const struct {
+        bool ordenPropio;
+        const char *texto;
+        bool hayEnLoLeido; // the rows read when the key is typed already hold a match
+    } casos[] = {
+        // Rows in code order, "CHOFER 2999" first; the first 500 are read before the key.
+        {false, "CHOFER 2950", true},
+        {false, "chofer 0042", false}, // the 2958th row
+        {false, "CHOFER 99", false},   // in no row: the chosen row stays
+        // Rows in reverse code order, "CHOFER 0000" (code 2999) first; the list sorts them by code.
+        {true, "chofer 0", true},    // rows read later sort before those read first
+        {true, "CHOFER 0001", true}, // one row, read first
+        {true, "CHOFER 2", false},   // the list's first row, read last
+        {true, "", true},            // the emptied box: the row the list will show first
+    };
+    bool cargados[2] = {false, false};
+    for (const auto &c : casos) {
+        if (!cargados[c.ordenPropio]) {
+            CargaChoferes(3000, c.ordenPropio);
+            cargados[c.ordenPropio] = true;
+        }
+        Lib_FrmCons3 w;
+        w.SQL = "SELECT CODIGO, NOMBRE FROM MA_CHOFERES";
+        w.OrdenarPorLwv = c.ordenPropio;
+        w.Cargar();
+        const int leidas = w.Modelo()->rowCount();
+        ASSERT_LT(leidas, 3000);
+        // The whole text at once (typed letter by letter, each shorter text would search first).
+        w.CmbSearch(1)->setText(QString(c.texto).isEmpty() ? QStringLiteral("x") : QString());
+        w.CmbSearch(1)->setText(c.texto);
+        EXPECT_TRUE(w.Leyendo()) << c.texto; // the key did not read the rest of the list
+        const QString buscado = QString(c.texto).trimmed();
+        const int elegida = w.FilaSeleccionada();
+        if (c.hayEnLoLeido)
+            EXPECT_TRUE(w.Modelo()->Celda(elegida, 1).startsWith(buscado, Qt::CaseInsensitive)) << c.texto;
+        else
+            EXPECT_EQ(elegida, 0) << c.texto;
+        EsperaLista(w);
+        ASSERT_EQ(w.Modelo()->rowCount(), 3000);
+        // The whole list's first match, found row by row in the order the list shows; with none, the
+        // chosen row stays the first.
+        int esperada = -1;
+        for (int i = 0; i < 3000; ++i)
+            if (w.Modelo()->Celda(i, 1).startsWith(buscado, Qt::CaseInsensitive)) {
+                esperada = i;
+                break;
+            }
+        if (c.ordenPropio)
+            EXPECT_EQ(w.Modelo()->Celda(0, 0).toStdString(), "0000");
+        EXPECT_EQ(w.FilaSeleccionada(), qMax(esperada, 0)) << c.texto;
+        EXPECT_EQ(w.Modelo()->Busqueda(1, buscado), esperada + 1) << c.texto;
+    }
+}
+
+// Moving in the list ends a search that was following the rows: later rows do not take the
+// operator's row away.
+TEST_F(ListaConsulta, MoverseEnLaListaTerminaLaBusquedaQueSigueLasFilas)
+{
+    CargaChoferes(3000, false);
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT CODIGO, NOMBRE FROM MA_CHOFERES";
+    w.Cargar();
+    QTest::keyClicks(w.CmbSearch(1), "CHOFER 0042"); // the 2958th row
+    w.ListView1->setFocus();
+    QTest::keyClick(w.ListView1, Qt::Key_Down);
+    EsperaLista(w);
+    EXPECT_EQ(w.FilaSeleccionada(), 1);
+}
+
+// Enter right after a key, before the rows reach its match: the row returned is the one the key
+// finds in the whole list.
+TEST_F(ListaConsulta, AceptarTrasUnaTeclaDevuelveLaFilaDeLaListaEntera)
+{
+    CargaChoferes(3000, false);
+    gConsulta.CampoDevuelto = "CODIGO";
+    AlAbrir<Lib_FrmCons3>([](Lib_FrmCons3 *w) {
+        QTest::keyClicks(w->CmbSearch(w->IndiceColumna("NOMBRE") - 1), "chofer 0042");
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_Return);
+    });
+    gConsulta.ConsultaSearch("SELECT CODIGO, NOMBRE FROM MA_CHOFERES");
+    EXPECT_EQ(gConsulta.ValorDevuelto.toStdString(), "2957"); // read long after the key
 }
 
 TEST_F(ListaConsulta, ConsultaInvalidaVaAlInformeDeErrores)

@@ -1,0 +1,128 @@
+#include "IndicesLista.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+
+IndicesLista::IndicesLista(QObject *parent) : QObject(parent)
+{
+    // One thread: parts are built, and handed back, in the order they were asked for.
+    m_hilo.setMaxThreadCount(1);
+}
+
+IndicesLista::~IndicesLista()
+{
+    m_hilo.clear();
+    m_hilo.waitForDone();
+}
+
+void IndicesLista::Ajusta(int columnas)
+{
+    if (m_partes.size() < columnas) {
+        m_partes.resize(columnas);
+        m_cubiertas.resize(columnas);
+        m_generaciones.resize(columnas);
+    }
+}
+
+void IndicesLista::Agrega(const QVector<QVector<QString>> &columnas, int desde)
+{
+    if (columnas.isEmpty() || columnas.first().isEmpty())
+        return;
+    Ajusta(int(columnas.size()));
+    Parte parte;
+    for (int c = 0; c < columnas.size(); ++c) {
+        parte.columnas << c;
+        parte.generaciones << m_generaciones[c];
+    }
+    parte.hasta = desde + int(columnas.first().size());
+    Encola(std::move(parte), columnas, desde);
+}
+
+void IndicesLista::RehaceColumna(int c, const QVector<QString> &celdas)
+{
+    Ajusta(c + 1);
+    ++m_generaciones[c];
+    m_partes[c].clear();
+    m_cubiertas[c] = 0;
+    if (celdas.isEmpty())
+        return;
+    Parte parte;
+    parte.columnas << c;
+    parte.generaciones << m_generaciones[c];
+    parte.hasta = int(celdas.size());
+    Encola(std::move(parte), {celdas}, 0);
+}
+
+void IndicesLista::Encola(Parte parte, QVector<QVector<QString>> celdas, int desde)
+{
+    parte.futuro = QtConcurrent::run(&m_hilo, [celdas = std::move(celdas), desde] {
+        QVector<IndiceBusqueda> hechos;
+        hechos.reserve(celdas.size());
+        for (const QVector<QString> &c : celdas)
+            hechos << IndiceBusqueda(c, desde);
+        return hechos;
+    });
+    // Taken in on the list's own thread, once built.
+    parte.vigia = new QFutureWatcher<QVector<IndiceBusqueda>>(this);
+    connect(parte.vigia, &QFutureWatcherBase::finished, this, &IndicesLista::Recoge);
+    parte.vigia->setFuture(parte.futuro);
+    m_pendientes.push_back(std::move(parte));
+}
+
+void IndicesLista::Recoge()
+{
+    while (!m_pendientes.empty() && m_pendientes.front().futuro.isFinished()) {
+        Parte parte = std::move(m_pendientes.front());
+        m_pendientes.pop_front();
+        parte.vigia->deleteLater();
+        const QVector<IndiceBusqueda> hechos = parte.futuro.result();
+        for (int i = 0; i < parte.columnas.size() && i < hechos.size(); ++i) {
+            const int c = parte.columnas[i];
+            if (c >= m_partes.size() || parte.generaciones[i] != m_generaciones[c])
+                continue; // the column was rebuilt since
+            m_partes[c] << hechos[i];
+            m_cubiertas[c] = parte.hasta;
+        }
+    }
+}
+
+void IndicesLista::Espera()
+{
+    for (Parte &p : m_pendientes)
+        p.futuro.waitForFinished();
+    Recoge();
+}
+
+void IndicesLista::Renumera(const QVector<int> &nuevaFila)
+{
+    Espera();
+    for (QVector<IndiceBusqueda> &partes : m_partes)
+        for (IndiceBusqueda &p : partes)
+            p.Renumera(nuevaFila);
+}
+
+void IndicesLista::Olvida()
+{
+    m_hilo.clear(); // parts not started yet are not built at all
+    for (Parte &p : m_pendientes)
+        delete p.vigia;
+    m_pendientes.clear();
+    m_partes.clear();
+    m_cubiertas.clear();
+    for (int &g : m_generaciones)
+        ++g;
+}
+
+int IndicesLista::Primera(int c, QStringView valor) const
+{
+    if (c < 0 || c >= m_partes.size())
+        return -1;
+    int primera = -1;
+    for (const IndiceBusqueda &p : m_partes[c]) {
+        const int f = p.Primera(valor);
+        if (f >= 0 && (primera < 0 || f < primera))
+            primera = f;
+    }
+    return primera;
+}
