@@ -112,6 +112,8 @@ bool ServidorFtpPrueba::agregaAlListado(const QByteArray &mlsd, const QByteArray
 
 bool ServidorFtpPrueba::preparar()
 {
+    for (const char *agregado : {"agregado.mlsd", "agregado.list"})
+        QFile::remove(m_dir.filePath(QLatin1String(agregado)));
     if (!m_raiz.isEmpty()) {
         for (const QFileInfo &e : QDir(m_raiz).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                              QDir::NoDotAndDotDot)) {
