@@ -65,136 +65,214 @@ QStringList ListaFormulasComprobante(const QString &tc, const QString &reporte, 
     return lista;
 }
 
-void SeleccionPorTipo(SeleccionComprobante &s, ElegirReporte elegir)
+namespace
 {
-    const QString t = s.tc.trimmed();
-    const QString tc4 = gUtilidades.FormatoCodigo(s.tc, 4);
-    const QString id = s.idComprobante.trimmed();
-    const QString letra = s.idComprobante.mid(12, 1);
-    const QString tipoLetra = s.tc + QLatin1Char('-') + letra;
-    const QString rep = s.reporte.trimmed();
-    if (s.listaOrden.isEmpty())
-        s.listaOrden << QString();
-    if (s.archivosCopia.size() < 4)
-        s.archivosCopia = QStringList(4, QString());
-    auto elige = [&](const QString &nombre, const QString &usuario = QString(),
-                     const QString &idc = QString()) {
-        s.archivoReporte = elegir(nombre, usuario, s.archivosCopia, idc);
-        s.eligioReporte = true;
-    };
-    auto termino = [&](const QString &x) { AgregaTermino(s.formulaSeleccion, x); };
-    // Terms and values reach the engine's selection quoted: a quote in a value is doubled.
-    auto q = [](const QString &v) { return Quote(v); };
 
-    if (s.esStock) {
-        termino(QStringLiteral(" {V_MV_STOCK.TC} = '") + q(s.tc) + u'\'');
-        if (!s.sinFiltroComprobante)
-            termino(QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = '") + q(id) + QStringLiteral("' "));
-        s.listaOrden[0] = QString();
-        elige(QStringLiteral("STK5"));
+// The selection of one document by its type: the terms each family of types adds, its sort and its
+// forms. Terms and values reach the engine's selection quoted: a quote in a value is doubled.
+class SeleccionDeTipo
+{
+public:
+    SeleccionDeTipo(SeleccionComprobante &seleccion, ElegirReporte elegir)
+        : s(seleccion), elegir(elegir), t(s.tc.trimmed()), tc4(gUtilidades.FormatoCodigo(s.tc, 4)),
+          id(s.idComprobante.trimmed()), tipoLetra(s.tc + QLatin1Char('-') + s.idComprobante.mid(12, 1)),
+          rep(s.reporte.trimmed()), retencion(En(rep, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"}))
+    {
+        if (s.listaOrden.isEmpty())
+            s.listaOrden << QString();
+        if (s.archivosCopia.size() < 4)
+            s.archivosCopia = QStringList(4, QString());
     }
 
-    const QString terminoDocumento = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
-                                     QStringLiteral("' AND {V_MV_CPTE.IDCOMPLEMENTO} = ") + s.idComplemento +
-                                     QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = '") +
-                                     q(s.identidadEstacion) + u'\'';
-    const bool retencion = En(rep, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"});
-    if (En(t, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC",
-               "EEFC", "EENC", "EEND"})) {
-        termino(QStringLiteral(" {V_MV_CPTE.TC} = '") + q(tc4) + u'\'');
+    void Arma()
+    {
+        if (s.esStock)
+            Stock();
+        if (En(t, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC",
+                   "EEFC", "EENC", "EEND"}))
+            Ventas();
+        else if (En(t, {"OP"}))
+            OrdenDeProduccion();
+        else if (En(t, {"PE"})) {
+            s.listaOrden[0] = QString();
+            Elige(QStringLiteral("ParteConsumoPE"));
+        } else if (En(t, {"IR"}))
+            IngresoDeMercaderia();
+        else if (En(t, {"PEC", "PECO", "PEBA", "PEBR"}))
+            Comanda();
+        else if (En(t, {"T3"}))
+            Terceros();
+        else if (En(t, {"LQ"})) {
+            s.formulaSeleccion = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) +
+                                 QStringLiteral("' AND {V_MV_CPTE.TC} = 'OT'");
+            Elige(QStringLiteral("RP_Liq_Com"), s.claveEstacion);
+        } else if (En(t, {"STK5", "STK7"})) {
+            if (rep.compare(QLatin1String("STK5CLIENTE"), Qt::CaseInsensitive) != 0)
+                Elige(tipoLetra);
+        } else if (En(t, {"OPG"}))
+            OrdenDePago();
+        else if (En(t, {"PG", "PGFP"}))
+            Pago();
+        else if (En(t, {"CB", "CBCT", "CBFP"}))
+            Recibo();
+        else if (En(t, {"AutOt"}))
+            AutorizacionDeOrden();
+        else if (En(t, {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"})) {
+            Termino(QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) +
+                    QStringLiteral("' AND {C_MV_CPTE.TC} = '") + Quote(t) + u'\'');
+            Elige(tipoLetra);
+        }
+    }
+
+private:
+    void Elige(const QString &nombre, const QString &usuario = QString(), const QString &idc = QString())
+    {
+        s.archivoReporte = elegir(nombre, usuario, s.archivosCopia, idc);
+        s.eligioReporte = true;
+    }
+
+    void Termino(const QString &x) { AgregaTermino(s.formulaSeleccion, x); }
+
+    // The document among the station's buffer rows.
+    QString TerminoDocumento() const
+    {
+        return QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) +
+               QStringLiteral("' AND {V_MV_CPTE.IDCOMPLEMENTO} = ") + s.idComplemento +
+               QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = '") + Quote(s.identidadEstacion) + u'\'';
+    }
+
+    void Stock()
+    {
+        Termino(QStringLiteral(" {V_MV_STOCK.TC} = '") + Quote(s.tc) + u'\'');
         if (!s.sinFiltroComprobante)
-            termino(terminoDocumento);
-        elige(tipoLetra, QString(), id);
+            Termino(QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = '") + Quote(id) + QStringLiteral("' "));
+        s.listaOrden[0] = QString();
+        Elige(QStringLiteral("STK5"));
+    }
+
+    // Sales documents; "OT2" prints the second form of every copy.
+    void Ventas()
+    {
+        Termino(QStringLiteral(" {V_MV_CPTE.TC} = '") + Quote(tc4) + u'\'');
+        if (!s.sinFiltroComprobante)
+            Termino(TerminoDocumento());
+        Elige(tipoLetra, QString(), id);
         if (rep.compare(QLatin1String("OT2"), Qt::CaseInsensitive) == 0) {
             auto a2 = [](const QString &r) { return r.left(r.size() - 4) + QStringLiteral("2.rpt"); };
             s.archivoReporte = a2(s.archivoReporte);
             for (QString &a : s.archivosCopia)
                 a = a2(a);
         }
-    } else if (En(t, {"OP"})) {
-        termino(QStringLiteral(" {V_MV_CPTE.TC} = '") + q(tc4) + u'\'');
+    }
+
+    void OrdenDeProduccion()
+    {
+        Termino(QStringLiteral(" {V_MV_CPTE.TC} = '") + Quote(tc4) + u'\'');
         if (!s.sinFiltroComprobante)
-            termino(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) + QStringLiteral("' "));
+            Termino(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) + QStringLiteral("' "));
         s.listaOrden[0] = QStringLiteral("+{V_Mv_CpteInsumos.Id}");
-        elige(tipoLetra);
-    } else if (En(t, {"PE"})) {
-        s.listaOrden[0] = QString();
-        elige(QStringLiteral("ParteConsumoPE"));
-    } else if (En(t, {"IR"})) {
-        termino(QStringLiteral(" {V_MV_STOCK.TC} = 'IR'"));
+        Elige(tipoLetra);
+    }
+
+    void IngresoDeMercaderia()
+    {
+        Termino(QStringLiteral(" {V_MV_STOCK.TC} = 'IR'"));
         if (!s.sinFiltroComprobante)
-            termino(QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = '") + q(id) + QStringLiteral("' "));
+            Termino(QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = '") + Quote(id) + QStringLiteral("' "));
         s.listaOrden[0] = QString();
-        elige(QStringLiteral("IR-OC"));
-    } else if (En(t, {"PEC", "PECO", "PEBA", "PEBR"})) {
-        termino(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
+        Elige(QStringLiteral("IR-OC"));
+    }
+
+    // An order's slip for the counter, the kitchen or either bar.
+    void Comanda()
+    {
+        Termino(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) +
                 QStringLiteral("' AND {V_MV_CPTE.TC} = 'PE'"));
-        elige(En(t, {"PEC"})    ? QStringLiteral("COMANDA")
+        Elige(En(t, {"PEC"})    ? QStringLiteral("COMANDA")
               : En(t, {"PECO"}) ? QStringLiteral("COMANDA_COCINA")
               : En(t, {"PEBA"}) ? QStringLiteral("COMANDA_BAR")
                                 : QStringLiteral("COMANDA_BAR2"));
-    } else if (En(t, {"T3"})) {
+    }
+
+    void Terceros()
+    {
         if (!s.sinFiltroComprobante)
             s.formulaSeleccion = QStringLiteral("({v_mv_cpte.tc} = 'OT') and (") +
-                                 QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
+                                 QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) +
                                  QStringLiteral("' ") + QStringLiteral(")");
-        elige(QStringLiteral("RP_MV_3ros"), s.claveEstacion);
-    } else if (En(t, {"LQ"})) {
-        s.formulaSeleccion = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
-                             QStringLiteral("' AND {V_MV_CPTE.TC} = 'OT'");
-        elige(QStringLiteral("RP_Liq_Com"), s.claveEstacion);
-    } else if (En(t, {"STK5", "STK7"})) {
-        if (rep.compare(QLatin1String("STK5CLIENTE"), Qt::CaseInsensitive) != 0)
-            elige(tipoLetra);
-    } else if (En(t, {"OPG"})) {
+        Elige(QStringLiteral("RP_MV_3ros"), s.claveEstacion);
+    }
+
+    // A payment order, or one of its withholding certificates (the report the key names).
+    void OrdenDePago()
+    {
         s.formulaSeleccion.clear();
-        termino(QStringLiteral("{V_MV_CPTE.TC} = '") + q(tc4) + u'\'');
+        Termino(QStringLiteral("{V_MV_CPTE.TC} = '") + Quote(tc4) + u'\'');
         if (!s.sinFiltroComprobante) {
             if (retencion)
-                termino(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) + u'\'');
+                Termino(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) + u'\'');
             else
-                termino(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) + u'\'' +
-                        QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = '") + q(s.claveEstacion) + u'\'');
+                Termino(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) + u'\'' +
+                        QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = '") + Quote(s.claveEstacion) + u'\'');
         }
         if (!retencion)
-            elige(tipoLetra);
+            Elige(tipoLetra);
         else
             s.archivoReporte = s.reporte;
-    } else if (En(t, {"PG", "PGFP"})) {
+    }
+
+    // A payment's settlement from the buffer, or one of its withholding certificates.
+    void Pago()
+    {
         s.formulaSeleccion.clear();
         if (!retencion) {
-            termino(QStringLiteral("{AUX_MV_CPTE.TC} = '") + q(tc4) + u'\'');
-            termino(QStringLiteral("{AUX_MV_CPTE.USUARIO} = '") + q(s.claveEstacion) + u'\'');
+            Termino(QStringLiteral("{AUX_MV_CPTE.TC} = '") + Quote(tc4) + u'\'');
+            Termino(QStringLiteral("{AUX_MV_CPTE.USUARIO} = '") + Quote(s.claveEstacion) + u'\'');
             if (!s.sinFiltroComprobante)
-                termino(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
+                Termino(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) +
                         QStringLiteral("' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + s.idComplemento);
-            elige(QStringLiteral("LiqOPG"));
-        } else {
-            termino(QStringLiteral("{V_MV_CPTE.TC} = '") + q(tc4) + u'\'');
-            if (!s.sinFiltroComprobante)
-                termino(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + q(id) + u'\'');
-            s.archivoReporte = s.reporte;
+            Elige(QStringLiteral("LiqOPG"));
+            return;
         }
-    } else if (En(t, {"CB", "CBCT", "CBFP"})) {
-        termino(QStringLiteral(" {AUX_MV_CPTE.TC} = '") + q(tc4) + u'\'');
-        termino(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
-                QStringLiteral("' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + s.idComplemento);
-        termino(QStringLiteral(" {AUX_MV_CPTE.USUARIO} = '") + q(s.claveEstacion) + u'\'');
-        s.listaOrden = QStringList{QString()};
-        elige(tipoLetra);
-    } else if (En(t, {"AutOt"})) {
-        termino(QStringLiteral(" {V_MV_CPTE.TC} = '") +
-                q(gUtilidades.FormatoCodigo(QStringLiteral("OT"), 4)) + u'\'');
+        Termino(QStringLiteral("{V_MV_CPTE.TC} = '") + Quote(tc4) + u'\'');
         if (!s.sinFiltroComprobante)
-            termino(terminoDocumento);
-        s.listaOrden[0] = QStringLiteral("+{Aux_Mv_Cpte.ID}");
-        elige(QStringLiteral("AutOT"));
-        s.archivosCopia = QStringList(4, s.archivoReporte);
-    } else if (En(t, {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"})) {
-        termino(QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = '") + q(id) +
-                QStringLiteral("' AND {C_MV_CPTE.TC} = '") + q(t) + u'\'');
-        elige(tipoLetra);
+            Termino(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) + u'\'');
+        s.archivoReporte = s.reporte;
     }
+
+    void Recibo()
+    {
+        Termino(QStringLiteral(" {AUX_MV_CPTE.TC} = '") + Quote(tc4) + u'\'');
+        Termino(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) +
+                QStringLiteral("' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + s.idComplemento);
+        Termino(QStringLiteral(" {AUX_MV_CPTE.USUARIO} = '") + Quote(s.claveEstacion) + u'\'');
+        s.listaOrden = QStringList{QString()};
+        Elige(tipoLetra);
+    }
+
+    // A work order's authorization: one form for every copy.
+    void AutorizacionDeOrden()
+    {
+        Termino(QStringLiteral(" {V_MV_CPTE.TC} = '") +
+                Quote(gUtilidades.FormatoCodigo(QStringLiteral("OT"), 4)) + u'\'');
+        if (!s.sinFiltroComprobante)
+            Termino(TerminoDocumento());
+        s.listaOrden[0] = QStringLiteral("+{Aux_Mv_Cpte.ID}");
+        Elige(QStringLiteral("AutOT"));
+        s.archivosCopia = QStringList(4, s.archivoReporte);
+    }
+
+    SeleccionComprobante &s;
+    ElegirReporte elegir;
+    const QString t, tc4, id, tipoLetra, rep;
+    const bool retencion;
+};
+
+} // namespace
+
+void SeleccionPorTipo(SeleccionComprobante &s, ElegirReporte elegir)
+{
+    SeleccionDeTipo(s, elegir).Arma();
 }
 
 QString EtiquetaCopia(int copia)

@@ -355,6 +355,126 @@ void PreparaDocumento(LlenadoBuffer &l)
     ActualizaFormaDePago(l);
 }
 
+const QString kPasoSeleccion = QStringLiteral("Selección de comprobantes");
+
+// Whether amounts show on work orders, and the logo rule of the asked type (of the first listed
+// document when the list takes every type).
+void LeeConfiguracion(LlenadoBuffer &l, const QString &tipoPedido, const std::optional<QVariantList> &ids)
+{
+    l.Paso(QStringLiteral("Configuración"), [&] {
+        l.noMostrarImportesEnOT = EsSi(Cfg(QStringLiteral("NoMostrarImportesEnOT")));
+        if (tipoPedido.compare(QLatin1String("todo"), Qt::CaseInsensitive) != 0) {
+            l.muestraLogo = ReglaLogoPorTipo(tipoPedido, QStringLiteral("PrintLogo_Otros"));
+        } else if (ids && !ids->isEmpty()) {
+            Recordset rs;
+            gConexion.AbrirRecordset(QStringLiteral("SELECT TC FROM v_mv_cpte WITH (NOLOCK) WHERE ID IN (%1) "
+                                                    "ORDER BY ID")
+                                         .arg(Marcas(ids->size())),
+                                     rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, *ids);
+            if (!rs.Eof())
+                l.muestraLogo = ReglaLogoPorTipo(gUtilidades.ValorTexto(rs.Valor(0)).trimmed(), QString());
+        }
+    });
+}
+
+// The documents asked for as a range: from one identifier and complement to another (to the first
+// one alone when no end is given).
+struct RangoDocumentos {
+    QString desde, hasta, complementoDesde, complementoHasta;
+};
+
+Seleccion SeleccionDeRango(const QString &tc, const RangoDocumentos &r)
+{
+    auto complementoDe = [](const QString &texto) {
+        return texto.trimmed().isEmpty() ? 0LL : gUtilidades.ValorEntero(texto);
+    };
+    const qlonglong compDesde = complementoDe(r.complementoDesde);
+    Seleccion s{QStringLiteral("TC = ? AND IDCOMPROBANTE >= ? AND IDCOMPLEMENTO >= ?"),
+                {tc, r.desde, compDesde}};
+    if (!r.hasta.isEmpty()) {
+        s.sql += QStringLiteral(" AND IDCOMPROBANTE <= ? AND IDCOMPLEMENTO <= ?");
+        s.parametros << r.hasta << complementoDe(r.complementoHasta);
+    } else if (!r.desde.isEmpty()) {
+        s.sql += QStringLiteral(" AND IDCOMPROBANTE <= ? AND IDCOMPLEMENTO <= ?");
+        s.parametros << r.desde << compDesde;
+    }
+    return s;
+}
+
+// Which documents: a list of numbers of the type, a list of identifiers (of the type, or of any type
+// when `todos`), else the range. Nothing when a list is not valid.
+std::optional<Seleccion> SeleccionDocumentos(LlenadoBuffer &l, QString &tc, const QString &listaComprobantes,
+                                             const std::optional<QVariantList> &ids, bool porIds, bool todos,
+                                             const RangoDocumentos &rango)
+{
+    std::optional<Seleccion> seleccion;
+    if (!listaComprobantes.trimmed().isEmpty()) {
+        const std::optional<QStringList> numeros = ValoresLista(listaComprobantes);
+        if (!numeros || numeros->isEmpty()) {
+            l.Falla(kPasoSeleccion,
+                    QStringLiteral("La lista de comprobantes \"%1\" no es válida").arg(listaComprobantes));
+            return seleccion;
+        }
+        Seleccion s{QStringLiteral("TC = ? AND IDCOMPROBANTE IN (%1)").arg(Marcas(numeros->size())), {tc}};
+        for (const QString &n : *numeros)
+            s.parametros.append(n);
+        return s;
+    }
+    if (porIds) {
+        if (!ids || ids->isEmpty())
+            return seleccion;
+        if (!todos) {
+            Seleccion s{QStringLiteral("TC = ? AND ID IN (%1)").arg(Marcas(ids->size())), {tc}};
+            s.parametros += *ids;
+            return s;
+        }
+        seleccion = Seleccion{QStringLiteral("ID IN (%1)").arg(Marcas(ids->size())), *ids};
+        // The rows carry one type: that of the first listed document.
+        l.Paso(kPasoSeleccion, [&] {
+            Recordset rs;
+            gConexion.AbrirRecordset(QStringLiteral("SELECT TC FROM v_mv_cpte WITH (NOLOCK) WHERE ID = ?"),
+                                     rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {ids->first()});
+            tc = gUtilidades.FormatoCodigo(rs.Eof() ? QString() : gUtilidades.ValorTexto(rs.Valor(0)), 4);
+            l.tc = tc;
+        });
+        return seleccion;
+    }
+    l.Paso(kPasoSeleccion, [&] { seleccion = SeleccionDeRango(tc, rango); });
+    return seleccion;
+}
+
+QVector<FilaDocumento> LeeDocumentos(LlenadoBuffer &l, const std::optional<Seleccion> &seleccion)
+{
+    QVector<FilaDocumento> documentos;
+    if (seleccion)
+        l.Paso(kPasoSeleccion, [&] {
+            Recordset rs;
+            gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WITH (NOLOCK) WHERE ") +
+                                         seleccion->sql,
+                                     rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, seleccion->parametros);
+            for (; !rs.Eof(); rs.MoveNext())
+                documentos.append(FilaDocumento(rs));
+        });
+    return documentos;
+}
+
+// Confirms the fill's transaction (undone when it cannot be), then writes the failures to the
+// failed-SQL log, so that they stay even when it could not be confirmed.
+void Confirma(LlenadoBuffer &l, bool transaccion)
+{
+    if (transaccion && !gConexion.Ejecutar(QStringLiteral("COMMIT TRANSACTION"))) {
+        const QString error =
+            gConexion.Conexion().Errors.Count() ? gConexion.Conexion().Errors.Item(0).Description : QString();
+        gConexion.Ejecutar(QStringLiteral("ROLLBACK TRANSACTION"));
+        l.Falla(QStringLiteral("Confirmación"), error, QStringLiteral("COMMIT TRANSACTION"));
+    }
+    for (const FallaBuffer &f : std::as_const(l.fallas))
+        GrabaErrorSQL(f.sql, kProcedimiento, f.numeroNativo,
+                      (f.comprobante.isEmpty() ? QString() : f.comprobante + QStringLiteral(" - ")) + f.paso +
+                          QStringLiteral(": ") + f.descripcion);
+    gConexion.Conexion().Errors.Clear();
+}
+
 } // namespace
 
 ResultadoBuffer GeneraAuxiliarComprobantes(QString &tc, const QString &sucursalDesde,
@@ -376,132 +496,44 @@ ResultadoBuffer GeneraAuxiliarComprobantes(QString &tc, const QString &sucursalD
     const bool transaccion = gConexion.Ejecutar(QStringLiteral("BEGIN TRANSACTION"));
     gConexion.Conexion().Errors.Clear();
 
+    const bool porIds = !listaIds.trimmed().isEmpty();
     std::optional<QVariantList> ids;
-    if (!listaIds.trimmed().isEmpty()) {
+    if (porIds) {
         ids = IdsLista(listaIds);
         if (!ids)
-            l.Falla(QStringLiteral("Selección de comprobantes"),
+            l.Falla(kPasoSeleccion,
                     QStringLiteral("La lista de identificadores \"%1\" no es válida").arg(listaIds));
     }
-
-    l.Paso(QStringLiteral("Configuración"), [&] {
-        l.noMostrarImportesEnOT = EsSi(Cfg(QStringLiteral("NoMostrarImportesEnOT")));
-        if (tipoPedido.compare(QLatin1String("todo"), Qt::CaseInsensitive) != 0) {
-            l.muestraLogo = ReglaLogoPorTipo(tipoPedido, QStringLiteral("PrintLogo_Otros"));
-        } else if (ids && !ids->isEmpty()) {
-            Recordset rs;
-            gConexion.AbrirRecordset(QStringLiteral("SELECT TC FROM v_mv_cpte WITH (NOLOCK) WHERE ID IN (%1) "
-                                                    "ORDER BY ID")
-                                         .arg(Marcas(ids->size())),
-                                     rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, *ids);
-            if (!rs.Eof())
-                l.muestraLogo = ReglaLogoPorTipo(gUtilidades.ValorTexto(rs.Valor(0)).trimmed(), QString());
-        }
-    });
+    LeeConfiguracion(l, tipoPedido, ids);
 
     tc = gUtilidades.FormatoCodigo(tc, 4);
     l.tc = tc;
-
-    // Selection of the documents.
-    const bool todos = listaComprobantes.trimmed().isEmpty() && !listaIds.trimmed().isEmpty() &&
+    const bool todos = listaComprobantes.trimmed().isEmpty() && porIds &&
                        tc.compare(QLatin1String("Todo"), Qt::CaseInsensitive) == 0;
-    std::optional<Seleccion> seleccion;
-    const QString pasoSeleccion = QStringLiteral("Selección de comprobantes");
-    if (!listaComprobantes.trimmed().isEmpty()) {
-        const std::optional<QStringList> numeros = ValoresLista(listaComprobantes);
-        if (!numeros || numeros->isEmpty()) {
-            l.Falla(pasoSeleccion,
-                    QStringLiteral("La lista de comprobantes \"%1\" no es válida").arg(listaComprobantes));
-        } else {
-            Seleccion s{QStringLiteral("TC = ? AND IDCOMPROBANTE IN (%1)").arg(Marcas(numeros->size())),
-                        {tc}};
-            for (const QString &n : *numeros)
-                s.parametros.append(n);
-            seleccion = s;
-        }
-    } else if (!listaIds.trimmed().isEmpty()) {
-        if (ids && !ids->isEmpty()) {
-            if (todos) {
-                seleccion = Seleccion{QStringLiteral("ID IN (%1)").arg(Marcas(ids->size())), *ids};
-                // The rows carry one type: that of the first listed document.
-                l.Paso(pasoSeleccion, [&] {
-                    Recordset rs;
-                    gConexion.AbrirRecordset(
-                        QStringLiteral("SELECT TC FROM v_mv_cpte WITH (NOLOCK) WHERE ID = ?"), rs,
-                        Cursor::SoloAdelante, Bloqueo::SoloLectura, {ids->first()});
-                    tc = gUtilidades.FormatoCodigo(rs.Eof() ? QString() : gUtilidades.ValorTexto(rs.Valor(0)),
-                                                   4);
-                    l.tc = tc;
-                });
-            } else {
-                Seleccion s{QStringLiteral("TC = ? AND ID IN (%1)").arg(Marcas(ids->size())), {tc}};
-                s.parametros += *ids;
-                seleccion = s;
-            }
-        }
-    } else {
-        l.Paso(pasoSeleccion, [&] {
-            const QString desde = (sucursalDesde + numeroDesde + letraDesde).trimmed();
-            const QString hasta = (sucursalHasta + numeroHasta + letraHasta).trimmed();
-            auto complementoDe = [](const QString &texto) {
-                return texto.trimmed().isEmpty() ? 0LL : gUtilidades.ValorEntero(texto);
-            };
-            const qlonglong compDesde = complementoDe(complementoDesde);
-            Seleccion s{QStringLiteral("TC = ? AND IDCOMPROBANTE >= ? AND IDCOMPLEMENTO >= ?"),
-                        {tc, desde, compDesde}};
-            if (!hasta.isEmpty()) {
-                s.sql += QStringLiteral(" AND IDCOMPROBANTE <= ? AND IDCOMPLEMENTO <= ?");
-                s.parametros << hasta << complementoDe(complementoHasta);
-            } else if (!desde.isEmpty()) {
-                s.sql += QStringLiteral(" AND IDCOMPROBANTE <= ? AND IDCOMPLEMENTO <= ?");
-                s.parametros << desde << compDesde;
-            }
-            seleccion = s;
-        });
-    }
-
-    QVector<FilaDocumento> documentos;
-    if (seleccion)
-        l.Paso(pasoSeleccion, [&] {
-            Recordset rs;
-            gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WITH (NOLOCK) WHERE ") +
-                                         seleccion->sql,
-                                     rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, seleccion->parametros);
-            for (; !rs.Eof(); rs.MoveNext())
-                documentos.append(FilaDocumento(rs));
-        });
+    const RangoDocumentos rango{(sucursalDesde + numeroDesde + letraDesde).trimmed(),
+                                (sucursalHasta + numeroHasta + letraHasta).trimmed(), complementoDesde,
+                                complementoHasta};
+    const QVector<FilaDocumento> documentos =
+        LeeDocumentos(l, SeleccionDocumentos(l, tc, listaComprobantes, ids, porIds, todos, rango));
     // Clearing of the station's earlier rows.
     if (!(agregar.isValid() && agregar.toBool()))
         l.Ejecuta(QStringLiteral("Borrado del buffer"),
                   QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?"),
                   {estacion.identidad.trimmed()});
 
-    for (const FilaDocumento &documento : std::as_const(documentos)) {
+    for (const FilaDocumento &documento : documentos) {
         l.enDocumento = true;
         l.documento = documento;
         // A list of any type: each document is read and written under its own type.
         if (todos)
-            l.Paso(pasoSeleccion,
+            l.Paso(kPasoSeleccion,
                    [&] { l.tc = gUtilidades.FormatoCodigo(documento.Texto(QStringLiteral("TC")), 4); });
         PreparaDocumento(l);
     }
     l.enDocumento = false;
     l.Vacia();
     gCamposValores.clear();
-
-    if (transaccion && !gConexion.Ejecutar(QStringLiteral("COMMIT TRANSACTION"))) {
-        const QString error =
-            gConexion.Conexion().Errors.Count() ? gConexion.Conexion().Errors.Item(0).Description : QString();
-        gConexion.Ejecutar(QStringLiteral("ROLLBACK TRANSACTION"));
-        l.Falla(QStringLiteral("Confirmación"), error, QStringLiteral("COMMIT TRANSACTION"));
-    }
-    // The failures reach the failed-SQL log after the transaction, so that they stay even when it
-    // could not be confirmed.
-    for (const FallaBuffer &f : std::as_const(l.fallas))
-        GrabaErrorSQL(f.sql, kProcedimiento, f.numeroNativo,
-                      (f.comprobante.isEmpty() ? QString() : f.comprobante + QStringLiteral(" - ")) + f.paso +
-                          QStringLiteral(": ") + f.descripcion);
-    gConexion.Conexion().Errors.Clear();
+    Confirma(l, transaccion);
 
     ResultadoBuffer r;
     r.documentos = int(documentos.size());

@@ -334,205 +334,338 @@ void ImprimeSeparadoPorRubro(StepRunner &r, ResultadoImpresion &res, const QStri
     }
 }
 
-} // namespace
-
-ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdComprobante,
-                                       const QString &IdComplemento, QString Reporte, QStringList &ListaOrden,
-                                       QString &FormulaSeleccion, const QStringList &Formulas, int &Destino,
-                                       bool SinFiltroComprobante, const QString &Fecha,
-                                       const QString &FormularioImpresion, bool &EsContable,
-                                       bool UnaSolaCopia)
+// One call of the print driver: its arguments, what it reads from the database on the way and its
+// result. Each step fills its part; a step that fails marks the run abandoned and answers false.
+class ImpresionComprobante
 {
+public:
+    struct Argumentos {
+        const QString &tc;
+        const QString &idComprobante;
+        const QString &idComplemento;
+        QString &reporte;
+        QStringList &listaOrden;
+        QString &formulaSeleccion;
+        const QStringList &formulas;
+        int &destino;
+        bool sinFiltroComprobante;
+        const QString &fecha;
+        const QString &formulario;
+        bool &esContable;
+        bool unaSolaCopia;
+    };
+
+    explicit ImpresionComprobante(const Argumentos &argumentos)
+        : a(argumentos), reporteLlamador(argumentos.reporte), tcT(argumentos.tc.trimmed()),
+          dsn(CadenaDSNSinClave(gCadenaDSN))
+    {
+    }
+
     ResultadoImpresion res;
     SalidaReportes &salida = salidaReportes();
-    StepRunner r = StepRunner::reportando(QStringLiteral("ImprimirComprobante"));
-    const QString reporteLlamador = Reporte;
-    const QString tcT = TC.trimmed();
-    const QString id = IdComprobante.trimmed();
-    const QString dsn = CadenaDSNSinClave(gCadenaDSN);
 
-    // The print run is closed however the call ends; journal entries close their own runs.
-    struct Cierre {
-        SalidaReportes &salida;
-        const bool &activo;
-        ~Cierre()
-        {
-            if (activo)
-                salida.FinImpresion(30);
-        }
-    };
-    bool cerrar = true;
-    Cierre cierre{salida, cerrar};
-
-    bool esStock = false;
-    if (!r([&] {
-            if (gConexion.ExisteRegistro(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("CODIGO"), nullptr,
+    // Accounting documents (and the two kinds that are always so) print their journal entries; stock
+    // documents have forms of their own.
+    bool ClasificaTipo()
+    {
+        return Paso([&] {
+            if (gConexion.ExisteRegistro(QStringLiteral("V_TA_CPTE"), a.tc, QStringLiteral("CODIGO"), nullptr,
                                          8,
-                                         QStringLiteral("CODIGO=") + gConexion.ValorSQL(TC) +
+                                         QStringLiteral("CODIGO=") + gConexion.ValorSQL(a.tc) +
                                              QStringLiteral(" AND SISTEMA='CONTABLE'")) ||
                 En(tcT, {"NCPE", "RN"}))
-                EsContable = true;
-            esStock = gConexion.ExisteRegistro(
-                QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("CODIGO"), nullptr, 8,
-                QStringLiteral("CODIGO=") + gConexion.ValorSQL(TC) + QStringLiteral(" AND SISTEMA='STOCK'"));
-        })) {
-        res.abandonado = true;
-        return res;
+                a.esContable = true;
+            esStock = gConexion.ExisteRegistro(QStringLiteral("V_TA_CPTE"), a.tc, QStringLiteral("CODIGO"),
+                                               nullptr, 8,
+                                               QStringLiteral("CODIGO=") + gConexion.ValorSQL(a.tc) +
+                                                   QStringLiteral(" AND SISTEMA='STOCK'"));
+        });
     }
 
-    if (EsContable) {
-        cerrar = false;
+    void ImprimeAsientos()
+    {
         res.via = ResultadoImpresion::Via::Asientos;
-        if (!r([&] {
-                ImprimirAsientosComprobante(
-                    TC, IdComprobante, Fecha,
-                    FormularioImpresion.compare(QLatin1String("Asientos con Centro de Costo"),
-                                                Qt::CaseInsensitive) == 0);
+        Paso([&] {
+            ImprimirAsientosComprobante(a.tc, a.idComprobante, a.fecha,
+                                        a.formulario.compare(QLatin1String("Asientos con Centro de Costo"),
+                                                             Qt::CaseInsensitive) == 0);
+        });
+    }
+
+    // The issuer: the document's business unit when it has one, with the company's address settings.
+    bool LeeEmpresa()
+    {
+        return Paso([&] {
+                   QString unidad;
+                   if (En(tcT, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK",
+                                "TKFC", "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) {
+                       Recordset rs;
+                       gConexion.AbrirRecordset(
+                           QStringLiteral(
+                               "Select UNegocio from v_mv_cpte WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                           rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {a.tc, a.idComprobante});
+                       if (!rs.Eof())
+                           unidad = Texto(rs.Valor(0));
+                   }
+                   QString puntoDeVenta;
+                   DatosEmpresa(unidad, empresa.razonSocial, empresa.cuit, empresa.inicioActividades,
+                                empresa.ingresosBrutos, empresa.condicionIva, puntoDeVenta,
+                                empresa.domicilio);
+               }) &&
+               Paso([&] {
+                   localidad = Cfg(QStringLiteral("LOCALIDAD"));
+                   codigoPostal = Cfg(QStringLiteral("CPOSTAL"));
+                   telefono = Cfg(QStringLiteral("TELEFONO"));
+                   condicionIva =
+                       Texto(gConexion.BuscarValor(QStringLiteral("TA_CONDIVA"), empresa.condicionIva,
+                                                   QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo")));
+               });
+    }
+
+    // Printer, copies and destination configured for the type and letter; an electronic document
+    // prints the copies its own setting asks for.
+    bool LeeImpresora()
+    {
+        const QString letra = a.idComprobante.mid(12, 1);
+        QString usuario;
+        int cantLineas = 0;
+        if (!Paso([&] {
+                ObtieneImpresoraComprobante(En(tcT, {"PEC"}) ? QStringLiteral("PE") : a.tc, letra, impresora,
+                                            cantCopias, cantLineas, destinoDefault, usuario);
             }))
-            res.abandonado = true;
-        return res;
+            return false;
+        if (!Paso([&] {
+                if (gConexion.ExisteRegistro(
+                        QStringLiteral("V_MV_CPTE_ELECTRONICOS"), a.tc, QStringLiteral("TC"), nullptr, 8,
+                        QStringLiteral(" TC=") + gConexion.ValorSQL(a.tc) +
+                            QStringLiteral(" AND IDCOMPROBANTE=") + gConexion.ValorSQL(a.idComprobante))) {
+                    cantCopias = int(gUtilidades.ValorEntero(Cfg(QStringLiteral("copias_efactura"))));
+                    if (cantCopias <= 0)
+                        cantCopias = 1;
+                    esElectronico = true;
+                }
+            }))
+            return false;
+        if (a.unaSolaCopia)
+            cantCopias = 1;
+        return true;
     }
 
-    auto sale = [&] {
+    // The selection, sort and forms the document's kind asks for, handed back to the caller.
+    bool ArmaSeleccion()
+    {
+        SeleccionComprobante sel;
+        sel.tc = a.tc;
+        sel.idComprobante = a.idComprobante;
+        sel.idComplemento =
+            a.idComplemento.trimmed().isEmpty() ? QStringLiteral("0") : a.idComplemento.trimmed();
+        sel.reporte = a.reporte;
+        sel.sinFiltroComprobante = a.sinFiltroComprobante;
+        sel.esStock = esStock;
+        sel.identidadEstacion = IdentidadEstacion().left(100);
+        sel.claveEstacion = gClaveEstacion;
+        sel.formulaSeleccion = a.formulaSeleccion;
+        sel.listaOrden = a.listaOrden;
+        if (!Paso([&] {
+                // The complement goes into the selection as a number.
+                if (!QRegularExpression(QStringLiteral("^-?[0-9]+$")).match(sel.idComplemento).hasMatch())
+                    throw ErrorSistema(
+                        13, QStringLiteral("El complemento \"%1\" no es un número").arg(a.idComplemento));
+                SeleccionPorTipo(sel, &NombreReporte);
+            }))
+            return false;
+        a.formulaSeleccion = sel.formulaSeleccion;
+        a.listaOrden = sel.listaOrden;
+        if (sel.eligioReporte || !sel.archivoReporte.isEmpty())
+            a.reporte = sel.archivoReporte;
+        archivosCopia = sel.archivosCopia;
+        if (En(tcT, {"PEC"}) && destinoDefault.compare(QLatin1String("Impresora"), Qt::CaseInsensitive) == 0)
+            a.destino = MotorReportes::Impresora;
+        return true;
+    }
+
+    bool AsignaFormulas()
+    {
+        // Invoices show at their foot how the receipt applied to them was paid.
+        QString pie;
+        if (En(tcT, {"FC", "FP"}) && !Paso([&] {
+                const MediosDePagoComprobante medios = ObtieneMediosDePagoComprobante(a.tc, a.idComprobante);
+                pie = FormulaPieDePagina(medios, Cfg(QStringLiteral("LEYENDACOMPROBANTES")));
+            }))
+            return false;
+        const QStringList lista =
+            ListaFormulasComprobante(a.tc, reporteLlamador, esStock, empresa, condicionIva, localidad,
+                                     codigoPostal, telefono, a.formulas, pie);
+        return Paso([&] { salida.AsignaFormulas(lista); });
+    }
+
+    // The caller's destination, else the configured one (-1: none given).
+    void EligeDestino()
+    {
+        if (a.destino == -1) {
+            if (En(destinoDefault, {"Pantalla", "Ninguno"}))
+                a.destino = MotorReportes::Pantalla;
+            else if (En(destinoDefault, {"Impresora"}))
+                a.destino = MotorReportes::Impresora;
+            else if (En(destinoDefault, {"E-M@ail"}))
+                a.destino = MotorReportes::Correo;
+            if (a.destino == -1)
+                a.destino = 0;
+        }
+        salida.setDestinoActual(a.destino);
+        SeleccionaImpresora();
+        if (cantCopias == 0)
+            cantCopias = 1;
+    }
+
+    // Destinations that print no form: chosen copy by copy, a fiscal printer, a ticket printer. True when
+    // the document went (or stays) that way.
+    bool VaSinFormulario()
+    {
+        if (destinoDefault.compare(QLatin1String("Selectivo"), Qt::CaseInsensitive) == 0) {
+            res.via = ResultadoImpresion::Via::Selectivo;
+            return true;
+        }
+        if (destinoDefault.compare(QLatin1String("Controlador Fiscal:"), Qt::CaseInsensitive) == 0) {
+            const QString diferido =
+                InstallationSettings::text(QStringLiteral("ProgramaImpresionDiferida")).trimmed();
+            if (diferido.isEmpty() || diferido.compare(NombreEjecutable(), Qt::CaseInsensitive) != 0) {
+                res.via = ResultadoImpresion::Via::ControladorFiscal;
+                return true;
+            }
+        }
+        if (!destinoDefault.contains(QLatin1String("Comandera"), Qt::CaseInsensitive))
+            return false;
+        ImprimeTicket();
+        return true;
+    }
+
+    bool TodasLasCopias() const
+    {
+        const QString formulario = a.formulario.trimmed();
+        return formulario.isEmpty() || formulario.compare(QLatin1String("Todos"), Qt::CaseInsensitive) == 0;
+    }
+
+    // Every copy with its own form.
+    void ImprimeCopias()
+    {
+        QString anterior;
+        for (int copia = 1; copia <= cantCopias; ++copia) {
+            SeleccionaImpresora();
+            // Withholding certificates and the customer's stock list print the report the key chose.
+            const QString archivo = RetencionOStk() ? a.reporte : archivosCopia.value(std::min(copia, 4) - 1);
+            // A preview is shown once for a run of copies that share one form.
+            const bool repetida = salida.DestinoActual() == MotorReportes::Pantalla && !anterior.isEmpty() &&
+                                  anterior == archivo;
+            anterior = archivo;
+            if (!ExisteFormulario(archivo)) {
+                res.faltantes << archivo;
+                AvisoFormularioFaltante(archivo);
+                continue;
+            }
+            if (En(tcT, {"T3", "LQ"})) {
+                if (!Imprime(archivo, TextosDeT3LQ()))
+                    return Abandona();
+                continue;
+            }
+            if (!repetida && !ImprimeCopia(archivo, EtiquetaCopia(copia)))
+                return Abandona();
+        }
+    }
+
+    // One chosen report, printed once.
+    void ImprimeFormularioElegido()
+    {
+        const QString formulario = a.formulario.trimmed();
+        if (!ExisteFormulario(formulario)) {
+            res.faltantes << formulario;
+            AvisoFormularioFaltante(formulario);
+            return;
+        }
+        bool sigue = true;
+        if (En(tcT, {"T3", "LQ"}))
+            sigue = Imprime(formulario, TextosDeT3LQ());
+        else if (En(tcT, {"RMC", "OC", "FCC", "NCC", "LNCC", "LNDC", "NDC", "FPC"}))
+            sigue = Imprime(formulario, TextosCompras());
+        else if (En(a.reporte.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"}))
+            sigue = Imprime(a.reporte, TextosImpresion());
+        else if (esElectronico)
+            sigue = Imprime(formulario, TextosElectronico(empresa, QString()));
+        else
+            sigue = Imprime(formulario, TextosImpresion());
+        if (!sigue)
+            Abandona();
+    }
+
+private:
+    bool Paso(const std::function<void()> &paso)
+    {
+        if (r(paso))
+            return true;
         res.abandonado = true;
-        return res;
-    };
-
-    EmpresaComprobante empresa;
-    if (!r([&] {
-            QString unidad;
-            if (En(tcT, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC",
-                         "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) {
-                Recordset rs;
-                gConexion.AbrirRecordset(
-                    QStringLiteral("Select UNegocio from v_mv_cpte WHERE TC = ? AND IDCOMPROBANTE = ?"), rs,
-                    Cursor::SoloAdelante, Bloqueo::SoloLectura, {TC, IdComprobante});
-                if (!rs.Eof())
-                    unidad = Texto(rs.Valor(0));
-            }
-            QString puntoDeVenta;
-            DatosEmpresa(unidad, empresa.razonSocial, empresa.cuit, empresa.inicioActividades,
-                         empresa.ingresosBrutos, empresa.condicionIva, puntoDeVenta, empresa.domicilio);
-        }))
-        return sale();
-
-    QString localidad, codigoPostal, telefono, condicionIva;
-    if (!r([&] {
-            localidad = Cfg(QStringLiteral("LOCALIDAD"));
-            codigoPostal = Cfg(QStringLiteral("CPOSTAL"));
-            telefono = Cfg(QStringLiteral("TELEFONO"));
-            condicionIva =
-                Texto(gConexion.BuscarValor(QStringLiteral("TA_CONDIVA"), empresa.condicionIva,
-                                            QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo")));
-        }))
-        return sale();
-
-    const QString letra = IdComprobante.mid(12, 1);
-    QString impresora, destinoDefault, usuario;
-    int cantCopias = 0, cantLineas = 0;
-    if (!r([&] {
-            ObtieneImpresoraComprobante(En(tcT, {"PEC"}) ? QStringLiteral("PE") : TC, letra, impresora,
-                                        cantCopias, cantLineas, destinoDefault, usuario);
-        }))
-        return sale();
-
-    bool esElectronico = false;
-    if (!r([&] {
-            if (gConexion.ExisteRegistro(
-                    QStringLiteral("V_MV_CPTE_ELECTRONICOS"), TC, QStringLiteral("TC"), nullptr, 8,
-                    QStringLiteral(" TC=") + gConexion.ValorSQL(TC) + QStringLiteral(" AND IDCOMPROBANTE=") +
-                        gConexion.ValorSQL(IdComprobante))) {
-                cantCopias = int(gUtilidades.ValorEntero(Cfg(QStringLiteral("copias_efactura"))));
-                if (cantCopias <= 0)
-                    cantCopias = 1;
-                esElectronico = true;
-            }
-        }))
-        return sale();
-    if (UnaSolaCopia)
-        cantCopias = 1;
-
-    SeleccionComprobante sel;
-    sel.tc = TC;
-    sel.idComprobante = IdComprobante;
-    sel.idComplemento = IdComplemento.trimmed().isEmpty() ? QStringLiteral("0") : IdComplemento.trimmed();
-    sel.reporte = Reporte;
-    sel.sinFiltroComprobante = SinFiltroComprobante;
-    sel.esStock = esStock;
-    sel.identidadEstacion = IdentidadEstacion().left(100);
-    sel.claveEstacion = gClaveEstacion;
-    sel.formulaSeleccion = FormulaSeleccion;
-    sel.listaOrden = ListaOrden;
-    if (!r([&] {
-            // The complement goes into the selection as a number.
-            if (!QRegularExpression(QStringLiteral("^-?[0-9]+$")).match(sel.idComplemento).hasMatch())
-                throw ErrorSistema(
-                    13, QStringLiteral("El complemento \"%1\" no es un número").arg(IdComplemento));
-            SeleccionPorTipo(sel, &NombreReporte);
-        }))
-        return sale();
-    FormulaSeleccion = sel.formulaSeleccion;
-    ListaOrden = sel.listaOrden;
-    if (sel.eligioReporte || !sel.archivoReporte.isEmpty())
-        Reporte = sel.archivoReporte;
-    const QStringList archivosCopia = sel.archivosCopia;
-    if (En(tcT, {"PEC"}) && destinoDefault.compare(QLatin1String("Impresora"), Qt::CaseInsensitive) == 0)
-        Destino = MotorReportes::Impresora;
-
-    // Invoices show at their foot how the receipt applied to them was paid.
-    QString pie;
-    if (En(tcT, {"FC", "FP"}) && !r([&] {
-            const MediosDePagoComprobante medios = ObtieneMediosDePagoComprobante(TC, IdComprobante);
-            pie = FormulaPieDePagina(medios, Cfg(QStringLiteral("LEYENDACOMPROBANTES")));
-        }))
-        return sale();
-    QStringList lista = ListaFormulasComprobante(TC, reporteLlamador, esStock, empresa, condicionIva,
-                                                 localidad, codigoPostal, telefono, Formulas, pie);
-    if (!r([&] { salida.AsignaFormulas(lista); }))
-        return sale();
-
-    if (Destino == -1) {
-        if (En(destinoDefault, {"Pantalla", "Ninguno"}))
-            Destino = MotorReportes::Pantalla;
-        else if (En(destinoDefault, {"Impresora"}))
-            Destino = MotorReportes::Impresora;
-        else if (En(destinoDefault, {"E-M@ail"}))
-            Destino = MotorReportes::Correo;
-        if (Destino == -1)
-            Destino = 0;
+        return false;
     }
-    salida.setDestinoActual(Destino);
-    auto seleccionaImpresora = [&] {
+
+    void Abandona() { res.abandonado = true; }
+
+    void SeleccionaImpresora()
+    {
         if (salida.DestinoActual() != MotorReportes::Impresora)
             return;
         QString nombre, puerto;
         PartesImpresora(impresora, nombre, puerto);
         salida.setImpresora(nombre, puerto);
-    };
-    seleccionaImpresora();
-    if (cantCopias == 0)
-        cantCopias = 1;
+    }
 
-    if (destinoDefault.compare(QLatin1String("Selectivo"), Qt::CaseInsensitive) == 0) {
-        res.via = ResultadoImpresion::Via::Selectivo;
-        return res;
+    bool RetencionOStk() const
+    {
+        return En(reporteLlamador.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"});
     }
-    if (destinoDefault.compare(QLatin1String("Controlador Fiscal:"), Qt::CaseInsensitive) == 0) {
-        const QString diferido =
-            InstallationSettings::text(QStringLiteral("ProgramaImpresionDiferida")).trimmed();
-        if (diferido.isEmpty() || diferido.compare(NombreEjecutable(), Qt::CaseInsensitive) != 0) {
-            res.via = ResultadoImpresion::Via::ControladorFiscal;
-            return res;
-        }
+
+    TextosImpresion TextosDeT3LQ() const
+    {
+        return TextosT3LQ(Cfg(QStringLiteral("Nombre")), empresa.domicilio, localidad, codigoPostal, telefono,
+                          esStock);
     }
-    if (destinoDefault.contains(QLatin1String("Comandera"), Qt::CaseInsensitive)) {
-        // A ticket only goes out when the document is printed; shown or exported, nothing is made.
+
+    bool Imprime(const QString &archivo, const TextosImpresion &t)
+    {
+        return r(
+            [&] { Cuenta(res, salida.ImprimirReporte(archivo, a.listaOrden, a.formulaSeleccion, dsn, t)); });
+    }
+
+    // One copy with the texts its kind of document takes; false when the run is to stop.
+    bool ImprimeCopia(const QString &archivo, const QString &etiqueta)
+    {
+        if (En(tcT, {"RMC", "OC", "FCC", "NCCP", "NCC", "LNCC", "NDC", "LNDC", "FPC"}))
+            return Imprime(archivo, TextosCompras());
+        if (RetencionOStk())
+            return Imprime(archivo, TextosImpresion());
+        if (En(tcT, {"OPG", "PG"}))
+            return Imprime(
+                archivo, TextosSubreporte(Cfg(QStringLiteral("ImpresionPagosConSubReporte"))
+                                                      .compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0
+                                              ? QStringLiteral("OPGSR")
+                                              : QString()));
+        if (En(tcT, {"OP"}))
+            return Imprime(archivo, TextosSubreporte(QStringLiteral("opSub")));
+        const bool sigue =
+            Imprime(archivo, esElectronico ? TextosElectronico(empresa, etiqueta) : TextosCopia(etiqueta));
+        if (sigue && !esElectronico && En(tcT, {"NP"}))
+            ImprimeSeparadoPorRubro(r, res, a.tc, a.idComprobante, archivo, a.listaOrden, a.formulaSeleccion,
+                                    etiqueta);
+        return sigue && !r.abandonado();
+    }
+
+    // A ticket only goes out when the document is printed; shown or exported, nothing is made.
+    void ImprimeTicket()
+    {
         if (salida.DestinoActual() != MotorReportes::Impresora) {
             res.via = ResultadoImpresion::Via::SinComandera;
-            return res;
+            return;
         }
         res.via = ResultadoImpresion::Via::Comandera;
-        QString tipo = TC;
+        QString tipo = a.tc;
         bool cocina = false, barra = false;
         if (En(tcT, {"PECO"})) {
             tipo = QStringLiteral("PE");
@@ -544,94 +677,62 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
             tipo = QStringLiteral("PE");
         }
         ResultadoComandera c;
-        if (!r([&] { c = ImprimeEnComandera(tipo, IdComprobante, destinoDefault, cocina, barra); }))
+        if (!r([&] { c = ImprimeEnComandera(tipo, a.idComprobante, destinoDefault, cocina, barra); }))
             res.abandonado = true;
         if (!c.impreso())
             ++res.fallidas;
-        return res;
     }
 
-    const bool compras = En(tcT, {"RMC", "OC", "FCC", "NCCP", "NCC", "LNCC", "NDC", "LNDC", "FPC"});
-    const bool retencionOStk =
-        En(reporteLlamador.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"});
-    auto textosT3LQ = [&] {
-        return TextosT3LQ(Cfg(QStringLiteral("Nombre")), empresa.domicilio, localidad, codigoPostal, telefono,
-                          esStock);
-    };
-    auto imprime = [&](const QString &archivo, const TextosImpresion &t) {
-        return r([&] { Cuenta(res, salida.ImprimirReporte(archivo, ListaOrden, FormulaSeleccion, dsn, t)); });
-    };
+    Argumentos a;
+    StepRunner r = StepRunner::reportando(QStringLiteral("ImprimirComprobante"));
+    const QString reporteLlamador, tcT, dsn;
+    bool esStock = false, esElectronico = false;
+    EmpresaComprobante empresa;
+    QString localidad, codigoPostal, telefono, condicionIva;
+    QString impresora, destinoDefault;
+    int cantCopias = 0;
+    QStringList archivosCopia;
+};
 
-    const QString formulario = FormularioImpresion.trimmed();
-    if (formulario.isEmpty() || formulario.compare(QLatin1String("Todos"), Qt::CaseInsensitive) == 0) {
-        QString anterior;
-        for (int copia = 1; copia <= cantCopias; ++copia) {
-            seleccionaImpresora();
-            // Withholding certificates and the customer's stock list print the report the key chose.
-            const QString archivo = retencionOStk ? Reporte : archivosCopia.value(std::min(copia, 4) - 1);
-            const QString etiqueta = EtiquetaCopia(copia);
-            // A preview is shown once for a run of copies that share one form.
-            const bool repetida = salida.DestinoActual() == MotorReportes::Pantalla && !anterior.isEmpty() &&
-                                  anterior == archivo;
-            anterior = archivo;
-            if (!ExisteFormulario(archivo)) {
-                res.faltantes << archivo;
-                AvisoFormularioFaltante(archivo);
-                continue;
-            }
-            if (En(tcT, {"T3", "LQ"})) {
-                if (!imprime(archivo, textosT3LQ()))
-                    return sale();
-                continue;
-            }
-            if (repetida)
-                continue;
-            bool sigue = true;
-            if (compras)
-                sigue = imprime(archivo, TextosCompras());
-            else if (retencionOStk)
-                sigue = imprime(archivo, TextosImpresion());
-            else if (En(tcT, {"OPG", "PG"}))
-                sigue = imprime(archivo, TextosSubreporte(Cfg(QStringLiteral("ImpresionPagosConSubReporte"))
-                                                                      .compare(QLatin1String("SI"),
-                                                                               Qt::CaseInsensitive) == 0
-                                                              ? QStringLiteral("OPGSR")
-                                                              : QString()));
-            else if (En(tcT, {"OP"}))
-                sigue = imprime(archivo, TextosSubreporte(QStringLiteral("opSub")));
-            else {
-                sigue = imprime(archivo,
-                                esElectronico ? TextosElectronico(empresa, etiqueta) : TextosCopia(etiqueta));
-                if (sigue && !esElectronico && En(tcT, {"NP"}))
-                    ImprimeSeparadoPorRubro(r, res, TC, IdComprobante, archivo, ListaOrden, FormulaSeleccion,
-                                            etiqueta);
-                if (r.abandonado())
-                    return sale();
-            }
-            if (!sigue)
-                return sale();
-        }
-        return res;
+// Closes the print run however the call ends; journal entries close their own runs.
+struct CierreImpresion {
+    SalidaReportes &salida;
+    bool activo = true;
+    ~CierreImpresion()
+    {
+        if (activo)
+            salida.FinImpresion(30);
     }
+};
 
-    // One chosen report, printed once.
-    if (!ExisteFormulario(formulario)) {
-        res.faltantes << formulario;
-        AvisoFormularioFaltante(formulario);
-        return res;
+} // namespace
+
+ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdComprobante,
+                                       const QString &IdComplemento, QString Reporte, QStringList &ListaOrden,
+                                       QString &FormulaSeleccion, const QStringList &Formulas, int &Destino,
+                                       bool SinFiltroComprobante, const QString &Fecha,
+                                       const QString &FormularioImpresion, bool &EsContable,
+                                       bool UnaSolaCopia)
+{
+    ImpresionComprobante p({TC, IdComprobante, IdComplemento, Reporte, ListaOrden, FormulaSeleccion, Formulas,
+                            Destino, SinFiltroComprobante, Fecha, FormularioImpresion, EsContable,
+                            UnaSolaCopia});
+    CierreImpresion cierre{p.salida};
+    if (!p.ClasificaTipo())
+        return p.res;
+    if (EsContable) {
+        cierre.activo = false;
+        p.ImprimeAsientos();
+        return p.res;
     }
-    bool sigue = true;
-    if (En(tcT, {"T3", "LQ"}))
-        sigue = imprime(formulario, textosT3LQ());
-    else if (En(tcT, {"RMC", "OC", "FCC", "NCC", "LNCC", "LNDC", "NDC", "FPC"}))
-        sigue = imprime(formulario, TextosCompras());
-    else if (En(Reporte.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"}))
-        sigue = imprime(Reporte, TextosImpresion());
-    else if (esElectronico)
-        sigue = imprime(formulario, TextosElectronico(empresa, QString()));
+    if (!p.LeeEmpresa() || !p.LeeImpresora() || !p.ArmaSeleccion() || !p.AsignaFormulas())
+        return p.res;
+    p.EligeDestino();
+    if (p.VaSinFormulario())
+        return p.res;
+    if (p.TodasLasCopias())
+        p.ImprimeCopias();
     else
-        sigue = imprime(formulario, TextosImpresion());
-    if (!sigue)
-        return sale();
-    return res;
+        p.ImprimeFormularioElegido();
+    return p.res;
 }

@@ -132,23 +132,26 @@ QString ObtieneArchivoReporte(const QString &archivoConfigurado, const QString &
     return archivo;
 }
 
-QString NombreReporte(const QString &tc, const QString &usuario, QStringList &archivos,
-                      const QString &idComprobante)
+namespace
 {
-    const QString base = TipoBase(tc);
-    const QString codigo = CodigoTipo(tc);
-    const QString id = idComprobante.trimmed();
-    auto resuelve = [&](const QString &archivo) { return ObtieneArchivoReporte(archivo, base); };
-    while (archivos.size() < 4)
-        archivos << QString();
+
+// One choice of a document's forms: the type, the four copies' files and the main one. Each step reads
+// what it needs; a step that fails stops the choice where it is (false).
+class EleccionReporte
+{
+public:
+    EleccionReporte(const QString &tc, QStringList &lista, const QString &idComprobante)
+        : base(TipoBase(tc)), codigo(CodigoTipo(tc)), id(idComprobante.trimmed()), archivos(lista)
+    {
+        while (archivos.size() < 4)
+            archivos << QString();
+    }
 
     QString resultado;
-    bool electronico = false;
-    QVariant fechaDocumento;
-    bool casoA = false;
-    StepRunner r = StepRunner::reportando(QStringLiteral("NombreReporte$"));
 
-    if (!r([&] {
+    bool LeeElectronico()
+    {
+        return r([&] {
             Recordset rs;
             gConexion.AbrirRecordset(
                 QStringLiteral("SELECT FECHA_CPTE FROM V_MV_CPTE_ELECTRONICOS WITH (NOLOCK) "
@@ -158,151 +161,177 @@ QString NombreReporte(const QString &tc, const QString &usuario, QStringList &ar
             if (electronico)
                 fechaDocumento = rs.Valor(0);
             gConexion.CerrarRecordset(rs);
-        }))
-        return resultado;
+        });
+    }
 
-    const QString primerNombre =
-        usuario.trimmed().isEmpty() ? IdentidadEstacion() + QLatin1Char('|') + base : base;
-    std::optional<QStringList> fila;
-    if (!r([&] { fila = FilaReportes(primerNombre); }))
-        return resultado;
-    auto comoCasoA = [&](const QStringList &f) {
-        resultado = resuelve(f.at(0));
-        for (int n = 0; n < 4; ++n)
-            archivos[n] = resuelve(f.at(n));
-    };
-    if (fila) {
-        casoA = true;
-        comoCasoA(*fila);
-    } else {
+    // The report table: the station's own row, else the type's, else (payment settlements) the
+    // payment order's; without a row, the program folder's form of the type.
+    bool FormulariosDeLaTabla(const QString &usuario)
+    {
+        const QString primerNombre =
+            usuario.trimmed().isEmpty() ? IdentidadEstacion() + QLatin1Char('|') + base : base;
+        std::optional<QStringList> fila;
+        if (!r([&] { fila = FilaReportes(primerNombre); }))
+            return false;
+        if (fila) {
+            casoA = true;
+            TodasComoSeLeen(*fila);
+            return true;
+        }
         if (!r([&] { fila = FilaReportes(base); }))
-            return resultado;
+            return false;
         if (fila) {
             // A blank copy column repeats the form of the copy before it.
-            resultado = resuelve(fila->at(0));
-            archivos[0] = resuelve(fila->at(0));
+            resultado = Resuelve(fila->at(0));
+            archivos[0] = Resuelve(fila->at(0));
             for (int n = 1; n < 4; ++n)
-                archivos[n] = fila->at(n).isEmpty() ? archivos[n - 1] : resuelve(fila->at(n));
-        } else {
-            bool otra = false;
-            if (base.compare(QLatin1String("LiqOpg"), Qt::CaseInsensitive) == 0) {
-                if (!r([&] {
-                        fila = FilaReportes(QStringLiteral("OPG-X"));
-                        if (!fila)
-                            fila = FilaReportes(QStringLiteral("PG-X"));
-                    }))
-                    return resultado;
-                if (fila) {
-                    otra = true;
-                    comoCasoA(*fila);
-                }
-            }
-            if (!otra) {
-                resultado = resuelve(QString());
-                for (int n = 0; n < 4; ++n)
-                    archivos[n] = resuelve(QString());
+                archivos[n] = fila->at(n).isEmpty() ? archivos[n - 1] : Resuelve(fila->at(n));
+            return true;
+        }
+        if (base.compare(QLatin1String("LiqOpg"), Qt::CaseInsensitive) == 0) {
+            if (!r([&] {
+                    fila = FilaReportes(QStringLiteral("OPG-X"));
+                    if (!fila)
+                        fila = FilaReportes(QStringLiteral("PG-X"));
+                }))
+                return false;
+            if (fila) {
+                TodasComoSeLeen(*fila);
+                return true;
             }
         }
+        resultado = Resuelve(QString());
+        for (int n = 0; n < 4; ++n)
+            archivos[n] = Resuelve(QString());
+        return true;
     }
 
     // Delivery notes of letter R: the unit's own form, else the electronic-invoice folder's.
-    if (codigo.trimmed().compare(QLatin1String("RM"), Qt::CaseInsensitive) == 0 &&
-        id.endsWith(u'R', Qt::CaseInsensitive)) {
+    bool RemitoDeLetraR()
+    {
+        if (codigo.trimmed().compare(QLatin1String("RM"), Qt::CaseInsensitive) != 0 ||
+            !id.endsWith(u'R', Qt::CaseInsensitive))
+            return true;
         QString unidad;
         if (!r([&] {
                 unidad = Texto(
                     gConexion.BuscarValor(QStringLiteral("V_MV_CPTE"), id, QStringLiteral("UNEGOCIO"),
                                           QStringLiteral("IDCOMPROBANTE"), 8, QStringLiteral("TC = 'RM'")));
             }))
-            return resultado;
-        if (!unidad.trimmed().isEmpty()) {
-            QString rutaUnidad;
-            bool hayUnidad = false;
-            if (!r([&] {
-                    Recordset rs;
-                    gConexion.AbrirRecordset(
-                        QStringLiteral(
-                            "SELECT RUTA_REPORTE FROM V_TA_UNIDADNEGOCIO WITH (NOLOCK) WHERE CODIGO = ?"),
-                        rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
-                        {gUtilidades.FormatoCodigo(unidad, 4)});
-                    hayUnidad = !rs.Eof();
-                    if (hayUnidad)
-                        rutaUnidad = Texto(rs.Valor(0)).trimmed();
-                }))
-                return resultado;
-            if (hayUnidad && !rutaUnidad.isEmpty()) {
-                const QString rm = gUtilidades.AgregaBarra(rutaUnidad) + QStringLiteral("RM-R.rpt");
-                if (ExisteFormulario(rm))
-                    for (int n = 0; n < 4; ++n)
-                        archivos[n] = rm;
-            } else {
-                QString carpeta;
-                if (!r([&] { carpeta = Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA")); }))
-                    return resultado;
-                if (!carpeta.trimmed().isEmpty()) {
-                    const QString rm = gUtilidades.AgregaBarra(carpeta) + QStringLiteral("RM-R.rpt");
-                    if (ExisteFormulario(rm)) {
-                        resultado = rm;
-                        for (int n = 0; n < 4; ++n)
-                            archivos[n] = rm;
-                    }
-                }
+            return false;
+        if (unidad.trimmed().isEmpty())
+            return true;
+        QString rutaUnidad;
+        bool hayUnidad = false;
+        if (!r([&] {
+                Recordset rs;
+                gConexion.AbrirRecordset(
+                    QStringLiteral(
+                        "SELECT RUTA_REPORTE FROM V_TA_UNIDADNEGOCIO WITH (NOLOCK) WHERE CODIGO = ?"),
+                    rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {gUtilidades.FormatoCodigo(unidad, 4)});
+                hayUnidad = !rs.Eof();
+                if (hayUnidad)
+                    rutaUnidad = Texto(rs.Valor(0)).trimmed();
+            }))
+            return false;
+        if (hayUnidad && !rutaUnidad.isEmpty()) {
+            const QString rm = gUtilidades.AgregaBarra(rutaUnidad) + QStringLiteral("RM-R.rpt");
+            if (ExisteFormulario(rm))
+                for (int n = 0; n < 4; ++n)
+                    archivos[n] = rm;
+            return true;
+        }
+        QString carpeta;
+        if (!r([&] { carpeta = Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA")); }))
+            return false;
+        if (!carpeta.trimmed().isEmpty()) {
+            const QString rm = gUtilidades.AgregaBarra(carpeta) + QStringLiteral("RM-R.rpt");
+            if (ExisteFormulario(rm)) {
+                resultado = rm;
+                for (int n = 0; n < 4; ++n)
+                    archivos[n] = rm;
             }
         }
+        return true;
     }
 
     // Electronic documents: the forms of the electronic-invoice folder, without the QR before its date.
-    if (electronico) {
+    void FormulariosElectronicos()
+    {
+        if (!electronico)
+            return;
         QString inicioQr;
-        QString carpeta;
-        bool hayCarpeta = false;
         if (!r([&] {
                 inicioQr = Cfg(QStringLiteral("FechaInicioeFacQR")).trimmed();
                 if (inicioQr.isEmpty())
                     inicioQr = QStringLiteral("01/03/2021");
             }))
-            return resultado;
+            return;
+        QString carpeta;
+        if (!r([&] { carpeta = CarpetaElectronica(); }) || carpeta.isEmpty())
+            return;
+        QString ruta;
         if (!r([&] {
-                if (id.isEmpty()) {
-                    carpeta = CarpetaConfigurada();
-                    hayCarpeta = !carpeta.isEmpty();
-                    return;
-                }
-                Recordset rs;
-                gConexion.AbrirRecordset(QStringLiteral("SELECT USAEFC, RUTA_REPORTE FROM V_TA_UNIDADNEGOCIO "
-                                                        "WITH (NOLOCK) WHERE LTRIM(PDV) = ?"),
-                                         rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {id.left(4)});
-                if (rs.Eof()) {
-                    // Without a unit, a station row of the report table keeps its own forms.
-                    if (!casoA)
-                        carpeta = CarpetaConfigurada();
-                } else if (EsVerdadero(rs.Valor(0)) && !Texto(rs.Valor(1)).trimmed().isEmpty()) {
-                    carpeta = Texto(rs.Valor(1)).trimmed();
-                } else {
-                    carpeta = CarpetaConfigurada();
-                }
-                hayCarpeta = !carpeta.isEmpty();
+                ruta = gUtilidades.AgregaBarra(carpeta) + QStringLiteral("e") + base + QStringLiteral(".RPT");
+                const QDateTime fecha = FechaDeValor(fechaDocumento);
+                const std::optional<QDate> inicio = ParseFecha(inicioQr);
+                if (!fecha.isValid() || !inicio)
+                    throw ErrorSistema(13, QStringLiteral("No coinciden los tipos"));
+                if (fecha.date() < *inicio)
+                    ruta.replace(QRegularExpression(QStringLiteral("\\.RPT"),
+                                                    QRegularExpression::CaseInsensitiveOption),
+                                 QStringLiteral("_SINQR.RPT"));
             }))
-            return resultado;
-        if (hayCarpeta) {
-            QString ruta;
-            if (!r([&] {
-                    ruta = gUtilidades.AgregaBarra(carpeta) + QStringLiteral("e") + base +
-                           QStringLiteral(".RPT");
-                    const QDateTime fecha = FechaDeValor(fechaDocumento);
-                    const std::optional<QDate> inicio = ParseFecha(inicioQr);
-                    if (!fecha.isValid() || !inicio)
-                        throw ErrorSistema(13, QStringLiteral("No coinciden los tipos"));
-                    if (fecha.date() < *inicio)
-                        ruta.replace(QRegularExpression(QStringLiteral("\\.RPT"),
-                                                        QRegularExpression::CaseInsensitiveOption),
-                                     QStringLiteral("_SINQR.RPT"));
-                }))
-                return resultado;
-            resultado = resuelve(ruta);
-            for (int n = 0; n < 4; ++n)
-                archivos[n] = resultado;
-        }
+            return;
+        resultado = Resuelve(ruta);
+        for (int n = 0; n < 4; ++n)
+            archivos[n] = resultado;
     }
-    return resultado;
+
+private:
+    QString Resuelve(const QString &archivo) const { return ObtieneArchivoReporte(archivo, base); }
+
+    // Every copy with the form its column names.
+    void TodasComoSeLeen(const QStringList &fila)
+    {
+        resultado = Resuelve(fila.at(0));
+        for (int n = 0; n < 4; ++n)
+            archivos[n] = Resuelve(fila.at(n));
+    }
+
+    // The folder of the electronic forms: the document's business unit's when it uses its own, else
+    // the configured one; empty when there is none.
+    QString CarpetaElectronica() const
+    {
+        if (id.isEmpty())
+            return CarpetaConfigurada();
+        Recordset rs;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT USAEFC, RUTA_REPORTE FROM V_TA_UNIDADNEGOCIO "
+                                                "WITH (NOLOCK) WHERE LTRIM(PDV) = ?"),
+                                 rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {id.left(4)});
+        // Without a unit, a station row of the report table keeps its own forms.
+        if (rs.Eof())
+            return casoA ? QString() : CarpetaConfigurada();
+        if (EsVerdadero(rs.Valor(0)) && !Texto(rs.Valor(1)).trimmed().isEmpty())
+            return Texto(rs.Valor(1)).trimmed();
+        return CarpetaConfigurada();
+    }
+
+    const QString base, codigo, id;
+    QStringList &archivos;
+    StepRunner r = StepRunner::reportando(QStringLiteral("NombreReporte$"));
+    bool electronico = false;
+    QVariant fechaDocumento;
+    bool casoA = false; // the station's own row of the report table
+};
+
+} // namespace
+
+QString NombreReporte(const QString &tc, const QString &usuario, QStringList &archivos,
+                      const QString &idComprobante)
+{
+    EleccionReporte e(tc, archivos, idComprobante);
+    if (e.LeeElectronico() && e.FormulariosDeLaTabla(usuario) && e.RemitoDeLetraR())
+        e.FormulariosElectronicos();
+    return e.resultado;
 }

@@ -209,6 +209,8 @@ private:
     bool incluirCuitLibrador = false;
     QString cuentaRetIVA, cuentaRetIBrutos, cuentaRetGanancias, cuentaDescuento;
     QVector<FilaLeida> aplicaciones, asientos;
+    // More journal lines than applied documents: the journal drives the rows.
+    bool guianAsientos = false;
     Totales totales;
     QString concepto;
     int filas = 0;
@@ -249,40 +251,59 @@ void Preparacion::ColumnasAplicacion(const FilaLeida &a, FilaBuffer &f, Totales 
     const QString let = a.Texto(QStringLiteral("LETRA_ORIGEN"));
     f(QStringLiteral("COLUMNA2"), tco + QLatin1Char('-') + suc + num + let);
 
-    // Date and amount of the document: purchase types from the purchase documents, the others from
-    // the sales documents, and a document of neither from its journal entry. The same lookups
-    // whatever the row counts, so that a document shows the same on every receipt.
-    const QString sistema = gUtilidades.ValorTexto(gConexion.BuscarValor(
-        QStringLiteral("V_TA_CPTE"), tco, QStringLiteral("SISTEMA"), QStringLiteral("CODIGO")));
-    const QString tablaCpte = Igual(sistema.trimmed(), QStringLiteral("COMPRAS"))
-                                  ? QStringLiteral("C_MV_CPTE")
-                                  : QStringLiteral("V_MV_CPTE");
-    QVariantList p{tco4, suc + num + let};
-    QString sql =
-        QStringLiteral("SELECT FECHA, IMPORTE FROM %1 WITH (NOLOCK) WHERE TC = ? AND IDCOMPROBANTE = ?")
-            .arg(tablaCpte);
-    sql += CondicionCuenta(p);
-    QVector<FilaLeida> doc = LeeFilas(sql, p);
+    // Date and amount of the document. With the applied documents driving, a purchase type is read
+    // from the purchase documents and any other from the sales documents; with the journal driving,
+    // from the sales documents. Either way a document not found there is read from its own journal
+    // entry: its first line, or with the journal driving the document's sub-journal date and amount
+    // that its lines repeat.
+    auto documento = [&](const QString &tabla) {
+        QVariantList p{tco4, suc + num + let};
+        QString sql =
+            QStringLiteral("SELECT FECHA, IMPORTE FROM %1 WITH (NOLOCK) WHERE TC = ? AND IDCOMPROBANTE = ?")
+                .arg(tabla);
+        sql += CondicionCuenta(p);
+        return LeeFilas(sql, p);
+    };
+    auto asiento = [&](const QString &columnas) {
+        QVariantList p{tco4, suc, num, let};
+        QString sql = QStringLiteral("SELECT %1 FROM MV_ASIENTOS WITH (NOLOCK) WHERE TC = ? AND SUCURSAL = ? "
+                                     "AND NUMERO = ? AND LETRA = ?")
+                          .arg(columnas);
+        sql += CondicionCuenta(p) + QStringLiteral(" ORDER BY ID");
+        return LeeFilas(sql, p);
+    };
+    const bool compras =
+        Igual(gUtilidades
+                  .ValorTexto(gConexion.BuscarValor(QStringLiteral("V_TA_CPTE"), tco,
+                                                    QStringLiteral("SISTEMA"), QStringLiteral("CODIGO")))
+                  .trimmed(),
+              QStringLiteral("COMPRAS"));
     QString fecha;
     Moneda importe;
-    if (!doc.isEmpty()) {
+    auto tomaDe = [&](const QVector<FilaLeida> &doc) {
         fecha = doc.first().Texto(QStringLiteral("FECHA"));
         importe = doc.first().Importe(QStringLiteral("IMPORTE"));
-    } else {
-        QVariantList pa{tco4, suc, num, let};
-        QString sqlAsiento =
-            QStringLiteral("SELECT FECHA, FECHASUBDIARIO, CABIMPORTE, IMPORTE FROM MV_ASIENTOS "
-                           "WITH (NOLOCK) WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND "
-                           "LETRA = ?");
-        sqlAsiento += CondicionCuenta(pa) + QStringLiteral(" ORDER BY ID");
-        doc = LeeFilas(sqlAsiento, pa);
-        if (!doc.isEmpty()) {
-            const FilaLeida &l = doc.first();
-            const QVariant subdiario = l.Valor(QStringLiteral("FECHASUBDIARIO"));
-            fecha = gUtilidades.ValorTexto(subdiario.isNull() ? l.Valor(QStringLiteral("FECHA")) : subdiario);
-            const QVariant cab = l.Valor(QStringLiteral("CABIMPORTE"));
-            importe = gUtilidades.ValorMoneda(cab.isNull() ? l.Valor(QStringLiteral("IMPORTE")) : cab);
-        }
+    };
+    if (!guianAsientos) {
+        QVector<FilaLeida> doc =
+            documento(compras ? QStringLiteral("C_MV_CPTE") : QStringLiteral("V_MV_CPTE"));
+        if (doc.isEmpty())
+            doc = asiento(QStringLiteral("FECHA, IMPORTE"));
+        if (!doc.isEmpty())
+            tomaDe(doc);
+    } else if (const QVector<FilaLeida> doc = documento(QStringLiteral("V_MV_CPTE")); !doc.isEmpty()) {
+        tomaDe(doc);
+    } else if (const QVector<FilaLeida> lineas = asiento(QStringLiteral("FECHA, CABIMPORTE, FECHASUBDIARIO"));
+               !lineas.isEmpty()) {
+        const FilaLeida &l = lineas.first();
+        const QVariant subdiario = l.Valor(QStringLiteral("FECHASUBDIARIO"));
+        fecha = gUtilidades.ValorTexto(subdiario.isNull() ? l.Valor(QStringLiteral("FECHA")) : subdiario);
+        importe = l.Importe(QStringLiteral("CABIMPORTE"));
+    } else if (compras) {
+        // A purchase document without a journal entry of its own is still the one it is: read from
+        // the purchase documents rather than shown without date and at zero.
+        if (const QVector<FilaLeida> doc = documento(QStringLiteral("C_MV_CPTE")); !doc.isEmpty())
+            tomaDe(doc);
     }
     f(QStringLiteral("COLUMNA1"), fecha);
     const Moneda comprobante = Mostrado(importe);
@@ -316,7 +337,8 @@ void Preparacion::LlenaEfectivo(FilaBuffer &f, const FilaLeida &l, const QString
     f(QStringLiteral("COLUMNA4"), descripcion);
     const Moneda importe = l.Importe(QStringLiteral("IMPORTE"));
     // The side that takes money in is the debit of a receipt and the credit of a payment order; the
-    // other side (change given back, money returned) is shown and counted negative.
+    // other side (change given back, money returned) is shown and counted negative, whichever list
+    // drives the rows: a payment order's returned cash counted as paid would overstate its total.
     const QString lado = l.Texto(QStringLiteral("DEBE-HABER")).trimmed();
     const bool resta = (EsUno(tc, {"PG", "OPG", "PGFP"}) && Igual(lado, QStringLiteral("D"))) ||
                        (EsUno(tc, {"CB", "CBFP"}) && Igual(lado, QStringLiteral("H")));
@@ -329,7 +351,9 @@ void Preparacion::LlenaEfectivo(FilaBuffer &f, const FilaLeida &l, const QString
     f(QStringLiteral("COLUMNA10"), gUtilidades.ValorTexto(moneda));
     f(QStringLiteral("COLUMNA12"),
       cotizacion.isNull() ? QString() : TextoNumero(gUtilidades.ValorMoneda(cotizacion)));
-    // A foreign currency shows the rate and the amount in that currency on every receipt.
+    // The amount in the line's currency, and for a foreign one its rate, only when the journal drives.
+    if (!guianAsientos)
+        return;
     if (gUtilidades.ValorMoneda(gUtilidades.ValorTexto(moneda)) > Moneda(1)) {
         const Moneda tasa = gUtilidades.ValorMoneda(cotizacion);
         const QString cantidad = TextoNumero(importe / tasa);
@@ -468,7 +492,7 @@ bool Preparacion::FilasDelCruce()
 {
     const int cantAplicaciones = int(aplicaciones.size());
     const int cantAsientos = int(asientos.size());
-    const bool guianAsientos = cantAplicaciones < cantAsientos;
+    guianAsientos = cantAplicaciones < cantAsientos;
     QVector<bool> aplicacionConFila(cantAplicaciones, false);
     int iApl = 0, iAsi = 0;
     auto fin = [&](bool deAsientos) { return deAsientos ? iAsi >= cantAsientos : iApl >= cantAplicaciones; };

@@ -1,4 +1,5 @@
 #include "ArchivosPrueba.h"
+#include "BytesComandera.h"
 #include "Comandera.h"
 #include "ConfiguracionPrueba.h"
 #include "Globales.h"
@@ -12,24 +13,17 @@
 namespace
 {
 
-// The record layout as the suite's configuration program writes it.
-const FormatoRegistro Formato{
-    {QStringLiteral("Estacion"), 254}, {QStringLiteral("Nombre"), 150}, {QStringLiteral("Puerto"), 5},
-    {QStringLiteral("R4"), 2},         {QStringLiteral("ImpEnc1"), 1},  {QStringLiteral("Enc1"), 150},
-    {QStringLiteral("ImpEnc2"), 1},    {QStringLiteral("Enc2"), 150},   {QStringLiteral("ImpCpte"), 1},
-    {QStringLiteral("ImpCliente"), 1}, {QStringLiteral("ImpPie"), 1},   {QStringLiteral("Pie"), 150},
-    {QStringLiteral("R13"), 1},        {QStringLiteral("R14"), 20},     {QStringLiteral("R15"), 20},
-    {QStringLiteral("DosLineas"), 1},  {QStringLiteral("R17"), 2},
-};
+using namespace BytesComandera;
 
 QByteArray Registro(const QString &estacion, const QString &nombre, const QString &puerto,
                     const QString &enc1 = {}, const QString &switches = QStringLiteral("SSSSS"),
                     const QString &dosLineas = QStringLiteral("N"))
 {
-    return Formato.Arma({estacion, nombre, puerto, QStringLiteral("XX"), switches.mid(0, 1), enc1,
-                         switches.mid(1, 1), QStringLiteral("Calle Falsa 123"), switches.mid(2, 1),
-                         switches.mid(3, 1), switches.mid(4, 1), QStringLiteral("Gracias por su visita"),
-                         QStringLiteral("N"), QString(), QString(), dosLineas, QStringLiteral("ZZ")});
+    return FormatoComanderas().Arma({estacion, nombre, puerto, QStringLiteral("XX"), switches.mid(0, 1), enc1,
+                                     switches.mid(1, 1), QStringLiteral("Calle Falsa 123"),
+                                     switches.mid(2, 1), switches.mid(3, 1), switches.mid(4, 1),
+                                     QStringLiteral("Gracias por su visita"), QStringLiteral("N"), QString(),
+                                     QString(), dosLineas, QStringLiteral("ZZ")});
 }
 
 class LeeComanderaTest : public ::testing::Test

@@ -13,9 +13,8 @@
 #include "EmpresaDemo.h"
 #include "Formatos.h"
 #include "GeneraAuxiliarComprobantes.h"
-#include "GeneraAuxiliarRecibo.h"
 #include "Globales.h"
-#include "ImprimirComprobante.h"
+#include "ImpresionPrueba.h"
 #include "LectorQr.h"
 #include "LienzoTexto.h"
 #include "MotorReportes.h"
@@ -44,46 +43,6 @@ QString CarpetaReferencias()
     return QStringLiteral(SUITE_SOURCE_DIR "/tests/printing/golden");
 }
 
-// Lays each copy out instead of printing it, and keeps the written-down pages.
-class Escritura : public SalidaReportes
-{
-public:
-    QStringList copias;
-    QStringList reportes;
-    int destino = 0;
-
-    void AsignaFormulas(const QStringList &f) override { gMotorReportes.AsignaFormulas(f, false); }
-    int DestinoActual() const override { return destino; }
-    void setDestinoActual(int d) override { destino = d; }
-    void setImpresora(const QString &, const QString &) override {}
-    void setIndicadorImpresion(bool) override {}
-    bool ImprimirReporte(const QString &reporte, const QStringList &orden, const QString &seleccion,
-                         const QString &, const TextosImpresion &t) override
-    {
-        ReportPages paginas;
-        const bool ok = gMotorReportes.PreparaPaginas(reporte, orden, seleccion, t.formulas, &paginas);
-        EXPECT_TRUE(ok) << gMotorReportes.UltimoError().toStdString();
-        reportes << QFileInfo(QString(reporte).replace(u'\\', u'/')).fileName();
-        copias << TextoDePaginas(paginas);
-        return ok;
-    }
-    void FinImpresion(int) override {}
-};
-
-// Document `tc` `id` through the print driver, as the composer hands it over, into `salida`.
-// `reporte` is the report key of the call, the type itself when empty.
-ResultadoImpresion ImprimePorElDriver(SalidaReportes &salida, const QString &tc, const QString &id,
-                                      const QStringList &formulas = {}, const QString &reporte = {})
-{
-    setSalidaReportes(&salida);
-    QStringList orden{QString()};
-    QString seleccion;
-    int destino = MotorReportes::Archivo;
-    bool contable = false;
-    return ImprimirComprobante(tc, id, QStringLiteral("0"), reporte.isEmpty() ? tc : reporte, orden,
-                               seleccion, formulas, destino, false, {}, {}, contable, false);
-}
-
 struct Documento {
     const char *nombre; // reference file
     const char *tc;
@@ -102,34 +61,10 @@ protected:
     static void SetUpTestSuite() { s_empresa = new DemoPrueba(true, QDate(2026, 3, 31), 40); }
     static void TearDownTestSuite() { delete s_empresa; }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_empresa->generada()) << s_empresa->error().toStdString();
-        qputenv("SUITE_PROGRAM_DIR", QByteArray(SUITE_SOURCE_DIR) + "/resources");
-        ASSERT_TRUE(s_empresa->Conectar());
-        gCantidadDecimales = QStringLiteral("2");
-        gClaveEstacion = QStringLiteral("PC1|GOLDEN");
-        gMotorReportes.setMostrarErrores(false);
-        gMotorReportes.setFechaImpresion(kImpreso);
-    }
-    void TearDown() override
-    {
-        setSalidaReportes(nullptr);
-        gMotorReportes.setFechaImpresion(QDateTime());
-        gMotorReportes.setMostrarErrores(true);
-        gConexion.Desconectar();
-        qunsetenv("SUITE_PROGRAM_DIR");
-    }
+    void SetUp() override { PreparaImpresion(*s_empresa, QStringLiteral("PC1|GOLDEN"), kImpreso); }
+    void TearDown() override { TerminaImpresion(); }
 
-    static QString Id(const char *tc, const char *condicion)
-    {
-        Recordset rs;
-        gConexion.AbrirRecordset(
-            QStringLiteral("SELECT IDCOMPROBANTE FROM MV_CPTE c WHERE TC = ? AND ANULADA = 0 AND ") +
-                QString::fromUtf8(condicion) + QStringLiteral(" ORDER BY ID"),
-            rs, 0, 1, {QString::fromLatin1(tc)});
-        return rs.Eof() ? QString() : rs.Valor(0).toString();
-    }
+    static QString Id(const char *tc, const char *condicion) { return IdDeDemo(tc, condicion); }
 
     static void Copias(int n)
     {
@@ -203,38 +138,6 @@ TEST_F(DocumentosGolden, AsientosDeUnaFactura)
                          escritura.copias.join(QStringLiteral("\n== Asiento\n")));
 }
 
-// Each copy to a PDF of its own, through the real engine.
-class PdfPorCopia : public SalidaReportes
-{
-public:
-    QString carpeta;
-    QStringList pdfs;
-
-    void AsignaFormulas(const QStringList &f) override { gMotorReportes.AsignaFormulas(f, false); }
-    int DestinoActual() const override { return gMotorReportes.DestinoActual(); }
-    void setDestinoActual(int d) override { gMotorReportes.setDestinoActual(d); }
-    void setImpresora(const QString &, const QString &) override {}
-    void setIndicadorImpresion(bool) override {}
-    bool ImprimirReporte(const QString &reporte, const QStringList &orden, const QString &seleccion,
-                         const QString &dsn, const TextosImpresion &t) override
-    {
-        const QString pdf = carpeta + QStringLiteral("/copia%1.pdf").arg(pdfs.size() + 1);
-        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), pdf);
-        pdfs << pdf;
-        return gMotorReportes.ImprimirReporte(reporte, orden, seleccion, dsn, t.formulas[0], t.formulas[1],
-                                              t.formulas[2], t.formulas[3], t.formulas[4]);
-    }
-    void FinImpresion(int codigo) override { gMotorReportes.FinImpresion(codigo); }
-
-    // The document through the print driver, every copy to its PDF.
-    ResultadoImpresion Imprime(const QString &tc, const QString &id, const QStringList &formulas = {})
-    {
-        gMotorReportes.setDestinoActual(MotorReportes::Archivo);
-        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoPdf));
-        return ImprimePorElDriver(*this, tc, id, formulas);
-    }
-};
-
 TEST_F(DocumentosGolden, FacturaElectronicaEnPdfConSuQr)
 {
     const QString id = Id("FC", "c.LETRA = 'B'");
@@ -264,6 +167,8 @@ TEST_F(DocumentosGolden, FacturaElectronicaEnPdfConSuQr)
                              linea, 0, 1, {id});
     ASSERT_FALSE(linea.Eof());
     const QString articulo = linea.Valor(0).toString();
+    // What the customer reads, as pdftotext reads it back from the page painted.
+    ComparaConReferencia(CarpetaReferencias(), QStringLiteral("FacturaBEnPdf"), TextoDePdf(pdf.pdfs[0]));
     const QString etiquetas[] = {QStringLiteral("ORIGINAL"), QStringLiteral("DUPLICADO")};
     for (int i = 0; i < 2; ++i) {
         const QString texto = TextoDePdf(pdf.pdfs[i]);
@@ -341,18 +246,6 @@ struct Pago {
     const char *totalRotulo;
 };
 
-// The document's buffer and formulas as the composer prepares them.
-QStringList PreparaRecibo(const QString &tc, const QString &id)
-{
-    QStringList formulas{QString()};
-    const ResultadoRecibo r = GeneraAuxiliarRecibo_PagoCobranza(
-        tc, id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), QString(), formulas,
-        gUtilidades.ValorEntero(Cfg(QStringLiteral("CobranzasCopiasPorPagina"))),
-        gUtilidades.ValorEntero(Cfg(QStringLiteral("CobranzasItems"))));
-    EXPECT_TRUE(r.Completo()) << tc.toStdString() << ' ' << id.toStdString();
-    return formulas;
-}
-
 QString Pesos(const QVariant &v)
 {
     return gUtilidades.ValorMoneda(v).Texto(2, true);
@@ -419,9 +312,12 @@ TEST_F(DocumentosGolden, RecibosYOrdenesDePagoEnPdf)
         EXPECT_TRUE(r.Completo()) << p.tc << ' ' << gMotorReportes.UltimoError().toStdString();
         ASSERT_EQ(pdf.pdfs.size(), 1) << p.tc;
         const QString texto = TextoDePdf(pdf.pdfs[0]);
+        // A long account name or number goes on in the next line of its column: each text whole, in
+        // the order the page writes it.
+        const QString enOrden = SinBlancos(TextoDePdfEnOrden(pdf.pdfs[0]));
         for (const QString &b : std::as_const(buscados))
-            EXPECT_TRUE(texto.contains(b)) << b.toStdString() << " no está en " << p.tc << ":\n"
-                                           << texto.toStdString();
+            EXPECT_TRUE(enOrden.contains(SinBlancos(b))) << b.toStdString() << " no está en " << p.tc << ":\n"
+                                                         << texto.toStdString();
         // one page per copy, the first the original
         EXPECT_EQ(texto.count(u'\f'), 2) << p.tc;
         EXPECT_LT(texto.indexOf(QStringLiteral("ORIGINAL")), texto.indexOf(QStringLiteral("DUPLICADO")));

@@ -1,4 +1,5 @@
 #include "ArchivosPrueba.h"
+#include "BytesComandera.h"
 #include "Comandera.h"
 #include "ConexionDatos.h"
 #include "ConfiguracionPrueba.h"
@@ -19,26 +20,7 @@
 namespace
 {
 
-// The printer-control bytes, spelled out here independently of the code that writes them.
-QByteArray M(int n, int a)
-{
-    return QByteArray("\x1b!", 2) + char(n) +
-           QByteArray("\r\x1b"
-                      "a",
-                      3) +
-           char(a);
-}
-QByteArray L(const char *latin1 = "")
-{
-    return QByteArray(latin1) + '\n';
-}
-QByteArray L2()
-{
-    return L() + L();
-}
-const QByteArray Corte("\x1d"
-                       "V\0",
-                       3);
+using namespace BytesComandera;
 
 // The bytes of a ticket as the printer got them, kept in the folder CAPTURA_TICKETS when it is set, to
 // be looked at.
@@ -57,17 +39,9 @@ struct Impresora {
 QByteArray RegistroDe(const QString &nombre, const QString &puerto, const QString &enc1, const QString &enc2,
                       const QString &pie, const QString &s)
 {
-    const FormatoRegistro f{
-        {QStringLiteral("Estacion"), 254}, {QStringLiteral("Nombre"), 150}, {QStringLiteral("Puerto"), 5},
-        {QStringLiteral("R4"), 2},         {QStringLiteral("ImpEnc1"), 1},  {QStringLiteral("Enc1"), 150},
-        {QStringLiteral("ImpEnc2"), 1},    {QStringLiteral("Enc2"), 150},   {QStringLiteral("ImpCpte"), 1},
-        {QStringLiteral("ImpCli"), 1},     {QStringLiteral("ImpPie"), 1},   {QStringLiteral("Pie"), 150},
-        {QStringLiteral("R13"), 1},        {QStringLiteral("R14"), 20},     {QStringLiteral("R15"), 20},
-        {QStringLiteral("DosLineas"), 1},  {QStringLiteral("R17"), 2},
-    };
-    return f.Arma({IdentidadEstacion(), nombre, puerto, QString(), s.mid(0, 1), enc1, s.mid(1, 1), enc2,
-                   s.mid(2, 1), s.mid(3, 1), s.mid(4, 1), pie, QString(), QString(), QString(), s.mid(5, 1),
-                   QString()});
+    return FormatoComanderas().Arma({IdentidadEstacion(), nombre, puerto, QString(), s.mid(0, 1), enc1,
+                                     s.mid(1, 1), enc2, s.mid(2, 1), s.mid(3, 1), s.mid(4, 1), pie, QString(),
+                                     QString(), QString(), s.mid(5, 1), QString()});
 }
 
 QByteArray Registro(const Impresora &i)

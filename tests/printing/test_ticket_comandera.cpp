@@ -1,3 +1,4 @@
+#include "BytesComandera.h"
 #include "TicketComandera.h"
 
 #include <gtest/gtest.h>
@@ -5,22 +6,7 @@
 namespace
 {
 
-// The printer-control bytes, spelled out here independently of the code that writes them.
-QByteArray M(int n, int a)
-{
-    return QByteArray("\x1b!", 2) + char(n) +
-           QByteArray("\r\x1b"
-                      "a",
-                      3) +
-           char(a);
-}
-QByteArray L(const char *latin1 = "")
-{
-    return QByteArray(latin1) + '\n';
-}
-const QByteArray Corte("\x1d"
-                       "V\0",
-                       3);
+using namespace BytesComandera;
 
 Moneda Dinero(const char *texto)
 {

@@ -22,6 +22,10 @@ struct FilaRecibo {
     bool Tiene(int n) const { return columnas.contains(n); }
 };
 
+// The receipt and the payment order of the fixture's scenario.
+inline const QString kRecibo = QStringLiteral("000100000123X");
+inline const QString kOrden = QStringLiteral("000100000077X");
+
 class FixtureRecibos : public ConBaseDePrueba
 {
 protected:
@@ -136,6 +140,56 @@ protected:
              QString::fromLatin1(l.moneda), l.cotizacion, l.propio, texto(l.nro), texto(l.banco),
              texto(l.vencimiento), texto(l.observaciones), texto(l.cupon), l.socio, l.cuotas}))
             << gConexion.Conexion().Errors.Item(0).Description.toStdString();
+    }
+
+    // What changes between the tests that use the one receipt and payment order below: the texts of
+    // two journal lines (written with blanks around them or not) and a fifth withholding on the order.
+    struct VarianteEscenario {
+        const char *detalleCaja = "Cobranza facturas 45 y 46";
+        const char *detalleValores = "";
+        const char *cuitLibrador = "20-12345678/9";
+        bool otraRetencion = false;
+    };
+
+    // A receipt that pays two invoices (one also through a credit note) with cash, cheques, a
+    // transfer, a card, dollars and a withholding; and a payment order that pays a supplier's invoice
+    // with a transfer, cash and withholdings.
+    void EscenarioReciboYOrden(const VarianteEscenario &v)
+    {
+        Documento("FC", QStringLiteral("000100000045A"), "2026-04-10", 10000, 0, "C0001");
+        Documento("FC", QStringLiteral("000100000046A"), "2026-04-20", 35000, 5000, "C0001");
+        Documento("NC", QStringLiteral("000100000012A"), "2026-05-02", 2000, 0, "C0001");
+        Documento("CB", kRecibo, "2026-05-12", 54700, 0, "C0001");
+        Aplicacion("CB", kRecibo, "FC", QStringLiteral("000100000045A"), 8000, "CB", kRecibo, "C0001");
+        Aplicacion("NC", QStringLiteral("000100000012A"), "FC", QStringLiteral("000100000045A"), 2000, "CB",
+                   kRecibo, "C0001");
+        Aplicacion("CB", kRecibo, "FC", QStringLiteral("000100000046A"), 30000, "CB", kRecibo, "C0001");
+        Asiento("CB", kRecibo, {"C0001", "H", 53200});
+        Asiento("CB", kRecibo, {"1.1.01", "D", 1500, v.detalleCaja});
+        Asiento("CB", kRecibo,
+                {"1.1.02", "D", 2000, v.detalleValores, "1", 1, QVariant(), "a-123", "7", "2026-06-30"});
+        Asiento(
+            "CB", kRecibo,
+            {"1.1.03", "D", 5000, "", "1", 1, QVariant(true), "88001", "11", "2026-05-30", v.cuitLibrador});
+        Asiento("CB", kRecibo, {"1.1.04", "D", 3000, "", "1", 1, QVariant(), "tr-5561", "11"});
+        Asiento("CB", kRecibo,
+                {"1.1.05", "D", 1200, "", "1", 1, QVariant(), "", "", "", "", "c0091", QVariant(4512),
+                 QVariant(3)});
+        Asiento("CB", kRecibo, {"1.1.06", "D", 40000, "", "2", 400});
+        Asiento("CB", kRecibo, {"2.1.01", "D", 500});
+
+        Documento("FCC", QStringLiteral("000300001234A"), "2026-05-05", 100000, 0, "P0001", true);
+        Documento("PG", kOrden, "2026-05-12", 97000, 0, "P0001");
+        Aplicacion("PG", kOrden, "FCC", QStringLiteral("000300001234A"), 100000, "PG", kOrden, "P0001");
+        Asiento("PG", kOrden, {"P0001", "D", 100000, "Pago factura 1234"});
+        Asiento("PG", kOrden, {"1.1.04", "H", 90000, "", "1", 1, QVariant(), "trf-88", "7"});
+        Asiento("PG", kOrden, {"1.1.01", "H", 7000});
+        Asiento("PG", kOrden, {"2.1.01", "H", 2000});
+        Asiento("PG", kOrden, {"2.1.02", "H", 1500});
+        Asiento("PG", kOrden, {"2.1.03", "H", 1000});
+        Asiento("PG", kOrden, {"2.1.04", "H", 500});
+        if (v.otraRetencion)
+            Asiento("PG", kOrden, {"2.1.05", "H", 300});
     }
 
     // The station's rows of the buffer, in the order they were written.

@@ -7,8 +7,6 @@
 namespace
 {
 
-const QString kRecibo = QStringLiteral("000100000123X");
-const QString kOrden = QStringLiteral("000100000077X");
 const QString kOrdenSinAnticipo = QStringLiteral("000100000078X");
 
 class Recibos : public FixtureRecibos
@@ -18,39 +16,13 @@ protected:
     {
         FixtureRecibos::SetUp();
         Configuracion("IncluirCuitLibrador", "si");
-        Documento("FC", QStringLiteral("000100000045A"), "2026-04-10", 10000, 0, "C0001");
-        Documento("FC", QStringLiteral("000100000046A"), "2026-04-20", 35000, 5000, "C0001");
-        Documento("NC", QStringLiteral("000100000012A"), "2026-05-02", 2000, 0, "C0001");
-        Documento("CB", kRecibo, "2026-05-12", 54700, 0, "C0001");
-        Aplicacion("CB", kRecibo, "FC", QStringLiteral("000100000045A"), 8000, "CB", kRecibo, "C0001");
-        Aplicacion("NC", QStringLiteral("000100000012A"), "FC", QStringLiteral("000100000045A"), 2000, "CB",
-                   kRecibo, "C0001");
-        Aplicacion("CB", kRecibo, "FC", QStringLiteral("000100000046A"), 30000, "CB", kRecibo, "C0001");
-        const QVariant propio(true);
-        Asiento("CB", kRecibo, {"C0001", "H", 53200});
-        Asiento("CB", kRecibo, {"1.1.01", "D", 1500, "  Cobranza facturas 45 y 46 "});
-        Asiento("CB", kRecibo,
-                {"1.1.02", "D", 2000, "Otro detalle", "1", 1, QVariant(), "a-123", "7", "2026-06-30"});
-        Asiento("CB", kRecibo,
-                {"1.1.03", "D", 5000, "", "1", 1, propio, "88001", "11", "2026-05-30", " 20-12345678/9 "});
-        Asiento("CB", kRecibo, {"1.1.04", "D", 3000, "", "1", 1, QVariant(), "tr-5561", "11"});
-        Asiento("CB", kRecibo,
-                {"1.1.05", "D", 1200, "", "1", 1, QVariant(), "", "", "", "", "c0091", QVariant(4512),
-                 QVariant(3)});
-        Asiento("CB", kRecibo, {"1.1.06", "D", 40000, "", "2", 400});
-        Asiento("CB", kRecibo, {"2.1.01", "D", 500});
-
-        Documento("FCC", QStringLiteral("000300001234A"), "2026-05-05", 100000, 0, "P0001", true);
-        Documento("PG", kOrden, "2026-05-12", 97000, 0, "P0001");
-        Aplicacion("PG", kOrden, "FCC", QStringLiteral("000300001234A"), 100000, "PG", kOrden, "P0001");
-        Asiento("PG", kOrden, {"P0001", "D", 100000, "Pago factura 1234"});
-        Asiento("PG", kOrden, {"1.1.04", "H", 90000, "", "1", 1, QVariant(), "trf-88", "7"});
-        Asiento("PG", kOrden, {"1.1.01", "H", 7000});
-        Asiento("PG", kOrden, {"2.1.01", "H", 2000});
-        Asiento("PG", kOrden, {"2.1.02", "H", 1500});
-        Asiento("PG", kOrden, {"2.1.03", "H", 1000});
-        Asiento("PG", kOrden, {"2.1.04", "H", 500});
-        Asiento("PG", kOrden, {"2.1.05", "H", 300});
+        // The journal's texts with the blanks the entry program leaves around them.
+        VarianteEscenario v;
+        v.detalleCaja = "  Cobranza facturas 45 y 46 ";
+        v.detalleValores = "Otro detalle";
+        v.cuitLibrador = " 20-12345678/9 ";
+        v.otraRetencion = true;
+        EscenarioReciboYOrden(v);
 
         Documento("FCC", QStringLiteral("000300001235A"), "2026-05-06", 50000, 19000, "P0001", true);
         Documento("PG", kOrdenSinAnticipo, "2026-05-13", 30000, 0, "P0001");
@@ -161,6 +133,8 @@ TEST_F(Recibos, AReceiptListsEveryDocumentAndMeansOfPaymentWithItsCopies)
     EXPECT_EQ(formulas, esperadas);
 }
 
+// The journal drives; the purchase invoice it pays has no journal entry of its own and is read from
+// the purchase documents, not shown without date and at zero.
 TEST_F(Recibos, APaymentOrderCountsEachWithholdingAndItsAdvance)
 {
     QStringList formulas{QString()};
@@ -265,7 +239,7 @@ TEST_F(Recibos, AppliedDocumentsDriveWhenTheyAreMore)
     ASSERT_EQ(filas.size(), 3u);
     EXPECT_EQ(filas.at(0).Col(2), "FC-000100000045A");
     EXPECT_EQ(filas.at(0).Col(8), "1200,00");
-    EXPECT_EQ(filas.at(0).Col(13), "1200");
+    EXPECT_FALSE(filas.at(0).Tiene(13)); // the amount in its currency only when the journal drives
     EXPECT_EQ(filas.at(1).Col(2), "FC-000100000046A");
     EXPECT_FALSE(filas.at(1).Tiene(4));
     EXPECT_EQ(
@@ -274,6 +248,62 @@ TEST_F(Recibos, AppliedDocumentsDriveWhenTheyAreMore)
     EXPECT_EQ(Formula(formulas, "Prm_ImporteAplicado"), "1.200.00");
     EXPECT_EQ(Formula(formulas, "Prm_ImporteCpte"), "45.700,00");
     EXPECT_EQ(formulas.last(), "TOTAL =  '0,00'");
+}
+
+// Which list drives decides where an applied document's date and amount come from, and whether a
+// cash line shows its amount in its own currency. A document kept only in the journal: with the
+// applied documents driving, its first line's date and amount; with the journal driving, the
+// sub-journal date and the document's amount that its lines repeat.
+TEST_F(Recibos, TheDrivingListDecidesTheLookupsAndTheCurrencyColumns)
+{
+    const QString saldoInicial = QStringLiteral("000100000007A");
+    ASSERT_TRUE(gConexion.Ejecutar(
+        QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, FECHA, IMPORTE, "
+                       "[DEBE-HABER], CABIMPORTE, FECHASUBDIARIO) VALUES ('SI', '0001', '00000007', 'A', "
+                       "'C0001', '2026-01-02', 300, 'D', 900, '2026-01-05')")));
+    struct Caso {
+        const char *recibo;
+        int lineas; // journal lines: one (the documents drive) or two (the journal drives)
+        Columnas esperadas;
+    };
+    const Caso casos[] = {
+        {"000100000131X",
+         1,
+         {{1, "02/01/2026"},
+          {2, "SI-000100000007A"},
+          {3, "500,00"},
+          {9, "300,00"},
+          {11, "0"},
+          {4, "Caja Dólares"},
+          {8, "40000,00"},
+          {10, "2"},
+          {12, "400"}}},
+        {"000100000132X",
+         2,
+         {{1, "05/01/2026"},
+          {2, "SI-000100000007A"},
+          {3, "500,00"},
+          {9, "900,00"},
+          {11, "0"},
+          {4, "Caja Dólares"},
+          {6, "Cotiz: 400 Cant: 100"},
+          {8, "40000,00"},
+          {10, "2"},
+          {12, "400"},
+          {13, "100"}}},
+    };
+    for (const Caso &c : casos) {
+        const QString recibo = QString::fromLatin1(c.recibo);
+        Aplicacion("CB", recibo, "SI", saldoInicial, 500, "CB", recibo, "C0001");
+        Asiento("CB", recibo, {"1.1.06", "D", 40000, "", "2", 400});
+        if (c.lineas == 2)
+            Asiento("CB", recibo, {"1.1.01", "D", 100});
+        QStringList formulas;
+        ASSERT_TRUE(Prepara("CB", recibo, "", formulas, 1, -1).Completo());
+        const std::vector<FilaRecibo> filas = Filas();
+        ASSERT_EQ(filas.size(), size_t(c.lineas)) << c.recibo;
+        EXPECT_EQ(filas.front().columnas, c.esperadas) << c.recibo;
+    }
 }
 
 // Journal lines passed over can end the journal before every applied document had its row: every

@@ -16,9 +16,6 @@
 namespace
 {
 
-const QString kRecibo = QStringLiteral("000100000123X");
-const QString kOrden = QStringLiteral("000100000077X");
-
 QString CarpetaReferencias()
 {
     return QStringLiteral(SUITE_SOURCE_DIR "/tests/receipts/golden");
@@ -39,47 +36,18 @@ protected:
     {
         FixtureRecibos::SetUp();
         Configuracion("IncluirCuitLibrador", "SI");
+        Configuracion("TELEFONO", "(02302) 43-1234");
         base.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET CUIT = '30-71234567-9', DOMICILIO = 'San Martín "
                                      "455', LOCALIDAD = 'Santa Rosa' "
                                      "WHERE CODIGO = 'C0001'"));
-        Documento("FC", QStringLiteral("000100000045A"), "2026-04-10", 10000, 0, "C0001");
-        Documento("FC", QStringLiteral("000100000046A"), "2026-04-20", 35000, 5000, "C0001");
-        Documento("NC", QStringLiteral("000100000012A"), "2026-05-02", 2000, 0, "C0001");
-        Documento("CB", kRecibo, "2026-05-12", 54700, 0, "C0001");
+        EscenarioReciboYOrden({});
         base.ejecutar(
             QStringLiteral("UPDATE MV_CPTE SET NOMBRE = 'Almacén Don Pepe', CUIT = '30-71234567-9', "
                            "DOMICILIO = 'San Martín 455', LOCALIDAD = 'Santa Rosa' WHERE TC = 'CB'"));
-        Aplicacion("CB", kRecibo, "FC", QStringLiteral("000100000045A"), 8000, "CB", kRecibo, "C0001");
-        Aplicacion("NC", QStringLiteral("000100000012A"), "FC", QStringLiteral("000100000045A"), 2000, "CB",
-                   kRecibo, "C0001");
-        Aplicacion("CB", kRecibo, "FC", QStringLiteral("000100000046A"), 30000, "CB", kRecibo, "C0001");
-        Asiento("CB", kRecibo, {"C0001", "H", 53200});
-        Asiento("CB", kRecibo, {"1.1.01", "D", 1500, "Cobranza facturas 45 y 46"});
-        Asiento("CB", kRecibo, {"1.1.02", "D", 2000, "", "1", 1, QVariant(), "a-123", "7", "2026-06-30"});
-        Asiento(
-            "CB", kRecibo,
-            {"1.1.03", "D", 5000, "", "1", 1, QVariant(true), "88001", "11", "2026-05-30", "20-12345678/9"});
-        Asiento("CB", kRecibo, {"1.1.04", "D", 3000, "", "1", 1, QVariant(), "tr-5561", "11"});
-        Asiento("CB", kRecibo,
-                {"1.1.05", "D", 1200, "", "1", 1, QVariant(), "", "", "", "", "c0091", QVariant(4512),
-                 QVariant(3)});
-        Asiento("CB", kRecibo, {"1.1.06", "D", 40000, "", "2", 400});
-        Asiento("CB", kRecibo, {"2.1.01", "D", 500});
-
-        Documento("FCC", QStringLiteral("000300001234A"), "2026-05-05", 100000, 0, "P0001", true);
-        Documento("PG", kOrden, "2026-05-12", 97000, 0, "P0001");
         base.ejecutar(
             QStringLiteral("UPDATE MV_CPTE SET NOMBRE = 'Frigorífico del Sur S.A.', CUIT = "
                            "'30-65432109-7', DOMICILIO = 'Ruta 35 km 3', LOCALIDAD = 'General Pico' "
                            "WHERE TC = 'PG'"));
-        Aplicacion("PG", kOrden, "FCC", QStringLiteral("000300001234A"), 100000, "PG", kOrden, "P0001");
-        Asiento("PG", kOrden, {"P0001", "D", 100000, "Pago factura 1234"});
-        Asiento("PG", kOrden, {"1.1.04", "H", 90000, "", "1", 1, QVariant(), "trf-88", "7"});
-        Asiento("PG", kOrden, {"1.1.01", "H", 7000});
-        Asiento("PG", kOrden, {"2.1.01", "H", 2000});
-        Asiento("PG", kOrden, {"2.1.02", "H", 1500});
-        Asiento("PG", kOrden, {"2.1.03", "H", 1000});
-        Asiento("PG", kOrden, {"2.1.04", "H", 500});
 
         gMotorReportes.setMostrarErrores(false);
         gMotorReportes.setFechaImpresion(QDateTime(QDate(2026, 5, 12), QTime(9, 0)));
@@ -151,6 +119,9 @@ TEST_F(RecibosGolden, BothDocumentsPrintToPdf)
             << gMotorReportes.UltimoError().toStdString();
         gMotorReportes.FinImpresion(20);
         const QString texto = TextoDePdf(pdf);
+        // What the customer reads, as pdftotext reads it back from the pages painted.
+        ComparaConReferencia(CarpetaReferencias(), QString::fromLatin1(d.reporte) + QStringLiteral("EnPdf"),
+                             texto);
         EXPECT_EQ(gMotorReportes.UltimasPaginas(), d.copias);
         if (QString::fromLatin1(d.tc) == "CB") {
             EXPECT_TRUE(texto.contains(QStringLiteral("DUPLICADO")));

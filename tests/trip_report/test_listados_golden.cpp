@@ -221,6 +221,34 @@ TEST_P(ListadosGolden, TheScreenShowsWhatThePdfPrints)
     }
 }
 
+// A list exported to HTML, as the "MENSAJE" key sends it, against its reviewed reference: the same
+// rows, sums and headings in a page without pages.
+TEST_F(ListadosGolden, AListExportedToHtmlMatchesItsReviewedReference)
+{
+    FiltrosViaje f;
+    f.tipoListado = TipoListado::Resumido;
+    f.fechaDesde = QStringLiteral("23/03/26");
+    f.fechaHasta = QStringLiteral("31/03/26");
+    const QStringList encabezados = ArmaFormulasEncabezado(
+        Cfg(QStringLiteral("NOMBRE")), Cfg(QStringLiteral("CALLE")), Cfg(QStringLiteral("NUMERO")),
+        Cfg(QStringLiteral("PISO")), Cfg(QStringLiteral("LOCALIDAD")));
+    QTemporaryDir carpeta;
+    const QString html = carpeta.filePath(QStringLiteral("resumido.html"));
+    gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
+    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), html);
+    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoHtml));
+    const bool ok = gMotorReportes.ImprimirReporte(
+        DefinicionDelListado(f.tipoListado).reporte, {QString()}, ArmaFormulaSeleccion(f, gClaveEstacion),
+        QString(), encabezados.value(0), QString(), encabezados.value(1), encabezados.value(2));
+    gMotorReportes.FinImpresion(20);
+    gMotorReportes.setDestinoActual(gMotorReportes.DestinoPantalla());
+    ASSERT_TRUE(ok) << gMotorReportes.UltimoError().toStdString();
+    QFile exportado(html);
+    ASSERT_TRUE(exportado.open(QIODevice::ReadOnly));
+    ComparaConReferencia(CarpetaReferencias(), QStringLiteral("Rutabel_RESUMIDO_html"),
+                         QString::fromUtf8(exportado.readAll()));
+}
+
 // The references see what a layout change does: a column, a sum and a page break each change the
 // written-down report.
 TEST_F(ListadosGolden, ALayoutChangeShowsInTheWrittenReport)

@@ -88,7 +88,100 @@ struct MotorReportes::Datos {
         error = texto;
         return false;
     }
+
+    // Where a laid-out report goes; each answers false with the error set.
+    bool aImpresora(const ReportPages &paginas, const ReportLayout &layout);
+    // `tipo` as the property gives it: 7 saved report (its bytes in `guardado`), 22 HTML, 31 PDF.
+    bool aArchivo(const ReportPages &paginas, const QString &ruta, const QString &tipo,
+                  const QByteArray &guardado);
+    bool aCorreo(const ReportPages &paginas, const ReportLayout &layout, const QString &reporte);
+    bool aPantalla(const std::shared_ptr<ReportPages> &paginas);
 };
+
+bool MotorReportes::Datos::aImpresora(const ReportPages &paginas, const ReportLayout &layout)
+{
+    QPrinterInfo info =
+        impresora.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(impresora);
+    if (info.isNull()) {
+        return falla(Err::Destino,
+                     impresora.isEmpty()
+                         ? QStringLiteral("No hay ninguna impresora instalada.")
+                         : QStringLiteral("La impresora \"%1\" no está instalada.").arg(impresora));
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setCopyCount(copias);
+    printer.setDocName(layout.titulo.isEmpty() ? layout.nombre : layout.titulo);
+    QString texto;
+    if (!Imprime(paginas, printer, &texto))
+        return falla(Err::Destino, texto);
+    return true;
+}
+
+bool MotorReportes::Datos::aArchivo(const ReportPages &paginas, const QString &ruta, const QString &tipoTexto,
+                                    const QByteArray &guardado)
+{
+    if (ruta.isEmpty())
+        return falla(Err::Archivo, QStringLiteral("No se indicó el archivo de destino del reporte."));
+    bool esNumero = false;
+    const int tipo = tipoTexto.toInt(&esNumero);
+    if (!esNumero)
+        return falla(Err::TipoNoSoportado, QStringLiteral("No se indicó el tipo de archivo del reporte."));
+    QString texto;
+    if (tipo == ArchivoReporte) {
+        if (!GrabaArchivoAtomico(ruta, guardado, &texto))
+            return falla(Err::Archivo, texto);
+        return true;
+    }
+    if (tipo == ArchivoPdf) {
+        if (!EscribePdf(paginas, ruta, &texto))
+            return falla(Err::Archivo, texto);
+        return true;
+    }
+    if (tipo == ArchivoHtml) {
+        if (!GrabaArchivoAtomico(ruta, HtmlDeReporte(paginas).toUtf8(), &texto))
+            return falla(Err::Archivo, texto);
+        return true;
+    }
+    return falla(
+        Err::TipoNoSoportado,
+        QStringLiteral("El tipo de archivo %1 no está soportado (se admiten 7 reporte, 22 HTML y 31 PDF).")
+            .arg(tipo));
+}
+
+bool MotorReportes::Datos::aCorreo(const ReportPages &paginas, const ReportLayout &layout,
+                                   const QString &reporte)
+{
+    // A private folder of this run; the mail layer or the desktop takes the file from there.
+    if (!carpetaCorreo || !carpetaCorreo->isValid())
+        carpetaCorreo = std::make_unique<QTemporaryDir>();
+    if (!carpetaCorreo->isValid())
+        return falla(Err::Archivo, QStringLiteral("No se pudo crear la carpeta temporal del reporte."));
+    const QString pdf = carpetaCorreo->filePath(layout.nombre + QStringLiteral(".pdf"));
+    QString texto;
+    if (!EscribePdf(paginas, pdf, &texto))
+        return falla(Err::Archivo, texto);
+    const bool enviado =
+        correo ? correo(pdf, reporte.trimmed()) : QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
+    if (!enviado)
+        return falla(Err::Destino, QStringLiteral("No se pudo enviar el reporte por correo."));
+    return true;
+}
+
+bool MotorReportes::Datos::aPantalla(const std::shared_ptr<ReportPages> &paginas)
+{
+    auto *vista = new ReportPreview(paginas);
+    vistas.removeAll(QPointer<QWidget>());
+    vistas << vista;
+    vista->show();
+    vista->raise();
+    vista->activateWindow();
+    if (vistaModal) {
+        QEventLoop espera;
+        QObject::connect(vista, &QObject::destroyed, &espera, &QEventLoop::quit);
+        espera.exec();
+    }
+    return true;
+}
 
 MotorReportes gMotorReportes;
 
@@ -326,87 +419,16 @@ bool MotorReportes::ImprimirReporte(const QString &reporte, const QStringList &l
         QByteArray guardado;
         if (!armaPaginas(reporte, *layout, cabecera, consulta, paginas.get(), aGuardar ? &guardado : nullptr))
             return false;
-        QString error;
-
         switch (d->destino) {
-        case Impresora: {
-            QPrinterInfo info = d->impresora.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                                       : QPrinterInfo::printerInfo(d->impresora);
-            if (info.isNull()) {
-                return d->falla(
-                    Err::Destino,
-                    d->impresora.isEmpty()
-                        ? QStringLiteral("No hay ninguna impresora instalada.")
-                        : QStringLiteral("La impresora \"%1\" no está instalada.").arg(d->impresora));
-            }
-            QPrinter printer(info, QPrinter::HighResolution);
-            printer.setCopyCount(d->copias);
-            printer.setDocName(layout->titulo.isEmpty() ? layout->nombre : layout->titulo);
-            if (!Imprime(*paginas, printer, &error))
-                return d->falla(Err::Destino, error);
-            return true;
-        }
-        case Archivo: {
-            const QString destino = Propiedad(QStringLiteral("PrintFileName")).toString().trimmed();
-            if (destino.isEmpty())
-                return d->falla(Err::Archivo,
-                                QStringLiteral("No se indicó el archivo de destino del reporte."));
-            bool esNumero = false;
-            const int tipo = Propiedad(QStringLiteral("PrintFileType")).toString().trimmed().toInt(&esNumero);
-            if (!esNumero)
-                return d->falla(Err::TipoNoSoportado,
-                                QStringLiteral("No se indicó el tipo de archivo del reporte."));
-            if (tipo == ArchivoReporte) {
-                if (!GrabaArchivoAtomico(destino, guardado, &error))
-                    return d->falla(Err::Archivo, error);
-                return true;
-            }
-            if (tipo == ArchivoPdf) {
-                if (!EscribePdf(*paginas, destino, &error))
-                    return d->falla(Err::Archivo, error);
-                return true;
-            }
-            if (tipo == ArchivoHtml) {
-                if (!GrabaArchivoAtomico(destino, HtmlDeReporte(*paginas).toUtf8(), &error))
-                    return d->falla(Err::Archivo, error);
-                return true;
-            }
-            return d->falla(
-                Err::TipoNoSoportado,
-                QStringLiteral(
-                    "El tipo de archivo %1 no está soportado (se admiten 7 reporte, 22 HTML y 31 PDF).")
-                    .arg(tipo));
-        }
-        case Correo: {
-            // A private folder of this run; the mail layer or the desktop takes the file from there.
-            if (!d->carpetaCorreo || !d->carpetaCorreo->isValid())
-                d->carpetaCorreo = std::make_unique<QTemporaryDir>();
-            if (!d->carpetaCorreo->isValid())
-                return d->falla(Err::Archivo,
-                                QStringLiteral("No se pudo crear la carpeta temporal del reporte."));
-            const QString pdf = d->carpetaCorreo->filePath(layout->nombre + QStringLiteral(".pdf"));
-            if (!EscribePdf(*paginas, pdf, &error))
-                return d->falla(Err::Archivo, error);
-            const bool enviado = d->correo ? d->correo(pdf, reporte.trimmed())
-                                           : QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
-            if (!enviado)
-                return d->falla(Err::Destino, QStringLiteral("No se pudo enviar el reporte por correo."));
-            return true;
-        }
-        default: {
-            auto *vista = new ReportPreview(paginas);
-            d->vistas.removeAll(QPointer<QWidget>());
-            d->vistas << vista;
-            vista->show();
-            vista->raise();
-            vista->activateWindow();
-            if (d->vistaModal) {
-                QEventLoop espera;
-                QObject::connect(vista, &QObject::destroyed, &espera, &QEventLoop::quit);
-                espera.exec();
-            }
-            return true;
-        }
+        case Impresora:
+            return d->aImpresora(*paginas, *layout);
+        case Archivo:
+            return d->aArchivo(*paginas, Propiedad(QStringLiteral("PrintFileName")).toString().trimmed(),
+                               Propiedad(QStringLiteral("PrintFileType")).toString().trimmed(), guardado);
+        case Correo:
+            return d->aCorreo(*paginas, *layout, reporte);
+        default:
+            return d->aPantalla(paginas);
         }
     }();
 

@@ -8,9 +8,10 @@
 namespace
 {
 
+// A cell's text; the line feeds of a cell that wraps stay line breaks.
 QString esc(QStringView s)
 {
-    return s.toString().toHtmlEscaped();
+    return s.toString().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
 }
 
 QString clase(Alineacion a)

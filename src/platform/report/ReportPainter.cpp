@@ -1,6 +1,7 @@
 #include "ReportPainter.h"
 
 #include "ReportPdf.h"
+#include "TextoEnLineas.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -150,6 +151,28 @@ void texto(Lienzo &l, const EstiloTexto &e, QStringView s, double x, double anch
     l.texto(xx, base, s, e);
 }
 
+// A cell that wraps: its lines one under the other, `altoLinea` apart, as many as the row's height
+// holds; what a canvas measuring wider than the page builder's letters leaves over is cut on the last.
+void textoAjustado(Lienzo &l, const EstiloTexto &e, QStringView s, const CeldaFila &c, double y, double alto,
+                   double altoLinea)
+{
+    if (s.isEmpty() || c.ancho <= 0)
+        return;
+    const QVector<TramoLinea> lineas =
+        PartirEnLineas(s, c.ancho, [&](QStringView pedazo) { return l.ancho(pedazo, e); });
+    const int caben = qMax(1, int(alto / altoLinea + 0.01));
+    for (int i = 0; i < lineas.size() && i < caben; ++i) {
+        const double yLinea = y + i * altoLinea;
+        if (i == caben - 1 && i + 1 < lineas.size()) {
+            const QString resto = s.mid(lineas.at(i).desde).toString().replace(u'\n', u' ');
+            texto(l, e, resto, c.x, c.ancho, yLinea, altoLinea, c.alineacion);
+            break;
+        }
+        texto(l, e, s.mid(lineas.at(i).desde, lineas.at(i).largo), c.x, c.ancho, yLinea, altoLinea,
+              c.alineacion);
+    }
+}
+
 void pintaImagen(const ReportPages &paginas, const ElementoPagina &e, Lienzo &l)
 {
     const QImage img = QImage::fromData(paginas.imagen(int(e.texto)));
@@ -170,6 +193,8 @@ void PintaPagina(const ReportPages &paginas, int pagina, Lienzo &lienzo)
         switch (e.tipo) {
         case ElementoPagina::Fila: {
             const PlantillaFila &p = paginas.plantilla(e.referencia);
+            // Cells that do not wrap stand on the row's first line.
+            const double altoLinea = p.altoLinea > 0 ? double(p.altoLinea) : double(e.alto);
             const QStringView todo = paginas.texto(pagina, e);
             qsizetype desde = 0;
             for (int i = 0; i < p.celdas.size() && desde <= todo.size(); ++i) {
@@ -177,8 +202,12 @@ void PintaPagina(const ReportPages &paginas, int pagina, Lienzo &lienzo)
                 if (hasta < 0)
                     hasta = todo.size();
                 const CeldaFila &c = p.celdas.at(i);
-                texto(lienzo, paginas.estilo(c.estilo), todo.mid(desde, hasta - desde), c.x, c.ancho, e.y,
-                      e.alto, c.alineacion);
+                if (c.ajustar)
+                    textoAjustado(lienzo, paginas.estilo(c.estilo), todo.mid(desde, hasta - desde), c, e.y,
+                                  e.alto, altoLinea);
+                else
+                    texto(lienzo, paginas.estilo(c.estilo), todo.mid(desde, hasta - desde), c.x, c.ancho, e.y,
+                          altoLinea, c.alineacion);
                 desde = hasta + 1;
             }
             break;

@@ -39,10 +39,12 @@ struct LayoutLine {
     Template izquierda, centro, derecha;
     bool negrita = false;
     bool cursiva = false;
-    double tamano = 0;   // points; 0 = the report's size
-    QString campoImagen; // Imagen: field holding the picture bytes
-    double altoMm = 0;   // Imagen: height; Espacio: height (0 = one line)
-    int numeroLinea = 0; // in the layout file, for messages
+    double tamano = 0;     // points; 0 = the report's size
+    QString campoImagen;   // Imagen: field holding the picture bytes
+    double altoMm = 0;     // Imagen: height; Espacio: height (0 = one line)
+    bool ajustar = false;  // a long text goes on in further lines across the page ("ajustar")
+    bool recuadro = false; // a box around the centre part: the letter of a document ("recuadro")
+    int numeroLinea = 0;   // in the layout file, for messages
 };
 
 struct LayoutColumn {
@@ -52,7 +54,8 @@ struct LayoutColumn {
     QString formato;
     Qt::Alignment alineacion = Qt::AlignLeft;
     bool suma = false;
-    QStringList sumaPor; // sum each value once per distinct key of these fields
+    QStringList sumaPor;  // sum each value once per distinct key of these fields
+    bool ajustar = false; // a long text goes on in further lines of its cell, and the row grows
 };
 
 struct LayoutGroup {
@@ -104,8 +107,14 @@ bool ParseTemplate(const QString &texto, Template *out, QString *error);
 // A value as the report shows it: formats "" (text, trailing blanks removed), "fecha" dd/mm/yyyy,
 // "fechacorta" dd/mm/yy, "fechahora" dd/mm/yyyy hh:mm, "moneda" 1.234,56, "numero" 1.234,
 // "numero1".."numero4" with that many decimals, "entero" 1234 (no grouping), "cantidad" with the
-// decimals the value has, up to four (2,25; 3; 1.234,5).
+// decimals the value has, up to four (2,25; 3; 1.234,5), "importe" with the decimals the amount has,
+// two to four (1.234,50; 0,1234), "rtf" the plain text of a rich text. A number may also come as a
+// text with a decimal comma or point (see NumeroDeValor); a text that is no number is shown as it is.
 QString FormatoValor(const QVariant &valor, const QString &formato);
+// A number from what the database returns: a number, or a text as the programs write amounts, the
+// decimals after a comma or a point ("1234,5", "1234.5"); with both, the last one separates the
+// decimals and the other the thousands ("1.234,50", "1,234.50"). False for anything else.
+bool NumeroDeValor(const QVariant &valor, double *numero);
 bool FormatoValido(const QString &formato);
 // A date from what the database returns (a date, a date-time or an ISO text); invalid otherwise.
 QDateTime FechaDeValor(const QVariant &valor);

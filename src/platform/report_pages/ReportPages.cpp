@@ -6,7 +6,7 @@ namespace
 bool mismaCelda(const CeldaFila &a, const CeldaFila &b)
 {
     return a.x == b.x && a.ancho == b.ancho && a.estilo == b.estilo && a.alineacion == b.alineacion &&
-           a.columna == b.columna;
+           a.columna == b.columna && a.ajustar == b.ajustar;
 }
 
 } // namespace
@@ -24,7 +24,7 @@ quint16 ReportPages::plantilla(const PlantillaFila &p)
 {
     for (int i = 0; i < m_plantillas.size(); ++i) {
         const PlantillaFila &q = m_plantillas.at(i);
-        if (q.tipo != p.tipo || q.celdas.size() != p.celdas.size())
+        if (q.tipo != p.tipo || q.altoLinea != p.altoLinea || q.celdas.size() != p.celdas.size())
             continue;
         bool igual = true;
         for (int c = 0; c < p.celdas.size() && igual; ++c)
@@ -59,7 +59,8 @@ ReportPages::Pagina &ReportPages::abierta(int pagina)
     return p;
 }
 
-void ReportPages::agregaTextos(int pagina, ElementoPagina &e, const QString *celdas, int n)
+void ReportPages::agregaTextos(int pagina, ElementoPagina &e, const QString *celdas, int n,
+                               const PlantillaFila *plantilla)
 {
     Pagina &p = abierta(pagina);
     const qsizetype desde = p.textos.size();
@@ -71,9 +72,11 @@ void ReportPages::agregaTextos(int pagina, ElementoPagina &e, const QString *cel
     for (int i = 0; i < n; ++i) {
         if (i > 0)
             *out++ = QChar(kSeparadorCeldas);
-        // A control character would split the cell or mean nothing on paper.
+        // A control character would split the cell or mean nothing on paper; a cell that wraps
+        // starts a new line at a line feed.
+        const bool saltos = plantilla && i < plantilla->celdas.size() && plantilla->celdas.at(i).ajustar;
         for (const QChar c : celdas[i])
-            *out++ = c.unicode() < 0x20 ? QChar(QLatin1Char(' ')) : c;
+            *out++ = c.unicode() < 0x20 && !(saltos && c == u'\n') ? QChar(QLatin1Char(' ')) : c;
     }
     e.texto = quint32(desde);
     e.largo = quint32(largo);
@@ -88,7 +91,7 @@ void ReportPages::agregaFila(int pagina, quint16 plantilla, double y, double alt
     e.referencia = plantilla;
     e.y = float(y);
     e.alto = float(alto);
-    agregaTextos(pagina, e, celdas, n);
+    agregaTextos(pagina, e, celdas, n, &m_plantillas.at(plantilla));
     m_paginas.at(size_t(pagina)).elementos.append(e);
 }
 
@@ -150,7 +153,8 @@ void ReportPages::agregaImagen(int pagina, double x, double y, double anchoMaxim
 void ReportPages::cambiaTextos(int pagina, int elemento, const QString *celdas, int n)
 {
     ElementoPagina e = m_paginas.at(size_t(pagina)).elementos.at(elemento);
-    agregaTextos(pagina, e, celdas, n);
+    agregaTextos(pagina, e, celdas, n,
+                 e.tipo == ElementoPagina::Fila ? &m_plantillas.at(e.referencia) : nullptr);
     m_paginas.at(size_t(pagina)).elementos[elemento] = e;
 }
 

@@ -32,13 +32,15 @@ struct EstiloTexto {
 enum class Alineacion : quint8 { Izquierda, Centro, Derecha };
 
 // One box of a row template. `columna` is the report column the cell belongs to (-1 for a free
-// text: a group label, the parts of a band line).
+// text: a group label, the parts of a band line). A cell that wraps (`ajustar`) breaks its text into
+// lines of its width, one under the other, and keeps its line feeds.
 struct CeldaFila {
     float x = 0;
     float ancho = 0;
     quint16 estilo = 0;
     Alineacion alineacion = Alineacion::Izquierda;
     qint16 columna = -1;
+    bool ajustar = false;
 };
 
 struct PlantillaFila {
@@ -50,6 +52,9 @@ struct PlantillaFila {
         Total    // the grand total: label and summed columns
     };
     Tipo tipo = Detalle;
+    // Height of one line of a row whose cells wrap: the row is as high as its lines, the cells that do
+    // not wrap stand on its first line. 0: one line as high as the row.
+    float altoLinea = 0;
     QVector<CeldaFila> celdas;
 };
 
@@ -103,7 +108,8 @@ public:
     quint16 plantilla(const PlantillaFila &p);
 
     int nuevaPagina();
-    // A row in template `plantilla`; a cell text with control characters gets blanks in their place.
+    // A row in template `plantilla`; a cell text with control characters gets blanks in their place,
+    // but for the line feeds of a cell that wraps.
     void agregaFila(int pagina, quint16 plantilla, double y, double alto, const QString *celdas, int n,
                     ElementoPagina::Rol rol = ElementoPagina::Cuerpo);
     void agregaTexto(int pagina, double x, double y, double ancho, double alto, const QString &texto,
@@ -129,7 +135,8 @@ public:
     void cierraPagina(int pagina);
 
 private:
-    void agregaTextos(int pagina, ElementoPagina &e, const QString *celdas, int n);
+    void agregaTextos(int pagina, ElementoPagina &e, const QString *celdas, int n,
+                      const PlantillaFila *plantilla = nullptr);
     Pagina &abierta(int pagina);
     QStringView textos(int pagina) const;
 

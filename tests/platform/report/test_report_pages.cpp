@@ -3,9 +3,12 @@
 
 #include "Lienzo.h"
 #include "LienzoTexto.h"
+#include "ReferenciaTexto.h"
 #include "ReportBuilder.h"
+#include "ReportHtml.h"
 #include "ReportLayout.h"
 #include "ReportPages.h"
+#include "TextoEnLineas.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -272,6 +275,166 @@ TEST(ReportPages, TextsOfCompletePagesReadBackAsWritten)
                 EXPECT_EQ(p.texto(i, elementos.at(k)).toString(), esperado[i][k]) << i << "," << k;
         }
     }
+}
+
+// Breaks by a width that counts characters: after the last word that fits, inside a word longer
+// than a line (after a mark where it has one), at every line feed; blanks that open a line and empty lines
+// around the text left out.
+TEST(ReportPages, TextsBreakAfterTheLastWordThatFits)
+{
+    struct Caso {
+        const char *texto;
+        double ancho;
+        QStringList lineas;
+    };
+    const Caso casos[] = {
+        {"", 10, {}},
+        {"corto", 10, {"corto"}},
+        {"uno dos tres cuatro", 8, {"uno dos", "tres", "cuatro"}},
+        {"uno   dos", 5, {"uno", "dos"}},
+        {"Supercalifragilistico y mas", 6, {"Superc", "alifra", "gilist", "ico y", "mas"}},
+        // a word too long for a line breaks after its last slash, hyphen or point that fits
+        {"T4240 /SENASA/Orig.Frigorifico", 14, {"T4240", "/SENASA/Orig.", "Frigorifico"}},
+        {"a\nb c\n\nd", 10, {"a", "b c", "", "d"}},
+        {"\n  primero  \n\n", 10, {"primero"}},
+        {"xy", 0.5, {"x", "y"}}, // never a line without a character
+    };
+    const auto porLetras = [](QStringView t) { return double(t.size()); };
+    for (const Caso &c : casos) {
+        const QString texto = QString::fromUtf8(c.texto);
+        QStringList lineas;
+        for (const TramoLinea &t : PartirEnLineas(texto, c.ancho, porLetras))
+            lineas << texto.mid(t.desde, t.largo);
+        EXPECT_EQ(lineas, c.lineas) << c.texto;
+    }
+}
+
+// A layout of articles with a description that wraps, at 20 points so that a page holds few lines.
+QString LayoutAjustado(const QString &extraReporte = QString())
+{
+    return QStringLiteral("[Reporte]\nLetra = 20\nTotal =\n%1\n"
+                          "[Consulta]\nSELECT CODIGO, DESCRIPCION, IMPORTE FROM t WHERE {Seleccion}\n"
+                          "[Encabezado de pagina]\nLinea = Artículos | | Página {#Pagina} de {#Paginas}\n"
+                          "[Columnas]\nColumna = Código | CODIGO | 6\n"
+                          "Columna = Descripción | DESCRIPCION | 20 | ajustar\n"
+                          "Columna = Importe | IMPORTE | 10 | importe\n")
+        .arg(extraReporte);
+}
+
+ReportData Articulos(const QList<std::tuple<QString, QString, QVariant>> &filas)
+{
+    ReportData d;
+    d.columnas = {QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), QStringLiteral("IMPORTE")};
+    for (const auto &f : filas)
+        d.filas.append({std::get<0>(f), std::get<1>(f), std::get<2>(f)});
+    d.impreso = QDateTime(QDate(2026, 3, 10), QTime(9, 5));
+    return d;
+}
+
+// A row that wraps grows by whole lines, its other cells on its first line; one that does not fit
+// at the foot of a page goes whole to the next, and one taller than a page goes on over the next.
+// Amounts that come as texts get their thousands.
+TEST(ReportPages, AWrappedRowGoesWholeToTheNextPage)
+{
+    const QString largo = QStringLiteral(
+        "Media res de ternera despostada en cortes al vacío, con certificado sanitario y cadena de frío");
+    QStringList palabras;
+    for (int i = 1; i <= 160; ++i)
+        palabras << QStringLiteral("palabra%1").arg(i);
+    QList<std::tuple<QString, QString, QVariant>> filas;
+    for (int i = 1; i <= 26; ++i)
+        filas.append({QStringLiteral("A%1").arg(i), QStringLiteral("Artículo %1").arg(i), 1000.5 * i});
+    filas.append({QStringLiteral("LARGO"), largo, QStringLiteral("9876543,21")});
+    filas.append({QStringLiteral("XL"), palabras.join(u' '), QStringLiteral("12000")});
+    filas.append({QStringLiteral("FIN"), QStringLiteral("Último"), QVariant()});
+    const ReportPages p = Paginas(LayoutAjustado(), Articulos(filas));
+    ComparaConReferencia(QStringLiteral(SUITE_SOURCE_DIR "/tests/platform/report/golden"),
+                         QStringLiteral("FilaAjustada"), TextoDePaginas(p));
+
+    // The long row stands whole on the second page, its amount on its first line.
+    QStringList segunda = Textos(p, 1);
+    const int codigo = int(segunda.indexOf(QStringLiteral("LARGO")));
+    ASSERT_GE(codigo, 0) << segunda.join(u'|').toStdString();
+    EXPECT_EQ(segunda.value(codigo + 1), QStringLiteral("Media res de ternera despostada"));
+    EXPECT_EQ(segunda.value(codigo + 2), QStringLiteral("9.876.543,21"));
+    EXPECT_FALSE(Textos(p, 0).join(u' ').contains(QStringLiteral("Media res")));
+    // Every word of every row once, in order, whatever the pages.
+    QStringList todo;
+    for (int i = 0; i < p.cantidad(); ++i)
+        todo << Textos(p, i);
+    const QString leido = todo.join(u' ');
+    EXPECT_TRUE(leido.contains(largo.section(u' ', 0, 2))) << leido.toStdString();
+    int desde = 0;
+    for (const QString &w : std::as_const(palabras)) {
+        const int en = int(leido.indexOf(QRegularExpression(QStringLiteral("\\b%1\\b").arg(w)), desde));
+        ASSERT_GE(en, 0) << w.toStdString();
+        desde = en;
+    }
+    EXPECT_TRUE(leido.contains(QStringLiteral("12.000,00")));
+    EXPECT_TRUE(Textos(p, p.cantidad() - 1).contains(QStringLiteral("Último")));
+    EXPECT_GE(p.cantidad(), 4);
+    // HTML has no pages: the whole description in one cell.
+    EXPECT_TRUE(HtmlDeReporte(p).contains(largo));
+}
+
+// A wrapping line of a band takes the lines of its text, and none without text; a boxed centre part
+// gets four rules around it.
+TEST(ReportPages, WrappedBandLinesAndBoxes)
+{
+    const QString observacion =
+        QString(QStringLiteral("Entregar por la mañana en el depósito de atrás. ")).repeated(6);
+    const QString extra = QStringLiteral("[Encabezado del reporte]\nLinea ajustar = {DESCRIPCION}\n"
+                                         "[Pie del reporte]\nLinea negrita recuadro = | {CODIGO} |\n"
+                                         "Linea ajustar = {IMPORTE}\nLinea = Fin\n");
+    ReportLayout l;
+    QString error;
+    ASSERT_TRUE(l.parse(LayoutAjustado() + extra, QStringLiteral("articulos"), &error))
+        << error.toStdString();
+    const auto arma = [&](const QString &texto) {
+        ReportPages p;
+        EXPECT_TRUE(ArmaPaginas(l, Articulos({{QStringLiteral("A"), texto, QVariant()}}), &p, &error));
+        return TextoDePaginas(p);
+    };
+    const QString con = arma(observacion), sin = arma(QString());
+    // The observation's lines push the titles down; without it the titles come right after the heading.
+    const auto y = [](const QString &t, const QString &buscado) {
+        for (const QString &linea : t.split(u'\n'))
+            if (linea.contains(buscado))
+                return linea.section(u' ', 0, 0, QString::SectionSkipEmpty).toInt();
+        return -1;
+    };
+    // Whole lines of 26 points (20 points of letter) pushed the titles down, the text whole in them.
+    const int baja = y(con, QStringLiteral("Código")) - y(sin, QStringLiteral("Código"));
+    EXPECT_EQ(baja % 26, 0) << con.toStdString();
+    EXPECT_GE(baja / 26, 3) << con.toStdString();
+    QStringList cabecera;
+    for (const QString &linea : con.split(u'\n'))
+        if (linea.contains(QStringLiteral("[20]   28 ")) && !linea.contains(QStringLiteral("Artículos")) &&
+            !linea.contains(QStringLiteral(" Fin")))
+            cabecera << linea.section(QStringLiteral("[20]   28 "), 1);
+    EXPECT_EQ(cabecera.join(u' ').toStdString(), observacion.trimmed().toStdString()) << con.toStdString();
+    // The empty amount line takes no room: "Fin" one line under the boxed code.
+    EXPECT_EQ(y(sin, QStringLiteral("Fin")) - y(sin, QStringLiteral("[N20]  290 A")), 26)
+        << sin.toStdString();
+    EXPECT_EQ(int(sin.count(QStringLiteral(" raya hasta "))), 5) << sin.toStdString(); // titles + box
+
+    // Only one part for a line that wraps.
+    EXPECT_FALSE(l.parse(LayoutAjustado() + QStringLiteral("[Pie del reporte]\nLinea ajustar = a | b\n"),
+                         QStringLiteral("x"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("una sola parte"))) << error.toStdString();
+}
+
+// Amounts that come as texts with a decimal comma add up as numbers.
+TEST(ReportPages, TextAmountsAddUp)
+{
+    QString layout = Layout();
+    const ReportPages p = Paginas(layout, [] {
+        ReportData d = Datos({});
+        d.filas.append({QStringLiteral("0001"), QStringLiteral("A"), QStringLiteral("1234,50")});
+        d.filas.append({QStringLiteral("0001"), QStringLiteral("B"), QStringLiteral("0,25")});
+        return d;
+    }());
+    EXPECT_TRUE(Textos(p, 0).contains(QStringLiteral("1.234,75"))) << Textos(p, 0).join(u'|').toStdString();
 }
 
 } // namespace

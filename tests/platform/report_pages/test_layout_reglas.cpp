@@ -2,6 +2,7 @@
 // names its line, and every value format reads as the Argentine locale writes it.
 
 #include "ReportLayout.h"
+#include "TextoRtf.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -90,10 +91,51 @@ TEST(ReportLayout, ValueFormats)
         {0.12345, "cantidad", "0,1235"},
         {-0.00001, "cantidad", "0"},
         {QVariant(), "cantidad", ""},
+        // Amounts that come as the programs write them: a decimal comma or point, no grouping.
+        {QStringLiteral("9876543,21"), "moneda", "9.876.543,21"},
+        {QStringLiteral("9876543,21"), "importe", "9.876.543,21"},
+        {QStringLiteral("1,234.5"), "moneda", "1.234,50"},
+        {QStringLiteral(" 12000 "), "importe", "12.000,00"},
+        {QStringLiteral("1.234,5"), "importe", "1.234,50"},
+        {0.1234, "importe", "0,1234"},
+        {QStringLiteral("-0,00001"), "importe", "0,00"},
+        {QStringLiteral("-0,001"), "importe", "-0,001"},
+        {QStringLiteral("00:05"), "importe", "00:05"}, // no number: shown as it is
+        {QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Cambio de aceite\\par}"),
+         "rtf", "Cambio de aceite"},
+        {QStringLiteral("Texto llano  "), "rtf", "Texto llano"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(FormatoValor(c.valor, QString::fromUtf8(c.formato)).toStdString(), c.esperado)
             << c.esperado;
+}
+
+// A rich text reads as its letters: control words, font and colour tables, hidden groups and the
+// file's own line breaks left out; paragraphs as line feeds, escapes as their letters.
+TEST(ReportLayout, RichTextReadsAsItsLetters)
+{
+    struct Caso {
+        const char *rtf;
+        const char *texto;
+    };
+    const Caso casos[] = {
+        {"{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Microsoft Sans Serif;}}"
+         "{\\colortbl ;\\red255\\green0\\blue0;}\\viewkind4\\uc1\\pard\\f0\\fs17 Reparaci\\'f3n del "
+         "motor\\par\r\n\\cf1\\b Cambio\\b0  de aceite\\par\r\n}",
+         "Reparación del motor\nCambio de aceite"},
+        // cut before its closing brace, with a line break of the file inside a paragraph
+        {"{\\rtf1\\ansi Cambio de filtro\r\n y correa", "Cambio de filtro y correa"},
+        {"{\\rtf1\\ansi {\\*\\generator Riched20 10.0;}Hola\\tab mundo \\{llave\\} \\\\ fin}",
+         "Hola mundo {llave} \\ fin"},
+        {"{\\rtf1\\ansi\\uc1 Precio \\u8364? 10 \\u-3913?}", "Precio € 10 \xef\x82\xb7"},
+        {"Tarea: {\\rtf1 hecha}", "Tarea: hecha"},
+        {"{\\rtf1\\ansi Precio \\'80 10 \\'93cerrado\\'94}", "Precio € 10 “cerrado”"},
+        {"{\\RTF1\\ANSI En mayúsculas}", "En mayúsculas"},
+        {"Sin marcas \\par", "Sin marcas \\par"},
+        {"", ""},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(TextoDeRtf(QString::fromUtf8(c.rtf)).toStdString(), c.texto) << c.rtf;
 }
 
 // Numbers are written without the locale's general machinery; every cell must still read exactly as the

@@ -1,0 +1,272 @@
+#pragma once
+
+// The state of the report builder, shared by its two source files: ReportBuilder.cpp places the rows,
+// groups and sums on the pages; BandasReporte.cpp measures and fills the lines of the headings and
+// feet, and the values their templates show. Only those two include it.
+
+#include "ReportBuilder.h"
+#include "TextoEnLineas.h"
+
+#include <QHash>
+#include <QSet>
+#include <QVector>
+
+#include <map>
+#include <tuple>
+
+namespace ArmadoPaginas
+{
+
+constexpr double kU = 10.0;           // drawing units per point
+constexpr double kInterlineado = 1.3; // line height / font size
+constexpr double kRelleno = 2.0 * kU; // inner padding of a column
+// An A4 sheet in points, as the printers' page sizes give it.
+constexpr double kA4Angosto = 595;
+constexpr double kA4Largo = 842;
+// A text line of a band that wraps takes at most this many lines: the headings and feet of the pages
+// must leave room for the rows.
+constexpr int kLineasMaximasBanda = 12;
+
+inline double mmAU(double mm)
+{
+    return mm * 72.0 / 25.4 * kU;
+}
+
+// The sums, count and distinct values of a group (or of the report) when it is closed.
+struct Foto {
+    QVector<double> sumas;
+    QVector<qint64> conValor; // per sum, how many rows gave it a value
+    qint64 cuenta = 0;
+    QVector<qint64> distintos;
+};
+
+struct Acumulador {
+    QVector<double> sumas;
+    QVector<qint64> conValor;
+    QVector<QSet<QString>> vistos; // keys already summed, per sum with keys
+    qint64 cuenta = 0;
+    QVector<QSet<QString>> distintos;
+
+    void reiniciar(int nSumas, int nDistintos)
+    {
+        sumas.fill(0, nSumas);
+        conValor.fill(0, nSumas);
+        vistos = QVector<QSet<QString>>(nSumas);
+        cuenta = 0;
+        distintos = QVector<QSet<QString>>(nDistintos);
+    }
+
+    void agregar(const QVector<double> &valores, const QVector<bool> &hayValor,
+                 const QVector<QString> &claves, const QVector<QString> &textos, bool cuenta1)
+    {
+        for (int s = 0; s < sumas.size(); ++s) {
+            if (!claves.at(s).isNull()) {
+                if (vistos.at(s).contains(claves.at(s)))
+                    continue;
+                vistos[s].insert(claves.at(s));
+            }
+            sumas[s] += valores.at(s);
+            if (hayValor.at(s))
+                ++conValor[s];
+        }
+        if (cuenta1)
+            ++cuenta;
+        for (int i = 0; i < distintos.size(); ++i)
+            distintos[i].insert(textos.at(i));
+    }
+
+    Foto foto() const
+    {
+        Foto f;
+        f.sumas = sumas;
+        f.conValor = conValor;
+        f.cuenta = cuenta;
+        f.distintos.reserve(distintos.size());
+        for (const auto &s : distintos)
+            f.distintos << s.size();
+        return f;
+    }
+};
+
+struct SumaCampo {
+    int columna = -1;    // of the query
+    QVector<int> claves; // "suma por": columns of the key
+};
+
+bool tiene(const LayoutLine &l, bool (*prueba)(TemplatePart::Tipo));
+bool esAgregado(TemplatePart::Tipo t);
+bool esPaginas(TemplatePart::Tipo t);
+// A text as a wrapping cell shows it: its line breaks as line feeds, other control characters as
+// blanks.
+QString ParaAjustar(const QString &texto);
+// Lines of a text in a box `ancho` wide, by the widths of the letters of the PDF files; at least one.
+int LineasDe(const QString &texto, const EstiloTexto &e, double ancho, QVector<TramoLinea> *tramos = nullptr);
+Alineacion alineacionDe(Qt::Alignment a);
+
+} // namespace ArmadoPaginas
+
+struct ReportBuilder::Estado {
+    using Foto = ArmadoPaginas::Foto;
+    using Acumulador = ArmadoPaginas::Acumulador;
+    using SumaCampo = ArmadoPaginas::SumaCampo;
+
+    const ReportLayout &layout;
+    QList<QPair<QString, QString>> formulas;
+    QDateTime impreso;
+    ReportPages pags;
+
+    QHash<QString, int> columnaDeCampo; // FIELD in capitals -> column of the query
+    // Values a later heading or foot shows are remembered per row in slots.
+    QHash<QString, int> ranuraDeCampo;
+    QHash<const TemplatePart *, int> ranuraDeParte; // the slot of each field of the layout's lines
+    QVector<int> columnaDeRanura;
+    QVector<int> grupoRanura;
+    QVector<int> colColumna, colSuma; // per layout column
+    QVector<double> colX, colAncho;
+    QVector<SumaCampo> sumas;
+    QHash<QString, int> sumaDeCampo;
+    QVector<int> distintos; // columns of the query
+    QHash<QString, int> distintoDeCampo;
+    bool haySumas = false;
+    double primeraSumaX = 0;
+
+    QVector<QVariant> actual, previa, primera;
+    bool hayFilas = false;
+    int filas = 0;
+    QVector<Acumulador> acum; // per group level, then the whole report
+    QVector<double> valoresSuma;
+    QVector<bool> haySuma;
+    QVector<QString> clavesSuma, textosDistintos;
+    int columnaFilasCon = -1; // of the query
+
+    double margen = 0, altoEncPag = 0, altoEncRep = 0, altoPiePag = 0, altoTitulos = 0;
+    double yActual = 0;
+    int pagina = -1;
+    quint16 plDetalle = 0, plTitulos = 0;
+    QHash<quint32, quint16> plantillaDeEstilo; // the template of a band line, by its style and wrapping
+    // Columns that wrap: the detail row's lines, per column (empty: the text on one line).
+    bool hayAjuste = false;
+    EstiloTexto estiloDetalle;
+    QVector<QVector<TramoLinea>> tramos;
+    QVector<QString> partes;
+    // The heights of the lines of the pages' headings and feet, measured once with the first row: a
+    // line that wraps is as high on every page.
+    QHash<const LayoutLine *, double> altoFijo;
+    bool hayBandaAjustada = false;
+    std::map<std::tuple<const void *, bool, quint16>, quint16> plantillaDeSumas;
+    QVector<QString> celdas;
+
+    // A text line whose group values (sums in a group heading) or page count are known only later.
+    struct Pendiente {
+        int pagina = 0;
+        int elemento = 0;
+        const LayoutLine *linea = nullptr;
+        bool sumas = false; // a footer line carrying the sums
+        bool conFila = false;
+        QVector<QVariant> fila;
+        Foto foto;
+        int nivel = -1; // the group whose closing gives its values; -1 = the report's end
+    };
+    QVector<Pendiente> pendientes;
+
+    Estado(const ReportLayout &l, const QList<QPair<QString, QString>> &f, const QDateTime &i)
+        : layout(l), formulas(f), impreso(i)
+    {
+    }
+
+    double ancho() const { return pags.tamano.width(); }
+    double tamanoDe(const LayoutLine &l) const { return l.tamano > 0 ? l.tamano : layout.letra; }
+    double altoFila() const { return layout.letra * ArmadoPaginas::kU * ArmadoPaginas::kInterlineado; }
+    double altoSumas() const { return altoFila() + 2 * ArmadoPaginas::kU; }
+
+    double altoLinea(const LayoutLine &l) const;
+
+    EstiloTexto estiloDe(const LayoutLine &l) const;
+
+    // The height of a band line with these values: a line that wraps is as high as the lines of its
+    // text across the page, up to kLineasMaximasBanda, and none when it is blank.
+    double altoLineaCon(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &f, int pag,
+                        int total) const;
+
+    double altoBanda(const QList<LayoutLine> &b, const QVector<QVariant> *fila) const;
+
+    double altoFijado(const LayoutLine &l) const { return altoFijo.value(&l, altoLinea(l)); }
+
+    // The pages' headings and feet show the first row's values: their heights, measured with it.
+    void medirBandas(const QVector<QVariant> *fila);
+
+    double arriba(int p) const { return margen + altoEncPag + (p == 0 ? altoEncRep : 0) + altoTitulos; }
+    double abajo() const { return pags.tamano.height() - margen - altoPiePag; }
+
+    QString formula(const QString &nombre) const;
+
+    // --- Fields -----------------------------------------------------------------------------------
+
+    int columna(const QString &campo) const { return columnaDeCampo.value(campo.toUpper(), -1); }
+
+    int ranura(const QString &campo);
+
+    int agregarSuma(const QString &campo, const QStringList &claves);
+
+    void registrarBanda(const QList<LayoutLine> &b);
+
+    // --- Values -----------------------------------------------------------------------------------
+
+    // A quantity that no row had is shown empty, in its total as in its cells.
+    QString textoSuma(const Foto &f, int suma, const QString &formato) const;
+
+    QString formatoSuma(int suma, const QString &formato) const;
+
+    // `total` < 0: the page count is not known yet and stays out.
+    QString evaluar(const Template &t, const QVector<QVariant> *fila, const Foto &f, int pag,
+                    int total) const;
+
+    // --- Placing ----------------------------------------------------------------------------------
+
+    void nuevaPagina();
+
+    // The top of a block `alto` high, on a new page when it does not fit on this one.
+    double colocar(double alto);
+
+    // The template of a band line; one that wraps (`altoLineaAjuste` > 0) breaks its left part.
+    quint16 plantillaLinea(const EstiloTexto &e, double altoLineaAjuste);
+
+    // A box around a line's centre part: square when the text is narrower than the line is high.
+    void recuadro(int pag, double y, double alto, const QString &centro, const EstiloTexto &e);
+
+    // Draws a band line `alto` high at `y` of page `pag`; returns the element of its texts, or -1.
+    int pintarLinea(const LayoutLine &l, int pag, double y, double alto, const QVector<QVariant> *fila,
+                    const Foto &foto, int total, ElementoPagina::Rol rol);
+
+    void colocarLinea(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &foto, int nivel);
+
+    void pendiente(int elemento, const LayoutLine *l, bool conSumas, const QVector<QVariant> *fila,
+                   const Foto &foto, int nivel);
+
+    QVector<QString> textosSumas(const LayoutLine *l, bool esTotal, const QVector<QVariant> *fila,
+                                 const Foto &foto, int pag, int total) const;
+
+    // The row template of a sums line; the same for every group of a level.
+    quint16 plantillaSumas(const LayoutLine *l, bool esTotal, quint16 estilo);
+
+    // The sums of a group (its footer's first line, `l`, gives the label) or the grand total.
+    void colocarSumas(const LayoutLine *l, bool esTotal, const QVector<QVariant> *fila, const Foto &foto);
+
+    void resolver(const Pendiente &p, int total);
+
+    void cerrarGrupo(int nivel);
+
+    // The detail cells of a row; returns how many lines the row takes.
+    int textosDetalle(const FuenteFila &fila);
+
+    // The text of cell `c` on the lines [desde, hasta) of its row.
+    QString pedazo(int c, int desde, int hasta, int lineas) const;
+
+    // A detail row of `lineas` lines. A row that fits a page is never split: it goes whole to the next
+    // page when this one has no room for it. Only a row taller than a page goes on over the next ones.
+    void colocarDetalle(int lineas);
+
+    void agregarFila(const FuenteFila &fila);
+
+    void terminar();
+};

@@ -1,0 +1,150 @@
+#pragma once
+
+// Documents printed through the print driver in tests, as the composer hands them over: each copy laid
+// out and written down through the text canvas, or each copy to a PDF file of its own through the real
+// engine; and the buffer and formulas of a receipt or payment order as the composer prepares them.
+
+#include "Configuracion.h"
+#include "DemoPrueba.h"
+#include "GeneraAuxiliarRecibo.h"
+#include "ImprimirComprobante.h"
+#include "LienzoTexto.h"
+#include "MotorReportes.h"
+#include "ReportPages.h"
+#include "Utilidades.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Before each test on the demo company: connected, two decimals, the station and a fixed print date.
+void PreparaImpresion(const DemoPrueba &empresa, const QString &estacion, const QDateTime &impreso)
+{
+    ASSERT_TRUE(empresa.generada()) << empresa.error().toStdString();
+    qputenv("SUITE_PROGRAM_DIR", QByteArray(SUITE_SOURCE_DIR) + "/resources");
+    ASSERT_TRUE(empresa.Conectar());
+    gCantidadDecimales = QStringLiteral("2");
+    gClaveEstacion = estacion;
+    gMotorReportes.setMostrarErrores(false);
+    gMotorReportes.setFechaImpresion(impreso);
+}
+
+// After it: the engine and the connection as the program has them.
+void TerminaImpresion()
+{
+    setSalidaReportes(nullptr);
+    gMotorReportes.setFechaImpresion(QDateTime());
+    gMotorReportes.setMostrarErrores(true);
+    gConexion.Desconectar();
+    qunsetenv("SUITE_PROGRAM_DIR");
+}
+
+// The first of the demo's documents of type `tc` that is not annulled and meets `condicion` (on the
+// header, alias c).
+QString IdDeDemo(const char *tc, const char *condicion)
+{
+    Recordset rs;
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT IDCOMPROBANTE FROM MV_CPTE c WHERE TC = ? AND ANULADA = 0 AND ") +
+            QString::fromUtf8(condicion) + QStringLiteral(" ORDER BY ID"),
+        rs, 0, 1, {QString::fromLatin1(tc)});
+    return rs.Eof() ? QString() : rs.Valor(0).toString();
+}
+
+// Lays each copy out instead of printing it, and keeps the written-down pages.
+class Escritura : public SalidaReportes
+{
+public:
+    QStringList copias;
+    QStringList reportes;
+    int destino = 0;
+
+    void AsignaFormulas(const QStringList &f) override { gMotorReportes.AsignaFormulas(f, false); }
+    int DestinoActual() const override { return destino; }
+    void setDestinoActual(int d) override { destino = d; }
+    void setImpresora(const QString &, const QString &) override {}
+    void setIndicadorImpresion(bool) override {}
+    bool ImprimirReporte(const QString &reporte, const QStringList &orden, const QString &seleccion,
+                         const QString &, const TextosImpresion &t) override
+    {
+        ReportPages paginas;
+        const bool ok = gMotorReportes.PreparaPaginas(reporte, orden, seleccion, t.formulas, &paginas);
+        EXPECT_TRUE(ok) << gMotorReportes.UltimoError().toStdString();
+        reportes << QFileInfo(QString(reporte).replace(u'\\', u'/')).fileName();
+        copias << TextoDePaginas(paginas);
+        return ok;
+    }
+    void FinImpresion(int) override {}
+};
+
+// Document `tc` `id` through the print driver, as the composer hands it over, into `salida`.
+// `reporte` is the report key of the call, the type itself when empty.
+ResultadoImpresion ImprimePorElDriver(SalidaReportes &salida, const QString &tc, const QString &id,
+                                      const QStringList &formulas = {}, const QString &reporte = {})
+{
+    setSalidaReportes(&salida);
+    QStringList orden{QString()};
+    QString seleccion;
+    int destino = MotorReportes::Archivo;
+    bool contable = false;
+    return ImprimirComprobante(tc, id, QStringLiteral("0"), reporte.isEmpty() ? tc : reporte, orden,
+                               seleccion, formulas, destino, false, {}, {}, contable, false);
+}
+
+// Each copy to a PDF of its own, through the real engine.
+class PdfPorCopia : public SalidaReportes
+{
+public:
+    QString carpeta;
+    QStringList pdfs;
+
+    void AsignaFormulas(const QStringList &f) override { gMotorReportes.AsignaFormulas(f, false); }
+    int DestinoActual() const override { return gMotorReportes.DestinoActual(); }
+    void setDestinoActual(int d) override { gMotorReportes.setDestinoActual(d); }
+    void setImpresora(const QString &, const QString &) override {}
+    void setIndicadorImpresion(bool) override {}
+    bool ImprimirReporte(const QString &reporte, const QStringList &orden, const QString &seleccion,
+                         const QString &dsn, const TextosImpresion &t) override
+    {
+        const QString pdf = carpeta + QStringLiteral("/copia%1.pdf").arg(pdfs.size() + 1);
+        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), pdf);
+        pdfs << pdf;
+        return gMotorReportes.ImprimirReporte(reporte, orden, seleccion, dsn, t.formulas[0], t.formulas[1],
+                                              t.formulas[2], t.formulas[3], t.formulas[4]);
+    }
+    void FinImpresion(int codigo) override { gMotorReportes.FinImpresion(codigo); }
+
+    // The document through the print driver, every copy to its PDF.
+    ResultadoImpresion Imprime(const QString &tc, const QString &id, const QStringList &formulas = {})
+    {
+        gMotorReportes.setDestinoActual(MotorReportes::Archivo);
+        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoPdf));
+        return ImprimePorElDriver(*this, tc, id, formulas);
+    }
+};
+
+// A text without its blanks and line breaks: a text broken over the lines of its column, as
+// `pdftotext -raw` reads it, compares with the text it came from.
+QString SinBlancos(QString texto)
+{
+    static const QRegularExpression blancos(QStringLiteral("\\s"));
+    return texto.remove(blancos);
+}
+
+// The document's buffer and formulas as the composer prepares them.
+QStringList PreparaRecibo(const QString &tc, const QString &id)
+{
+    QStringList formulas{QString()};
+    const ResultadoRecibo r = GeneraAuxiliarRecibo_PagoCobranza(
+        tc, id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), QString(), formulas,
+        gUtilidades.ValorEntero(Cfg(QStringLiteral("CobranzasCopiasPorPagina"))),
+        gUtilidades.ValorEntero(Cfg(QStringLiteral("CobranzasItems"))));
+    EXPECT_TRUE(r.Completo()) << tc.toStdString() << ' ' << id.toStdString();
+    return formulas;
+}
+
+} // namespace
