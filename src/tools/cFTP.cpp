@@ -202,6 +202,56 @@ quint64 FileTimeDe(const QDateTime &momento)
     return quint64(momento.toMSecsSinceEpoch() * 10000 + kEpocaUnix);
 }
 
+QString TextoVisible(const QString &texto, bool conSaltos)
+{
+    const auto marca = [](const char *prefijo, char16_t u, int cifras) {
+        return QLatin1String(prefijo) +
+               QString::number(u, 16).toUpper().rightJustified(cifras, QLatin1Char('0'));
+    };
+    QString t;
+    t.reserve(texto.size());
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' && conSaltos)
+            t += c;
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            t += marca("\\x", u, 2);
+        else if (c.category() == QChar::Other_Format || u == 0x2028 || u == 0x2029)
+            t += marca("\\u", u, 4);
+        else
+            t += c;
+    }
+    return t;
+}
+
+QString NombreLocal(const QString &remoto)
+{
+    QString nombre;
+    nombre.reserve(remoto.size());
+    for (const QChar c : remoto) {
+        const char16_t u = c.unicode();
+        const bool mala = u < 0x20 || (u >= 0x7F && u < 0xA0) || c == QLatin1Char('/') ||
+                          c == QLatin1Char('\\') || c.category() == QChar::Other_Format;
+        nombre += mala ? QChar(u'_') : c;
+    }
+    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String(".."))
+        nombre = QStringLiteral("archivo") + nombre.replace(QLatin1Char('.'), QLatin1Char('_'));
+    // The file system takes at most 255 bytes for a name; the end (the extension) is kept.
+    qsizetype desde = nombre.size();
+    int bytes = 0;
+    while (desde > 0) {
+        qsizetype i = desde - 1;
+        if (nombre.at(i).isLowSurrogate() && i > 0 && nombre.at(i - 1).isHighSurrogate())
+            --i;
+        const int n = int(QStringView(nombre).sliced(i, desde - i).toUtf8().size());
+        if (bytes + n > 255)
+            break;
+        bytes += n;
+        desde = i;
+    }
+    return nombre.sliced(desde);
+}
+
 QString TextoAtributos(const cDirItem &item)
 {
     const auto marca = [](bool puesto, char letra) {
@@ -242,11 +292,11 @@ void cFTP::RegistrarErrorInternet(const ResultadoFtp &r, const QString &operacio
         registra(r.codigo, operacion, r.mensaje);
         return;
     }
-    // The server said why: its reply is the operator's message.
-    m_ultimoError = r.respuesta;
+    // The server said why: its reply is the operator's message (it may repeat a name as listed).
+    m_ultimoError = TextoVisible(r.respuesta, true);
     if (!OcultarMsg) {
         FrmMsg *v = FrmMsg::Instancia();
-        v->Label1->setText(r.respuesta);
+        v->Label1->setText(m_ultimoError);
         v->Label1->repaint();
     }
 }
@@ -445,13 +495,29 @@ cDirList *cFTP::GetDirectoryListing(const QString &sFilter)
     const QString operacion = QStringLiteral("FtpFindFirstFile");
     if (!libre(operacion))
         return nullptr;
+    m_avisoListado.clear();
     QVector<EntradaFtp> entradas;
+    ResumenListado resumen;
     const QString dir = m_directorio;
-    const ResultadoFtp r = enHilo([&] { return m_cliente->Listar(dir, &entradas); });
+    const ResultadoFtp r = enHilo([&] { return m_cliente->Listar(dir, &entradas, &resumen); });
     if (!r.ok) {
         RegistrarErrorInternet(r, operacion);
         return nullptr;
     }
+    QStringList avisos;
+    if (resumen.recortado)
+        avisos << QStringLiteral("La lista de la carpeta es demasiado larga: se muestran sus primeras %1 "
+                                 "entradas.")
+                      .arg(QLocale().toString(entradas.size()));
+    if (resumen.rechazados > 0)
+        avisos << (resumen.rechazados == 1
+                       ? QStringLiteral("El servidor listó un nombre que no puede ser el de un archivo de la "
+                                        "carpeta (con \"/\", \"\\\" o caracteres nulos): no se muestra.")
+                       : QStringLiteral(
+                             "El servidor listó %1 nombres que no pueden ser los de archivos de la "
+                             "carpeta (con \"/\", \"\\\" o caracteres nulos): no se muestran.")
+                             .arg(resumen.rechazados));
+    m_avisoListado = avisos.join(QStringLiteral("\r\n"));
     // "*.*" and "*" take every name, as the suite's patterns mean.
     const QString filtro = sFilter.trimmed();
     std::optional<QRegularExpression> patron;
