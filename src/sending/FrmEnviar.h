@@ -198,6 +198,10 @@ private:
     bool ExportaElDocumento(DocumentoEnCurso &d);
     bool LlenaElComposer(DocumentoEnCurso &d);
     void EnviaOMuestra(DocumentoEnCurso &d);
+    // ObtenerLink's steps.
+    bool GeneraDocumentoDelLink(const QString &Suc, const QString &Nro, const QString &Letra,
+                                QString &Archivo, QString &ArchivoAdjunto);
+    void RegistraArchivoDelLink(bool presupuesto);
 
     // The send's steps around the widget-free send unit (EnvioCorreo.h).
     DatosCorreo DatosDelEnvio();

@@ -237,61 +237,78 @@ bool FrmEnviar::ObtenerLink(const QString &Suc, const QString &Nro, const QStrin
         return true;
     }
 
-    const auto falla = [&](const QString &texto) {
-        MsgBox(texto, Botones::IconoCritico, kAviso);
+    if (Archivo.isEmpty() && !GeneraDocumentoDelLink(Suc, Nro, Letra, Archivo, ArchivoAdjunto))
         return false;
-    };
-    if (Archivo.isEmpty()) {
-        QString carpeta, error;
-        if (!CreaCarpetaEnvio(&carpeta, &error))
-            return falla(error);
-        m_carpetasEnvio << carpeta;
-        carpeta = gUtilidades.AgregaBarra(carpeta);
-        Archivo = carpeta + NombreArchivoSeguro(Cuenta) + QStringLiteral(".htm");
-        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), Archivo);
-        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), QStringLiteral("22"));
-        gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
-
-        QString tcBuffer = TC;
-        ResultadoBuffer b;
-        try {
-            b = GeneraAuxiliarComprobantes(tcBuffer, Suc, Nro, Letra, QStringLiteral("0"), 3, QString(),
-                                           QString(), QString(), QString(), QString(), QString(), QString(),
-                                           false);
-        } catch (const ErrorSistema &e) {
-            return falla(e.Descripcion);
-        }
-        const QString documento = TC.trimmed() + QLatin1Char(' ') + Suc + Nro + Letra;
-        if (b.documentos == 0)
-            return falla(QStringLiteral("No se encontró el comprobante ") + documento + QLatin1Char('.'));
-        if (!b.Completo())
-            return falla(QStringLiteral("El comprobante ") + documento +
-                         QStringLiteral(" no se envía: no se pudieron preparar todas sus líneas.\r\n") +
-                         b.Resumen());
-        const FormatoAdjunto formato = LeeFormatoAdjunto();
-        if (!formato.valido)
-            return falla(
-                QStringLiteral("El formato de adjunto \"") + formato.texto +
-                QStringLiteral("\" no se puede generar. Use PDF, HTML o RPT (eMail_formatoadjunto)."));
-        QString seleccion;
-        if (!ExportaArchivosDocumento(TC, IdComprobante, TC.trimmed(), carpeta + NombreArchivoSeguro(Cuenta),
-                                      formato, seleccion, QStringList{QString()},
-                                      gMotorReportes.DestinoArchivo(), &ArchivoAdjunto, &error))
-            return falla(QStringLiteral("No se pudo generar el comprobante ") + documento +
-                         QStringLiteral(" para enviarlo:\r\n") + error);
-    }
 
     // The link leads to the uploaded budget: without it on the server there is nothing to link.
     LinkAdjuntoWeb.clear();
     uploadAdjuntoWeb(ArchivoAdjunto, IdComprobante.trimmed(), QStringLiteral("PDF"), true, false, true);
     if (LinkAdjuntoWeb.isEmpty() || LinkAdjuntoWeb.startsWith(QLatin1String("**"))) {
         QFile::remove(Archivo);
-        return falla(
-            QStringLiteral("El comprobante no se pudo subir al portal: el mensaje queda sin el link."));
+        MsgBox(QStringLiteral("El comprobante no se pudo subir al portal: el mensaje queda sin el link."),
+               Botones::IconoCritico, kAviso);
+        return false;
     }
+    RegistraArchivoDelLink(presupuesto);
+    WebBrowser->setVisible(false);
+    setTexto(QStringLiteral("Mensaje"), LineaLinkPresupuesto(link, etiqueta));
+    txtAttach->setText(ArchivoAdjunto);
+    MostrarAntes = true;
+    QFile::remove(Archivo);
+    return true;
+}
 
-    StepRunner r = StepRunner::reportando(QStringLiteral("ObtenerLink"));
-    r([&] {
+// The document of the link exported into a sending folder of its own; a failure is told and stops it.
+bool FrmEnviar::GeneraDocumentoDelLink(const QString &Suc, const QString &Nro, const QString &Letra,
+                                       QString &Archivo, QString &ArchivoAdjunto)
+{
+    const auto falla = [&](const QString &texto) {
+        MsgBox(texto, Botones::IconoCritico, kAviso);
+        return false;
+    };
+    QString carpeta, error;
+    if (!CreaCarpetaEnvio(&carpeta, &error))
+        return falla(error);
+    m_carpetasEnvio << carpeta;
+    carpeta = gUtilidades.AgregaBarra(carpeta);
+    Archivo = carpeta + NombreArchivoSeguro(Cuenta) + QStringLiteral(".htm");
+    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), Archivo);
+    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), QStringLiteral("22"));
+    gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
+
+    QString tcBuffer = TC;
+    ResultadoBuffer b;
+    try {
+        b = GeneraAuxiliarComprobantes(tcBuffer, Suc, Nro, Letra, QStringLiteral("0"), 3, QString(),
+                                       QString(), QString(), QString(), QString(), QString(), QString(),
+                                       false);
+    } catch (const ErrorSistema &e) {
+        return falla(e.Descripcion);
+    }
+    const QString documento = TC.trimmed() + QLatin1Char(' ') + Suc + Nro + Letra;
+    if (b.documentos == 0)
+        return falla(QStringLiteral("No se encontró el comprobante ") + documento + QLatin1Char('.'));
+    if (!b.Completo())
+        return falla(QStringLiteral("El comprobante ") + documento +
+                     QStringLiteral(" no se envía: no se pudieron preparar todas sus líneas.\r\n") +
+                     b.Resumen());
+    const FormatoAdjunto formato = LeeFormatoAdjunto();
+    if (!formato.valido)
+        return falla(QStringLiteral("El formato de adjunto \"") + formato.texto +
+                     QStringLiteral("\" no se puede generar. Use PDF, HTML o RPT (eMail_formatoadjunto)."));
+    QString seleccion;
+    if (!ExportaArchivosDocumento(TC, IdComprobante, TC.trimmed(), carpeta + NombreArchivoSeguro(Cuenta),
+                                  formato, seleccion, QStringList{QString()}, gMotorReportes.DestinoArchivo(),
+                                  &ArchivoAdjunto, &error))
+        return falla(QStringLiteral("No se pudo generar el comprobante ") + documento +
+                     QStringLiteral(" para enviarlo:\r\n") + error);
+    return true;
+}
+
+// The uploaded file is recorded once among the account's related files.
+void FrmEnviar::RegistraArchivoDelLink(bool presupuesto)
+{
+    StepRunner::reportando(QStringLiteral("ObtenerLink"))([&] {
         const QString cuenta = Cuenta.trimmed();
         const QString numero = IdComprobante.trimmed();
         Recordset rs;
@@ -311,12 +328,6 @@ bool FrmEnviar::ObtenerLink(const QString &Suc, const QString &Nro, const QStrin
             throw ErrorSistema(1, QStringLiteral("No se pudo registrar el archivo del comprobante."),
                                QStringLiteral("ObtenerLink"));
     });
-    WebBrowser->setVisible(false);
-    setTexto(QStringLiteral("Mensaje"), LineaLinkPresupuesto(link, etiqueta));
-    txtAttach->setText(ArchivoAdjunto);
-    MostrarAntes = true;
-    QFile::remove(Archivo);
-    return true;
 }
 
 void FrmEnviar::EnviarMail_Especial(const QString &Cuenta, const QString &Arch)

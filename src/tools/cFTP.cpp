@@ -650,59 +650,85 @@ bool cFTP::SimpleFTPGetFile(const QString &sLocal, const QString &sRemote)
     return bajaArchivo(sLocal, sRemote, false);
 }
 
+// One download: the names it reports under, the local file it writes and what the transfer left.
+struct cFTP::Bajada {
+    QString local;
+    QString ruta; // the remote file, absolute
+    QString operacion;
+    QString procedimiento = QStringLiteral("ftpdownloadfile");
+    Transferencia t;
+    ArchivoDestino destino;
+    std::optional<int> errorEscritura; // the local write that ended it, when the operator gave up
+};
+
 bool cFTP::bajaArchivo(const QString &sLocal, const QString &sRemote, bool conAvance)
 {
-    const QString nombreOperacion =
-        conAvance ? QStringLiteral("FtpOpenFile:GetFile") : QStringLiteral("SimpleFtpGetFile");
-    const QString procedimiento = QStringLiteral("ftpdownloadfile");
-    if (sLocal.isEmpty() || sRemote.isEmpty())
+    Bajada b;
+    b.operacion = conAvance ? QStringLiteral("FtpOpenFile:GetFile") : QStringLiteral("SimpleFtpGetFile");
+    if (sLocal.isEmpty() || sRemote.isEmpty() || !libre(b.operacion))
         return false;
-    if (!libre(nombreOperacion))
+    b.local = sLocal;
+    b.ruta = absoluta(sRemote);
+    b.t.conAvance = conAvance;
+    if (!preparaAvance(b) || !creaDestino(b) || !recibe(b) || !reemplazaDestino(b))
         return false;
-    const QString ruta = absoluta(sRemote);
-    Transferencia t;
-    t.conAvance = conAvance;
+    if (conAvance)
+        avance(b.t, b.t.movidos.load(), true);
+    return true;
+}
 
-    if (conAvance) {
-        // The size only scales the progress: the file is read to the end of its data, whatever the
-        // size said, and an empty file is fetched like any other.
-        qint64 tamanio = -1;
-        const ResultadoFtp r = enHilo([&] { return m_cliente->Tamanio(ruta, &tamanio); });
-        if (!r.ok) {
-            RegistrarErrorInternet(r, r.codigo == ClienteFtp::ErrorArchivoInexistente
-                                          ? nombreOperacion
-                                          : QStringLiteral("FtpFindFirstFile"));
-            return false;
-        }
-        t.total = std::max<qint64>(tamanio, 0);
-        barraInicial(t.total);
+// The size only scales the progress: the file is read to the end of its data, whatever the size
+// said, and an empty file is fetched like any other.
+bool cFTP::preparaAvance(Bajada &b)
+{
+    if (!b.t.conAvance)
+        return true;
+    qint64 tamanio = -1;
+    const ResultadoFtp r = enHilo([&] { return m_cliente->Tamanio(b.ruta, &tamanio); });
+    if (!r.ok) {
+        RegistrarErrorInternet(r, r.codigo == ClienteFtp::ErrorArchivoInexistente
+                                      ? b.operacion
+                                      : QStringLiteral("FtpFindFirstFile"));
+        return false;
     }
+    b.t.total = std::max<qint64>(tamanio, 0);
+    barraInicial(b.t.total);
+    return true;
+}
 
-    // The local file: created before anything is fetched. A failure goes to the operator, whose
-    // Retry tries again; any other answer ends the download.
-    ArchivoDestino destino;
-    const auto fallaLocal = [&](int codigo, const QString &archivo) {
-        const ErrorSistema e(NumeroErrorArchivo(codigo), DescripcionErrorArchivo(codigo, archivo),
-                             QStringLiteral("cFTP"));
-        if (conAvance && ReportaError(e, 18, procedimiento) == Respuesta::Reintentar)
-            return true;
-        registra(int(e.Numero), conAvance ? procedimiento : nombreOperacion, e.Descripcion);
-        return false;
-    };
+// A failure of the local file goes to the operator, whose Retry tries again (true); any other
+// answer ends the download.
+bool cFTP::fallaLocal(Bajada &b, int codigo)
+{
+    const ErrorSistema e(NumeroErrorArchivo(codigo), DescripcionErrorArchivo(codigo, b.local),
+                         QStringLiteral("cFTP"));
+    if (b.t.conAvance && ReportaError(e, 18, b.procedimiento) == Respuesta::Reintentar)
+        return true;
+    registra(int(e.Numero), b.t.conAvance ? b.procedimiento : b.operacion, e.Descripcion);
+    return false;
+}
+
+// The local file is created before anything is fetched.
+bool cFTP::creaDestino(Bajada &b)
+{
     for (;;) {
-        const int e = destino.crear(sLocal);
+        const int e = b.destino.crear(b.local);
         if (e == 0)
-            break;
-        if (!fallaLocal(e, sLocal))
+            return true;
+        if (!fallaLocal(b, e))
             return false;
     }
+}
 
-    std::optional<int> errorEscritura;
+// The transfer itself; a failed or abandoned one leaves the old local file as it was.
+bool cFTP::recibe(Bajada &b)
+{
+    Transferencia &t = b.t;
     const ClienteFtp::Receptor receptor = [&](const char *datos, qint64 largo) {
         t.iniciada = true;
         while (!m_cancelado.load()) {
             int e = 0;
-            const qint64 n = destino.escribir(datos, largo, &e);
+            const qint64 n = b.destino.escribir(datos, largo, &e);
             if (n == largo) {
                 t.movidos += largo;
                 return true;
@@ -715,47 +741,48 @@ bool cFTP::bajaArchivo(const QString &sLocal, const QString &sRemote, bool conAv
             // The operator is asked on the window's thread; this one waits for the answer.
             bool reintentar = false;
             QMetaObject::invokeMethod(
-                this, [&] { reintentar = fallaLocal(e, sLocal); }, Qt::BlockingQueuedConnection);
+                this, [&] { reintentar = fallaLocal(b, e); }, Qt::BlockingQueuedConnection);
             if (!reintentar) {
-                errorEscritura = e;
+                b.errorEscritura = e;
                 return false;
             }
         }
         return false;
     };
     const bool ascii = m_ascii;
-    const ResultadoFtp r = enHilo([&] { return m_cliente->Bajar(ruta, ascii, receptor); }, &t);
-    if (errorEscritura) {
-        // The operator's answer ended it; the old local file stays as it was.
-        destino.descartar();
+    const ResultadoFtp r = enHilo([&] { return m_cliente->Bajar(b.ruta, ascii, receptor); }, &t);
+    if (b.errorEscritura) {
+        // The operator's answer ended it: already reported.
+        b.destino.descartar();
         return false;
     }
-    if (!r.ok) {
-        destino.descartar();
-        if (!conAvance || !t.iniciada.load()) {
-            RegistrarErrorInternet(r, nombreOperacion);
-        } else {
-            const bool ultimoBloque = t.movidos.load() >= t.total / kBloque * kBloque;
-            RegistrarErrorInternet(r, ultimoBloque ? QStringLiteral("InternetReadFile2")
-                                                   : QStringLiteral("InternetReadFile"));
-        }
-        return false;
+    if (r.ok)
+        return true;
+    b.destino.descartar();
+    if (!t.conAvance || !t.iniciada.load()) {
+        RegistrarErrorInternet(r, b.operacion);
+    } else {
+        const bool ultimoBloque = t.movidos.load() >= t.total / kBloque * kBloque;
+        RegistrarErrorInternet(r, ultimoBloque ? QStringLiteral("InternetReadFile2")
+                                               : QStringLiteral("InternetReadFile"));
     }
-    // The server confirmed the whole file: only now does it replace the old one.
-    if (const int e = destino.cerrar(); e != 0) {
-        destino.descartar();
-        registra(int(NumeroErrorArchivo(e)), conAvance ? procedimiento : nombreOperacion,
-                 DescripcionErrorArchivo(e, sLocal));
+    return false;
+}
+
+// The server confirmed the whole file: only now does it replace the old one.
+bool cFTP::reemplazaDestino(Bajada &b)
+{
+    if (const int e = b.destino.cerrar(); e != 0) {
+        b.destino.descartar();
+        registra(int(NumeroErrorArchivo(e)), b.t.conAvance ? b.procedimiento : b.operacion,
+                 DescripcionErrorArchivo(e, b.local));
         return false;
     }
     for (;;) {
-        const int e = destino.reemplazar();
+        const int e = b.destino.reemplazar();
         if (e == 0)
-            break;
-        if (!fallaLocal(e, sLocal))
+            return true;
+        if (!fallaLocal(b, e))
             return false;
     }
-    if (conAvance)
-        avance(t, t.movidos.load(), true);
-    return true;
 }

@@ -97,6 +97,7 @@ signals:
 
 private:
     struct Transferencia;
+    struct Bajada;
 
     ResultadoFtp enHilo(const std::function<ResultadoFtp()> &trabajo, Transferencia *t = nullptr);
     bool libre(const QString &operacion);
@@ -106,6 +107,12 @@ private:
     bool comando(const QString &operacion, const QStringList &comandos, QStringList *respuestas = nullptr);
     bool cambiaDirectorio(const QString &sDir, bool registrar);
     bool bajaArchivo(const QString &sLocal, const QString &sRemote, bool conAvance);
+    // bajaArchivo's steps (cFTP.cpp).
+    bool preparaAvance(Bajada &b);
+    bool fallaLocal(Bajada &b, int codigo);
+    bool creaDestino(Bajada &b);
+    bool recibe(Bajada &b);
+    bool reemplazaDestino(Bajada &b);
     bool subeArchivo(const QString &sLocal, const QString &sRemote, bool conAvance);
     void barraInicial(qint64 total);
     void avance(Transferencia &t, qint64 cuenta, bool final);

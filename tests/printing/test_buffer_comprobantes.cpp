@@ -26,9 +26,6 @@ protected:
     void SetUp() override
     {
         ConBaseDePrueba::SetUp();
-        qputenv("TEMP", "1");
-        qputenv("TMP", base.carpeta().toUtf8());
-        gCantidadDecimales = QStringLiteral("2");
         base.ejecutar(
             QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SIGNO) VALUES ('FC', 'Factura', 1), "
                            "('NC', 'Nota de Crédito', -1), ('RM', 'Remito', 0)"));

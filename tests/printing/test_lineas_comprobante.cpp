@@ -23,9 +23,6 @@ protected:
     void SetUp() override
     {
         ConBaseDePrueba::SetUp();
-        qputenv("TEMP", "1");
-        qputenv("TMP", base.carpeta().toUtf8());
-        gCantidadDecimales = QStringLiteral("2");
         gMaderera = false;
         base.ejecutar(QStringLiteral(
             "INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SIGNO) VALUES ('FC', 'Factura', 1), "

@@ -75,16 +75,21 @@ QByteArray leeArchivo(const QString &ruta)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A test database, a private installation and temporary folder, and one mail server for the suite
+// (started by the first test that sends). Timed notices close as soon as they show.
 class Composer : public ConBaseDePrueba
 {
 protected:
+    static void SetUpTestSuite() { s_servidor = new ServidorSmtpPrueba; }
+    static void TearDownTestSuite()
+    {
+        delete s_servidor;
+        s_servidor = nullptr;
+    }
+
     void SetUp() override
     {
         ConBaseDePrueba::SetUp();
-        for (const char *v : {"TEMP", "TMP"}) {
-            m_env.append({v, qEnvironmentVariableIsSet(v), qgetenv(v)});
-            qputenv(v, QFile::encodeName(temp.path()));
-        }
         gUsuario = QStringLiteral("ANA");
         GrabaDfg(QStringLiteral("Nombre"), QStringLiteral("Transportes del Sur"));
         GrabaDfg(QStringLiteral("eMail_De"), QStringLiteral("ventas@empresa.test"));
@@ -97,12 +102,6 @@ protected:
             m_composer->Descargar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         gInfoEstacion.abridorDocumentos = nullptr;
-        for (const auto &e : m_env) {
-            if (e.habia)
-                qputenv(e.nombre, e.valor);
-            else
-                qunsetenv(e.nombre);
-        }
     }
 
     FrmEnviar &composer()
@@ -121,9 +120,10 @@ protected:
         GrabaDfg(QStringLiteral("email_puerto"), QString::number(puerto));
     }
 
+    // The suite's server with its mailbox empty, and the account sending through it.
     bool iniciaServidor()
     {
-        if (!servidor.iniciar())
+        if (!servidor.preparar())
             return false;
         InstallationSettings::setValue(QStringLiteral("CorreoArchivoCA"), servidor.archivoCA());
         configuraCuenta(servidor.puerto());
@@ -158,18 +158,13 @@ protected:
         f.exec();
     }
 
+    static inline ServidorSmtpPrueba *s_servidor = nullptr;
     ConfiguracionPrueba config{false};
     QTemporaryDir temp;
-    ServidorSmtpPrueba servidor;
+    EntornoTemporal temporales{temp.path()};
+    ServidorSmtpPrueba &servidor = *s_servidor;
+    AvisosTemporizados avisos;
     QPointer<FrmEnviar> m_composer;
-
-private:
-    struct Var {
-        const char *nombre;
-        bool habia;
-        QByteArray valor;
-    };
-    QList<Var> m_env;
 };
 
 // The whole road: the trip report's saved report, converted at load, sent through a real server with
@@ -672,8 +667,9 @@ TEST_F(Composer, CerrarDuranteElAvisoDeEnvio)
     f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
     f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
     QPointer<FrmEnviar> p(&f);
-    QTimer::singleShot(300, &f, [&f] { f.close(); });
+    avisos.alMostrarse = [&f] { f.close(); };
     f.cmdSend_Click();
+    EXPECT_EQ(avisos.vistos.size(), 1);
     EXPECT_FALSE(p.isNull());
     EXPECT_TRUE(f.Descargado());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -755,24 +751,18 @@ TEST_F(Composer, AvisoDeEnvioCorrectoSalvoConVariasDirecciones)
         f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
         gDestinatarios = QStringList{QString()} + c.elegidas;
         f.setTexto(QStringLiteral("Para"), c.para);
-        QStringList avisos;
-        QTimer espia;
-        QObject::connect(&espia, &QTimer::timeout, &f, [&] {
-            for (FrmMsgBox *m : f.findChildren<FrmMsgBox *>()) {
-                if (m->isVisible() && avisos.isEmpty())
-                    avisos << m->Titulo << m->Mensaje << QString::number(m->Espera);
-            }
-        });
-        espia.start(50);
+        avisos.vistos.clear();
         f.cmdSend_Click();
-        espia.stop();
+        QStringList vistos;
+        for (const auto &a : avisos.vistos)
+            vistos << a.titulo << a.mensaje << QString::number(a.espera);
         EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
         if (c.aviso)
-            EXPECT_EQ(avisos,
+            EXPECT_EQ(vistos,
                       (QStringList{QStringLiteral("Aviso del mail"),
                                    QStringLiteral("Mensaje Enviado correctamente"), QStringLiteral("2")}));
         else
-            EXPECT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(vistos.isEmpty()) << vistos.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(f.Descargado());
         ASSERT_EQ(filasLog().size(), ++filas);
         EXPECT_EQ(filasLog().last().status, QStringLiteral("OK"));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 namespace
 {
@@ -107,6 +108,24 @@ bool ServidorFtpPrueba::agregaAlListado(const QByteArray &mlsd, const QByteArray
             return false;
     }
     return true;
+}
+
+bool ServidorFtpPrueba::preparar()
+{
+    for (const char *agregado : {"agregado.mlsd", "agregado.list"})
+        QFile::remove(m_dir.filePath(QLatin1String(agregado)));
+    if (!m_raiz.isEmpty()) {
+        for (const QFileInfo &e : QDir(m_raiz).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                             QDir::NoDotAndDotDot)) {
+            const bool borrado = e.isDir() && !e.isSymLink() ? QDir(e.filePath()).removeRecursively()
+                                                             : QFile::remove(e.filePath());
+            if (!borrado) {
+                m_error = QStringLiteral("no se pudo vaciar ") + e.filePath();
+                return false;
+            }
+        }
+    }
+    return m_proceso.state() == QProcess::Running || iniciar();
 }
 
 void ServidorFtpPrueba::detener()

@@ -27,6 +27,9 @@ public:
     bool agregaAlListado(const QByteArray &mlsd, const QByteArray &list);
 
     bool iniciar();
+    // For a suite's server: empties its root and forgets the entries added to its listings, and starts
+    // it when it is not running (the first test, or after matar), so that each test finds it as new.
+    bool preparar();
     void detener();
     void matar();
 

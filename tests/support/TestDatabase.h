@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntornoTemporal.h"
 #include "Globales.h"
 #include "GlobalesConfiguracion.h"
 
@@ -49,17 +50,23 @@ void EjecutaEnSqlite(const QString &sql);
 // The first column of each row, as text.
 QStringList FilasDeSqlite(const QString &sql);
 
-// GoogleTest fixture holding one TestDatabase per test.
+// GoogleTest fixture holding one TestDatabase per test, whose folder is also the test's temporary
+// folder (TEMP and TMP, restored afterwards).
 class ConBaseDePrueba : public ::testing::Test
 {
 protected:
-    // Every case starts from the process-wide values the program starts with; the reset runs before
-    // any member of a derived fixture is built, so what those members set stays.
+    // Every case starts from the process-wide values the program starts with, and shows money with two
+    // decimals as the companies of these tests do; the reset runs before any member of a derived
+    // fixture is built, so what those members set stays.
     ConBaseDePrueba()
     {
         ReiniciaGlobales();
         ReiniciaGlobalesConfiguracion();
+        gCantidadDecimales = QStringLiteral("2");
     }
     void SetUp() override { ASSERT_TRUE(base.ok()) << base.error().toStdString(); }
     TestDatabase base;
+
+private:
+    EntornoTemporal m_temporales{base.carpeta()};
 };

@@ -63,7 +63,7 @@ class TransferenciaFtp : public SesionFtp, public ::testing::WithParamInterface<
 {
 };
 
-TEST_P(TransferenciaFtp, UploadAndDownloadAreByteExactWithTheirProgressEvents)
+TEST_P(TransferenciaFtp, SubidaYBajadaExactasConSusEventosDeProgreso)
 {
     const auto [pasivo, largo] = GetParam();
     const QByteArray datos = DatosPrueba(largo);
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Tamanios, TransferenciaFtp,
                                            CasoTransferencia{false, 255}, CasoTransferencia{false, 256},
                                            CasoTransferencia{false, 510}, CasoTransferencia{false, 1 << 20}));
 
-TEST_F(SesionFtp, AsciiTransfersGiveTextLinesWithTheStationsLineEnds)
+TEST_F(SesionFtp, TransferenciasAsciiDanLineasConLosFinesDeLineaDeLaEstacion)
 {
     GrabaBytes(enLocal(QStringLiteral("t.txt")), "línea 1\r\nlínea 2\r\n");
     ASSERT_TRUE(conectar());
@@ -109,7 +109,7 @@ TEST_F(SesionFtp, AsciiTransfersGiveTextLinesWithTheStationsLineEnds)
     EXPECT_EQ(LeeBytes(enLocal(QStringLiteral("u.txt"))), QByteArray("línea 1\nlínea 2\n"));
 }
 
-TEST_F(SesionFtp, WrongPasswordGivesTheServersReply)
+TEST_F(SesionFtp, ClaveEquivocadaDaLaRespuestaDelServidor)
 {
     EXPECT_FALSE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), servidor.usuario(), QStringLiteral("mala"),
                                     servidor.puerto()));
@@ -120,7 +120,7 @@ TEST_F(SesionFtp, WrongPasswordGivesTheServersReply)
     EXPECT_FALSE(FrmMsg::Instancia()->isVisible());
 }
 
-TEST_F(SesionFtp, FailuresWithoutAServerReplyNameTheOperation)
+TEST_F(SesionFtp, FallasSinRespuestaDelServidorNombranLaOperacion)
 {
     // Nothing listens on port 1.
     EXPECT_FALSE(
@@ -140,7 +140,7 @@ TEST_F(SesionFtp, FailuresWithoutAServerReplyNameTheOperation)
             "DeleteFTPFile error code: 1001 Message: No hay una conexión abierta con el servidor FTP."));
 }
 
-TEST_F(SesionFtp, DirectoriesFilesAndTheirErrors)
+TEST_F(SesionFtp, DirectoriosArchivosYSusErrores)
 {
     // The test server listens on an ephemeral port, above the 16-bit signed range.
     ASSERT_TRUE(conectar()) << ftp.GetLastErrorMessage().toStdString();
@@ -174,7 +174,7 @@ TEST_F(SesionFtp, DirectoriesFilesAndTheirErrors)
     EXPECT_FALSE(QDir(remota(QStringLiteral("/Nueva carpeta"))).exists());
 }
 
-TEST_F(SesionFtp, TransfersAfterADirectoryChangeStillReachTheirOwnFolder)
+TEST_F(SesionFtp, TransferenciasTrasCambiarDeDirectorioLleganASuCarpeta)
 {
     // The transport keeps its own idea of the server's folder; a change in between must not fool it.
     QDir(servidor.raiz()).mkpath(QStringLiteral("a"));
@@ -192,7 +192,7 @@ TEST_F(SesionFtp, TransfersAfterADirectoryChangeStillReachTheirOwnFolder)
     EXPECT_EQ(LeeBytes(enLocal(QStringLiteral("3.txt"))), QByteArray("de a"));
 }
 
-TEST_F(SesionFtp, ListingKeepsNamesThatDifferOnlyInCase)
+TEST_F(SesionFtp, ListadoConservaNombresQueDifierenSoloEnMayusculas)
 {
     QDir(servidor.raiz()).mkpath(QStringLiteral("Docs"));
     GrabaBytes(remota(QStringLiteral("/Leeme.txt")), "12345");
@@ -227,7 +227,7 @@ TEST_F(SesionFtp, ListingKeepsNamesThatDifferOnlyInCase)
 // control or invisible characters stays as the server has it. A download lands, under its bare name,
 // in the folder chosen; one with control characters, which the transport cannot fetch, says so (a
 // rename on the server still reaches it).
-TEST_F(SesionFtp, NamesFromTheServerAreOnlyNames)
+TEST_F(SesionFtp, NombresDelServidorSonSoloNombres)
 {
     const QString invertido = QStringLiteral("factura\u202Efdp.txt");
     const QString escape = QStringLiteral("nota\x1b[2J.txt");
@@ -265,7 +265,7 @@ TEST_F(SesionFtp, NamesFromTheServerAreOnlyNames)
 
 // The names a download is proposed under stay in the folder they are put in, whatever the server
 // sends, and the marks that show a name never hide what it holds.
-TEST(NombresFtp, LocalNamesAreBareAndVisibleTextsShowEveryCharacter)
+TEST(NombresFtp, NombresLocalesDesnudosYTextosVisiblesConCadaCaracter)
 {
     const struct {
         QString remoto;
@@ -315,7 +315,7 @@ void ReiniciaPicoDeMemoria()
 
 // A 20 MB listing: its first entries are kept in little memory, the rest is not read, the operator
 // is told, and the session goes on working.
-TEST_F(SesionFtp, AHugeListingIsCutAndTakesLittleMemory)
+TEST_F(SesionFtp, ListadoEnormeSeCortaYOcupaPocaMemoria)
 {
     GrabaBytes(remota(QStringLiteral("/real.txt")), "r");
     QByteArray enorme;
@@ -342,7 +342,7 @@ TEST_F(SesionFtp, AHugeListingIsCutAndTakesLittleMemory)
     EXPECT_TRUE(ftp.AvisoListado().isEmpty());
 }
 
-TEST_F(SesionFtp, AnEmptyFolderListsNothingAndRecordsNoError)
+TEST_F(SesionFtp, CarpetaVaciaNoListaNadaNiRegistraError)
 {
     QDir(servidor.raiz()).mkpath(QStringLiteral("vacia"));
     GrabaBytes(remota(QStringLiteral("/algo.txt")), "x");
@@ -356,7 +356,7 @@ TEST_F(SesionFtp, AnEmptyFolderListsNothingAndRecordsNoError)
     EXPECT_EQ(ftp.GetLastErrorMessage(), anterior);
 }
 
-TEST_F(SesionFtp, DirectoryTreeFromTheRootSkippingEmptyParts)
+TEST_F(SesionFtp, ArbolDeDirectoriosDesdeLaRaizSinPartesVacias)
 {
     ASSERT_TRUE(conectar());
     ftp.FtpCreaArbolDirectorios(QStringLiteral("a//b/"));
@@ -371,7 +371,7 @@ TEST_F(SesionFtp, DirectoryTreeFromTheRootSkippingEmptyParts)
     EXPECT_EQ(ftp.GetFTPDirectory(), QStringLiteral("/c/d"));
 }
 
-TEST_F(SesionFtp, SizesOfFilesAboveFourGibibytes)
+TEST_F(SesionFtp, TamaniosDeArchivosDeMasDeCuatroGibibytes)
 {
     // A sparse file: the size is real, the disk holds almost nothing.
     QFile grande(remota(QStringLiteral("/grande.bin")));
@@ -387,7 +387,7 @@ TEST_F(SesionFtp, SizesOfFilesAboveFourGibibytes)
     EXPECT_EQ(ftp.GetLastErrorMessage(), anterior);
 }
 
-TEST_F(SesionFtp, AMissingRemoteFileLeavesTheLocalFileAndSaysWhy)
+TEST_F(SesionFtp, ArchivoRemotoFaltanteDejaElLocalYDicePorQue)
 {
     ASSERT_TRUE(conectar());
     GrabaBytes(enLocal(QStringLiteral("viejo.txt")), "lo que había");
@@ -399,7 +399,7 @@ TEST_F(SesionFtp, AMissingRemoteFileLeavesTheLocalFileAndSaysWhy)
     EXPECT_TRUE(eventos.isEmpty());
 }
 
-TEST_F(SesionFtp, TextsWithLineBreaksOrNulsAreRefused)
+TEST_F(SesionFtp, TextosConSaltosDeLineaONulosSeRechazan)
 {
     GrabaBytes(remota(QStringLiteral("/b.txt")), "b");
     GrabaBytes(enLocal(QStringLiteral("l.txt")), "l");
@@ -423,7 +423,7 @@ TEST_F(SesionFtp, TextsWithLineBreaksOrNulsAreRefused)
     EXPECT_FALSE(QFile::exists(enLocal(QStringLiteral("n.txt"))));
 }
 
-TEST_F(SesionFtp, TheReceptionWindowShowsMegabytesWhenMessagesAreQuiet)
+TEST_F(SesionFtp, VentanaDeRecepcionMuestraMegabytesSinMensajes)
 {
     const QByteArray datos = DatosPrueba(3 * 1024 * 1024 / 2);
     GrabaBytes(enLocal(QStringLiteral("m.bin")), datos);
@@ -448,7 +448,7 @@ protected:
     void preparaServidor(ServidorFtpPrueba &s) override { s.setLimite(256 * 1024); }
 };
 
-TEST_F(SesionFtpLenta, AServerThatStopsMidDownloadLeavesTheOldFile)
+TEST_F(SesionFtpLenta, ServidorQueSeDetieneEnLaBajadaDejaElArchivoAnterior)
 {
     GrabaBytes(remota(QStringLiteral("/grande.bin")), DatosPrueba(1 << 20));
     GrabaBytes(enLocal(QStringLiteral("grande.bin")), "versión anterior");
@@ -469,7 +469,7 @@ TEST_F(SesionFtpLenta, AServerThatStopsMidDownloadLeavesTheOldFile)
     EXPECT_LT(eventos.last().first, 1 << 20);
 }
 
-TEST_F(SesionFtpLenta, AServerThatStopsMidUploadIsAFailure)
+TEST_F(SesionFtpLenta, ServidorQueSeDetieneEnLaSubidaEsUnaFalla)
 {
     // Larger than what the sockets' buffers take in before the slow server reads it.
     const int largo = 32 << 20;
@@ -488,7 +488,7 @@ TEST_F(SesionFtpLenta, AServerThatStopsMidUploadIsAFailure)
     EXPECT_LT(eventos.last().first, largo);
 }
 
-TEST_F(SesionFtpLenta, ATransferCanBeCancelledAndOtherCommandsWaitForIt)
+TEST_F(SesionFtpLenta, TransferenciaCancelableYLosDemasComandosLaEsperan)
 {
     GrabaBytes(remota(QStringLiteral("/grande.bin")), DatosPrueba(1 << 20));
     GrabaBytes(enLocal(QStringLiteral("grande.bin")), "versión anterior");
@@ -539,7 +539,7 @@ private:
     void (*m_senal)(int) = nullptr;
 };
 
-TEST_F(SesionFtp, AFailedLocalWriteIsAskedAboutAndIgnoreEndsWithFailure)
+TEST_F(SesionFtp, EscrituraLocalFallidaSePreguntaEIgnorarTerminaEnFalla)
 {
     const QByteArray datos = DatosPrueba(1 << 20);
     GrabaBytes(remota(QStringLiteral("/grande.bin")), datos);
@@ -563,7 +563,7 @@ TEST_F(SesionFtp, AFailedLocalWriteIsAskedAboutAndIgnoreEndsWithFailure)
     EXPECT_EQ(archivosLocales(), QStringList({QStringLiteral("grande.bin")}));
 }
 
-TEST_F(SesionFtp, RetryAfterTheDiskHasRoomFinishesTheDownload)
+TEST_F(SesionFtp, ReintentarConLugarEnElDiscoTerminaLaBajada)
 {
     const QByteArray datos = DatosPrueba(1 << 20);
     GrabaBytes(remota(QStringLiteral("/grande.bin")), datos);
@@ -578,7 +578,7 @@ TEST_F(SesionFtp, RetryAfterTheDiskHasRoomFinishesTheDownload)
     EXPECT_EQ(eventos, EventosEsperados(1 << 20));
 }
 
-TEST_F(SesionFtp, ALocalFileThatCannotBeCreatedIsReported)
+TEST_F(SesionFtp, ArchivoLocalQueNoSePuedeCrearSeAvisa)
 {
     ASSERT_TRUE(conectar());
     GrabaBytes(remota(QStringLiteral("/a.txt")), "a");
@@ -589,7 +589,7 @@ TEST_F(SesionFtp, ALocalFileThatCannotBeCreatedIsReported)
     EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("ftpdownloadfile error code: 76")));
 }
 
-TEST_F(SesionFtp, SimpleTransfersInOneCall)
+TEST_F(SesionFtp, TransferenciasSimplesEnUnaLlamada)
 {
     const QByteArray datos = DatosPrueba(70000);
     GrabaBytes(enLocal(QStringLiteral("s.bin")), datos);

@@ -68,7 +68,7 @@ protected:
     }
 };
 
-TEST_F(VentanaFtp, OpensWithTheStoredSettingsInPassiveBinaryMode)
+TEST_F(VentanaFtp, AbreConLosAjustesGuardadosEnModoPasivoBinario)
 {
     ASSERT_TRUE(
         GrabaAjustes(frmMainFTP::kAplicacion, frmMainFTP::kSeccion,
@@ -97,7 +97,7 @@ TEST_F(VentanaFtp, OpensWithTheStoredSettingsInPassiveBinaryMode)
     EXPECT_EQ(abrir()->txtPassword->text(), QStringLiteral("vieja"));
 }
 
-TEST_F(VentanaFtp, ConnectListsTheRootAndKeepsTheSettingsWithoutTheClearPassword)
+TEST_F(VentanaFtp, ConectarListaLaRaizYGuardaLosAjustesSinLaClaveEnClaro)
 {
     auto v = abrir();
     conectar(*v);
@@ -137,7 +137,7 @@ TEST_F(VentanaFtp, ConnectListsTheRootAndKeepsTheSettingsWithoutTheClearPassword
     EXPECT_EQ(v->lv->topLevelItemCount(), 0);
 }
 
-TEST_F(VentanaFtp, ARefusedLoginSavesNothing)
+TEST_F(VentanaFtp, IngresoRechazadoNoGuardaNada)
 {
     auto v = abrir();
     v->txtServer->setText(servidorTexto());
@@ -152,7 +152,7 @@ TEST_F(VentanaFtp, ARefusedLoginSavesNothing)
     EXPECT_FALSE(QFile::exists(ArchivoAjustes(frmMainFTP::kAplicacion)));
 }
 
-TEST_F(VentanaFtp, DeleteAsksAndSaysWhatItDid)
+TEST_F(VentanaFtp, BorrarPreguntaYDiceLoQueHizo)
 {
     auto v = abrir();
     conectar(*v);
@@ -196,7 +196,7 @@ TEST_F(VentanaFtp, DeleteAsksAndSaysWhatItDid)
     EXPECT_NE(fila(*v, QStringLiteral("leeme.txt")), nullptr);
 }
 
-TEST_F(VentanaFtp, DownloadAndUploadThroughTheFileDialog)
+TEST_F(VentanaFtp, BajadaYSubidaPorElDialogoDeArchivos)
 {
     auto v = abrir();
     conectar(*v);
@@ -243,7 +243,7 @@ TEST_F(VentanaFtp, DownloadAndUploadThroughTheFileDialog)
 // (in the list and in the boxes that name it), and downloaded, as proposed, under its bare name in the
 // folder in use; names that cannot be in the folder ("../../evil") are not listed, and the operator is
 // told once, not at every refresh.
-TEST_F(VentanaFtp, ServerNamesAreShownEscapedAndDownloadsStayInTheChosenFolder)
+TEST_F(VentanaFtp, NombresDelServidorSeMuestranEscapadosYLasBajadasQuedanEnLaCarpetaElegida)
 {
     GrabaBytes(servidor.local(QStringLiteral("/factura\u202Efdp.txt")), "invertido");
     GrabaBytes(servidor.local(QStringLiteral("/nota\x1b[2J.txt")), "con escape");
@@ -291,7 +291,7 @@ TEST_F(VentanaFtp, ServerNamesAreShownEscapedAndDownloadsStayInTheChosenFolder)
 
 // A folder listed with more entries than the limit shows its first ones and tells the operator why
 // the rest is missing.
-TEST_F(VentanaFtp, ATooLongListingShowsItsFirstEntriesAndSaysSo)
+TEST_F(VentanaFtp, ListadoDemasiadoLargoMuestraSusPrimerasEntradasYLoDice)
 {
     QByteArray largo;
     for (int i = 0; i < LectorListado::MaximoEntradas + 10000; ++i)
@@ -308,7 +308,7 @@ TEST_F(VentanaFtp, ATooLongListingShowsItsFirstEntriesAndSaysSo)
             .arg(QLocale().toString(LectorListado::MaximoEntradas)));
 }
 
-TEST_F(VentanaFtp, ACancelledSaveDialogTransfersNothingButRefreshes)
+TEST_F(VentanaFtp, DialogoDeGuardarCanceladoNoTransfiereNadaPeroRefresca)
 {
     auto v = abrir();
     conectar(*v);
@@ -321,7 +321,7 @@ TEST_F(VentanaFtp, ACancelledSaveDialogTransfersNothingButRefreshes)
     EXPECT_NE(fila(*v, QStringLiteral("nuevo.txt")), nullptr);
 }
 
-TEST_F(VentanaFtp, RenameAndCreateADirectory)
+TEST_F(VentanaFtp, RenombrarYCrearUnDirectorio)
 {
     auto v = abrir();
     conectar(*v);
@@ -354,7 +354,7 @@ TEST_F(VentanaFtp, RenameAndCreateADirectory)
     EXPECT_TRUE(QFile::exists(servidor.local(QStringLiteral("/x.txt"))));
 }
 
-TEST_F(VentanaFtp, DoubleClickAndTheDirectoryBoxBrowse)
+TEST_F(VentanaFtp, DobleClicYLaCajaDeDirectorioNavegan)
 {
     auto v = abrir();
     conectar(*v);
@@ -395,7 +395,7 @@ protected:
     void preparaServidor(ServidorFtpPrueba &s) override { s.setLimite(256 * 1024); }
 };
 
-TEST_F(VentanaFtpLenta, ClosingDuringATransferStopsItFirst)
+TEST_F(VentanaFtpLenta, CerrarDuranteUnaTransferenciaPrimeroLaDetiene)
 {
     GrabaBytes(servidor.local(QStringLiteral("/grande.bin")), DatosPrueba(1 << 20));
     GrabaBytes(enLocal(QStringLiteral("grande.bin")), "anterior");
@@ -415,7 +415,7 @@ TEST_F(VentanaFtpLenta, ClosingDuringATransferStopsItFirst)
     EXPECT_TRUE(dialogos.shown.empty());
 }
 
-TEST_F(VentanaFtpLenta, TheCancelButtonStopsATransfer)
+TEST_F(VentanaFtpLenta, ElBotonCancelarDetieneUnaTransferencia)
 {
     GrabaBytes(servidor.local(QStringLiteral("/grande.bin")), DatosPrueba(1 << 20));
     auto v = abrir();

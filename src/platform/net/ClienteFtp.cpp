@@ -150,6 +150,9 @@ struct ClienteFtp::Datos {
     ResultadoFtp prepara(const QByteArray &ruta, int tiempoEspera, CURLU **url);
     // The same for a request on one file of the connected server, after checking its path.
     ResultadoFtp preparaArchivo(const QString &ruta, int tiempoEspera, CURLU **url);
+    // One whole-file transfer: to the receiver (a download) or from the sender (an upload).
+    ResultadoFtp transfiere(const QString &ruta, int tiempoEspera, bool ascii, const Receptor *haciaLocal,
+                            const Emisor *desdeLocal);
     ResultadoFtp ejecuta(CURLU *url);
     static ResultadoFtp exito()
     {
@@ -474,32 +477,29 @@ ResultadoFtp ClienteFtp::Listar(const QString &directorio, QVector<EntradaFtp> *
 
 ResultadoFtp ClienteFtp::Bajar(const QString &ruta, bool ascii, const Receptor &receptor)
 {
-    CURLU *url = nullptr;
-    ResultadoFtp r = d->preparaArchivo(ruta, TiempoEspera, &url);
-    if (!r.ok)
-        return r;
-    d->receptor = &receptor;
-    curl_easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-    r = d->ejecuta(url);
-    d->receptor = nullptr;
-    if (CortaTransferencia(CURLcode(r.codigoTransporte))) {
-        r.codigo = ErrorTransferenciaCortada;
-        r.mensaje = Descripcion(ErrorTransferenciaCortada);
-    }
-    return r;
+    return d->transfiere(ruta, TiempoEspera, ascii, &receptor, nullptr);
 }
 
 ResultadoFtp ClienteFtp::Subir(const QString &ruta, bool ascii, const Emisor &emisor)
 {
+    return d->transfiere(ruta, TiempoEspera, ascii, nullptr, &emisor);
+}
+
+ResultadoFtp ClienteFtp::Datos::transfiere(const QString &ruta, int tiempoEspera, bool ascii,
+                                           const Receptor *haciaLocal, const Emisor *desdeLocal)
+{
     CURLU *url = nullptr;
-    ResultadoFtp r = d->preparaArchivo(ruta, TiempoEspera, &url);
+    ResultadoFtp r = preparaArchivo(ruta, tiempoEspera, &url);
     if (!r.ok)
         return r;
-    d->emisor = &emisor;
-    curl_easy_setopt(d->curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-    r = d->ejecuta(url);
-    d->emisor = nullptr;
+    receptor = haciaLocal;
+    emisor = desdeLocal;
+    if (emisor)
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+    r = ejecuta(url);
+    receptor = nullptr;
+    emisor = nullptr;
     if (CortaTransferencia(CURLcode(r.codigoTransporte))) {
         r.codigo = ErrorTransferenciaCortada;
         r.mensaje = Descripcion(ErrorTransferenciaCortada);

@@ -170,12 +170,20 @@ TEST(ClienteFtpListados, ALongListingIsCutAtItsLimit)
     EXPECT_TRUE(lector.lleno());
 }
 
+// One server for the suite, its root emptied before each test.
 class ClienteFtpServidor : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { s_servidor = new ServidorFtpPrueba; }
+    static void TearDownTestSuite()
+    {
+        delete s_servidor;
+        s_servidor = nullptr;
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(servidor.iniciar()) << servidor.error().toStdString();
+        ASSERT_TRUE(servidor.preparar()) << servidor.error().toStdString();
         cliente.TiempoEspera = 20;
     }
     void conectar(bool pasivo = true)
@@ -185,7 +193,8 @@ protected:
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString() << " " << r.respuesta.toStdString();
     }
 
-    ServidorFtpPrueba servidor;
+    static inline ServidorFtpPrueba *s_servidor = nullptr;
+    ServidorFtpPrueba &servidor = *s_servidor;
     ClienteFtp cliente;
 };
 
