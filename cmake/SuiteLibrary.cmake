@@ -44,7 +44,7 @@ endfunction()
 
 # The statement list of a test run (tests/CMakeLists.txt): every test writes the statement texts it sent
 # to this folder, and one last test checks them all against the dialect check's table.
-option(SUITE_REGISTRO_SENTENCIAS "Record every statement the tests send and check the list at the end" OFF)
+option(SUITE_REGISTRO_SENTENCIAS "Record every statement the tests send and check the list at the end" ON)
 set(SUITE_CARPETA_SENTENCIAS "${CMAKE_BINARY_DIR}/sentencias")
 
 # The tests of tests/<folder>/test_*.cpp are one program, pruebas_<folder> (tests/platform/core gives

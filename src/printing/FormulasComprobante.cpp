@@ -1,18 +1,12 @@
 #include "FormulasComprobante.h"
 
+#include "ComparaTextos.h"
 #include "Moneda.h"
+#include "TiposComprobante.h"
 #include "Utilidades.h"
 
 namespace
 {
-
-bool En(const QString &valor, std::initializer_list<const char *> lista)
-{
-    for (const char *l : lista)
-        if (valor.compare(QLatin1String(l), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 QString Quote(const QString &valor)
 {
@@ -40,7 +34,7 @@ QStringList ListaFormulasComprobante(const QString &tc, const QString &reporte, 
                                      const QString &pieDePagina)
 {
     QStringList lista;
-    const bool esIR = tc.trimmed().compare(QLatin1String("IR"), Qt::CaseInsensitive) == 0;
+    const bool esIR = Igual(tc.trimmed(), "IR");
     if (!esIR && !esStock) {
         lista << AsignacionFormula(QStringLiteral("NombreEmpresa"), QStringLiteral(" = "),
                                    empresa.razonSocial)
@@ -50,8 +44,8 @@ QStringList ListaFormulasComprobante(const QString &tc, const QString &reporte, 
               << AsignacionFormula(QStringLiteral("Telefono"), QStringLiteral("= "),
                                    QStringLiteral("Telefono:") + telefono.trimmed());
     }
-    if (!En(reporte.trimmed(), {"STK5", "STK7", "RMC", "STK5CLIENTE"}) && !En(tc.trimmed(), {"T3", "IR"}) &&
-        !esStock) {
+    if (!EsUnoDe(reporte.trimmed(), {"STK5", "STK7", "RMC", "STK5CLIENTE"}) &&
+        !EsUnoDe(tc.trimmed(), {"T3", "IR"}) && !esStock) {
         lista << AsignacionFormula(QStringLiteral("Condicion IVA"), QStringLiteral("= "),
                                    QStringLiteral("IVA:") + condicionIva)
               << AsignacionFormula(QStringLiteral("CUIT"), QStringLiteral("= "),
@@ -76,7 +70,7 @@ public:
     SeleccionDeTipo(SeleccionComprobante &seleccion, ElegirReporte elegir)
         : s(seleccion), elegir(elegir), t(s.tc.trimmed()), tc4(gUtilidades.FormatoCodigo(s.tc, 4)),
           id(s.idComprobante.trimmed()), tipoLetra(s.tc + QLatin1Char('-') + s.idComprobante.mid(12, 1)),
-          rep(s.reporte.trimmed()), retencion(En(rep, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"}))
+          rep(s.reporte.trimmed()), retencion(EsUnoDe(rep, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"}))
     {
         if (s.listaOrden.isEmpty())
             s.listaOrden << QString();
@@ -88,36 +82,35 @@ public:
     {
         if (s.esStock)
             Stock();
-        if (En(t, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC",
-                   "EEFC", "EENC", "EEND"}))
+        if (EsComprobanteDeVentas(t) || EsUnoDe(t, {"EEFC", "EENC", "EEND"}))
             Ventas();
-        else if (En(t, {"OP"}))
+        else if (Igual(t, "OP"))
             OrdenDeProduccion();
-        else if (En(t, {"PE"})) {
+        else if (Igual(t, "PE")) {
             s.listaOrden[0] = QString();
             Elige(QStringLiteral("ParteConsumoPE"));
-        } else if (En(t, {"IR"}))
+        } else if (Igual(t, "IR"))
             IngresoDeMercaderia();
-        else if (En(t, {"PEC", "PECO", "PEBA", "PEBR"}))
+        else if (EsUnoDe(t, {"PEC", "PECO", "PEBA", "PEBR"}))
             Comanda();
-        else if (En(t, {"T3"}))
+        else if (Igual(t, "T3"))
             Terceros();
-        else if (En(t, {"LQ"})) {
+        else if (Igual(t, "LQ")) {
             s.formulaSeleccion = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) +
                                  QStringLiteral("' AND {V_MV_CPTE.TC} = 'OT'");
             Elige(QStringLiteral("RP_Liq_Com"), s.claveEstacion);
-        } else if (En(t, {"STK5", "STK7"})) {
-            if (rep.compare(QLatin1String("STK5CLIENTE"), Qt::CaseInsensitive) != 0)
+        } else if (EsStock(t)) {
+            if (!Igual(rep, "STK5CLIENTE"))
                 Elige(tipoLetra);
-        } else if (En(t, {"OPG"}))
+        } else if (Igual(t, "OPG"))
             OrdenDePago();
-        else if (En(t, {"PG", "PGFP"}))
+        else if (EsUnoDe(t, {"PG", "PGFP"}))
             Pago();
-        else if (En(t, {"CB", "CBCT", "CBFP"}))
+        else if (EsRecibo(t))
             Recibo();
-        else if (En(t, {"AutOt"}))
+        else if (Igual(t, "AutOt"))
             AutorizacionDeOrden();
-        else if (En(t, {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"})) {
+        else if (EsCompra(t) || EsOrdenDeCompra(t) || Igual(t, "LQCO")) {
             Termino(QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) +
                     QStringLiteral("' AND {C_MV_CPTE.TC} = '") + Quote(t) + u'\'');
             Elige(tipoLetra);
@@ -157,7 +150,7 @@ private:
         if (!s.sinFiltroComprobante)
             Termino(TerminoDocumento());
         Elige(tipoLetra, QString(), id);
-        if (rep.compare(QLatin1String("OT2"), Qt::CaseInsensitive) == 0) {
+        if (Igual(rep, "OT2")) {
             auto a2 = [](const QString &r) { return r.left(r.size() - 4) + QStringLiteral("2.rpt"); };
             s.archivoReporte = a2(s.archivoReporte);
             for (QString &a : s.archivosCopia)
@@ -188,10 +181,10 @@ private:
     {
         Termino(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) +
                 QStringLiteral("' AND {V_MV_CPTE.TC} = 'PE'"));
-        Elige(En(t, {"PEC"})    ? QStringLiteral("COMANDA")
-              : En(t, {"PECO"}) ? QStringLiteral("COMANDA_COCINA")
-              : En(t, {"PEBA"}) ? QStringLiteral("COMANDA_BAR")
-                                : QStringLiteral("COMANDA_BAR2"));
+        Elige(Igual(t, "PEC")    ? QStringLiteral("COMANDA")
+              : Igual(t, "PECO") ? QStringLiteral("COMANDA_COCINA")
+              : Igual(t, "PEBA") ? QStringLiteral("COMANDA_BAR")
+                                 : QStringLiteral("COMANDA_BAR2"));
     }
 
     void Terceros()

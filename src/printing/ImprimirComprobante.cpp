@@ -9,6 +9,7 @@
 
 #include "ImprimirComprobante.h"
 
+#include "ComparaTextos.h"
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "Dialogos.h"
@@ -20,6 +21,7 @@
 #include "NombreReporte.h"
 #include "Programa.h"
 #include "StepRunner.h"
+#include "TiposComprobante.h"
 #include "Utilidades.h"
 #include "VariablesGlobales.h"
 
@@ -58,14 +60,6 @@ public:
 
 SalidaMotor s_motor;
 SalidaReportes *s_salida = &s_motor;
-
-bool En(const QString &valor, std::initializer_list<const char *> lista)
-{
-    for (const char *l : lista)
-        if (valor.compare(QLatin1String(l), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 QString Texto(const QVariant &v)
 {
@@ -373,7 +367,7 @@ public:
                                          8,
                                          QStringLiteral("CODIGO=") + gConexion.ValorSQL(a.tc) +
                                              QStringLiteral(" AND SISTEMA='CONTABLE'")) ||
-                En(tcT, {"NCPE", "RN"}))
+                EsUnoDe(tcT, {"NCPE", "RN"}))
                 a.esContable = true;
             esStock = gConexion.ExisteRegistro(QStringLiteral("V_TA_CPTE"), a.tc, QStringLiteral("CODIGO"),
                                                nullptr, 8,
@@ -397,8 +391,8 @@ public:
     {
         return Paso([&] {
                    QString unidad;
-                   if (En(tcT, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK",
-                                "TKFC", "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) {
+                   // Without "PGFP": a proforma payment order takes the company-wide data.
+                   if (EsComprobanteDeVentas(tcT) || EsRecibo(tcT) || EsUnoDe(tcT, {"OPG", "PG"})) {
                        Recordset rs;
                        gConexion.AbrirRecordset(
                            QStringLiteral(
@@ -430,7 +424,7 @@ public:
         QString usuario;
         int cantLineas = 0;
         if (!Paso([&] {
-                ObtieneImpresoraComprobante(En(tcT, {"PEC"}) ? QStringLiteral("PE") : a.tc, letra, impresora,
+                ObtieneImpresoraComprobante(Igual(tcT, "PEC") ? QStringLiteral("PE") : a.tc, letra, impresora,
                                             cantCopias, cantLineas, destinoDefault, usuario);
             }))
             return false;
@@ -479,7 +473,7 @@ public:
         if (sel.eligioReporte || !sel.archivoReporte.isEmpty())
             a.reporte = sel.archivoReporte;
         archivosCopia = sel.archivosCopia;
-        if (En(tcT, {"PEC"}) && destinoDefault.compare(QLatin1String("Impresora"), Qt::CaseInsensitive) == 0)
+        if (Igual(tcT, "PEC") && Igual(destinoDefault, "Impresora"))
             a.destino = MotorReportes::Impresora;
         return true;
     }
@@ -488,7 +482,7 @@ public:
     {
         // Invoices show at their foot how the receipt applied to them was paid.
         QString pie;
-        if (En(tcT, {"FC", "FP"}) && !Paso([&] {
+        if (EsUnoDe(tcT, {"FC", "FP"}) && !Paso([&] {
                 const MediosDePagoComprobante medios = ObtieneMediosDePagoComprobante(a.tc, a.idComprobante);
                 pie = FormulaPieDePagina(medios, Cfg(QStringLiteral("LEYENDACOMPROBANTES")));
             }))
@@ -503,11 +497,11 @@ public:
     void EligeDestino()
     {
         if (a.destino == -1) {
-            if (En(destinoDefault, {"Pantalla", "Ninguno"}))
+            if (EsUnoDe(destinoDefault, {"Pantalla", "Ninguno"}))
                 a.destino = MotorReportes::Pantalla;
-            else if (En(destinoDefault, {"Impresora"}))
+            else if (Igual(destinoDefault, "Impresora"))
                 a.destino = MotorReportes::Impresora;
-            else if (En(destinoDefault, {"E-M@ail"}))
+            else if (Igual(destinoDefault, "E-M@ail"))
                 a.destino = MotorReportes::Correo;
             if (a.destino == -1)
                 a.destino = 0;
@@ -522,11 +516,11 @@ public:
     // the document went (or stays) that way.
     bool VaSinFormulario()
     {
-        if (destinoDefault.compare(QLatin1String("Selectivo"), Qt::CaseInsensitive) == 0) {
+        if (Igual(destinoDefault, "Selectivo")) {
             res.via = ResultadoImpresion::Via::Selectivo;
             return true;
         }
-        if (destinoDefault.compare(QLatin1String("Controlador Fiscal:"), Qt::CaseInsensitive) == 0) {
+        if (Igual(destinoDefault, "Controlador Fiscal:")) {
             const QString diferido =
                 InstallationSettings::text(QStringLiteral("ProgramaImpresionDiferida")).trimmed();
             if (diferido.isEmpty() || diferido.compare(NombreEjecutable(), Qt::CaseInsensitive) != 0) {
@@ -543,7 +537,7 @@ public:
     bool TodasLasCopias() const
     {
         const QString formulario = a.formulario.trimmed();
-        return formulario.isEmpty() || formulario.compare(QLatin1String("Todos"), Qt::CaseInsensitive) == 0;
+        return formulario.isEmpty() || Igual(formulario, "Todos");
     }
 
     // Every copy with its own form.
@@ -563,7 +557,7 @@ public:
                 AvisoFormularioFaltante(archivo);
                 continue;
             }
-            if (En(tcT, {"T3", "LQ"})) {
+            if (EsUnoDe(tcT, {"T3", "LQ"})) {
                 if (!Imprime(archivo, TextosDeT3LQ()))
                     return Abandona();
                 continue;
@@ -583,11 +577,12 @@ public:
             return;
         }
         bool sigue = true;
-        if (En(tcT, {"T3", "LQ"}))
+        if (EsUnoDe(tcT, {"T3", "LQ"}))
             sigue = Imprime(formulario, TextosDeT3LQ());
-        else if (En(tcT, {"RMC", "OC", "FCC", "NCC", "LNCC", "LNDC", "NDC", "FPC"}))
+        // A single chosen report has always printed "NCCP" without the purchase subreports.
+        else if ((EsCompra(tcT) && !Igual(tcT, "NCCP")) || EsOrdenDeCompra(tcT))
             sigue = Imprime(formulario, TextosCompras());
-        else if (En(a.reporte.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"}))
+        else if (EsUnoDe(a.reporte.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"}))
             sigue = Imprime(a.reporte, TextosImpresion());
         else if (esElectronico)
             sigue = Imprime(formulario, TextosElectronico(empresa, QString()));
@@ -619,7 +614,7 @@ private:
 
     bool RetencionOStk() const
     {
-        return En(reporteLlamador.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"});
+        return EsUnoDe(reporteLlamador.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"});
     }
 
     TextosImpresion TextosDeT3LQ() const
@@ -637,21 +632,21 @@ private:
     // One copy with the texts its kind of document takes; false when the run is to stop.
     bool ImprimeCopia(const QString &archivo, const QString &etiqueta)
     {
-        if (En(tcT, {"RMC", "OC", "FCC", "NCCP", "NCC", "LNCC", "NDC", "LNDC", "FPC"}))
+        if (EsCompra(tcT) || EsOrdenDeCompra(tcT))
             return Imprime(archivo, TextosCompras());
         if (RetencionOStk())
             return Imprime(archivo, TextosImpresion());
-        if (En(tcT, {"OPG", "PG"}))
+        if (EsUnoDe(tcT, {"OPG", "PG"}))
             return Imprime(
                 archivo, TextosSubreporte(Cfg(QStringLiteral("ImpresionPagosConSubReporte"))
                                                       .compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0
                                               ? QStringLiteral("OPGSR")
                                               : QString()));
-        if (En(tcT, {"OP"}))
+        if (Igual(tcT, "OP"))
             return Imprime(archivo, TextosSubreporte(QStringLiteral("opSub")));
         const bool sigue =
             Imprime(archivo, esElectronico ? TextosElectronico(empresa, etiqueta) : TextosCopia(etiqueta));
-        if (sigue && !esElectronico && En(tcT, {"NP"}))
+        if (sigue && !esElectronico && Igual(tcT, "NP"))
             ImprimeSeparadoPorRubro(r, res, a.tc, a.idComprobante, archivo, a.listaOrden, a.formulaSeleccion,
                                     etiqueta);
         return sigue && !r.abandonado();
@@ -667,10 +662,10 @@ private:
         res.via = ResultadoImpresion::Via::Comandera;
         QString tipo = a.tc;
         bool cocina = false, barra = false;
-        if (En(tcT, {"PECO"})) {
+        if (Igual(tcT, "PECO")) {
             tipo = QStringLiteral("PE");
             cocina = true;
-        } else if (En(tcT, {"PEBA", "PEBR"})) {
+        } else if (EsUnoDe(tcT, {"PEBA", "PEBR"})) {
             tipo = QStringLiteral("PE");
             barra = true;
         } else if (tcT.startsWith(QLatin1String("PE"), Qt::CaseInsensitive)) {

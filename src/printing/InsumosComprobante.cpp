@@ -4,6 +4,7 @@
 // In this database a line's unit price is PRECIO and its amount IMPORTE (the view also names it
 // TOTAL); IMPORTE_S_IVA is the unit price without VAT.
 
+#include "ComparaTextos.h"
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "Formatos.h"
@@ -38,14 +39,6 @@ QVariant Numero(const QString &texto)
     if (texto.trimmed().isEmpty())
         return QVariant();
     return gUtilidades.ValorMoneda(texto).ToDouble();
-}
-
-bool Es(const QString &valor, std::initializer_list<const char *> opciones)
-{
-    for (const char *o : opciones)
-        if (valor.compare(QLatin1String(o), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 // The columns a supply line and an order-origin line share, after the key columns.
@@ -83,7 +76,7 @@ void EscribeInsumos(LlenadoBuffer &l)
     l.listaLotes.clear();
     const bool realizar =
         gUtilidades.EstaEnLista(l.tc.trimmed(), {QStringLiteral("PR"), QStringLiteral("OT")});
-    const bool notaCredito = l.tc.compare(QLatin1String("nc"), Qt::CaseInsensitive) == 0;
+    const bool notaCredito = Igual(l.tc, "nc");
     bool titulo = false;
     l.RecorreFilas(
         kPaso,
@@ -113,9 +106,9 @@ void EscribeInsumos(LlenadoBuffer &l)
                                alicuota > Moneda(0);
             const bool conIva =
                 netos &&
-                ((Es(tipoLinea, {"FC", "NC"}) &&
+                ((EsUnoDe(tipoLinea, {"FC", "NC"}) &&
                   VT(rs, QStringLiteral("IdComprobante")).endsWith(u'B', Qt::CaseInsensitive)) ||
-                 (Es(tipoLinea, {"FP", "NCFP"}) &&
+                 (EsUnoDe(tipoLinea, {"FP", "NCFP"}) &&
                   l.documento.Texto(QStringLiteral("CondicionIva")).trimmed() == u"1" &&
                   Cfg(QStringLiteral("RobaIvaProforma")).compare(QLatin1String("SI"), Qt::CaseInsensitive) ==
                       0));
@@ -171,7 +164,7 @@ void EscribeInsumos(LlenadoBuffer &l)
 
 void EscribeInsumosOrigen(LlenadoBuffer &l)
 {
-    if (l.tc.compare(QLatin1String("RM"), Qt::CaseInsensitive) != 0)
+    if (!Igual(l.tc, "RM"))
         return;
     QVariant origen;
     bool deUnPedido = false;

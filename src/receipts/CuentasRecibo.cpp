@@ -1,6 +1,7 @@
 #include "CuentasRecibo.h"
 
 #include "ChequeosComprobante.h"
+#include "ComparaTextos.h"
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "Globales.h"
@@ -36,11 +37,6 @@ std::optional<Cuenta> BuscaCuenta(const QString &campoClave, const QString &valo
     c.medioDePago = gUtilidades.ValorTexto(rs.Valor(2));
     c.tipoVista = gUtilidades.ValorTexto(rs.Valor(3));
     return c;
-}
-
-bool Igual(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
 // The tests with four arguments: the optional code first.

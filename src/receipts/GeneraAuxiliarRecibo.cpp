@@ -1,5 +1,6 @@
 #include "GeneraAuxiliarRecibo.h"
 
+#include "ComparaTextos.h"
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "CuentasRecibo.h"
@@ -10,6 +11,7 @@
 #include "GlobalesConfiguracion.h"
 #include "Moneda.h"
 #include "StepRunner.h"
+#include "TiposComprobante.h"
 #include "Utilidades.h"
 
 #include <QHash>
@@ -24,19 +26,6 @@ const QString kProcedimiento = QStringLiteral("GeneraAuxiliarRecibo_PagoCobranza
 const QString kMonedaLocal = QStringLiteral("   1");
 // The operator's answer that leaves a failed step out.
 constexpr int kIgnorar = 5;
-
-bool Igual(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-bool EsUno(const QString &valor, std::initializer_list<const char *> codigos)
-{
-    for (const char *c : codigos)
-        if (valor.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 // A row read from the database, kept by column name (any case), so that a recordset need not stay
 // open while the rows are written. A column the row does not have raises ErrorSistema.
@@ -95,21 +84,10 @@ void Inserta(const FilaBuffer &fila)
 }
 
 // The decimals FmtMoneda gives an amount with the decimals setting, so that a total can add exactly
-// the amounts the rows show.
+// the amounts the rows show (the money type keeps four).
 int DecimalesMostrados()
 {
-    bool ok = false;
-    int n = gCantidadDecimales.trimmed().toInt(&ok);
-    if (!ok)
-        n = 0;
-    if (n == 0)
-        n = DecimalesMonedaLocal();
-    if (n == -2)
-        n = 0;
-    if (n < 0)
-        throw ErrorSistema(5, QStringLiteral("Llamada a procedimiento o argumento no válido"),
-                           kProcedimiento);
-    return qMin(n, 4);
+    return qMin(DecimalesMoneda(-1, kProcedimiento), 4);
 }
 
 // The amount as an applied-document column shows it (decimals setting, halves to even).
@@ -171,9 +149,6 @@ public:
     ResultadoRecibo Ejecuta(QStringList &formulas, int copiasPorPagina, int itemsPorPagina);
 
 private:
-    bool EsRecibo() const { return EsUno(tc, {"CB", "CBFP", "CBCT"}); }
-    bool EsOrdenDePago() const { return EsUno(tc, {"PG", "OPG", "PGFP"}); }
-
     FilaBuffer FilaClave() const;
     // " AND CUENTA = ?" when the caller named an account.
     QString CondicionCuenta(QVariantList &parametros) const;
@@ -338,10 +313,11 @@ void Preparacion::LlenaEfectivo(FilaBuffer &f, const FilaLeida &l, const QString
     const Moneda importe = l.Importe(QStringLiteral("IMPORTE"));
     // The side that takes money in is the debit of a receipt and the credit of a payment order; the
     // other side (change given back, money returned) is shown and counted negative, whichever list
-    // drives the rows: a payment order's returned cash counted as paid would overstate its total.
+    // drives the rows: a payment order's returned cash counted as paid would overstate its total. A cash
+    // sale receipt ("CBCT") never negates.
     const QString lado = l.Texto(QStringLiteral("DEBE-HABER")).trimmed();
-    const bool resta = (EsUno(tc, {"PG", "OPG", "PGFP"}) && Igual(lado, QStringLiteral("D"))) ||
-                       (EsUno(tc, {"CB", "CBFP"}) && Igual(lado, QStringLiteral("H")));
+    const bool resta =
+        (EsOrdenDePago(tc) && Igual(lado, "D")) || (EsRecibo(tc) && !Igual(tc, "CBCT") && Igual(lado, "H"));
     const Moneda a = DosDecimales(resta ? -importe : importe);
     f(QStringLiteral("COLUMNA8"), TextoDosDecimales(a));
     t.mediosDePago += a;
@@ -559,7 +535,7 @@ bool Preparacion::OtrasAplicaciones()
         QString sql =
             QStringLiteral("SELECT TC, IDCOMPROBANTE, IMPORTE FROM MV_APLICACION WITH (NOLOCK) WHERE "
                            "TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ?");
-        if (EsRecibo())
+        if (EsRecibo(tc))
             sql += QStringLiteral(" AND TC IN ('NC', 'CB', 'CBCT', 'CBFP')");
         else
             sql += QStringLiteral(" AND TC IN ('NCC', 'NCCP', 'ND', 'FC', 'PG', 'OPG', 'CJA', 'CC', 'RC')");
@@ -673,6 +649,7 @@ QStringList Preparacion::ListaFormulas() const
     };
     QStringList l;
     l << prm("Prm_ImporteCpte", fm(t.comprobantes));
+    // The report files read this one with points only: "1.200,00" goes as "1.200.00".
     l << prm("Prm_ImporteAplicado", fm(t.aplicado).replace(QLatin1Char(','), QLatin1Char('.')));
     l << prm("Prm_ImporteSaldo", fm(t.saldos));
     l << prm("Prm_ImporteEnLetras", TipoTitulo(ImporteEnLetras(t.mediosDePago.Texto(2, false, LocaleSuite()),
@@ -686,7 +663,7 @@ QStringList Preparacion::ListaFormulas() const
     l << prm("Prm_Concepto", gUtilidades.LimpiaTexto(concepto));
     const Moneda remanente = t.mediosDePago + t.descuentos + t.retGanancias + t.retIBrutos + t.retIVA +
                              t.retOtras + t.retSUSS - t.aplicado;
-    if (tc.left(2).compare(QLatin1String("CB"), Qt::CaseInsensitive) == 0)
+    if (Igual(tc.left(2), "CB"))
         l << QStringLiteral("TOTAL =  '") + fm(remanente) + QLatin1Char('\'');
     else if (remanente > Moneda())
         l << QStringLiteral("Anticipo =  '") + fm(remanente) + QLatin1Char('\'');
@@ -726,7 +703,9 @@ ResultadoRecibo Preparacion::Ejecuta(QStringList &formulas, int copiasPorPagina,
         [&] {
             incluirCuitLibrador = Igual(Cfg(QStringLiteral("IncluirCuitLibrador")), QStringLiteral("SI"));
         },
-        [&] { CuentaIVADF(cuentaRetIVA, cuentaRetIBrutos, cuentaRetGanancias, cuentaDescuento, EsRecibo()); },
+        [&] {
+            CuentaIVADF(cuentaRetIVA, cuentaRetIBrutos, cuentaRetGanancias, cuentaDescuento, EsRecibo(tc));
+        },
         [&] { ::Ejecuta(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?"), {gClaveEstacion}); },
         [&] {
             QVariantList p{tc4, idComprobante};

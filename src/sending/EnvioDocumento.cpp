@@ -1,6 +1,7 @@
 #include "EnvioDocumento.h"
 
 #include "ArchivoAtomico.h"
+#include "ComparaTextos.h"
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "ErrorSistema.h"
@@ -13,6 +14,7 @@
 #include "MotorReportes.h"
 #include "StepRunner.h"
 #include "TextoAnsi.h"
+#include "TiposComprobante.h"
 #include "Utilidades.h"
 
 #include <QDate>
@@ -49,14 +51,12 @@ PreparacionRecibo &preparacionRecibo()
     return p;
 }
 
-bool enLista(const QString &tc, std::initializer_list<const char *> codigos)
+// A payment order goes out with its withholding certificates, and the export treats those as payment
+// orders. The type codes reach the export padded or not.
+bool EsPagoORetencion(const QString &tc)
 {
     const QString t = tc.trimmed();
-    for (const char *c : codigos) {
-        if (t.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return EsOrdenDePago(t) || EsRetencion(t);
 }
 
 QString literal(const QString &texto)
@@ -308,20 +308,20 @@ DocumentoExportado Exportacion::ejecuta()
     nombraCopiaHtml();
     gMotorReportes.setDestinoActual(porPantalla ? gMotorReportes.DestinoPantalla()
                                                 : gMotorReportes.DestinoArchivo());
-    if (EsCompra(tc))
+    if (EsCompra(tc.trimmed()))
         seleccion = QStringLiteral("{C_MV_CPTE.CUENTA}= ") + literal(cuenta.trimmed());
 
     bool ok = true;
     QString adjunto;
     const QString suc = id.mid(0, 4), nro = id.mid(4, 8), letra = id.mid(12, 1);
-    if (tc.trimmed().compare(QLatin1String("@CJA"), Qt::CaseInsensitive) == 0) {
+    if (Igual(tc.trimmed(), "@CJA")) {
         // The cash closing has no document form of its own: nothing is printed or attached.
         seleccion = QStringLiteral("{V_MV_CIERRECAJA.IDCIERRE}= ") + id.trimmed();
-    } else if (EsRecibo(tc)) {
+    } else if (EsRecibo(tc.trimmed())) {
         ok = preparaRecibo(QString()) &&
              imprimePar(tc, tc.trimmed(), seleccion, formulas, gMotorReportes.DestinoActual(), &adjunto);
         r.adjuntos = adjunto;
-    } else if (EsOrdenDePago(tc)) {
+    } else if (EsPagoORetencion(tc)) {
         nombraCopiaHtml();
         const int destino = gMotorReportes.DestinoActual();
         ok = preparaRecibo(cuenta) &&
@@ -469,21 +469,6 @@ FormatoAdjunto LeeFormatoAdjunto()
     return f;
 }
 
-bool EsRecibo(const QString &tc)
-{
-    return enLista(tc, {"CB", "CBCT", "CBFP"});
-}
-
-bool EsOrdenDePago(const QString &tc)
-{
-    return enLista(tc, {"PG", "PGFP", "OPG", "IBR", "IVA", "GAN"});
-}
-
-bool EsCompra(const QString &tc)
-{
-    return enLista(tc, {"FCC", "NCC", "LNCC", "NDC", "LNDC", "RMC", "FPC", "NCCP"});
-}
-
 void InstalaPreparacionRecibo(PreparacionRecibo preparacion)
 {
     preparacionRecibo() = preparacion ? std::move(preparacion) : PreparacionRecibo(preparaConRecibos);
@@ -494,7 +479,8 @@ bool ImprimeDocumentoEnvio(const QString &tc, const QString &idComprobante, cons
 {
     // One copy through the document print driver: every copy of the type for the other documents,
     // the form of the layout for receipts, payment orders and their certificates.
-    const QString copia = EsRecibo(tc) || EsOrdenDePago(tc) ? QString() : QStringLiteral("Todos");
+    const QString copia =
+        EsRecibo(tc.trimmed()) || EsPagoORetencion(tc) ? QString() : QStringLiteral("Todos");
     QStringList orden{QString()};
     int d = destino;
     bool contable = false;
@@ -598,10 +584,11 @@ std::optional<ReglaEmail> BuscaReglaEmail(const QString &tc)
 
 QString ObtieneMailsContactos(const QString &tc, const QString &cuentaRel)
 {
+    const QString t = tc.trimmed();
     QString resultado;
     Recordset rs;
     gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM ma_contactos WHERE mailPGCB = 1 AND CuentaRel = ? "
-                                            "AND IFNULL(email, '') <> '' ORDER BY IdContacto"),
+                                            "AND ISNULL(email, '') <> '' ORDER BY IdContacto"),
                              rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {cuentaRel});
     const auto marcado = [&](const char *columna) {
         const QVariant v = rs.Valor(QLatin1String(columna));
@@ -610,11 +597,11 @@ QString ObtieneMailsContactos(const QString &tc, const QString &cuentaRel)
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString email = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("EMail")));
         bool cuenta;
-        if (enLista(tc, {"PG", "OPG", "PGFP", "CB", "CBFP", "CBCT"}))
+        if (EsOrdenDePago(t) || EsRecibo(t))
             cuenta = marcado("MAILPGCB");
-        else if (enLista(tc, {"OT"}))
+        else if (Igual(t, "OT"))
             cuenta = marcado("MAILOT");
-        else if (enLista(tc, {"OC"}))
+        else if (EsOrdenDeCompra(t))
             cuenta = marcado("MAILOC");
         else
             cuenta = !email.isEmpty();

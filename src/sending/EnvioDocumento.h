@@ -47,11 +47,6 @@ struct FormatoAdjunto {
 };
 FormatoAdjunto LeeFormatoAdjunto();
 
-// The kinds of document the export tells apart (type codes compared without regard to case).
-bool EsRecibo(const QString &tc);      // CB, CBCT, CBFP
-bool EsOrdenDePago(const QString &tc); // PG, PGFP, OPG and the withholding types IBR, IVA, GAN
-bool EsCompra(const QString &tc);      // FCC, NCC, LNCC, NDC, LNDC, RMC, FPC, NCCP
-
 // The preparation of a receipt or payment order in the print buffer: type, point of sale, number,
 // letter, account (blank: no account condition), the formula list it appends to, copies per page,
 // items per page. True when the buffer holds every line of the document. By default, and again once an

@@ -263,8 +263,11 @@ void FrmEnviar::construye()
     cmdEnviarWhatsapp = new QPushButton(QStringLiteral("[F2] Enviar Mensaje"), frameWhatsapp);
     cmdConsultarContacto = new QPushButton(QStringLiteral("[F5] Consultar"), frameWhatsapp);
     cmdSalir = new QPushButton(QStringLiteral("[ESC] Salir"), frameWhatsapp);
+    LblMailWSapp = new QLabel(frameWhatsapp);
+    LblMailWSapp->setToolTip(QStringLiteral("Número de Whatsapp de la cuenta"));
     lw->addWidget(new QLabel(QStringLiteral("Para:"), frameWhatsapp), 0, 0);
-    lw->addWidget(txtParaWhatsapp, 0, 1, 1, 3);
+    lw->addWidget(txtParaWhatsapp, 0, 1, 1, 2);
+    lw->addWidget(LblMailWSapp, 0, 3);
     lw->addWidget(new QLabel(QStringLiteral("Mensaje : (Recuerde que tambien puede copiar el mensaje y "
                                             "pegarlo en un whatsapp)"),
                              frameWhatsapp),
@@ -344,6 +347,7 @@ void FrmEnviar::construye()
         {lstEstado, "lstEstado"},
         {lblProgreso, "lblProgreso"},
         {frameWhatsapp, "frameWhatsapp"},
+        {LblMailWSapp, "LblMailWSapp"},
         {CmdCopiar, "CmdCopiar"},
         {lblAviso, "lblAviso"},
         {cmdEnviarWhatsapp, "cmdEnviarWhatsapp"},
@@ -667,10 +671,11 @@ void FrmEnviar::cmdSend_Click()
     Cargar();
     gModoEnvio = chkAutomatico->checkState() != Qt::Unchecked ? 1 : 0;
     if (Texto(QStringLiteral("Asunto")).trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Debe informar el asunto del mensaje"), Botones::IconoInformacion,
-               QStringLiteral("Aviso al operador!"));
+        const QString aviso = QStringLiteral("Debe informar el asunto del mensaje");
+        MsgBox(aviso, Botones::IconoInformacion, QStringLiteral("Aviso al operador!"));
         if (QWidget *w = txtfields(2))
             w->setFocus();
+        TerminaEnvio(false, aviso, false);
         return;
     }
     EnviarDorvik();

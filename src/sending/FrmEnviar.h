@@ -26,6 +26,21 @@ QString ClaveUltimoMensaje();
 bool EsProgramaFacturacionAutomatica();
 bool EsProgramaTareas();
 
+// What VerificaeMail did with a document of an account.
+struct DesenlaceDocumento {
+    enum Estado {
+        SinRegla,    // not forced, and no active rule for its type: nothing was done
+        Detenido,    // the document could not be read or exported (the operator was told): nothing left
+        VistaPrevia, // only shown on the screen
+        Enviado,     // the mail server took the message, sent at once or from the composer
+        NoEnviado,   // the composer was shown (for review, or after an automatic send that did not
+                     // leave) and closed without a send that left
+    };
+    Estado estado = SinRegla;
+    // An automatic send that did not leave: why (also in the send log).
+    QString motivoAutomatico;
+};
+
 // "Formulario Envio de eMail": the composer through which a document leaves the program, by e-mail
 // or by WhatsApp Web. Callers set the public members, write into its boxes and show it; the first use
 // of a box (or the first showing) runs its load once, which sees the members set before that moment.
@@ -115,11 +130,13 @@ public:
                         const QVariant &esWhatsapp);
     // E-mails one document of an account: forced, or by the first rule of v_ma_email for its type.
     // Exports it, fills the composer and sends at once (a rule without confirmation, or the last send
-    // made with "ENVIO AUTOMATICO") or shows it modally. A failed export stops it with a message.
-    // True when the document went on (sent, shown or previewed).
-    bool VerificaeMail(QString &Cuenta, QString &TC, const QString &IdComprobante, bool &PorPantalla,
-                       bool &ForzarEnvio, const QString &eMailFijo);
+    // made with "ENVIO AUTOMATICO") or shows it modally. A failed export stops it with a message. An
+    // automatic send that does not leave is told to the operator, logged, and the filled composer is
+    // shown to put it right.
+    DesenlaceDocumento VerificaeMail(QString &Cuenta, QString &TC, const QString &IdComprobante,
+                                     bool &PorPantalla, bool &ForzarEnvio, const QString &eMailFijo);
     QString GetStringFile(const QString &Value, bool Force);
+    // One e-mail send of what the boxes hold; true when the mail server took the message.
     bool EnviarDorvik();
     std::unique_ptr<CorreoSmtp> getDorvik();
     bool SubirArchivoHTTPS(const QString &sURL, const QString &sRutaArchivo, const QString &sRutaDestino);
@@ -171,12 +188,28 @@ private:
     void EnvioFallido();
     void InformaErrorEnvio(const QString &TextoError);
     void FinEnvio();
+    // Every ending of a send, sent or not: the "Estado" frame, the log of an automatic send that did
+    // not leave, and the document of VerificaeMail.
+    void TerminaEnvio(bool enviado, const QString &motivo, bool registrado);
+
+    // VerificaeMail's steps over one document (FrmEnviarDocumentos.cpp).
+    struct DocumentoEnCurso;
+    bool DecideElEnvio(DocumentoEnCurso &d);
+    bool ExportaElDocumento(DocumentoEnCurso &d);
+    bool LlenaElComposer(DocumentoEnCurso &d);
+    void EnviaOMuestra(DocumentoEnCurso &d);
+    // ObtenerLink's steps.
+    bool GeneraDocumentoDelLink(const QString &Suc, const QString &Nro, const QString &Letra,
+                                QString &Archivo, QString &ArchivoAdjunto);
+    void RegistraArchivoDelLink(bool presupuesto);
 
     // The send's steps around the widget-free send unit (EnvioCorreo.h).
     DatosCorreo DatosDelEnvio();
     ResultadoEnvio EsperaAlServidor(CorreoSmtp &correo, const ServidorSmtp &servidor,
                                     const MensajeCorreo &mensaje);
     void AvisaResultado(const ResultadoEnvio &r);
+    // What the operator is told of a send that did not leave (the text of AvisaResultado's box).
+    QString TextoDelResultado(const ResultadoEnvio &r) const;
     void TerminaEnvioAceptado(const ResultadoEnvio &r, const MensajeCorreo &m);
     void MuestraEstado(const QString &estado, int porcentaje);
     // The report file handed in becomes the PDF that is attached (the load's step 2).
@@ -213,6 +246,7 @@ private:
     QLabel *lblProgreso = nullptr;      // "%"
     QGroupBox *frameWhatsapp = nullptr; // "Datos de Whatsapp"
     QLineEdit *txtParaWhatsapp = nullptr;
+    QLabel *LblMailWSapp = nullptr; // the account's own WhatsApp number
     QPlainTextEdit *txtMensajeWhatsapp = nullptr;
     QPushButton *CmdCopiar = nullptr;
     QLabel *lblAviso = nullptr; // "COPIADO"
@@ -242,6 +276,8 @@ private:
     QString m_paginaHtml;        // the HTML page given as the message; sent as it is while unchanged
     QString m_pdfFallido;        // the PDF of the report when its export failed, and why
     QString m_motivoPdfFallido;
-    QString m_paraRegistro; // the log's "Para" of the send in progress, when not the box's text
-    QString m_notaRegistro; // added to the log's "OK" of the send in progress
+    QString m_paraRegistro;         // the log's "Para" of the send in progress, when not the box's text
+    QString m_notaRegistro;         // added to the log's "OK" of the send in progress
+    bool m_envioAutomatico = false; // the send runs without the operator (VerificaeMail)
+    DesenlaceDocumento *m_desenlace = nullptr; // what VerificaeMail reports, while it runs
 };

@@ -27,6 +27,21 @@
 namespace
 {
 const QString kTituloAviso = QStringLiteral("Aviso al operador");
+const QString kEnvioFallido =
+    QStringLiteral("No se pudo enviar el correo, verifique la configuracion de la cuenta");
+const QString kMensajeEnviado = QStringLiteral("Mensaje enviado.");
+
+// A text of several lines as one line (the log's status, the "Estado" list).
+QString EnUnaLinea(const QString &texto)
+{
+    QStringList partes;
+    for (const QString &l : texto.split(QLatin1Char('\n'))) {
+        const QString t = l.trimmed();
+        if (!t.isEmpty())
+            partes << t;
+    }
+    return partes.join(QLatin1Char(' '));
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -96,7 +111,8 @@ const AvisoError kErrores[] = {
 // Every send of the window is this one procedure: the boxes are read, the send unit builds the
 // message and sends it on a worker thread while the window shows its state, and each outcome is told
 // to the operator as the table above (or the outcome and log of a message that reached the server)
-// says. Contacts are recorded only once the server accepted the message.
+// says. Contacts are recorded only once the server accepted the message. An automatic send that did
+// not leave keeps the window, filled, for the operator to put it right.
 bool FrmEnviar::EnviarDorvik()
 {
     Cargar();
@@ -115,6 +131,14 @@ bool FrmEnviar::EnviarDorvik()
         }
     } fin{this};
     QPointer<FrmEnviar> yo(this);
+    lstEstado->clear();
+    lblProgreso->clear();
+    // Nothing left: the composer stays open with its data for another attempt.
+    const auto noSalio = [this](const ResultadoEnvio &r) {
+        AvisaResultado(r);
+        TerminaEnvio(false, TextoDelResultado(r), false);
+        return false;
+    };
 
     StepRunner::saltando(QStringLiteral("EnviarDorvik"))([&] {
         if (!EsProgramaFacturacionAutomatica())
@@ -133,47 +157,53 @@ bool FrmEnviar::EnviarDorvik()
         ResultadoEnvio r;
         r.numeroError = e.Numero;
         r.detalle = e.Descripcion;
-        AvisaResultado(r);
-        return false;
+        return noSalio(r);
     }
     if (!correo) {
+        const QString texto = QStringLiteral("No se encuentra la biblioteca Tavrimo.DLL o la misma no esta "
+                                             "registrada correctamente, verifiquelo y vuelva a intentarlo");
         if (!pSilencioso)
-            MsgBox(QStringLiteral("No se encuentra la biblioteca Tavrimo.DLL o la misma no esta registrada "
-                                  "correctamente, verifiquelo y vuelva a intentarlo"),
-                   Botones::IconoCritico, kTituloAviso);
+            MsgBox(texto, Botones::IconoCritico, kTituloAviso);
+        TerminaEnvio(false, texto, false);
         return false;
     }
     const ArmadoCorreo armado = ArmaMensajeCorreo(m_cuenta, datos);
-    if (!armado.ok) {
-        AvisaResultado(armado.resultado);
-        return false;
-    }
+    if (!armado.ok)
+        return noSalio(armado.resultado);
     m_cuerpoHtml = armado.mensaje.html;
 
     const ResultadoEnvio r = EsperaAlServidor(*correo, servidor, armado.mensaje);
     if (!yo)
         return false;
     if (!r.LlegoAlServidor() && r.estado != EstadoEnvio::NoCreado) {
-        // Nothing reached the server: the composer stays open with its data for another attempt.
         cmdSend->setEnabled(true);
-        lblProgreso->clear();
+        return noSalio(r);
+    }
+    const bool enviado = r.estado == EstadoEnvio::Enviado || r.estado == EstadoEnvio::EnviadoEnParte;
+    QString motivo;
+    if (r.estado == EstadoEnvio::NoCreado) {
         AvisaResultado(r);
+        motivo = TextoDelResultado(r);
+    } else if (enviado) {
+        TerminaEnvioAceptado(r, armado.mensaje);
+    } else if (r.detalle.isEmpty()) {
+        EnvioFallido();
+        motivo = kEnvioFallido;
+    } else {
+        InformaErrorEnvio(r.detalle);
+        motivo = r.detalle;
+    }
+    if (!yo)
+        return enviado;
+    TerminaEnvio(enviado, motivo, r.estado != EstadoEnvio::NoCreado);
+    if (!enviado && m_envioAutomatico) {
+        cmdSend->setEnabled(true);
         return false;
     }
-    if (r.estado == EstadoEnvio::NoCreado)
-        AvisaResultado(r);
-    else if (r.estado == EstadoEnvio::Enviado || r.estado == EstadoEnvio::EnviadoEnParte)
-        TerminaEnvioAceptado(r, armado.mensaje);
-    else if (r.detalle.isEmpty())
-        EnvioFallido();
-    else
-        InformaErrorEnvio(r.detalle);
-    if (!yo)
-        return false;
     FinEnvio();
     if (yo)
         Descargar();
-    return false;
+    return enviado;
 }
 
 // The send itself runs on a worker thread; meanwhile the window paints, shows the send's state in its
@@ -263,6 +293,53 @@ void FrmEnviar::TerminaEnvioAceptado(const ResultadoEnvio &r, const MensajeCorre
     }
 }
 
+namespace
+{
+
+struct Aviso {
+    QString texto;
+    int botones = Botones::IconoCritico;
+    QString titulo;
+};
+
+// The box that tells of a send that did not leave; `pdfFallido` is the report's PDF that could not be
+// written, and `motivoPdf` why.
+Aviso AvisoDelResultado(const ResultadoEnvio &r, const QString &pdfFallido, const QString &motivoPdf)
+{
+    if (r.estado == EstadoEnvio::Error) {
+        Aviso a{r.detalle, Botones::IconoCritico, QStringLiteral(" No se envió el correo. ")};
+        for (const AvisoError &e : kErrores) {
+            if (e.numero == r.numeroError) {
+                a.titulo = QString::fromUtf8(e.titulo);
+                a.texto = QString::fromUtf8(e.texto);
+            }
+        }
+        return a;
+    }
+    for (const AvisoEnvioFallido &f : kAvisos) {
+        if (f.estado != r.estado)
+            continue;
+        Aviso a{QString::fromUtf8(f.texto), f.botones, QString::fromUtf8(f.titulo)};
+        if (!r.detalle.isEmpty() && r.estado == EstadoEnvio::RemitenteInvalido)
+            a.texto += QStringLiteral("\r\n") + r.detalle;
+        for (const QString &d : r.direcciones) {
+            a.texto += QStringLiteral("\r\n") + d;
+            // A report whose PDF could not be written: say why, not only that the file is missing.
+            if (r.estado == EstadoEnvio::AdjuntoIlegible && d == pdfFallido && !motivoPdf.isEmpty())
+                a.texto += QStringLiteral("\r\nNo se pudo generar el PDF del reporte: ") + motivoPdf;
+        }
+        return a;
+    }
+    return Aviso{r.detalle.isEmpty() ? kEnvioFallido : r.detalle, Botones::IconoCritico, kTituloAviso};
+}
+
+} // namespace
+
+QString FrmEnviar::TextoDelResultado(const ResultadoEnvio &r) const
+{
+    return AvisoDelResultado(r, m_pdfFallido, m_motivoPdfFallido).texto;
+}
+
 void FrmEnviar::AvisaResultado(const ResultadoEnvio &r)
 {
     if (r.estado == EstadoEnvio::SinRemitente || r.estado == EstadoEnvio::RemitenteInvalido) {
@@ -271,33 +348,28 @@ void FrmEnviar::AvisaResultado(const ResultadoEnvio &r)
     }
     if (pSilencioso)
         return;
-    if (r.estado == EstadoEnvio::Error) {
-        QString titulo = QStringLiteral(" No se envió el correo. ");
-        QString texto = r.detalle;
-        for (const AvisoError &e : kErrores) {
-            if (e.numero == r.numeroError) {
-                titulo = QString::fromUtf8(e.titulo);
-                texto = QString::fromUtf8(e.texto);
-            }
-        }
-        MsgBox(texto, Botones::IconoCritico, titulo);
-        return;
+    const Aviso a = AvisoDelResultado(r, m_pdfFallido, m_motivoPdfFallido);
+    MsgBox(a.texto, a.botones, a.titulo);
+}
+
+// The "Estado" frame ends with how the send ended; the status lines the worker posted before it
+// ended come first. An automatic send that did not leave is logged here when its outcome was not.
+void FrmEnviar::TerminaEnvio(bool enviado, const QString &motivo, bool registrado)
+{
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (enviado) {
+        if (lstEstado->count() == 0 || lstEstado->item(lstEstado->count() - 1)->text() != kMensajeEnviado)
+            AgregaEstado(kMensajeEnviado);
+    } else {
+        lblProgreso->clear();
+        AgregaEstado(QStringLiteral("No se envió el mensaje: ") + EnUnaLinea(motivo));
+        if (m_envioAutomatico && !registrado)
+            RegistrarEnvio(true, EnUnaLinea(motivo), QString(), false);
     }
-    for (const AvisoEnvioFallido &a : kAvisos) {
-        if (a.estado != r.estado)
-            continue;
-        QString texto = QString::fromUtf8(a.texto);
-        if (!r.detalle.isEmpty() && r.estado == EstadoEnvio::RemitenteInvalido)
-            texto += QStringLiteral("\r\n") + r.detalle;
-        for (const QString &d : r.direcciones) {
-            texto += QStringLiteral("\r\n") + d;
-            // A report whose PDF could not be written: say why, not only that the file is missing.
-            if (r.estado == EstadoEnvio::AdjuntoIlegible && d == m_pdfFallido &&
-                !m_motivoPdfFallido.isEmpty())
-                texto += QStringLiteral("\r\nNo se pudo generar el PDF del reporte: ") + m_motivoPdfFallido;
-        }
-        MsgBox(texto, a.botones, QString::fromUtf8(a.titulo));
-        return;
+    if (m_desenlace) {
+        m_desenlace->estado = enviado ? DesenlaceDocumento::Enviado : DesenlaceDocumento::NoEnviado;
+        if (!enviado && m_envioAutomatico)
+            m_desenlace->motivoAutomatico = EnUnaLinea(motivo);
     }
 }
 
@@ -348,12 +420,14 @@ void FrmEnviar::EnvioCorrecto()
 
 void FrmEnviar::EnvioFallido()
 {
-    InformaErrorEnvio(QStringLiteral("No se pudo enviar el correo, verifique la configuracion de la cuenta"));
+    InformaErrorEnvio(kEnvioFallido);
 }
 
+// Told whether or not the operator saw the composer before: a message that did not leave is never
+// only a row in the log.
 void FrmEnviar::InformaErrorEnvio(const QString &TextoError)
 {
-    if (MostrarAntes && !pSilencioso)
+    if (!pSilencioso)
         MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + TextoError,
                Botones::OK, QString());
     lblProgreso->clear();

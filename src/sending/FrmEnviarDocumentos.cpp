@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringDecoder>
@@ -42,103 +43,148 @@ QString textoDe(const QVariant &v)
 
 } // namespace
 
-bool FrmEnviar::VerificaeMail(QString &Cuenta, QString &TC, const QString &IdComprobante, bool &PorPantalla,
-                              bool &ForzarEnvio, const QString &eMailFijo)
+// One call of VerificaeMail: its arguments (the caller sees what the steps change in them), the one
+// reporter of its failures, and what each step leaves for the next.
+struct FrmEnviar::DocumentoEnCurso {
+    DocumentoEnCurso(QString &c, QString &t, const QString &id, bool &pantalla, bool &forzar,
+                     const QString &fijo)
+        : cuenta(c), tc(t), idComprobante(id), porPantalla(pantalla), forzarEnvio(forzar), eMailFijo(fijo)
+    {
+    }
+
+    QString &cuenta;
+    QString &tc;
+    const QString &idComprobante;
+    bool &porPantalla;
+    bool &forzarEnvio;
+    const QString &eMailFijo;
+    StepRunner pasos = StepRunner::reportando(QStringLiteral("Aceptar"));
+    bool automatico = false;         // sent at once, without showing the composer first
+    std::optional<ReglaEmail> regla; // the rule that sends it, when the send is not forced
+    DocumentoExportado documento;
+    DesenlaceDocumento desenlace;
+};
+
+DesenlaceDocumento FrmEnviar::VerificaeMail(QString &Cuenta, QString &TC, const QString &IdComprobante,
+                                            bool &PorPantalla, bool &ForzarEnvio, const QString &eMailFijo)
 {
+    DocumentoEnCurso d{Cuenta, TC, IdComprobante, PorPantalla, ForzarEnvio, eMailFijo};
     QPointer<FrmEnviar> yo(this);
+    m_desenlace = &d.desenlace;
+    if (DecideElEnvio(d) && ExportaElDocumento(d) && LlenaElComposer(d))
+        EnviaOMuestra(d);
     // Whatever way the call ends, the composer goes: a loaded, hidden one would carry this document
     // into the next caller's message.
-    const auto fin = [&](bool resultado) {
-        if (yo)
-            Descargar();
-        return resultado;
-    };
-    StepRunner r = StepRunner::reportando(QStringLiteral("Aceptar"));
+    if (yo) {
+        m_desenlace = nullptr;
+        Descargar();
+    }
+    return d.desenlace;
+}
 
+// Forced (by the caller or the composer's "ENVIO AUTOMATICO"), or by the first active rule of its type.
+bool FrmEnviar::DecideElEnvio(DocumentoEnCurso &d)
+{
     Cargar();
     if (chkAutomatico->checkState() != Qt::Unchecked)
-        ForzarEnvio = true;
-
-    bool automatico = false;
-    std::optional<ReglaEmail> regla;
-    if (ForzarEnvio) {
-        automatico = gModoEnvio == 1;
-        PorPantalla = false;
-    } else {
-        if (!r([&] { regla = BuscaReglaEmail(TC); }))
-            return fin(false);
-        if (!regla)
-            return fin(false);
-        automatico = regla->sinConfirmacion;
+        d.forzarEnvio = true;
+    if (d.forzarEnvio) {
+        d.automatico = gModoEnvio == 1;
+        d.porPantalla = false;
+        return true;
     }
-
-    DocumentoExportado documento;
-    if (!ForzarEnvio || !TC.isEmpty()) {
-        if (!r([&] { documento = ExportaDocumentoEnvio(Cuenta, TC, IdComprobante, PorPantalla); }))
-            return fin(false);
-        if (!documento.ok) {
-            MsgBox(documento.error, Botones::IconoCritico, kAviso);
-            return fin(false);
-        }
-        if (!documento.carpeta.isEmpty())
-            m_carpetasEnvio << documento.carpeta;
-        if (PorPantalla)
-            return fin(true);
+    if (!d.pasos([&] { d.regla = BuscaReglaEmail(d.tc); })) {
+        d.desenlace.estado = DesenlaceDocumento::Detenido;
+        return false;
     }
+    if (!d.regla)
+        return false;
+    d.automatico = d.regla->sinConfirmacion;
+    return true;
+}
 
-    // Filling the composer.
+// The document to its attachment files in a sending folder of its own, or only to the screen.
+bool FrmEnviar::ExportaElDocumento(DocumentoEnCurso &d)
+{
+    if (d.forzarEnvio && d.tc.isEmpty())
+        return true;
+    d.desenlace.estado = DesenlaceDocumento::Detenido;
+    if (!d.pasos(
+            [&] { d.documento = ExportaDocumentoEnvio(d.cuenta, d.tc, d.idComprobante, d.porPantalla); }))
+        return false;
+    if (!d.documento.ok) {
+        MsgBox(d.documento.error, Botones::IconoCritico, kAviso);
+        return false;
+    }
+    if (!d.documento.carpeta.isEmpty())
+        m_carpetasEnvio << d.documento.carpeta;
+    if (d.porPantalla) {
+        d.desenlace.estado = DesenlaceDocumento::VistaPrevia;
+        return false;
+    }
+    d.desenlace.estado = DesenlaceDocumento::NoEnviado;
+    return true;
+}
+
+// The composer filled with the document: signature, attachments, the account's WhatsApp number,
+// sender, recipients, subject and message (the caller's, the rule's or the company's).
+bool FrmEnviar::LlenaElComposer(DocumentoEnCurso &d)
+{
+    d.desenlace.estado = DesenlaceDocumento::Detenido;
     QString pie;
     GeneraArchivoPie(pie);
     ArchivoWeb = pie;
-    this->TC = TC;
-    this->IdComprobante = IdComprobante;
-    this->Cuenta = Cuenta;
-    txtAttach->setText(documento.adjuntos);
-    archAdjunto = documento.adjuntos;
-    const bool conCuenta = !Cuenta.trimmed().isEmpty();
-    if (conCuenta && !r([&] {
-            txtParaWhatsapp->setText(textoDe(gConexion.BuscarValor(
-                QStringLiteral("vt_clientes"), Cuenta, QStringLiteral("fax"), QStringLiteral("Codigo"))));
+    TC = d.tc;
+    IdComprobante = d.idComprobante;
+    Cuenta = d.cuenta;
+    txtAttach->setText(d.documento.adjuntos);
+    archAdjunto = d.documento.adjuntos;
+    const bool conCuenta = !d.cuenta.trimmed().isEmpty();
+    if (conCuenta && !d.pasos([&] {
+            const QString numero = textoDe(gConexion.BuscarValor(
+                QStringLiteral("vt_clientes"), d.cuenta, QStringLiteral("fax"), QStringLiteral("Codigo")));
+            txtParaWhatsapp->setText(numero);
+            LblMailWSapp->setText(numero);
         }))
-        return fin(false);
+        return false;
     QString nombreCuenta;
-    if (!r([&] {
+    if (!d.pasos([&] {
             nombreCuenta =
-                textoDe(gConexion.BuscarValor(QStringLiteral("ma_cuentas"), Cuenta,
+                textoDe(gConexion.BuscarValor(QStringLiteral("ma_cuentas"), d.cuenta,
                                               QStringLiteral("descripcion"), QStringLiteral("codigo")));
         }))
-        return fin(false);
+        return false;
 
     const auto destinatarios = [&] {
         QString para;
-        r([&] { para = eMailFijo.isEmpty() ? ObtieneMailsContactos(TC, Cuenta) : eMailFijo; });
+        d.pasos([&] { para = d.eMailFijo.isEmpty() ? ObtieneMailsContactos(d.tc, d.cuenta) : d.eMailFijo; });
         return para;
     };
-    if (ForzarEnvio) {
+    if (d.forzarEnvio) {
         if (Texto(QStringLiteral("De")).trimmed().isEmpty())
             setTexto(QStringLiteral("De"), Cfg(QStringLiteral("email_de")).trimmed());
         if (conCuenta && Texto(QStringLiteral("Para")).trimmed().isEmpty())
             setTexto(QStringLiteral("Para"), destinatarios());
         if (Texto(QStringLiteral("Asunto")).trimmed().isEmpty())
             setTexto(QStringLiteral("Asunto"),
-                     TC + QLatin1Char(' ') + IdComprobante + QLatin1Char(' ') + nombreCuenta);
+                     d.tc + QLatin1Char(' ') + d.idComprobante + QLatin1Char(' ') + nombreCuenta);
     } else {
-        setTexto(QStringLiteral("De"), regla->de);
+        setTexto(QStringLiteral("De"), d.regla->de);
         QString para = destinatarios();
         if (para.trimmed().isEmpty())
-            para = regla->para;
+            para = d.regla->para;
         setTexto(QStringLiteral("Para"), para);
-        setTexto(QStringLiteral("Asunto"), regla->asunto + QLatin1Char('(') + TC + QLatin1Char(' ') +
-                                               IdComprobante + QStringLiteral(") ") + nombreCuenta);
-        setTexto(QStringLiteral("Mensaje"), regla->mensaje);
+        setTexto(QStringLiteral("Asunto"), d.regla->asunto + QLatin1Char('(') + d.tc + QLatin1Char(' ') +
+                                               d.idComprobante + QStringLiteral(") ") + nombreCuenta);
+        setTexto(QStringLiteral("Mensaje"), d.regla->mensaje);
     }
 
-    if (TC.trimmed().compare(QLatin1String("PR"), Qt::CaseInsensitive) == 0 &&
+    if (d.tc.trimmed().compare(QLatin1String("PR"), Qt::CaseInsensitive) == 0 &&
         GeneraLinkPresupuesto.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0) {
         QString archivo;
-        QString adjunto = documento.adjuntos;
-        ObtenerLink(IdComprobante.mid(0, 4), IdComprobante.mid(4, 8), IdComprobante.mid(12, 1), true, archivo,
-                    adjunto);
+        QString adjunto = d.documento.adjuntos;
+        ObtenerLink(d.idComprobante.mid(0, 4), d.idComprobante.mid(4, 8), d.idComprobante.mid(12, 1), true,
+                    archivo, adjunto);
     }
 
     WebBrowser->setVisible(false);
@@ -147,23 +193,29 @@ bool FrmEnviar::VerificaeMail(QString &Cuenta, QString &TC, const QString &IdCom
         mensaje->setMinimumHeight(kAltoMensaje);
     }
     CargaMensaje();
+    d.desenlace.estado = DesenlaceDocumento::NoEnviado;
+    return true;
+}
 
-    if (automatico) {
+// Sent at once, or shown for the operator to review and send. An automatic send that does not leave
+// has been told and logged by the send; the operator then gets the filled composer to put it right.
+void FrmEnviar::EnviaOMuestra(DocumentoEnCurso &d)
+{
+    QPointer<FrmEnviar> yo(this);
+    if (d.automatico) {
         MostrarAntes = false;
         pSalir = false;
+        m_envioAutomatico = true;
         cmdSend_Click();
-        // A send that did not leave (no subject, a refused address, no server) is not lost: the
-        // operator gets the filled composer to put it right.
-        if (yo && !pSalir && !Descargado()) {
-            MostrarAntes = true;
-            exec();
-        }
-    } else {
-        MostrarAntes = true;
-        pSalir = false;
-        exec();
+        if (!yo)
+            return;
+        m_envioAutomatico = false;
+        if (d.desenlace.estado == DesenlaceDocumento::Enviado || Descargado() || pSilencioso)
+            return;
     }
-    return fin(true);
+    MostrarAntes = true;
+    pSalir = false;
+    exec();
 }
 
 bool FrmEnviar::ObtenerLink(const QString &Suc, const QString &Nro, const QString &Letra, bool CambiarLink,
@@ -185,61 +237,78 @@ bool FrmEnviar::ObtenerLink(const QString &Suc, const QString &Nro, const QStrin
         return true;
     }
 
-    const auto falla = [&](const QString &texto) {
-        MsgBox(texto, Botones::IconoCritico, kAviso);
+    if (Archivo.isEmpty() && !GeneraDocumentoDelLink(Suc, Nro, Letra, Archivo, ArchivoAdjunto))
         return false;
-    };
-    if (Archivo.isEmpty()) {
-        QString carpeta, error;
-        if (!CreaCarpetaEnvio(&carpeta, &error))
-            return falla(error);
-        m_carpetasEnvio << carpeta;
-        carpeta = gUtilidades.AgregaBarra(carpeta);
-        Archivo = carpeta + NombreArchivoSeguro(Cuenta) + QStringLiteral(".htm");
-        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), Archivo);
-        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), QStringLiteral("22"));
-        gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
-
-        QString tcBuffer = TC;
-        ResultadoBuffer b;
-        try {
-            b = GeneraAuxiliarComprobantes(tcBuffer, Suc, Nro, Letra, QStringLiteral("0"), 3, QString(),
-                                           QString(), QString(), QString(), QString(), QString(), QString(),
-                                           false);
-        } catch (const ErrorSistema &e) {
-            return falla(e.Descripcion);
-        }
-        const QString documento = TC.trimmed() + QLatin1Char(' ') + Suc + Nro + Letra;
-        if (b.documentos == 0)
-            return falla(QStringLiteral("No se encontró el comprobante ") + documento + QLatin1Char('.'));
-        if (!b.Completo())
-            return falla(QStringLiteral("El comprobante ") + documento +
-                         QStringLiteral(" no se envía: no se pudieron preparar todas sus líneas.\r\n") +
-                         b.Resumen());
-        const FormatoAdjunto formato = LeeFormatoAdjunto();
-        if (!formato.valido)
-            return falla(
-                QStringLiteral("El formato de adjunto \"") + formato.texto +
-                QStringLiteral("\" no se puede generar. Use PDF, HTML o RPT (eMail_formatoadjunto)."));
-        QString seleccion;
-        if (!ExportaArchivosDocumento(TC, IdComprobante, TC.trimmed(), carpeta + NombreArchivoSeguro(Cuenta),
-                                      formato, seleccion, QStringList{QString()},
-                                      gMotorReportes.DestinoArchivo(), &ArchivoAdjunto, &error))
-            return falla(QStringLiteral("No se pudo generar el comprobante ") + documento +
-                         QStringLiteral(" para enviarlo:\r\n") + error);
-    }
 
     // The link leads to the uploaded budget: without it on the server there is nothing to link.
     LinkAdjuntoWeb.clear();
     uploadAdjuntoWeb(ArchivoAdjunto, IdComprobante.trimmed(), QStringLiteral("PDF"), true, false, true);
     if (LinkAdjuntoWeb.isEmpty() || LinkAdjuntoWeb.startsWith(QLatin1String("**"))) {
         QFile::remove(Archivo);
-        return falla(
-            QStringLiteral("El comprobante no se pudo subir al portal: el mensaje queda sin el link."));
+        MsgBox(QStringLiteral("El comprobante no se pudo subir al portal: el mensaje queda sin el link."),
+               Botones::IconoCritico, kAviso);
+        return false;
     }
+    RegistraArchivoDelLink(presupuesto);
+    WebBrowser->setVisible(false);
+    setTexto(QStringLiteral("Mensaje"), LineaLinkPresupuesto(link, etiqueta));
+    txtAttach->setText(ArchivoAdjunto);
+    MostrarAntes = true;
+    QFile::remove(Archivo);
+    return true;
+}
 
-    StepRunner r = StepRunner::reportando(QStringLiteral("ObtenerLink"));
-    r([&] {
+// The document of the link exported into a sending folder of its own; a failure is told and stops it.
+bool FrmEnviar::GeneraDocumentoDelLink(const QString &Suc, const QString &Nro, const QString &Letra,
+                                       QString &Archivo, QString &ArchivoAdjunto)
+{
+    const auto falla = [&](const QString &texto) {
+        MsgBox(texto, Botones::IconoCritico, kAviso);
+        return false;
+    };
+    QString carpeta, error;
+    if (!CreaCarpetaEnvio(&carpeta, &error))
+        return falla(error);
+    m_carpetasEnvio << carpeta;
+    carpeta = gUtilidades.AgregaBarra(carpeta);
+    Archivo = carpeta + NombreArchivoSeguro(Cuenta) + QStringLiteral(".htm");
+    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), Archivo);
+    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), QStringLiteral("22"));
+    gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
+
+    QString tcBuffer = TC;
+    ResultadoBuffer b;
+    try {
+        b = GeneraAuxiliarComprobantes(tcBuffer, Suc, Nro, Letra, QStringLiteral("0"), 3, QString(),
+                                       QString(), QString(), QString(), QString(), QString(), QString(),
+                                       false);
+    } catch (const ErrorSistema &e) {
+        return falla(e.Descripcion);
+    }
+    const QString documento = TC.trimmed() + QLatin1Char(' ') + Suc + Nro + Letra;
+    if (b.documentos == 0)
+        return falla(QStringLiteral("No se encontró el comprobante ") + documento + QLatin1Char('.'));
+    if (!b.Completo())
+        return falla(QStringLiteral("El comprobante ") + documento +
+                     QStringLiteral(" no se envía: no se pudieron preparar todas sus líneas.\r\n") +
+                     b.Resumen());
+    const FormatoAdjunto formato = LeeFormatoAdjunto();
+    if (!formato.valido)
+        return falla(QStringLiteral("El formato de adjunto \"") + formato.texto +
+                     QStringLiteral("\" no se puede generar. Use PDF, HTML o RPT (eMail_formatoadjunto)."));
+    QString seleccion;
+    if (!ExportaArchivosDocumento(TC, IdComprobante, TC.trimmed(), carpeta + NombreArchivoSeguro(Cuenta),
+                                  formato, seleccion, QStringList{QString()}, gMotorReportes.DestinoArchivo(),
+                                  &ArchivoAdjunto, &error))
+        return falla(QStringLiteral("No se pudo generar el comprobante ") + documento +
+                     QStringLiteral(" para enviarlo:\r\n") + error);
+    return true;
+}
+
+// The uploaded file is recorded once among the account's related files.
+void FrmEnviar::RegistraArchivoDelLink(bool presupuesto)
+{
+    StepRunner::reportando(QStringLiteral("ObtenerLink"))([&] {
         const QString cuenta = Cuenta.trimmed();
         const QString numero = IdComprobante.trimmed();
         Recordset rs;
@@ -259,12 +328,6 @@ bool FrmEnviar::ObtenerLink(const QString &Suc, const QString &Nro, const QStrin
             throw ErrorSistema(1, QStringLiteral("No se pudo registrar el archivo del comprobante."),
                                QStringLiteral("ObtenerLink"));
     });
-    WebBrowser->setVisible(false);
-    setTexto(QStringLiteral("Mensaje"), LineaLinkPresupuesto(link, etiqueta));
-    txtAttach->setText(ArchivoAdjunto);
-    MostrarAntes = true;
-    QFile::remove(Archivo);
-    return true;
 }
 
 void FrmEnviar::EnviarMail_Especial(const QString &Cuenta, const QString &Arch)

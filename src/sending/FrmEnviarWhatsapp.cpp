@@ -266,7 +266,8 @@ void FrmEnviar::cmdPegar_Click()
 void FrmEnviar::CmdBuscar_Click()
 {
     Cargar();
-    try {
+    // A failure of the search is reported; the window keeps what it had.
+    StepRunner::reportando(QStringLiteral("CmdBuscar_Click"))([&] {
         DialogoArchivos dialogo;
         dialogo.Filter = QStringLiteral("Archivos de Imagenes|*.Bmp;*.Wmf;*.Jpg;*.Gif;*.ico");
         dialogo.DialogTitle = QStringLiteral("Buscar Archivos");
@@ -280,17 +281,16 @@ void FrmEnviar::CmdBuscar_Click()
         const QString id = IdImagen(FechaServidor());
         QString tmp = RutaTemporalImagen(id);
         QDir().mkpath(QFileInfo(tmp).path());
-        if (!GuardaImagen(ImagenDe(imglogo), tmp, "JPG", 95))
-            return;
+        QString error;
+        if (!GuardaImagen(ImagenDe(imglogo), tmp, "JPG", 95, &error))
+            throw ErrorSistema(75, error, QStringLiteral("CmdBuscar"));
         const QImage guardada(tmp);
         imglogo->setPixmap(QPixmap::fromImage(guardada));
         ::Escalar_Imagen(guardada, PicLogo);
         GeneraThumb(tmp, id);
         AgregaLink(txtMensajeWhatsapp, LinkAdjuntoWeb);
         AsignarFoto(ruta);
-    } catch (...) {
-        // A failed search leaves the window as it was.
-    }
+    });
 }
 
 void FrmEnviar::AsignarFoto(const QString &Imagen)

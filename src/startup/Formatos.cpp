@@ -89,10 +89,8 @@ namespace
 constexpr int kMaximoDecimales = 30;
 } // namespace
 
-QString FmtMoneda(const Moneda &valor, int decimales, bool miles, int ancho)
+int DecimalesMoneda(int decimales, const QString &origen)
 {
-    if (decimales == -3)
-        return valor.Texto(-1, false, LocaleSuite());
     int n = decimales;
     if (decimales == -1) {
         bool ok = false;
@@ -105,10 +103,17 @@ QString FmtMoneda(const Moneda &valor, int decimales, bool miles, int ancho)
     if (n == -2)
         n = 0;
     if (n < 0)
-        throw ErrorSistema(5, QStringLiteral("Llamada a procedimiento o argumento no válido"));
+        throw ErrorSistema(5, QStringLiteral("Llamada a procedimiento o argumento no válido"), origen);
     // Past the fourth every decimal of the money type is a zero; a setting of millions of decimals
     // must not build a text of that size.
-    n = qMin(n, kMaximoDecimales);
+    return qMin(n, kMaximoDecimales);
+}
+
+QString FmtMoneda(const Moneda &valor, int decimales, bool miles, int ancho)
+{
+    if (decimales == -3)
+        return valor.Texto(-1, false, LocaleSuite());
+    const int n = DecimalesMoneda(decimales);
     // Rounded on wider numbers: the largest amounts round up without overflowing.
     QString texto = valor.Texto(qMin(n, 4), miles, LocaleSuite(), true);
     if (n > 4)

@@ -31,6 +31,10 @@ QString SeparadorDecimal();
 // The station's number of currency decimals (2 when the locale does not say).
 int DecimalesMonedaLocal();
 
+// The decimals FmtMoneda writes for `decimales` (-1, 0, -2 or n, as below; -3 has none of its own), at
+// most 30. A code that leaves a negative count raises ErrorSistema 5 with `origen` as its source.
+int DecimalesMoneda(int decimales = -1, const QString &origen = {});
+
 // Money text. decimales: -1 the configured amount decimals, 0 the station's currency decimals, -2 none,
 // -3 the value's own text unformatted, n that many. Halves round to the even neighbour. Thousands
 // grouping with `miles`; with ancho > 0 (at most 25) right-aligned in that many characters.

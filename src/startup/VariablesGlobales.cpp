@@ -1,5 +1,6 @@
 #include "VariablesGlobales.h"
 
+#include "ComparaTextos.h"
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "Formatos.h"
@@ -20,11 +21,6 @@
 
 namespace
 {
-
-bool Igual(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 // Conversion rules of the settings (see GlobalesConfiguracion.h); each raises ErrorSistema when the
 // text cannot be converted, so that the step is skipped and the value kept.
@@ -145,111 +141,130 @@ const QString kUsuarioMantenimiento = QStringLiteral("BEXNTLHFKT XKIQPEB XP");
 
 } // namespace
 
-void CargarVariablesGlobales(const QString &rutaPrograma)
+namespace
 {
-    StepRunner paso = StepRunner::saltando(QStringLiteral("CargarVariablesGlobales"));
-    auto lee = [](const char *clave) { return Cfg(QString::fromLatin1(clave)); };
 
+QString Lee(const char *clave)
+{
+    return Cfg(QString::fromLatin1(clave));
+}
+
+void SemillaYTabla(StepRunner &paso)
+{
     paso([] {
         const QTime ahora = QTime::currentTime();
         std::srand(unsigned(ahora.msecsSinceStartOfDay() / 1000));
     });
     paso([] { gTablaConfiguracion = QStringLiteral("ta_configuracion"); });
+}
 
-    paso([&] { gMostrarStockenConsultas = ReglaS(lee("MostrarStockenConsultas")); });
-    paso([&] { gTituloClientes = lee("TituloClientes").trimmed(); });
-    paso([&] { gTituloProveedores = lee("TituloProveedores").trimmed(); });
+// Lookups, titles and the amount decimals (the sales programs may have decimals of their own).
+void LeeConsultasYDecimales(StepRunner &paso, const QString &rutaPrograma)
+{
+    paso([] { gMostrarStockenConsultas = ReglaS(Lee("MostrarStockenConsultas")); });
+    paso([] { gTituloClientes = Lee("TituloClientes").trimmed(); });
+    paso([] { gTituloProveedores = Lee("TituloProveedores").trimmed(); });
     paso([&] { gRutaDocTareas = rutaPrograma + QStringLiteral("SVDOCTareas.slv"); });
-    paso([&] { gExigeClaveConsultaLikeArticulos = ReglaS(lee("EXIGECLAVECONSULTALIKEARTICULOS")); });
-    paso([&] { gUsaConsultaLike = ReglaS(lee("UsaConsultaLike")); });
-    paso([&] { gCantidadDecimales = lee("CantidadDecimales"); });
-    paso([&] { gConfidencialidad = ReglaS(lee("SS_CONFIDENCIALIDAD")); });
-
-    paso([&] {
+    paso([] { gExigeClaveConsultaLikeArticulos = ReglaS(Lee("EXIGECLAVECONSULTALIKEARTICULOS")); });
+    paso([] { gUsaConsultaLike = ReglaS(Lee("UsaConsultaLike")); });
+    paso([] { gCantidadDecimales = Lee("CantidadDecimales"); });
+    paso([] { gConfidencialidad = ReglaS(Lee("SS_CONFIDENCIALIDAD")); });
+    paso([] {
         if (!EnLista(NombreEjecutable(), ProgramasVentas()))
             return;
-        if (NumeroInicial(lee("CantidadDecimalesVentas")) > 0)
-            gCantidadDecimales = lee("CantidadDecimalesVentas");
+        if (NumeroInicial(Lee("CantidadDecimalesVentas")) > 0)
+            gCantidadDecimales = Lee("CantidadDecimalesVentas");
     });
+    paso([] { gUsaMultilesMonedas = ReglaS(Lee("UsaMultilesMonedas")); });
+    paso([] { gUsaFacturaProforma = ReglaS(Lee("UsaFacturaProforma")); });
+    paso([] { gUsaCCosto = ReglaS(Lee("USACCOSTO")); });
+    paso([] { gUsaStkStockUdKg = ReglaS(Lee("USA_STK_STOCK_UDKG")); });
+}
 
-    paso([&] { gUsaMultilesMonedas = ReglaS(lee("UsaMultilesMonedas")); });
-    paso([&] { gUsaFacturaProforma = ReglaS(lee("UsaFacturaProforma")); });
-    paso([&] { gUsaCCosto = ReglaS(lee("USACCOSTO")); });
-    paso([&] { gUsaStkStockUdKg = ReglaS(lee("USA_STK_STOCK_UDKG")); });
-
-    // The user's row of ta_usuarios: business unit, proforma right, price classes.
-    {
-        Recordset rs;
-        bool hayFila = false;
+// The user's row of ta_usuarios: business unit, proforma right, price classes. Without a unit the
+// user works in unit "   1".
+void LeeFilaDelUsuario(StepRunner &paso)
+{
+    Recordset rs;
+    bool hayFila = false;
+    paso([&] {
+        gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM ta_usuarios with(nolock) WHERE Nombre = ?"),
+                                 rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {gUsuario});
+        hayFila = !rs.Eof();
+    });
+    if (hayFila) {
+        paso([&] { gUNegocio = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("UNegocio"))); });
         paso([&] {
-            gConexion.AbrirRecordset(
-                QStringLiteral("SELECT * FROM ta_usuarios with(nolock) WHERE Nombre = ?"), rs,
-                Cursor::SoloAdelante, Bloqueo::SoloLectura, {gUsuario});
-            hayFila = !rs.Eof();
+            if (!gUsaFacturaProforma)
+                return;
+            const QVariant v = rs.Valor(QStringLiteral("verproforma"));
+            if (!v.isNull())
+                gUsaFacturaProforma = BooleanoDeCampo(v);
         });
-        if (hayFila) {
-            paso([&] { gUNegocio = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("UNegocio"))); });
-            paso([&] {
-                if (!gUsaFacturaProforma)
-                    return;
-                const QVariant v = rs.Valor(QStringLiteral("verproforma"));
-                if (!v.isNull())
-                    gUsaFacturaProforma = BooleanoDeCampo(v);
-            });
-            paso([&] {
-                gClasePUsa = gUtilidades.QuitaCaracter(
-                    gUtilidades.ValorTexto(rs.Valor(QStringLiteral("clasepusa"))).trimmed(),
-                    QStringLiteral(","));
-            });
-        }
-        paso([&] { gConexion.CerrarRecordset(rs); });
-        paso([] {
-            if (gUNegocio.isEmpty())
-                gUNegocio = QStringLiteral("   1");
+        paso([&] {
+            gClasePUsa = gUtilidades.QuitaCaracter(
+                gUtilidades.ValorTexto(rs.Valor(QStringLiteral("clasepusa"))).trimmed(), QStringLiteral(","));
         });
     }
+    paso([&] { gConexion.CerrarRecordset(rs); });
+    paso([] {
+        if (gUNegocio.isEmpty())
+            gUNegocio = QStringLiteral("   1");
+    });
+}
 
-    paso([&] { gUnidadMedidaM3 = lee("UNIDADDEMEDIDA_M3").trimmed(); });
-    paso([&] { gUnidadMedidaBL = lee("UNIDADDEMEDIDA_BL").trimmed(); });
-    paso([&] { gUnidadMedidaKG = lee("UNIDADDEMEDIDA_KG").trimmed(); });
-    paso([&] { gPeriodo = ReglaI(lee("PERIODO")); });
-    paso([&] { gRazonSocialPorUneg = ReglaST(lee("RazonSocialPorUneg")); });
-    paso([&] { gValidaCodigoBarra = ReglaST(lee("VALIDACODIGOBARRA")); });
+// Units of measure, period and the focus colours: no background colour means cyan; no letter colour
+// stays black.
+void LeeUnidadesYColores(StepRunner &paso)
+{
+    paso([] { gUnidadMedidaM3 = Lee("UNIDADDEMEDIDA_M3").trimmed(); });
+    paso([] { gUnidadMedidaBL = Lee("UNIDADDEMEDIDA_BL").trimmed(); });
+    paso([] { gUnidadMedidaKG = Lee("UNIDADDEMEDIDA_KG").trimmed(); });
+    paso([] { gPeriodo = ReglaI(Lee("PERIODO")); });
+    paso([] { gRazonSocialPorUneg = ReglaST(Lee("RazonSocialPorUneg")); });
+    paso([] { gValidaCodigoBarra = ReglaST(Lee("VALIDACODIGOBARRA")); });
     paso([] { gConfigCargada = true; });
-    paso([&] { gColorFondo = ColorDesdeValorWindows(ReglaL(lee("CFondo"))); });
-    paso([&] { gColorLetra = ColorDesdeValorWindows(ReglaL(lee("CLetra"))); });
-    // Focus colours: no background colour means cyan; no letter colour stays black.
+    paso([] { gColorFondo = ColorDesdeValorWindows(ReglaL(Lee("CFondo"))); });
+    paso([] { gColorLetra = ColorDesdeValorWindows(ReglaL(Lee("CLetra"))); });
     paso([] {
         if (!gColorFondo.isValid() || ValorWindowsDeColor(gColorFondo) == 0)
             gColorFondo = ColorDesdeValorWindows(16776960);
         if (!gColorLetra.isValid())
             gColorLetra = ColorDesdeValorWindows(0);
     });
-    paso([&] { gModuloOrdenDeTrabajo = ReglaN(lee("ModuloOrdenDeTrabajo")); });
-    paso([&] { gVModificaCPrecio = ReglaNB(lee("V_ModificaCPrecio")); });
-    paso([&] { gCModificaCPrecio = ReglaNB(lee("C_ModificaCPrecio")); });
-    paso([&] { gMaderera = ReglaNB(lee("MADERERA")); });
-    paso([&] { gMadTiras = lee("MAD_TIRAS").trimmed(); });
-    paso([&] { gMadP2 = lee("MAD_P2").trimmed(); });
-    paso([&] { gMadML = lee("MAD_ML").trimmed(); });
-    paso([&] { gMadM2 = lee("MAD_M2").trimmed(); });
-    paso([&] { gMadHojas = lee("MAD_HOJAS").trimmed(); });
-    paso([&] { gMadMLP2 = lee("MAD_ML_P2").trimmed(); });
-    paso([&] { gMadM2P2 = lee("MAD_M2_P2").trimmed(); });
-    paso([&] { gMadMLM2 = lee("MAD_ML_M2").trimmed(); });
-    paso([&] { gCuentaCtroDist = lee("CuentaCtroDist").trimmed(); });
-    paso([&] { gMaxDto = ReglaC(lee("MaxDto")); });
-    paso([&] { gMaxDtoProforma = ReglaC(lee("MaxDtoProforma")); });
-    paso([&] { gPideClaveStockNeg = ReglaNB(lee("PideClave_StockNeg")); });
-    paso([&] { gPideClaveMarkUpBase = ReglaNB(lee("PideClave_MarkUpBase")); });
-    paso([&] { gPideClaveLimiteCredito = ReglaNB(lee("PideClave_LimiteCredito")); });
-    paso([&] { gBloqueoActivo = ReglaS(lee("SS_BloqueoActivo")); });
-    paso([&] { gUtilizarFechaDia = ReglaS(lee("UTILIZARFECHADIA")); });
-    paso([&] { gAsignacionAutomaticaDeLoteING = ReglaS(lee("AsignacionAutomaticaDeLoteING")); });
-    paso([&] { gAsignacionAutomaticaDeLoteINGOP = ReglaS(lee("AsignacionAutomaticaDeLoteINGOP")); });
-    paso([&] { gCondIvaEmpresa = ReglaI(lee("CONDIVAEMPRESA")); });
+}
 
-    // The company's VAT condition wins over the key when it is a number; 0 means 1.
+// Work orders, price changes, the timber trade's units, discounts and the keys asked for.
+void LeeComercioYClaves(StepRunner &paso)
+{
+    paso([] { gModuloOrdenDeTrabajo = ReglaN(Lee("ModuloOrdenDeTrabajo")); });
+    paso([] { gVModificaCPrecio = ReglaNB(Lee("V_ModificaCPrecio")); });
+    paso([] { gCModificaCPrecio = ReglaNB(Lee("C_ModificaCPrecio")); });
+    paso([] { gMaderera = ReglaNB(Lee("MADERERA")); });
+    paso([] { gMadTiras = Lee("MAD_TIRAS").trimmed(); });
+    paso([] { gMadP2 = Lee("MAD_P2").trimmed(); });
+    paso([] { gMadML = Lee("MAD_ML").trimmed(); });
+    paso([] { gMadM2 = Lee("MAD_M2").trimmed(); });
+    paso([] { gMadHojas = Lee("MAD_HOJAS").trimmed(); });
+    paso([] { gMadMLP2 = Lee("MAD_ML_P2").trimmed(); });
+    paso([] { gMadM2P2 = Lee("MAD_M2_P2").trimmed(); });
+    paso([] { gMadMLM2 = Lee("MAD_ML_M2").trimmed(); });
+    paso([] { gCuentaCtroDist = Lee("CuentaCtroDist").trimmed(); });
+    paso([] { gMaxDto = ReglaC(Lee("MaxDto")); });
+    paso([] { gMaxDtoProforma = ReglaC(Lee("MaxDtoProforma")); });
+    paso([] { gPideClaveStockNeg = ReglaNB(Lee("PideClave_StockNeg")); });
+    paso([] { gPideClaveMarkUpBase = ReglaNB(Lee("PideClave_MarkUpBase")); });
+    paso([] { gPideClaveLimiteCredito = ReglaNB(Lee("PideClave_LimiteCredito")); });
+    paso([] { gBloqueoActivo = ReglaS(Lee("SS_BloqueoActivo")); });
+    paso([] { gUtilizarFechaDia = ReglaS(Lee("UTILIZARFECHADIA")); });
+    paso([] { gAsignacionAutomaticaDeLoteING = ReglaS(Lee("AsignacionAutomaticaDeLoteING")); });
+    paso([] { gAsignacionAutomaticaDeLoteINGOP = ReglaS(Lee("AsignacionAutomaticaDeLoteINGOP")); });
+}
+
+// The key, then the company's VAT condition, which wins when it is a number; 0 means 1.
+void LeeCondicionIva(StepRunner &paso)
+{
+    paso([] { gCondIvaEmpresa = ReglaI(Lee("CONDIVAEMPRESA")); });
     paso([] {
         QString razonSocial, cuit, inicio, ingresos, condicion, puntoDeVenta, domicilio;
         DatosEmpresa(gUNegocio, razonSocial, cuit, inicio, ingresos, condicion, puntoDeVenta, domicilio);
@@ -262,9 +277,21 @@ void CargarVariablesGlobales(const QString &rutaPrograma)
         if (gCondIvaEmpresa == 0)
             gCondIvaEmpresa = 1;
     });
+}
 
-    paso([&] {
-        gTopDefault = lee("Top_Default");
+} // namespace
+
+void CargarVariablesGlobales(const QString &rutaPrograma)
+{
+    StepRunner paso = StepRunner::saltando(QStringLiteral("CargarVariablesGlobales"));
+    SemillaYTabla(paso);
+    LeeConsultasYDecimales(paso, rutaPrograma);
+    LeeFilaDelUsuario(paso);
+    LeeUnidadesYColores(paso);
+    LeeComercioYClaves(paso);
+    LeeCondicionIva(paso);
+    paso([] {
+        gTopDefault = Lee("Top_Default");
         if (gTopDefault.trimmed().isEmpty())
             gTopDefault = QStringLiteral("1000");
     });
@@ -323,6 +350,84 @@ void DatosEmpresa(const QString &unidadNegocio, QString &razonSocial, QString &c
     gCondIvaEmpresa = EnteroDeMoneda(*numero);
 }
 
+namespace
+{
+
+// The menu task of the program for the user; for the database's own login or the maintenance user
+// without one, the program itself.
+QString TareaDelPrograma(StepRunner &paso, const QString &nombre)
+{
+    QString tarea;
+    Recordset rs;
+    bool hayFila = false;
+    paso([&] {
+        gConexion.AbrirRecordset(
+            QStringLiteral(
+                "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre "
+                "FROM TA_TAREAS with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave "
+                "WHERE TA_TAREAS.USUARIO = ? AND TA_MENU.Proceso LIKE ?"),
+            rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+            {gUsuario, QStringLiteral("%") + nombre + QStringLiteral("%")});
+        hayFila = !rs.Eof();
+    });
+    paso([&] {
+        if (hayFila) {
+            tarea = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Nombre")));
+        } else {
+            const QString login = gConexion.UsuarioBase();
+            if (Igual(login, gConexion.BaseDatos()) || Igual(login, kUsuarioMantenimiento))
+                tarea = NombreEjecutable();
+        }
+    });
+    paso([&] { gConexion.CerrarRecordset(rs); });
+    return tarea;
+}
+
+// Writes the station's row of Control_Acceso; true when it was written.
+bool AsientaIngreso(StepRunner &paso, const QString &nombre, const QString &tarea)
+{
+    // The row keeps the user name exactly as it is; the literals double any apostrophe.
+    const QDateTime ahora = QDateTime::currentDateTime();
+    QStringList sentencias;
+    bool insertado = false;
+    paso([&] {
+        AgregaCampoValor(QStringLiteral("Maquina"), gInfoEstacion.NombreEquipo().trimmed().toUpper(),
+                         QStringLiteral("'"), true);
+        AgregaCampoValor(QStringLiteral("Usuario"), gUsuario.trimmed().toUpper(), QStringLiteral("'"), false);
+        AgregaCampoValor(QStringLiteral("Formulario"), nombre.trimmed().toUpper(), QStringLiteral("'"),
+                         false);
+        AgregaCampoValor(QStringLiteral("Tarea"), tarea.trimmed().toUpper(), QStringLiteral("'"), false);
+        // The engine's own date-time literal: a "dd/mm/yy" text would depend on the server's date order.
+        gCamposValores.append({QStringLiteral("Ingreso"),
+                               gConexion.LiteralFechaHora(QDateTime(
+                                   ahora.date(), QTime(ahora.time().hour(), ahora.time().minute())))});
+        AgregaCampoValor(QStringLiteral("NombreUsuario"), gUsuario, QStringLiteral("'"), false);
+        ArmaSentenciaSQL(gCamposValores, sentencias, QStringLiteral("Control_Acceso"), false);
+        insertado = GActualizarDatoScript(sentencias, true);
+    });
+    return insertado;
+}
+
+// The id of the row just written (the newest of this station, user and program). The read goes
+// through the engine adaptation and needs no lock hint (the connection reads uncommitted rows), so
+// that it runs on SQL Server, Oracle and the embedded database alike.
+void LeeIdIngreso(StepRunner &paso, const QString &nombre)
+{
+    paso([&] {
+        Recordset rs;
+        gConexion.AbrirRecordset(
+            AdaptaSQLMotor(QStringLiteral("SELECT MAX(id) AS id FROM Control_Acceso "
+                                          "WHERE Maquina = ? AND NombreUsuario = ? AND Formulario = ?")),
+            rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+            {gInfoEstacion.NombreEquipo().trimmed().toUpper(), gUsuario, nombre.trimmed().toUpper()});
+        if (!rs.Eof() && !rs.Valor(QStringLiteral("id")).isNull())
+            gIdControlAcceso = qint32(rs.Valor(QStringLiteral("id")).toLongLong());
+        gConexion.CerrarRecordset(rs);
+    });
+}
+
+} // namespace
+
 void RegistrarIngreso(const QString &programa)
 {
     StepRunner paso = StepRunner::saltando(QStringLiteral("RegistrarIngreso"));
@@ -346,69 +451,9 @@ void RegistrarIngreso(const QString &programa)
             return;
     }
 
-    QString tarea;
-    if (buscarTarea) {
-        Recordset rs;
-        bool hayFila = false;
-        paso([&] {
-            gConexion.AbrirRecordset(
-                QStringLiteral(
-                    "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre "
-                    "FROM TA_TAREAS with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave "
-                    "WHERE TA_TAREAS.USUARIO = ? AND TA_MENU.Proceso LIKE ?"),
-                rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
-                {gUsuario, QStringLiteral("%") + nombre + QStringLiteral("%")});
-            hayFila = !rs.Eof();
-        });
-        paso([&] {
-            if (hayFila) {
-                tarea = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Nombre")));
-            } else {
-                const QString login = gConexion.UsuarioBase();
-                if (Igual(login, gConexion.BaseDatos()) || Igual(login, kUsuarioMantenimiento))
-                    tarea = NombreEjecutable();
-            }
-        });
-        paso([&] { gConexion.CerrarRecordset(rs); });
-    }
-
+    const QString tarea = buscarTarea ? TareaDelPrograma(paso, nombre) : QString();
     if (Igual(NombreEjecutable(), kMenuPrincipal))
         return;
-
-    // The row keeps the user name exactly as it is; the literals double any apostrophe.
-    const QDateTime ahora = QDateTime::currentDateTime();
-    QStringList sentencias;
-    bool insertado = false;
-    paso([&] {
-        AgregaCampoValor(QStringLiteral("Maquina"), gInfoEstacion.NombreEquipo().trimmed().toUpper(),
-                         QStringLiteral("'"), true);
-        AgregaCampoValor(QStringLiteral("Usuario"), gUsuario.trimmed().toUpper(), QStringLiteral("'"), false);
-        AgregaCampoValor(QStringLiteral("Formulario"), nombre.trimmed().toUpper(), QStringLiteral("'"),
-                         false);
-        AgregaCampoValor(QStringLiteral("Tarea"), tarea.trimmed().toUpper(), QStringLiteral("'"), false);
-        // The engine's own date-time literal: a "dd/mm/yy" text would depend on the server's date order.
-        gCamposValores.append({QStringLiteral("Ingreso"),
-                               gConexion.LiteralFechaHora(QDateTime(
-                                   ahora.date(), QTime(ahora.time().hour(), ahora.time().minute())))});
-        AgregaCampoValor(QStringLiteral("NombreUsuario"), gUsuario, QStringLiteral("'"), false);
-        ArmaSentenciaSQL(gCamposValores, sentencias, QStringLiteral("Control_Acceso"), false);
-        insertado = GActualizarDatoScript(sentencias, true);
-    });
-    if (!insertado)
-        return;
-
-    // The id of the row just written (the newest of this station, user and program). The read goes
-    // through the engine adaptation and needs no lock hint (the connection reads uncommitted rows), so
-    // that it runs on SQL Server, Oracle and the embedded database alike.
-    paso([&] {
-        Recordset rs;
-        gConexion.AbrirRecordset(
-            AdaptaSQLMotor(QStringLiteral("SELECT MAX(id) AS id FROM Control_Acceso "
-                                          "WHERE Maquina = ? AND NombreUsuario = ? AND Formulario = ?")),
-            rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
-            {gInfoEstacion.NombreEquipo().trimmed().toUpper(), gUsuario, nombre.trimmed().toUpper()});
-        if (!rs.Eof() && !rs.Valor(QStringLiteral("id")).isNull())
-            gIdControlAcceso = qint32(rs.Valor(QStringLiteral("id")).toLongLong());
-        gConexion.CerrarRecordset(rs);
-    });
+    if (AsientaIngreso(paso, nombre, tarea))
+        LeeIdIngreso(paso, nombre);
 }

@@ -80,6 +80,9 @@ private:
         const bool dentro;
     };
     bool EntraNivel();
+    // Between the members of an object or the items of a list: false at `cierre` (passed) and at the
+    // end of the text (with its message); otherwise passes a "," and the blanks after it.
+    bool OtroElemento(char16_t cierre);
     QString ParseJsonString();
     JsonValue ParseJsonNumber();
     JsonValue ParseJsonBoolean();
@@ -210,6 +213,23 @@ bool Lector::EntraNivel()
     return false;
 }
 
+bool Lector::OtroElemento(char16_t cierre)
+{
+    SkipJsonBlanks();
+    if (es(cierre)) {
+        ++pos;
+        return false;
+    }
+    if (es(',')) {
+        ++pos;
+        SkipJsonBlanks();
+    } else if (pos >= n) {
+        Mensaje(QStringLiteral("Missing '") + QChar(cierre) + QStringLiteral("': ") + Ultimos20());
+        return false;
+    }
+    return true;
+}
+
 JsonValue Lector::ParseJsonObject()
 {
     auto objeto = std::make_shared<JsonObject>();
@@ -223,19 +243,7 @@ JsonValue Lector::ParseJsonObject()
     if (!nivel.dentro)
         return resultado;
     ++pos;
-    for (;;) {
-        SkipJsonBlanks();
-        if (es('}')) {
-            ++pos;
-            return resultado;
-        }
-        if (es(',')) {
-            ++pos;
-            SkipJsonBlanks();
-        } else if (pos >= n) {
-            Mensaje(QStringLiteral("Missing '}': ") + Ultimos20());
-            return resultado;
-        }
+    while (OtroElemento('}')) {
         const QString clave = ParseJsonKey();
         JsonValue valor = ParseJsonValue();
         if (m_falla) {
@@ -251,6 +259,7 @@ JsonValue Lector::ParseJsonObject()
             return resultado;
         }
     }
+    return resultado;
 }
 
 JsonValue Lector::ParseJsonArray()
@@ -267,19 +276,7 @@ JsonValue Lector::ParseJsonArray()
     if (!nivel.dentro)
         return resultado;
     ++pos;
-    for (;;) {
-        SkipJsonBlanks();
-        if (es(']')) {
-            ++pos;
-            return resultado;
-        }
-        if (es(',')) {
-            ++pos;
-            SkipJsonBlanks();
-        } else if (pos >= n) {
-            Mensaje(QStringLiteral("Missing ']': ") + Ultimos20());
-            return resultado;
-        }
+    while (OtroElemento(']')) {
         const qsizetype inicio = pos;
         JsonValue valor = ParseJsonValue();
         if (m_falla) {
@@ -293,6 +290,7 @@ JsonValue Lector::ParseJsonArray()
         if (m_abortado || pos == inicio)
             return resultado;
     }
+    return resultado;
 }
 
 // The key is read up to its ":" with the quotes left out and every blank dropped, also inside the

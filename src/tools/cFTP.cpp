@@ -202,6 +202,56 @@ quint64 FileTimeDe(const QDateTime &momento)
     return quint64(momento.toMSecsSinceEpoch() * 10000 + kEpocaUnix);
 }
 
+QString TextoVisible(const QString &texto, bool conSaltos)
+{
+    const auto marca = [](const char *prefijo, char16_t u, int cifras) {
+        return QLatin1String(prefijo) +
+               QString::number(u, 16).toUpper().rightJustified(cifras, QLatin1Char('0'));
+    };
+    QString t;
+    t.reserve(texto.size());
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' && conSaltos)
+            t += c;
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            t += marca("\\x", u, 2);
+        else if (c.category() == QChar::Other_Format || u == 0x2028 || u == 0x2029)
+            t += marca("\\u", u, 4);
+        else
+            t += c;
+    }
+    return t;
+}
+
+QString NombreLocal(const QString &remoto)
+{
+    QString nombre;
+    nombre.reserve(remoto.size());
+    for (const QChar c : remoto) {
+        const char16_t u = c.unicode();
+        const bool mala = u < 0x20 || (u >= 0x7F && u < 0xA0) || c == QLatin1Char('/') ||
+                          c == QLatin1Char('\\') || c.category() == QChar::Other_Format;
+        nombre += mala ? QChar(u'_') : c;
+    }
+    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String(".."))
+        nombre = QStringLiteral("archivo") + nombre.replace(QLatin1Char('.'), QLatin1Char('_'));
+    // The file system takes at most 255 bytes for a name; the end (the extension) is kept.
+    qsizetype desde = nombre.size();
+    int bytes = 0;
+    while (desde > 0) {
+        qsizetype i = desde - 1;
+        if (nombre.at(i).isLowSurrogate() && i > 0 && nombre.at(i - 1).isHighSurrogate())
+            --i;
+        const int n = int(QStringView(nombre).sliced(i, desde - i).toUtf8().size());
+        if (bytes + n > 255)
+            break;
+        bytes += n;
+        desde = i;
+    }
+    return nombre.sliced(desde);
+}
+
 QString TextoAtributos(const cDirItem &item)
 {
     const auto marca = [](bool puesto, char letra) {
@@ -242,11 +292,11 @@ void cFTP::RegistrarErrorInternet(const ResultadoFtp &r, const QString &operacio
         registra(r.codigo, operacion, r.mensaje);
         return;
     }
-    // The server said why: its reply is the operator's message.
-    m_ultimoError = r.respuesta;
+    // The server said why: its reply is the operator's message (it may repeat a name as listed).
+    m_ultimoError = TextoVisible(r.respuesta, true);
     if (!OcultarMsg) {
         FrmMsg *v = FrmMsg::Instancia();
-        v->Label1->setText(r.respuesta);
+        v->Label1->setText(m_ultimoError);
         v->Label1->repaint();
     }
 }
@@ -445,13 +495,29 @@ cDirList *cFTP::GetDirectoryListing(const QString &sFilter)
     const QString operacion = QStringLiteral("FtpFindFirstFile");
     if (!libre(operacion))
         return nullptr;
+    m_avisoListado.clear();
     QVector<EntradaFtp> entradas;
+    ResumenListado resumen;
     const QString dir = m_directorio;
-    const ResultadoFtp r = enHilo([&] { return m_cliente->Listar(dir, &entradas); });
+    const ResultadoFtp r = enHilo([&] { return m_cliente->Listar(dir, &entradas, &resumen); });
     if (!r.ok) {
         RegistrarErrorInternet(r, operacion);
         return nullptr;
     }
+    QStringList avisos;
+    if (resumen.recortado)
+        avisos << QStringLiteral("La lista de la carpeta es demasiado larga: se muestran sus primeras %1 "
+                                 "entradas.")
+                      .arg(QLocale().toString(entradas.size()));
+    if (resumen.rechazados > 0)
+        avisos << (resumen.rechazados == 1
+                       ? QStringLiteral("El servidor listó un nombre que no puede ser el de un archivo de la "
+                                        "carpeta (con \"/\", \"\\\" o caracteres nulos): no se muestra.")
+                       : QStringLiteral(
+                             "El servidor listó %1 nombres que no pueden ser los de archivos de la "
+                             "carpeta (con \"/\", \"\\\" o caracteres nulos): no se muestran.")
+                             .arg(resumen.rechazados));
+    m_avisoListado = avisos.join(QStringLiteral("\r\n"));
     // "*.*" and "*" take every name, as the suite's patterns mean.
     const QString filtro = sFilter.trimmed();
     std::optional<QRegularExpression> patron;
@@ -584,59 +650,85 @@ bool cFTP::SimpleFTPGetFile(const QString &sLocal, const QString &sRemote)
     return bajaArchivo(sLocal, sRemote, false);
 }
 
+// One download: the names it reports under, the local file it writes and what the transfer left.
+struct cFTP::Bajada {
+    QString local;
+    QString ruta; // the remote file, absolute
+    QString operacion;
+    QString procedimiento = QStringLiteral("ftpdownloadfile");
+    Transferencia t;
+    ArchivoDestino destino;
+    std::optional<int> errorEscritura; // the local write that ended it, when the operator gave up
+};
+
 bool cFTP::bajaArchivo(const QString &sLocal, const QString &sRemote, bool conAvance)
 {
-    const QString nombreOperacion =
-        conAvance ? QStringLiteral("FtpOpenFile:GetFile") : QStringLiteral("SimpleFtpGetFile");
-    const QString procedimiento = QStringLiteral("ftpdownloadfile");
-    if (sLocal.isEmpty() || sRemote.isEmpty())
+    Bajada b;
+    b.operacion = conAvance ? QStringLiteral("FtpOpenFile:GetFile") : QStringLiteral("SimpleFtpGetFile");
+    if (sLocal.isEmpty() || sRemote.isEmpty() || !libre(b.operacion))
         return false;
-    if (!libre(nombreOperacion))
+    b.local = sLocal;
+    b.ruta = absoluta(sRemote);
+    b.t.conAvance = conAvance;
+    if (!preparaAvance(b) || !creaDestino(b) || !recibe(b) || !reemplazaDestino(b))
         return false;
-    const QString ruta = absoluta(sRemote);
-    Transferencia t;
-    t.conAvance = conAvance;
+    if (conAvance)
+        avance(b.t, b.t.movidos.load(), true);
+    return true;
+}
 
-    if (conAvance) {
-        // The size only scales the progress: the file is read to the end of its data, whatever the
-        // size said, and an empty file is fetched like any other.
-        qint64 tamanio = -1;
-        const ResultadoFtp r = enHilo([&] { return m_cliente->Tamanio(ruta, &tamanio); });
-        if (!r.ok) {
-            RegistrarErrorInternet(r, r.codigo == ClienteFtp::ErrorArchivoInexistente
-                                          ? nombreOperacion
-                                          : QStringLiteral("FtpFindFirstFile"));
-            return false;
-        }
-        t.total = std::max<qint64>(tamanio, 0);
-        barraInicial(t.total);
+// The size only scales the progress: the file is read to the end of its data, whatever the size
+// said, and an empty file is fetched like any other.
+bool cFTP::preparaAvance(Bajada &b)
+{
+    if (!b.t.conAvance)
+        return true;
+    qint64 tamanio = -1;
+    const ResultadoFtp r = enHilo([&] { return m_cliente->Tamanio(b.ruta, &tamanio); });
+    if (!r.ok) {
+        RegistrarErrorInternet(r, r.codigo == ClienteFtp::ErrorArchivoInexistente
+                                      ? b.operacion
+                                      : QStringLiteral("FtpFindFirstFile"));
+        return false;
     }
+    b.t.total = std::max<qint64>(tamanio, 0);
+    barraInicial(b.t.total);
+    return true;
+}
 
-    // The local file: created before anything is fetched. A failure goes to the operator, whose
-    // Retry tries again; any other answer ends the download.
-    ArchivoDestino destino;
-    const auto fallaLocal = [&](int codigo, const QString &archivo) {
-        const ErrorSistema e(NumeroErrorArchivo(codigo), DescripcionErrorArchivo(codigo, archivo),
-                             QStringLiteral("cFTP"));
-        if (conAvance && ReportaError(e, 18, procedimiento) == Respuesta::Reintentar)
-            return true;
-        registra(int(e.Numero), conAvance ? procedimiento : nombreOperacion, e.Descripcion);
-        return false;
-    };
+// A failure of the local file goes to the operator, whose Retry tries again (true); any other
+// answer ends the download.
+bool cFTP::fallaLocal(Bajada &b, int codigo)
+{
+    const ErrorSistema e(NumeroErrorArchivo(codigo), DescripcionErrorArchivo(codigo, b.local),
+                         QStringLiteral("cFTP"));
+    if (b.t.conAvance && ReportaError(e, 18, b.procedimiento) == Respuesta::Reintentar)
+        return true;
+    registra(int(e.Numero), b.t.conAvance ? b.procedimiento : b.operacion, e.Descripcion);
+    return false;
+}
+
+// The local file is created before anything is fetched.
+bool cFTP::creaDestino(Bajada &b)
+{
     for (;;) {
-        const int e = destino.crear(sLocal);
+        const int e = b.destino.crear(b.local);
         if (e == 0)
-            break;
-        if (!fallaLocal(e, sLocal))
+            return true;
+        if (!fallaLocal(b, e))
             return false;
     }
+}
 
-    std::optional<int> errorEscritura;
+// The transfer itself; a failed or abandoned one leaves the old local file as it was.
+bool cFTP::recibe(Bajada &b)
+{
+    Transferencia &t = b.t;
     const ClienteFtp::Receptor receptor = [&](const char *datos, qint64 largo) {
         t.iniciada = true;
         while (!m_cancelado.load()) {
             int e = 0;
-            const qint64 n = destino.escribir(datos, largo, &e);
+            const qint64 n = b.destino.escribir(datos, largo, &e);
             if (n == largo) {
                 t.movidos += largo;
                 return true;
@@ -649,47 +741,48 @@ bool cFTP::bajaArchivo(const QString &sLocal, const QString &sRemote, bool conAv
             // The operator is asked on the window's thread; this one waits for the answer.
             bool reintentar = false;
             QMetaObject::invokeMethod(
-                this, [&] { reintentar = fallaLocal(e, sLocal); }, Qt::BlockingQueuedConnection);
+                this, [&] { reintentar = fallaLocal(b, e); }, Qt::BlockingQueuedConnection);
             if (!reintentar) {
-                errorEscritura = e;
+                b.errorEscritura = e;
                 return false;
             }
         }
         return false;
     };
     const bool ascii = m_ascii;
-    const ResultadoFtp r = enHilo([&] { return m_cliente->Bajar(ruta, ascii, receptor); }, &t);
-    if (errorEscritura) {
-        // The operator's answer ended it; the old local file stays as it was.
-        destino.descartar();
+    const ResultadoFtp r = enHilo([&] { return m_cliente->Bajar(b.ruta, ascii, receptor); }, &t);
+    if (b.errorEscritura) {
+        // The operator's answer ended it: already reported.
+        b.destino.descartar();
         return false;
     }
-    if (!r.ok) {
-        destino.descartar();
-        if (!conAvance || !t.iniciada.load()) {
-            RegistrarErrorInternet(r, nombreOperacion);
-        } else {
-            const bool ultimoBloque = t.movidos.load() >= t.total / kBloque * kBloque;
-            RegistrarErrorInternet(r, ultimoBloque ? QStringLiteral("InternetReadFile2")
-                                                   : QStringLiteral("InternetReadFile"));
-        }
-        return false;
+    if (r.ok)
+        return true;
+    b.destino.descartar();
+    if (!t.conAvance || !t.iniciada.load()) {
+        RegistrarErrorInternet(r, b.operacion);
+    } else {
+        const bool ultimoBloque = t.movidos.load() >= t.total / kBloque * kBloque;
+        RegistrarErrorInternet(r, ultimoBloque ? QStringLiteral("InternetReadFile2")
+                                               : QStringLiteral("InternetReadFile"));
     }
-    // The server confirmed the whole file: only now does it replace the old one.
-    if (const int e = destino.cerrar(); e != 0) {
-        destino.descartar();
-        registra(int(NumeroErrorArchivo(e)), conAvance ? procedimiento : nombreOperacion,
-                 DescripcionErrorArchivo(e, sLocal));
+    return false;
+}
+
+// The server confirmed the whole file: only now does it replace the old one.
+bool cFTP::reemplazaDestino(Bajada &b)
+{
+    if (const int e = b.destino.cerrar(); e != 0) {
+        b.destino.descartar();
+        registra(int(NumeroErrorArchivo(e)), b.t.conAvance ? b.procedimiento : b.operacion,
+                 DescripcionErrorArchivo(e, b.local));
         return false;
     }
     for (;;) {
-        const int e = destino.reemplazar();
+        const int e = b.destino.reemplazar();
         if (e == 0)
-            break;
-        if (!fallaLocal(e, sLocal))
+            return true;
+        if (!fallaLocal(b, e))
             return false;
     }
-    if (conAvance)
-        avance(t, t.movidos.load(), true);
-    return true;
 }

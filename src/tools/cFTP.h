@@ -18,7 +18,8 @@ struct ResultadoFtp;
 // or false (or a sentinel number); the reason of the last failure is GetLastErrorMessage:
 //   - a refusal of the server: its reply alone ("550 /x.txt: No such file or directory.");
 //   - any other failure: the operation's name, " error code: ", the code and " Message: " with a
-//     Spanish description.
+//     Spanish description. The codes are the session's own (ClienteFtp's numbers, the ones the
+//     suite's FTP messages have always shown, and those below), never the transport library's.
 //
 // The network work runs on a helper thread while this one keeps the event loop turning, so windows
 // repaint and the progress event reaches its handler during a transfer, and CancelarTransferencia
@@ -70,8 +71,11 @@ public:
     // Size in bytes; -1 when there is no such file, -2 on another failure.
     qint64 GetFTPFileSize(const QString &sFile);
     // Lists the current directory into Directory, filtered by the pattern ("*.*" is everything).
-    // nullptr when the listing failed or found nothing (nothing found records no error).
+    // nullptr when the listing failed or found nothing (nothing found records no error). Names the
+    // server lists that cannot be names in the directory are left out, and a listing too long is cut:
+    // AvisoListado then says so (empty when the last listing left nothing out).
     cDirList *GetDirectoryListing(const QString &sFilter);
+    QString AvisoListado() const { return m_avisoListado; }
 
     void SetTransferASCII() { m_ascii = true; }
     void SetTransferBinary() { m_ascii = false; }
@@ -93,6 +97,7 @@ signals:
 
 private:
     struct Transferencia;
+    struct Bajada;
 
     ResultadoFtp enHilo(const std::function<ResultadoFtp()> &trabajo, Transferencia *t = nullptr);
     bool libre(const QString &operacion);
@@ -102,6 +107,12 @@ private:
     bool comando(const QString &operacion, const QStringList &comandos, QStringList *respuestas = nullptr);
     bool cambiaDirectorio(const QString &sDir, bool registrar);
     bool bajaArchivo(const QString &sLocal, const QString &sRemote, bool conAvance);
+    // bajaArchivo's steps (cFTP.cpp).
+    bool preparaAvance(Bajada &b);
+    bool fallaLocal(Bajada &b, int codigo);
+    bool creaDestino(Bajada &b);
+    bool recibe(Bajada &b);
+    bool reemplazaDestino(Bajada &b);
     bool subeArchivo(const QString &sLocal, const QString &sRemote, bool conAvance);
     void barraInicial(qint64 total);
     void avance(Transferencia &t, qint64 cuenta, bool final);
@@ -109,6 +120,7 @@ private:
     std::unique_ptr<ClienteFtp> m_cliente;
     cDirList m_lista;
     QString m_ultimoError;
+    QString m_avisoListado;
     QString m_directorio = QStringLiteral("/");
     bool m_ascii = true;
     bool m_pasivo = false;
@@ -123,6 +135,16 @@ private:
 QDateTime ConvertirFileTime(quint64 fileTime);
 // The file time of a UTC date and time (0 for an invalid one).
 quint64 FileTimeDe(const QDateTime &momento);
+
+// A text from the server as the operator may see it in a list or a message box: control characters
+// (line feeds too, unless `conSaltos`) as \xHH and invisible format characters (those that reverse the
+// writing direction, for one) as \uHHHH, so that a CR or ESC in a name neither breaks the list or the
+// box nor hides part of the name. A listed name holds no "\" (LectorListado), so the marks are its own.
+QString TextoVisible(const QString &texto, bool conSaltos = false);
+
+// The bare local file name a remote name is saved under: separators, NUL and control characters
+// become "_"; never empty, "." or "..". Put in a folder, it stays in that folder.
+QString NombreLocal(const QString &remoto);
 
 // The attributes of a listing entry as nine marks of three characters: A C D H N O R S T, each the
 // letter between blanks when set and " - " when not.

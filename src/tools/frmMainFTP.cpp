@@ -327,33 +327,48 @@ void frmMainFTP::TxtDir_KeyPress(int KeyAscii)
         CargarListaArchivos();
 }
 
+// Each row shows its name with control characters escaped and keeps the name as the server listed
+// it, which is what the commands act on.
 void frmMainFTP::CargarListaArchivos()
 {
-    TxtDir->setText(mFTP->GetFTPDirectory().trimmed());
+    const QString directorio = mFTP->GetFTPDirectory().trimmed();
+    TxtDir->setText(TextoVisible(directorio));
     mFTP->GetDirectoryListing(QStringLiteral("*.*"));
     lv->clear();
     const QIcon carpeta = style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon archivo = style()->standardIcon(QStyle::SP_FileIcon);
-    auto *padre = new QTreeWidgetItem(lv, {kPadre});
+    // The rows are made apart and handed to the list at once: one at a time, a folder of tens of
+    // thousands of entries takes the list seconds.
+    QList<QTreeWidgetItem *> nuevas;
+    nuevas.reserve(mFTP->Directory().Count() + 1);
+    auto *padre = new QTreeWidgetItem(QStringList{kPadre});
+    padre->setData(0, Qt::UserRole, kPadre);
     padre->setIcon(0, carpeta);
+    nuevas << padre;
     for (const cDirItem &i : mFTP->Directory()) {
-        auto *fila = new QTreeWidgetItem(lv, {i.Filename});
-        if (i.Directory) {
-            fila->setIcon(0, carpeta);
-            fila->setText(1, kMarcaDirectorio);
-        } else {
-            fila->setIcon(0, archivo);
-            fila->setText(1, QString::number(i.FileSize));
-            fila->setText(2, i.LastWriteTime.isValid() ? FechaHoraGeneral(i.LastWriteTime) : QString());
-            fila->setText(3, TextoAtributos(i));
-        }
+        auto *fila = new QTreeWidgetItem(
+            i.Directory
+                ? QStringList{TextoVisible(i.Filename), kMarcaDirectorio}
+                : QStringList{TextoVisible(i.Filename), QString::number(i.FileSize),
+                              i.LastWriteTime.isValid() ? FechaHoraGeneral(i.LastWriteTime) : QString(),
+                              TextoAtributos(i)});
+        fila->setData(0, Qt::UserRole, i.Filename);
+        fila->setIcon(0, i.Directory ? carpeta : archivo);
+        nuevas << fila;
     }
+    lv->addTopLevelItems(nuevas);
+    // What the listing left out is told once per folder, not at every refresh.
+    const QString aviso = mFTP->AvisoListado();
+    const QString clave = directorio + QLatin1Char('\n') + aviso;
+    if (!aviso.isEmpty() && clave != m_avisoMostrado)
+        MsgBox(aviso, Botones::IconoExclamacion, QStringLiteral("Aviso al Operador"));
+    m_avisoMostrado = aviso.isEmpty() ? QString() : clave;
 }
 
 QString frmMainFTP::filaElegida() const
 {
     const QList<QTreeWidgetItem *> elegidas = lv->selectedItems();
-    return elegidas.isEmpty() ? QString() : elegidas.first()->text(0);
+    return elegidas.isEmpty() ? QString() : elegidas.first()->data(0, Qt::UserRole).toString();
 }
 
 const cDirItem *frmMainFTP::entrada(const QString &nombre) const
@@ -421,9 +436,11 @@ void frmMainFTP::transfiere(bool elegido, const QString &local, const std::funct
     muestraTransferencia(false);
 }
 
+// The dialog proposes the bare name in the last folder used: whatever the server calls the file, the
+// proposal stays in that folder.
 void frmMainFTP::bajar(const QString &remoto)
 {
-    const QString sugerido = QDir(m_carpetaLocal).filePath(remoto);
+    const QString sugerido = QDir(m_carpetaLocal).filePath(NombreLocal(remoto));
     const QString local =
         dialogs().saveFileName(QString(), sugerido, QStringLiteral("Todos los archivos (*)")).trimmed();
     transfiere(
@@ -453,7 +470,8 @@ void frmMainFTP::cmdDelete_Click()
     const QString fila = filaElegida();
     if (fila.isEmpty() || fila == kPadre)
         return;
-    if (MsgBox(QStringLiteral("Esta usted seguro que desea eliminar") + fila + QStringLiteral("?"),
+    const QString visible = TextoVisible(fila);
+    if (MsgBox(QStringLiteral("Esta usted seguro que desea eliminar") + visible + QStringLiteral("?"),
                Botones::IconoPregunta + Botones::SiNo, QStringLiteral("Delete?")) != Respuesta::Si)
         return;
     const cDirItem *i = entrada(fila);
@@ -461,12 +479,13 @@ void frmMainFTP::cmdDelete_Click()
     if (i && i->Directory) {
         ok = mFTP->RemoveFTPDirectory(fila);
         if (ok)
-            MsgBox(QStringLiteral("El directorio ") + fila + QStringLiteral(" fue eliminado correctamente"),
+            MsgBox(QStringLiteral("El directorio ") + visible +
+                       QStringLiteral(" fue eliminado correctamente"),
                    Botones::IconoInformacion);
     } else {
         ok = mFTP->DeleteFTPFile(fila);
         if (ok)
-            MsgBox(QStringLiteral("El Archivo ") + fila + QStringLiteral(" fue eliminado correctamente."),
+            MsgBox(QStringLiteral("El Archivo ") + visible + QStringLiteral(" fue eliminado correctamente."),
                    Botones::IconoInformacion);
     }
     if (ok)
@@ -512,7 +531,8 @@ void frmMainFTP::cmdCreateDir_Click()
     if (!aceptado || nombre.isEmpty())
         return;
     if (mFTP->CreateFTPDirectory(nombre)) {
-        MsgBox(QStringLiteral("El Directorio ") + nombre + QStringLiteral(" fue creado correctamente"),
+        MsgBox(QStringLiteral("El Directorio ") + TextoVisible(nombre) +
+                   QStringLiteral(" fue creado correctamente"),
                Botones::IconoInformacion);
         CargarListaArchivos();
     } else {

@@ -99,6 +99,7 @@ private:
 
     QElapsedTimer m_reloj;
     QString m_carpetaLocal;
+    QString m_avisoMostrado; // the folder and the listing's notice last told
     bool m_cerrarPendiente = false;
 };
 

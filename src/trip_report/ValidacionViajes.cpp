@@ -1,6 +1,7 @@
 #include "ValidacionViajes.h"
 
 #include "ChequeosComprobante.h"
+#include "ComparaTextos.h"
 #include "ConexionDatos.h"
 #include "ErrorSistema.h"
 #include "FormulaViajes.h"
@@ -9,11 +10,6 @@
 
 namespace
 {
-
-bool Igual(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 // A row of `tabla` whose trimmed `columna` equals the code. The key column handed along does not
 // restrict the test: the WHERE clause replaces it.

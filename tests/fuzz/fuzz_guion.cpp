@@ -22,6 +22,7 @@ public:
     }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QDate> pickDate(const QDate &initial, const QString &) override { return initial; }
 };
 
 } // namespace

@@ -1,9 +1,10 @@
-// A T-SQL batch with any text: tokenized, split into statements, rewritten for SQLite, and each
-// statement run on an in-memory database that carries our T-SQL functions and a small table, as the
-// data layer runs the suite's statements on the embedded engine. A function given extreme arguments
-// answers NULL or an error, never an overflow or gigabytes of memory; a run ends after a bounded
-// amount of work.
+// A T-SQL batch with any text: tokenized, split into statements, checked for SQLite's dialect,
+// rewritten for SQLite, and each statement run on an in-memory database that carries our T-SQL
+// functions and a small table, as the data layer runs the suite's statements on the embedded engine.
+// A function given extreme arguments answers NULL or an error, never an overflow or gigabytes of
+// memory; a run ends after a bounded amount of work.
 
+#include "ChequeoDialecto.h"
 #include "EntornoFuzz.h"
 #include "SqlDialect.h"
 #include "SqliteFunctions.h"
@@ -77,8 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     sqlite3_set_authorizer(db, Autoriza, nullptr);
     int pasos = 0;
     sqlite3_progress_handler(db, 1000, Interrumpe, &pasos);
-    for (const QString &sentencia : SqlDialect::DividirLote(lote))
+    for (const QString &sentencia : SqlDialect::DividirLote(lote)) {
+        (void)ChequeoDialecto::Buscar(sentencia);
         Ejecuta(db, SqlDialect::ASqlite(sentencia));
+    }
     sqlite3_close(db);
     return 0;
 }

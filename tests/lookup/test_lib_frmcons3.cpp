@@ -345,7 +345,7 @@ TEST_F(ListaConsulta, FiltroConLikeBuscaPalabrasEnCualquierParte)
 
 TEST_F(ListaConsulta, F5DespuesDeOrdenarPorFechaVaAntesDelOrden)
 {
-    base.ejecutar("UPDATE MA_CHOFERES SET CARNET_VENCE = '2025-0' || CODIGO || '-01'");
+    base.ejecutar("UPDATE MA_CHOFERES SET CARNET_VENCE = '2025-0' + CODIGO + '-01'");
     Lib_FrmCons3 w;
     w.SQL = "SELECT CODIGO, NOMBRE, CARNET_VENCE AS FECHA_VENCE FROM MA_CHOFERES";
     w.OrdenarPorLwv = true;

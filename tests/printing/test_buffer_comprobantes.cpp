@@ -26,9 +26,6 @@ protected:
     void SetUp() override
     {
         ConBaseDePrueba::SetUp();
-        qputenv("TEMP", "1");
-        qputenv("TMP", base.carpeta().toUtf8());
-        gCantidadDecimales = QStringLiteral("2");
         base.ejecutar(
             QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SIGNO) VALUES ('FC', 'Factura', 1), "
                            "('NC', 'Nota de Crédito', -1), ('RM', 'Remito', 0)"));
@@ -174,7 +171,7 @@ TEST_F(BufferComprobantesTest, FacturaCompletaEnOrdenDeImpresion)
         EXPECT_EQ(v, letras);
     for (const QString &v : Columna(QStringLiteral("FORMADEPAGO")))
         EXPECT_EQ(v, QStringLiteral("Transferencia bancaria a 30 días").leftJustified(250));
-    for (const QString &v : Columna(QStringLiteral("TC || '|' || IDCOMPROBANTE || '|' || IDCOMPLEMENTO")))
+    for (const QString &v : Columna(QStringLiteral("CONCAT(TC, '|', IDCOMPROBANTE, '|', IDCOMPLEMENTO)")))
         EXPECT_EQ(v, QStringLiteral("FC|000200000015A|0"));
     // the trip of the other concept, as the document shows it
     EXPECT_EQ(Columna(QStringLiteral("COLUMNA12")).at(4), QStringLiteral("03/05/2026"));
@@ -265,7 +262,7 @@ TEST_F(BufferComprobantesTest, AgregarConservaLasFilasAnterioresAdelante)
 
 TEST_F(BufferComprobantesTest, UnaLineaQueFallaSeInformaYLasDemasSeEscriben)
 {
-    base.ejecutar(
+    EjecutaEnSqlite(
         QStringLiteral("CREATE TRIGGER falla_flete BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.COLUMNA2 = "
                        "'Flete de Toay' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
     const ResultadoBuffer r = Llena();
@@ -367,7 +364,7 @@ TEST_F(BufferComprobantesTest, NombreDeEstacionLargoSeCortaAlAnchoDeLaColumna)
     // what EstacionBuffer::Actual() does with a long identity
     const EstacionBuffer larga{QString(150, u'x').left(kAnchoUsuarioBuffer), QStringLiteral("X")};
     ASSERT_TRUE(Llena(QStringLiteral("FC"), kFactura, larga).Completo());
-    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE LENGTH(USUARIO) = ?"),
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE LEN(USUARIO) = ?"),
                      {kAnchoUsuarioBuffer}),
               7);
     const EstacionBuffer actual = EstacionBuffer::Actual();
@@ -394,7 +391,7 @@ protected:
     {
         Recordset rs;
         gConexion.AbrirRecordset(
-            QStringLiteral("SELECT DISTINCT TC || ' ' || IDCOMPROBANTE || '/' || IDCOMPLEMENTO "
+            QStringLiteral("SELECT DISTINCT CONCAT(TC, ' ', IDCOMPROBANTE, '/', IDCOMPLEMENTO) "
                            "FROM AUX_MV_CPTE ORDER BY 1"),
             rs);
         QStringList s;

@@ -33,11 +33,8 @@ protected:
     {
         ConBaseDePrueba::SetUp();
         ASSERT_TRUE(programa.isValid() && imagenes.isValid() && trabajo.isValid());
-        qputenv("TEMP", "1");
-        qputenv("TMP", base.carpeta().toUtf8());
         qputenv("SUITE_PROGRAM_DIR", programa.path().toUtf8());
         InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), trabajo.path());
-        gCantidadDecimales = QStringLiteral("2");
         afip = Archivo(programa.path(), QStringLiteral("AFIP.PNG"), "afip");
         arca = Archivo(programa.path(), QStringLiteral("ARCA.PNG"), "arca-logo");
         logo = Archivo(imagenes.path(), QStringLiteral("logo.jpg"), "logo de la empresa");

@@ -23,9 +23,6 @@ protected:
     void SetUp() override
     {
         ConBaseDePrueba::SetUp();
-        qputenv("TEMP", "1");
-        qputenv("TMP", base.carpeta().toUtf8());
-        gCantidadDecimales = QStringLiteral("2");
         gMaderera = false;
         base.ejecutar(QStringLiteral(
             "INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SIGNO) VALUES ('FC', 'Factura', 1), "
@@ -332,9 +329,9 @@ TEST_F(LineasTest, ColumnasDeLaLineaYDelRubroMaderero)
     EXPECT_EQ(Columna(QStringLiteral("PIEDEPAGINA"), "IN"), (QStringList{"PRV-77", "X"}));
     EXPECT_EQ(Columna(QStringLiteral("IDARTICULO"), "IN"), (QStringList{"MRV", "O'B"}));
     EXPECT_EQ(Columna(QStringLiteral("CANTIDAD_ORIGEN"), "IN")[0], QStringLiteral("4"));
-    EXPECT_EQ(Columna(QStringLiteral("COLUMNA12 || '|' || COLUMNA13 || '|' || COLUMNA14 || '|' || COLUMNA15"),
-                      "IN")[0],
-              QStringLiteral("3|230|KG|115"));
+    EXPECT_EQ(
+        Columna(QStringLiteral("CONCAT(COLUMNA12, '|', COLUMNA13, '|', COLUMNA14, '|', COLUMNA15)"), "IN")[0],
+        QStringLiteral("3|230|KG|115"));
 
     gMaderera = true;
     ASSERT_TRUE(Llena("RM", "000100000003R").Completo());
@@ -460,7 +457,8 @@ TEST_F(PedidoTest, LasLineasPendientesDelPedidoSiguenALosInsumos)
     EXPECT_EQ(Columna(QStringLiteral("CANTIDAD_ORIGEN"), "IN").last(), QStringLiteral("5"));
     EXPECT_EQ(Columna(QStringLiteral("COLUMNA17"), "IN").last(), QStringLiteral("<null>"));
     // the printed document's key, not the order's
-    EXPECT_EQ(Columna(QStringLiteral("TC || IDCOMPROBANTE"), "IN").last(), QStringLiteral("RM000100000009R"));
+    EXPECT_EQ(Columna(QStringLiteral("CONCAT(TC, IDCOMPROBANTE)"), "IN").last(),
+              QStringLiteral("RM000100000009R"));
     // a print of one task still lists them
     ASSERT_TRUE(Llena("RM", "000100000009R", QStringLiteral("1")).Completo());
     EXPECT_EQ(Tipos(), (QStringList{"3", "M", "3", "3", "M", "3", "IN"}));

@@ -32,9 +32,6 @@ protected:
     void SetUp() override
     {
         ConBaseDePrueba::SetUp();
-        qputenv("TEMP", base.carpeta().toUtf8());
-        qputenv("TMP", base.carpeta().toUtf8());
-        gCantidadDecimales = QStringLiteral("2");
         gClaveEstacion = QStringLiteral("CAJA1|ANA");
         base.ejecutar(QStringLiteral(
             "INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SISTEMA, SIGNO) VALUES ('FC', 'Factura', 'Ventas', "

@@ -11,7 +11,7 @@ class CuentasRecibo : public FixtureRecibos
 {
 };
 
-TEST_F(CuentasRecibo, PaymentMethodTestsReadTheChartOfAccounts)
+TEST_F(CuentasRecibo, PruebasDeMedioDePagoLeenElPlanDeCuentas)
 {
     Cuenta("1.1.08", "Caja Chica", "ch ");
     Cuenta("1.1.09", "Cheques Rechazados", "CH", "bc");
@@ -67,7 +67,7 @@ TEST_F(CuentasRecibo, PaymentMethodTestsReadTheChartOfAccounts)
     }
 }
 
-TEST_F(CuentasRecibo, WithholdingTestsGiveTheCodeAsPassed)
+TEST_F(CuentasRecibo, PruebasDeRetencionDanElCodigoComoSePaso)
 {
     EXPECT_EQ(CuentaRetencionIVA(QString()), QString());
     EXPECT_EQ(CuentaRetencionIVA(QStringLiteral("2.1.02")), "2.1.02");
@@ -80,7 +80,7 @@ TEST_F(CuentasRecibo, WithholdingTestsGiveTheCodeAsPassed)
     EXPECT_EQ(CuentaRetencionOtra(QStringLiteral("x' OR '1'='1")), QString());
 }
 
-TEST_F(CuentasRecibo, WithholdingAccountsComeFromTheTableWithFallbacks)
+TEST_F(CuentasRecibo, CuentasDeRetencionVienenDeLaTablaConRespaldos)
 {
     base.ejecutar(QStringLiteral("DELETE FROM TA_CUENTASIVA"));
     base.ejecutar(QStringLiteral("INSERT INTO TA_CUENTASIVA (CB_RETIVA, CB_RETIB, CB_RETGAN, CB_DESCUENTO, "
@@ -102,7 +102,7 @@ TEST_F(CuentasRecibo, WithholdingAccountsComeFromTheTableWithFallbacks)
 
 // The side that pays out is negative on the printed receipt, by the kind of document, whatever the
 // number of applied documents. Cheques and cards keep their stored sign.
-TEST_F(CuentasRecibo, CashSignsFollowTheDocument)
+TEST_F(CuentasRecibo, SignosDelEfectivoSiguenAlComprobante)
 {
     struct Caso {
         const char *tc, *cuenta, *lado;
@@ -139,7 +139,7 @@ TEST_F(CuentasRecibo, CashSignsFollowTheDocument)
     }
 }
 
-TEST_F(CuentasRecibo, LinesOfEachKind)
+TEST_F(CuentasRecibo, LineasDeCadaClase)
 {
     Configuracion("CTA_RET_OTRA_2.1.05", "xx");
     struct Caso {

@@ -55,7 +55,7 @@ void EsperaFilas(const std::vector<FilaRecibo> &filas, const std::vector<Columna
     }
 }
 
-TEST_F(Recibos, AReceiptListsEveryDocumentAndMeansOfPaymentWithItsCopies)
+TEST_F(Recibos, ReciboListaCadaComprobanteYMedioDePagoConSusCopias)
 {
     ScopedScriptedDialogs dialogos;
     QStringList formulas{QString()};
@@ -118,6 +118,7 @@ TEST_F(Recibos, AReceiptListsEveryDocumentAndMeansOfPaymentWithItsCopies)
     const QStringList esperadas = {
         QString(),
         QStringLiteral("Prm_ImporteCpte = '45.000,00'"),
+        // Points only: the format the report files read for the applied amount.
         QStringLiteral("Prm_ImporteAplicado = '40.000.00'"),
         QStringLiteral("Prm_ImporteSaldo = '5.000,00'"),
         QStringLiteral("Prm_ImporteEnLetras = 'Cincuenta Y Cuatro Mil Setecientos Pesos'"),
@@ -135,7 +136,7 @@ TEST_F(Recibos, AReceiptListsEveryDocumentAndMeansOfPaymentWithItsCopies)
 
 // The journal drives; the purchase invoice it pays has no journal entry of its own and is read from
 // the purchase documents, not shown without date and at zero.
-TEST_F(Recibos, APaymentOrderCountsEachWithholdingAndItsAdvance)
+TEST_F(Recibos, OrdenDePagoCuentaCadaRetencionYSuAnticipo)
 {
     QStringList formulas{QString()};
     ASSERT_TRUE(Prepara("PG", kOrden, "P0001", formulas).Completo());
@@ -184,7 +185,7 @@ TEST_F(Recibos, APaymentOrderCountsEachWithholdingAndItsAdvance)
     EXPECT_EQ(Filas().at(0).Col(2), "FCC-000300001235A");
 }
 
-TEST_F(Recibos, ADocumentWithNothingToListEmptiesTheBufferAndAddsNoFormula)
+TEST_F(Recibos, ComprobanteSinNadaQueListarVaciaElBufferSinFormulas)
 {
     QStringList formulas{QStringLiteral("Empresa = 'X'")};
     ASSERT_TRUE(Prepara("CB", kRecibo, "C0001", formulas).Completo());
@@ -196,7 +197,7 @@ TEST_F(Recibos, ADocumentWithNothingToListEmptiesTheBufferAndAddsNoFormula)
 }
 
 // Another station's rows of the same document are neither counted, copied nor deleted.
-TEST_F(Recibos, BlankRowsAndCopiesAreThoseOfTheStation)
+TEST_F(Recibos, FilasEnBlancoYCopiasSonLasDeLaEstacion)
 {
     QStringList formulas;
     gClaveEstacion = QStringLiteral("CAJA2|JUAN");
@@ -225,7 +226,7 @@ TEST_F(Recibos, BlankRowsAndCopiesAreThoseOfTheStation)
 
 // With fewer journal lines than applied documents, the documents drive: one row each, in their order,
 // the journal lines filling the first ones; a purchase document is read from the purchase documents.
-TEST_F(Recibos, AppliedDocumentsDriveWhenTheyAreMore)
+TEST_F(Recibos, ComprobantesAplicadosMandanCuandoSonMas)
 {
     Documento("FC", QStringLiteral("000100000050A"), "2026-05-01", 700, 700, "C0001");
     const QString recibo = QStringLiteral("000100000124X");
@@ -245,6 +246,7 @@ TEST_F(Recibos, AppliedDocumentsDriveWhenTheyAreMore)
     EXPECT_EQ(
         filas.at(2).columnas,
         (Columnas{{1, "01/05/2026"}, {2, "FC-000100000050A"}, {3, "700,00"}, {9, "700,00"}, {11, "700,00"}}));
+    // The report files read the applied amount with points only.
     EXPECT_EQ(Formula(formulas, "Prm_ImporteAplicado"), "1.200.00");
     EXPECT_EQ(Formula(formulas, "Prm_ImporteCpte"), "45.700,00");
     EXPECT_EQ(formulas.last(), "TOTAL =  '0,00'");
@@ -254,7 +256,7 @@ TEST_F(Recibos, AppliedDocumentsDriveWhenTheyAreMore)
 // cash line shows its amount in its own currency. A document kept only in the journal: with the
 // applied documents driving, its first line's date and amount; with the journal driving, the
 // sub-journal date and the document's amount that its lines repeat.
-TEST_F(Recibos, TheDrivingListDecidesTheLookupsAndTheCurrencyColumns)
+TEST_F(Recibos, LaListaQueGuiaDecideLasBusquedasYLasColumnasDeMoneda)
 {
     const QString saldoInicial = QStringLiteral("000100000007A");
     ASSERT_TRUE(gConexion.Ejecutar(
@@ -308,7 +310,7 @@ TEST_F(Recibos, TheDrivingListDecidesTheLookupsAndTheCurrencyColumns)
 
 // Journal lines passed over can end the journal before every applied document had its row: every
 // document still has its row, and the total is the sum of what the receipt shows.
-TEST_F(Recibos, EveryAppliedDocumentIsShownAndCounted)
+TEST_F(Recibos, CadaComprobanteAplicadoSeMuestraYSeCuenta)
 {
     const QString recibo = QStringLiteral("000100000125X");
     Aplicacion("CB", recibo, "FC", QStringLiteral("000100000045A"), 1000, "CB", recibo, "C0001");
@@ -329,7 +331,7 @@ TEST_F(Recibos, EveryAppliedDocumentIsShownAndCounted)
 }
 
 // A document without journal lines takes its withholdings and discount from its header.
-TEST_F(Recibos, WithoutJournalTheHeaderGivesTheWithholdings)
+TEST_F(Recibos, SinAsientoLaCabeceraDaLasRetenciones)
 {
     const QString recibo = QStringLiteral("000100000126X");
     Documento("CB", recibo, "2026-05-12", 900, 0, "C0001");
@@ -354,7 +356,7 @@ TEST_F(Recibos, WithoutJournalTheHeaderGivesTheWithholdings)
     EXPECT_EQ(Formula(formulas, "Prm_RetSUSS"), "50,00");
 }
 
-TEST_F(Recibos, AnAccountLimitsTheOtherAppliedDocuments)
+TEST_F(Recibos, UnaCuentaLimitaLosOtrosComprobantesAplicados)
 {
     Aplicacion("NC", QStringLiteral("000100000013A"), "FC", QStringLiteral("000100000046A"), 100, "CB",
                kRecibo, "C0002");
@@ -373,7 +375,7 @@ TEST_F(Recibos, AnAccountLimitsTheOtherAppliedDocuments)
 
 // A failing step is reported: Ignore leaves that row out and goes on, Retry runs it again without
 // counting twice, Abort gives the buffer back as it was and appends no formula.
-TEST_F(Recibos, AFailingStepIsReportedAndRetriedIgnoredOrAborted)
+TEST_F(Recibos, PasoQueFallaSeInformaYSeReintentaIgnoraOAnula)
 {
     QStringList formulas;
     ASSERT_TRUE(Prepara("PG", kOrden, "P0001", formulas, 1, -1).Completo());

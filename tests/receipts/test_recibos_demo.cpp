@@ -63,7 +63,7 @@ DemoPrueba *RecibosDemo::s_empresa = nullptr;
 
 // Every receipt pays exactly what it applies (its withholdings and credit notes included), so nothing is
 // left on account; the payment orders of the last month leave an advance.
-TEST_F(RecibosDemo, EveryDocumentBalances)
+TEST_F(RecibosDemo, CadaComprobanteCierra)
 {
     const auto recibos = Documentos("'CB', 'CBCT'");
     ASSERT_GT(recibos.size(), 20u);
@@ -89,7 +89,7 @@ TEST_F(RecibosDemo, EveryDocumentBalances)
     EXPECT_EQ(anticipos, 3);
 }
 
-TEST_F(RecibosDemo, AReceiptAndAPaymentOrderPrintToPdf)
+TEST_F(RecibosDemo, ReciboYOrdenDePagoSeImprimenEnPdf)
 {
     QTemporaryDir carpeta;
     const std::pair<QString, QString> documentos[] = {Documentos("'CB'").front(), Documentos("'PG'").back()};

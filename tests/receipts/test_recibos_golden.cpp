@@ -88,7 +88,7 @@ const DocumentoImpreso kDocumentos[] = {
     {"PG", "LiqOPG", kOrden, "P0001", 1},
 };
 
-TEST_F(RecibosGolden, LayoutsMatchTheirReviewedReferences)
+TEST_F(RecibosGolden, DisposicionesIgualesASusReferenciasRevisadas)
 {
     for (const DocumentoImpreso &d : kDocumentos) {
         QString seleccion;
@@ -104,7 +104,7 @@ TEST_F(RecibosGolden, LayoutsMatchTheirReviewedReferences)
 }
 
 // Both documents go to a PDF file through the report engine, as the print driver sends them.
-TEST_F(RecibosGolden, BothDocumentsPrintToPdf)
+TEST_F(RecibosGolden, AmbosComprobantesSeImprimenEnPdf)
 {
     QTemporaryDir carpeta;
     for (const DocumentoImpreso &d : kDocumentos) {

@@ -4,17 +4,23 @@
 #include "ConfiguracionPrueba.h"
 #include "ControlCampos.h"
 #include "FrmEnviar.h"
+#include "FrmMsgBox.h"
 #include "Globales.h"
 #include "InstallationSettings.h"
 #include "ServidorHttpsPrueba.h"
 #include "TestDatabase.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QList>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTimer>
+#include <QWidget>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <vector>
@@ -142,4 +148,61 @@ private:
     };
     std::vector<Variable> m_env;
     QPointer<FrmEnviar> m_composer;
+};
+
+// Runs `accion` once `ventana` shows, from the event loop that runs while it is up (its own exec, or
+// the caller's), each time it shows while this object lives: a test acts as soon as the composer is
+// up instead of after a fixed time.
+class AlMostrarse : public QObject
+{
+public:
+    AlMostrarse(QWidget &ventana, std::function<void()> accion) : m_accion(std::move(accion))
+    {
+        ventana.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Show)
+            QTimer::singleShot(0, this, m_accion);
+        return false;
+    }
+
+private:
+    std::function<void()> m_accion;
+};
+
+// While it lives, every timed notice (an FrmMsgBox that closes itself after some seconds) is recorded
+// as it shows, `alMostrarse` runs with it up, and it closes at once: the tests do not wait its seconds
+// out. Notices that wait for Aceptar are left alone.
+class AvisosTemporizados : public QObject
+{
+public:
+    struct Aviso {
+        QString titulo, mensaje;
+        int espera = 0;
+    };
+
+    AvisosTemporizados() { qApp->installEventFilter(this); }
+    ~AvisosTemporizados() override { qApp->removeEventFilter(this); }
+
+    QList<Aviso> vistos;
+    std::function<void()> alMostrarse;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        auto *aviso = evento->type() == QEvent::Show ? qobject_cast<FrmMsgBox *>(objeto) : nullptr;
+        if (aviso && aviso->Espera > 0) {
+            vistos.append({aviso->Titulo, aviso->Mensaje, aviso->Espera});
+            QTimer::singleShot(0, this, [this, p = QPointer<FrmMsgBox>(aviso)] {
+                if (alMostrarse)
+                    alMostrarse();
+                if (p)
+                    p->hide();
+            });
+        }
+        return false;
+    }
 };

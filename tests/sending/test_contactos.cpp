@@ -77,7 +77,7 @@ protected:
     ScopedScriptedDialogs dialogos;
 };
 
-TEST_F(ContactosTest, KnownAddressesComeFromTheView)
+TEST_F(ContactosTest, DireccionesConocidasVienenDeLaVista)
 {
     const auto cuenta = BuscaContacto(" compras@sur.com ");
     ASSERT_TRUE(cuenta);
@@ -90,7 +90,7 @@ TEST_F(ContactosTest, KnownAddressesComeFromTheView)
     EXPECT_FALSE(BuscaContacto("x' or '1'='1")); // a bound value, not SQL
 }
 
-TEST_F(ContactosTest, IdOfAContactByEitherAddress)
+TEST_F(ContactosTest, IdDelContactoPorCualquieraDeSusDirecciones)
 {
     EXPECT_EQ(ObtenerIdContacto("luis@norte.com", ""), 1);
     EXPECT_EQ(ObtenerIdContacto("otro@x.com", " luis@norte.com "), 1);
@@ -100,7 +100,7 @@ TEST_F(ContactosTest, IdOfAContactByEitherAddress)
     EXPECT_EQ(ObtenerIdContacto("  ", "nadie@x.com"), 0);
 }
 
-TEST_F(ContactosTest, UnknownAddressBecomesOneContactLinkedToTheAccount)
+TEST_F(ContactosTest, DireccionDesconocidaEsUnContactoLigadoALaCuenta)
 {
     GrabarContacto(" nuevo@cliente.com ", "Eva Rios", "", "351-1", "", "C2", "");
     auto filas = contactos();
@@ -120,7 +120,7 @@ TEST_F(ContactosTest, UnknownAddressBecomesOneContactLinkedToTheAccount)
     EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
 }
 
-TEST_F(ContactosTest, KnownAddressWithoutAccountNameWritesNothing)
+TEST_F(ContactosTest, DireccionConocidaSinNombreDeCuentaNoEscribeNada)
 {
     GrabarContacto("compras@sur.com", "X", "Y", "Z", "", "C1", "");
     GrabarContacto("luis@norte.com", "X", "Y", "Z", "", "C1", "");
@@ -128,14 +128,14 @@ TEST_F(ContactosTest, KnownAddressWithoutAccountNameWritesNothing)
     EXPECT_TRUE(cuentasDe(1).isEmpty());
 }
 
-TEST_F(ContactosTest, MultipleSelectionAndEmptyAddressWriteNothing)
+TEST_F(ContactosTest, SeleccionMultipleYDireccionVaciaNoEscribenNada)
 {
     GrabarContacto("seleccion MULTIPLE", "X", "", "", "a@b.com", "C1", "Cuenta");
     GrabarContacto("  ", "", "", "", "", "C1", "Cuenta");
     EXPECT_EQ(contactos().size(), 2u);
 }
 
-TEST_F(ContactosTest, ExistingContactIsUpdatedOnceWithTheAccountName)
+TEST_F(ContactosTest, ContactoExistenteSeActualizaUnaVezConLaCuenta)
 {
     // Known through an account only: the contact is added once, then updated in place.
     GrabarContacto("compras@sur.com", "", "Compras", "", "", "C1", "Ferreteria Sur");
@@ -155,7 +155,7 @@ TEST_F(ContactosTest, ExistingContactIsUpdatedOnceWithTheAccountName)
     EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
 }
 
-TEST_F(ContactosTest, AnsweredMark)
+TEST_F(ContactosTest, MarcaDeRespondido)
 {
     base.ejecutar("INSERT INTO V_MA_EMAILMOV (PARA, UIDL, STATUS) VALUES ('a', 'u-1', 'OK')");
     base.ejecutar("INSERT INTO V_MA_EMAILMOV (PARA, UIDL, STATUS) VALUES ('b', 'u-2', 'OK')");
@@ -170,7 +170,7 @@ TEST_F(ContactosTest, AnsweredMark)
     EXPECT_TRUE(rs.Valor(1).isNull());
 }
 
-TEST(ParaDeLaSeleccion, OneAddressSeveralOrNone)
+TEST(ParaDeLaSeleccion, UnaDireccionVariasONinguna)
 {
     QStringList destinatarios{"", "viejo@x.com"};
     EXPECT_EQ(ParaDeLaSeleccion(std::nullopt, destinatarios), "");
@@ -183,7 +183,7 @@ TEST(ParaDeLaSeleccion, OneAddressSeveralOrNone)
     EXPECT_EQ(ParaDeLaSeleccion(QStringList{"", "b@x.com"}, destinatarios), "b@x.com"); // empty first one
 }
 
-TEST(Marcador, PlaceholderIsShownGreyAndNeverCountsAsAValue)
+TEST(Marcador, TextoGuiaEnGrisNuncaCuentaComoValor)
 {
     QLineEdit caja;
     Marcador::Muestra(&caja, Marcador::Cargo);
@@ -209,7 +209,7 @@ TEST(Marcador, PlaceholderIsShownGreyAndNeverCountsAsAValue)
     EXPECT_TRUE(Marcador::EnGris(&caja));
 }
 
-TEST(ModoPruebaEmail, StartParameter)
+TEST(ModoPruebaEmail, ParametroDeInicio)
 {
     const QString antes = gParametroAdicional;
     gParametroAdicional = "email_PRUEBA";
@@ -239,7 +239,7 @@ protected:
     EntornoComposer entorno{trabajo.path()};
 };
 
-TEST_F(ComposerContactos, LeavingTheRecipientShowsWhatIsKnown)
+TEST_F(ComposerContactos, AlDejarElDestinatarioMuestraLoConocido)
 {
     FrmEnviar &f = composer();
     f.Cargar();
@@ -263,7 +263,7 @@ TEST_F(ComposerContactos, LeavingTheRecipientShowsWhatIsKnown)
     EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtTelefono")->text(), "Ingrese el Celular");
 }
 
-TEST_F(ComposerContactos, ContactOfTheMessageFromTheBoxes)
+TEST_F(ComposerContactos, ContactoDelMensajeDesdeLasCasillas)
 {
     FrmEnviar &f = composer();
     f.setTexto("Para", " eva@rios.com ");
@@ -281,7 +281,7 @@ TEST_F(ComposerContactos, ContactOfTheMessageFromTheBoxes)
     EXPECT_EQ(f.ObtenerIdContacto(""), filas[2].id);
 }
 
-TEST_F(ComposerContactos, LookupWithTicksFillsTheRecipient)
+TEST_F(ComposerContactos, ConsultaConMarcasLlenaElDestinatario)
 {
     QTemporaryDir programa;
     setCarpetaProgramaConsultas(programa.path());
@@ -305,7 +305,7 @@ TEST_F(ComposerContactos, LookupWithTicksFillsTheRecipient)
     EXPECT_EQ(gDestinatarios.size(), 3);
 }
 
-TEST_F(ComposerContactos, PlaceholderBoxesAndUpArrow)
+TEST_F(ComposerContactos, CasillasConTextoGuiaYFlechaArriba)
 {
     FrmEnviar &f = composer();
     f.show();
@@ -324,7 +324,7 @@ TEST_F(ComposerContactos, PlaceholderBoxesAndUpArrow)
     EXPECT_EQ(QApplication::focusWidget(), ControlDe<QLineEdit>(f, "TxtCargo"));
 }
 
-TEST_F(ComposerContactos, TestMessageOfTheStartParameter)
+TEST_F(ComposerContactos, MensajeDePruebaDelParametroDeInicio)
 {
     gParametroAdicional = "EMAIL_PRUEBA";
     FrmEnviar &f = composer();

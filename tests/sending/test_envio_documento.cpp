@@ -1,3 +1,4 @@
+#include "ChequeoDialecto.h"
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
 #include "EntornoComposer.h"
@@ -96,6 +97,17 @@ TEST_F(EnvioDocumento, DestinatariosDeLosContactos)
         EXPECT_EQ(ObtieneMailsContactos(QString::fromLatin1(c.tc), QString::fromLatin1(c.cuenta)),
                   QString::fromLatin1(c.para))
             << c.tc << " " << c.cuenta;
+}
+
+// What reaches the server is SQL Server's dialect, the account always a bound value.
+TEST_F(EnvioDocumento, DestinatariosConElTextoDeSqlServer)
+{
+    ChequeoDialecto::Escucha escucha;
+    EXPECT_EQ(ObtieneMailsContactos(QStringLiteral("FC"), QStringLiteral("C0'9")), QString());
+    EXPECT_EQ(escucha.textos(),
+              (QStringList{QStringLiteral("SELECT * FROM ma_contactos WHERE mailPGCB = 1 AND CuentaRel = ? "
+                                          "AND ISNULL(email, '') <> '' ORDER BY IdContacto"),
+                           QStringLiteral("SELECT mail FROM ma_cuentasadic WHERE Codigo = ?")}));
 }
 
 // The signature: ten CR LF lines in the single-byte code page; the company name escaped.

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -74,16 +75,21 @@ QByteArray leeArchivo(const QString &ruta)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A test database, a private installation and temporary folder, and one mail server for the suite
+// (started by the first test that sends). Timed notices close as soon as they show.
 class Composer : public ConBaseDePrueba
 {
 protected:
+    static void SetUpTestSuite() { s_servidor = new ServidorSmtpPrueba; }
+    static void TearDownTestSuite()
+    {
+        delete s_servidor;
+        s_servidor = nullptr;
+    }
+
     void SetUp() override
     {
         ConBaseDePrueba::SetUp();
-        for (const char *v : {"TEMP", "TMP"}) {
-            m_env.append({v, qEnvironmentVariableIsSet(v), qgetenv(v)});
-            qputenv(v, QFile::encodeName(temp.path()));
-        }
         gUsuario = QStringLiteral("ANA");
         GrabaDfg(QStringLiteral("Nombre"), QStringLiteral("Transportes del Sur"));
         GrabaDfg(QStringLiteral("eMail_De"), QStringLiteral("ventas@empresa.test"));
@@ -96,12 +102,6 @@ protected:
             m_composer->Descargar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         gInfoEstacion.abridorDocumentos = nullptr;
-        for (const auto &e : m_env) {
-            if (e.habia)
-                qputenv(e.nombre, e.valor);
-            else
-                qunsetenv(e.nombre);
-        }
     }
 
     FrmEnviar &composer()
@@ -120,9 +120,10 @@ protected:
         GrabaDfg(QStringLiteral("email_puerto"), QString::number(puerto));
     }
 
+    // The suite's server with its mailbox empty, and the account sending through it.
     bool iniciaServidor()
     {
-        if (!servidor.iniciar())
+        if (!servidor.preparar())
             return false;
         InstallationSettings::setValue(QStringLiteral("CorreoArchivoCA"), servidor.archivoCA());
         configuraCuenta(servidor.puerto());
@@ -157,18 +158,13 @@ protected:
         f.exec();
     }
 
+    static inline ServidorSmtpPrueba *s_servidor = nullptr;
     ConfiguracionPrueba config{false};
     QTemporaryDir temp;
-    ServidorSmtpPrueba servidor;
+    EntornoTemporal temporales{temp.path()};
+    ServidorSmtpPrueba &servidor = *s_servidor;
+    AvisosTemporizados avisos;
     QPointer<FrmEnviar> m_composer;
-
-private:
-    struct Var {
-        const char *nombre;
-        bool habia;
-        QByteArray valor;
-    };
-    QList<Var> m_env;
 };
 
 // The whole road: the trip report's saved report, converted at load, sent through a real server with
@@ -601,7 +597,7 @@ TEST_F(Composer, AbrirEntregaCadaArchivoAlEscritorio)
 }
 
 // Outcomes without the operator: IdEvento hides without a notice, silent mode shows nothing at all,
-// an automatic failure is only logged.
+// a failure of a send the operator did not see first is told (never only a row in the log) and logged.
 TEST_F(Composer, EnviosSinOperador)
 {
     ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
@@ -630,7 +626,10 @@ TEST_F(Composer, EnviosSinOperador)
         f.setTexto(QStringLiteral("Para"), QStringLiteral("rechazado@destino.test"));
         f.cmdSend_Click();
     }
-    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_EQ(dlg.shown[0].text,
+              QStringLiteral("El envío del Email falló por las posibles razones:: \r\nEl servidor de correo "
+                             "rechazó el mensaje: 550 5.1.1 Destinatario rechazado"));
     EXPECT_EQ(servidor.mensajes().size(), 1);
     const auto filas = filasLog();
     ASSERT_EQ(filas.size(), 3);
@@ -668,14 +667,62 @@ TEST_F(Composer, CerrarDuranteElAvisoDeEnvio)
     f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
     f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
     QPointer<FrmEnviar> p(&f);
-    QTimer::singleShot(300, &f, [&f] { f.close(); });
+    avisos.alMostrarse = [&f] { f.close(); };
     f.cmdSend_Click();
+    EXPECT_EQ(avisos.vistos.size(), 1);
     EXPECT_FALSE(p.isNull());
     EXPECT_TRUE(f.Descargado());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(p.isNull());
     ASSERT_EQ(filasLog().size(), 1);
     EXPECT_EQ(filasLog()[0].status, QStringLiteral("OK"));
+}
+
+// Every ending of a send leaves the "Estado" frame telling it: sent, refused by the server, stopped
+// for a missing mail server (after "Conectando ..."), or refused for an empty subject; the progress
+// label is empty after a send that did not leave.
+TEST_F(Composer, ElEstadoDiceComoTerminoCadaEnvio)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    const struct {
+        const char *caso;
+        const char *servidor; // the account's mail server
+        const char *asunto;
+        const char *para;
+        QString ultima; // the last line of the "Estado" list
+    } casos[] = {
+        {"enviado", "127.0.0.1", "Prueba", "cliente@destino.test", QStringLiteral("Mensaje enviado.")},
+        {"rechazado", "127.0.0.1", "Prueba", "rechazado@destino.test",
+         QStringLiteral("No se envió el mensaje: El servidor de correo rechazó el mensaje: 550 5.1.1 "
+                        "Destinatario rechazado")},
+        {"sin servidor", "", "Prueba", "cliente@destino.test",
+         QStringLiteral("No se envió el mensaje: Faltan Datos. Verifique su Configuracion")},
+        {"sin asunto", "127.0.0.1", " ", "cliente@destino.test",
+         QStringLiteral("No se envió el mensaje: Debe informar el asunto del mensaje")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        GrabaDfg(QStringLiteral("eMail_OtroServer"), QString::fromLatin1(c.servidor));
+        ScopedScriptedDialogs dlg;
+        FrmEnviar &f = composer();
+        f.MostrarAntes = true;
+        f.setTexto(QStringLiteral("Asunto"), QString::fromLatin1(c.asunto));
+        f.setTexto(QStringLiteral("Para"), QString::fromLatin1(c.para));
+        f.cmdSend_Click();
+        const auto *lista = ControlDe<QListWidget>(f, "lstEstado");
+        ASSERT_GT(lista->count(), 0);
+        EXPECT_EQ(lista->item(lista->count() - 1)->text(), c.ultima);
+        if (QString::fromLatin1(c.caso) == QLatin1String("sin servidor")) {
+            EXPECT_TRUE(
+                lista->item(0)->text().startsWith(QStringLiteral("Conectando con el servidor de correo")))
+                << lista->item(0)->text().toStdString();
+        }
+        if (!c.ultima.startsWith(QStringLiteral("Mensaje enviado"))) {
+            EXPECT_TRUE(ControlDe<QLabel>(f, "lblProgreso")->text().isEmpty());
+        }
+        f.Descargar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The success notice: shown for two seconds after a send to one address, left out when the lookup
@@ -704,24 +751,18 @@ TEST_F(Composer, AvisoDeEnvioCorrectoSalvoConVariasDirecciones)
         f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
         gDestinatarios = QStringList{QString()} + c.elegidas;
         f.setTexto(QStringLiteral("Para"), c.para);
-        QStringList avisos;
-        QTimer espia;
-        QObject::connect(&espia, &QTimer::timeout, &f, [&] {
-            for (FrmMsgBox *m : f.findChildren<FrmMsgBox *>()) {
-                if (m->isVisible() && avisos.isEmpty())
-                    avisos << m->Titulo << m->Mensaje << QString::number(m->Espera);
-            }
-        });
-        espia.start(50);
+        avisos.vistos.clear();
         f.cmdSend_Click();
-        espia.stop();
+        QStringList vistos;
+        for (const auto &a : avisos.vistos)
+            vistos << a.titulo << a.mensaje << QString::number(a.espera);
         EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
         if (c.aviso)
-            EXPECT_EQ(avisos,
+            EXPECT_EQ(vistos,
                       (QStringList{QStringLiteral("Aviso del mail"),
                                    QStringLiteral("Mensaje Enviado correctamente"), QStringLiteral("2")}));
         else
-            EXPECT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(vistos.isEmpty()) << vistos.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(f.Descargado());
         ASSERT_EQ(filasLog().size(), ++filas);
         EXPECT_EQ(filasLog().last().status, QStringLiteral("OK"));

@@ -36,7 +36,7 @@ struct CasoTamanio {
     QSize esperado;
 };
 
-TEST(AjustaTamanio, FitsIntoTheThumbnailBoxWithoutEnlarging)
+TEST(AjustaTamanio, EntraEnLaMiniaturaSinAgrandarse)
 {
     const CasoTamanio casos[] = {
         {{3000, 2000}, {1100, 733}}, {{600, 2000}, {285, 950}},
@@ -49,7 +49,7 @@ TEST(AjustaTamanio, FitsIntoTheThumbnailBoxWithoutEnlarging)
             << c.origen.width() << "x" << c.origen.height();
 }
 
-TEST(ReduceProporcional, KeepsTheRatio)
+TEST(ReduceProporcional, ConservaLaProporcion)
 {
     float p = 3000, q = 2000;
     ReduceProporcional(p, q, 1900);
@@ -69,7 +69,7 @@ protected:
     QTemporaryDir trabajo;
 };
 
-TEST_F(ConCarpetaDeTrabajo, PicturePathsResolveUnderTheWorkingFolder)
+TEST_F(ConCarpetaDeTrabajo, RutasDeImagenesBajoLaCarpetaDeTrabajo)
 {
     EXPECT_EQ(ResolverRutaImagen("ab"), "");
     EXPECT_EQ(ResolverRutaImagen("IMAGENES\\thumbs5\\1.bmp"), base() + "IMAGENES/thumbs5/1.bmp");
@@ -80,7 +80,7 @@ TEST_F(ConCarpetaDeTrabajo, PicturePathsResolveUnderTheWorkingFolder)
     EXPECT_EQ(ResolverRutaImagen("/srv/fotos"), "/srv/fotos/");
 }
 
-TEST_F(ConCarpetaDeTrabajo, PictureIdsCarryTheWholeDateAndNeverRepeat)
+TEST_F(ConCarpetaDeTrabajo, IdsDeImagenConLaFechaEnteraNuncaSeRepiten)
 {
     const QDateTime momento(QDate(2026, 3, 7), QTime(9, 5, 2));
     EXPECT_EQ(IdImagen(momento), "20260307090502");
@@ -98,7 +98,7 @@ QString GrabaImagen(const QString &ruta, const QSize &tamanio, const char *forma
     return imagen.save(ruta, formato) ? ruta : QString();
 }
 
-TEST_F(ConCarpetaDeTrabajo, ThumbnailOfABigPicture)
+TEST_F(ConCarpetaDeTrabajo, MiniaturaDeUnaImagenGrande)
 {
     ScopedScriptedDialogs dialogos;
     QTemporaryDir fuera;
@@ -116,7 +116,7 @@ TEST_F(ConCarpetaDeTrabajo, ThumbnailOfABigPicture)
 
 // A disk that fills while a picture is written (a file size limit stands in for it): false with the
 // reason, and the picture that was there stays whole.
-TEST_F(ConCarpetaDeTrabajo, PictureOnAFullDiskLeavesTheOldOne)
+TEST_F(ConCarpetaDeTrabajo, ImagenEnDiscoLlenoDejaLaAnterior)
 {
     ASSERT_TRUE(QDir().mkpath(base() + "IMAGENES"));
     const QString ruta = base() + "IMAGENES/foto.bmp";
@@ -143,7 +143,7 @@ TEST_F(ConCarpetaDeTrabajo, PictureOnAFullDiskLeavesTheOldOne)
     EXPECT_EQ(despues.readAll(), bytes);
 }
 
-TEST_F(ConCarpetaDeTrabajo, FailedCopyIsToldAndGivesFalse)
+TEST_F(ConCarpetaDeTrabajo, CopiaFallidaSeAvisaYDaFalso)
 {
     ScopedScriptedDialogs dialogos;
     QString destino;
@@ -159,7 +159,7 @@ TEST_F(ConCarpetaDeTrabajo, FailedCopyIsToldAndGivesFalse)
     EXPECT_EQ(link, "x");
 }
 
-TEST(Escalar_Imagen, PaintsCentredAndFitted)
+TEST(Escalar_Imagen, PintaCentradaYAjustada)
 {
     QLabel caja;
     caja.resize(200, 100);
@@ -176,7 +176,7 @@ TEST(Escalar_Imagen, PaintsCentredAndFitted)
     EXPECT_EQ(QColor(pintada.pixel(100, 90)), QColor(Qt::white));
 }
 
-TEST_F(ConCarpetaDeTrabajo, ViewerShowsARelativePictureFromThePictureFolder)
+TEST_F(ConCarpetaDeTrabajo, VisorMuestraUnaImagenRelativaDeLaCarpetaDeImagenes)
 {
     ASSERT_TRUE(QDir().mkpath(base() + "IMAGENES/thumbs5"));
     ASSERT_FALSE(GrabaImagen(base() + "IMAGENES/thumbs5/1.bmp", {300, 200}, "BMP").isEmpty());
@@ -190,7 +190,7 @@ TEST_F(ConCarpetaDeTrabajo, ViewerShowsARelativePictureFromThePictureFolder)
     EXPECT_EQ(visor.Picture1->pixmap().size(), QSize(700, 300));
 }
 
-TEST_F(ConCarpetaDeTrabajo, ViewerReportsAMissingPicture)
+TEST_F(ConCarpetaDeTrabajo, VisorAvisaUnaImagenQueFalta)
 {
     ScopedScriptedDialogs dialogos;
     dialogos.answers = {Respuesta::Ignorar};
@@ -209,7 +209,7 @@ protected:
     QTemporaryDir trabajo;
 };
 
-TEST_F(MiniaturaSubidaTest, ThumbnailIsUploadedAndLinked)
+TEST_F(MiniaturaSubidaTest, MiniaturaSeSubeYSeEnlaza)
 {
     InstallationSettings::setValue("CarpetaTrabajo", trabajo.path());
     ScopedScriptedDialogs dialogos;
@@ -260,7 +260,7 @@ protected:
     ScopedScriptedDialogs dialogos;
 };
 
-TEST_F(ComposerImagenes, PastedPictureBecomesAnUploadedThumbnailInTheWorkingFolder)
+TEST_F(ComposerImagenes, ImagenPegadaEsUnaMiniaturaSubidaEnLaCarpetaDeTrabajo)
 {
     FrmEnviar &f = composer();
     QImage foto(3000, 2000, QImage::Format_RGB32);
@@ -284,7 +284,7 @@ TEST_F(ComposerImagenes, PastedPictureBecomesAnUploadedThumbnailInTheWorkingFold
     EXPECT_TRUE(texto.endsWith(".bmp")) << texto.toStdString();
 }
 
-TEST_F(ComposerImagenes, ClipboardWithoutAPicture)
+TEST_F(ComposerImagenes, PortapapelesSinImagen)
 {
     FrmEnviar &f = composer();
     QApplication::clipboard()->setText("solo texto");
@@ -298,7 +298,7 @@ TEST_F(ComposerImagenes, ClipboardWithoutAPicture)
     EXPECT_EQ(servidor->peticiones().size(), antes);
 }
 
-TEST_F(ComposerImagenes, ChosenPictureAndTheViewer)
+TEST_F(ComposerImagenes, ImagenElegidaYElVisor)
 {
     InstallationSettings::setValue("SubidaWebHabilitada", "NO"); // this station does not upload
     FrmEnviar &f = composer();
@@ -333,7 +333,7 @@ TEST_F(ComposerImagenes, ChosenPictureAndTheViewer)
     EXPECT_EQ(f.Texto("RutaImagen"), ruta);
 }
 
-TEST_F(ComposerImagenes, ViewerDoesNotOpenWithoutAPicture)
+TEST_F(ComposerImagenes, VisorNoSeAbreSinImagen)
 {
     FrmEnviar &f = composer();
     bool abierto = false;

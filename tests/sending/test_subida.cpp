@@ -28,7 +28,7 @@ struct CasoCodificacion {
     const char *esperado;
 };
 
-TEST(URLEncode, EncodesEverythingButAsciiLettersDigitsAndFourMarks)
+TEST(URLEncode, CodificaTodoSalvoLetrasDigitosYCuatroSignos)
 {
     const CasoCodificacion casos[] = {
         {"/Clientes/C1/202603/a b.pdf", "%2FClientes%2FC1%2F202603%2Fa+b.pdf"},
@@ -42,7 +42,7 @@ TEST(URLEncode, EncodesEverythingButAsciiLettersDigitsAndFourMarks)
         EXPECT_EQ(URLEncode(QString::fromUtf8(c.texto)), QString::fromUtf8(c.esperado)) << c.texto;
 }
 
-TEST(GetStringFile, DecodesAnsiCodesAndMakesAFileName)
+TEST(GetStringFile, DecodificaCodigosAnsiYArmaUnNombreDeArchivo)
 {
     EXPECT_EQ(GetStringFile("a%20b+c", true), "a_b_c");
     EXPECT_EQ(GetStringFile("a+b", false), "a+b");
@@ -55,7 +55,7 @@ TEST(GetStringFile, DecodesAnsiCodesAndMakesAFileName)
         EXPECT_THROW(GetStringFile(QString::fromUtf8(mal), false), ErrorSistema) << mal;
 }
 
-TEST(NombreSubida, StampIsZeroPaddedWithTheDay)
+TEST(NombreSubida, SelloConCerosYElDia)
 {
     const QDateTime momento(QDate(2026, 3, 7), QTime(9, 5, 2));
     EXPECT_EQ(NombreSubida("x.pdf", "", ".pdf", false, momento), "DOCUMENTO_TMP_20260307090502.pdf");
@@ -66,7 +66,7 @@ TEST(NombreSubida, StampIsZeroPaddedWithTheDay)
     EXPECT_EQ(NombreSubida("/tmp/a/Style_ReduZURU.css", "N", "PDF", false, momento), "Style_ReduZURU.css");
 }
 
-TEST(RutaDestinoSubida, FolderByKind)
+TEST(RutaDestinoSubida, CarpetaPorClase)
 {
     const QDate fecha(2026, 3, 7);
     EXPECT_EQ(RutaDestinoSubida("C12", "a.pdf", false, false, fecha), "/Clientes/C12/202603/a.pdf");
@@ -75,7 +75,7 @@ TEST(RutaDestinoSubida, FolderByKind)
 }
 
 // Whatever a caller passes as a name, the upload lands in the client's folder under one file name.
-TEST(NombreSubidaSeguro, SeparatorsAndParentFoldersAreDropped)
+TEST(NombreSubidaSeguro, SeparadoresYCarpetasSuperioresSeDescartan)
 {
     const QDate fecha(2026, 3, 7);
     const struct {
@@ -102,7 +102,7 @@ TEST(NombreSubidaSeguro, SeparatorsAndParentFoldersAreDropped)
     EXPECT_EQ(NombreSubida("x.pdf", "../../contrato", "pdf", true, momento), "contrato.pdf");
 }
 
-TEST(Multipart, BoundaryAndBodyByteForByte)
+TEST(Multipart, SeparadorYCuerpoByteAByte)
 {
     EXPECT_EQ(LimiteMultipart(QTime(0, 0, 1, 500)), QByteArray(27, '-') + "5DC");
     const QByteArray datos("\x00\x01\r\n%PDF", 8);
@@ -117,7 +117,7 @@ TEST(Multipart, BoundaryAndBodyByteForByte)
     EXPECT_TRUE(raro.contains("filename=\"a_b__c.pdf\"\r\n"));
 }
 
-TEST(CodificarIdLink, CharactersAtTheirPositionsAmongDigitsOneToNine)
+TEST(CodificarIdLink, CaracteresEnSusPosicionesEntreDigitosUnoANueve)
 {
     for (int vuelta = 0; vuelta < 20; ++vuelta) {
         const QString c = CodificarIdLink("ABCD");
@@ -131,7 +131,7 @@ TEST(CodificarIdLink, CharactersAtTheirPositionsAmongDigitsOneToNine)
     }
 }
 
-TEST(crearArchivo, ReplacesOrAppendsOneAnsiLine)
+TEST(crearArchivo, ReemplazaOAgregaUnaLineaAnsi)
 {
     QTemporaryDir dir;
     const QString ruta = dir.filePath("ComandosI.txt");
@@ -164,7 +164,7 @@ protected:
     ScopedScriptedDialogs dialogos;
 };
 
-TEST_F(SubidaTest, UploadSendsTheExactBodyToTheDestinationAndLeavesThePublicLink)
+TEST_F(SubidaTest, SubidaEnviaElCuerpoExactoYDejaElLinkPublico)
 {
     QString link = "anterior";
     uploadAdjuntoWeb(false, link, archivo, "FC00010000012A", "PDF", false, false, false);
@@ -199,7 +199,7 @@ TEST_F(SubidaTest, UploadSendsTheExactBodyToTheDestinationAndLeavesThePublicLink
     EXPECT_FALSE(QFile::exists(QDir(trabajo.path()).filePath(nombre)));
 }
 
-TEST_F(SubidaTest, ServerErrorLeavesTheErrorLinkAndSaysWhy)
+TEST_F(SubidaTest, ErrorDelServidorDejaElLinkDeErrorYDicePorQue)
 {
     servidor->responder(500, "falla del servidor");
     QString link;
@@ -213,7 +213,7 @@ TEST_F(SubidaTest, ServerErrorLeavesTheErrorLinkAndSaysWhy)
     EXPECT_EQ(QDir(trabajo.path()).entryList(QDir::Files), QStringList{"ComandosI.txt"}); // no copy left
 }
 
-TEST_F(SubidaTest, UntrustedCertificateFailsWithoutSendingAnything)
+TEST_F(SubidaTest, CertificadoNoConfiableFallaSinEnviarNada)
 {
     InstallationSettings::setValue("CertificadosCA", servidor->certificadoAjeno());
     const int antes = peticiones();
@@ -227,7 +227,7 @@ TEST_F(SubidaTest, UntrustedCertificateFailsWithoutSendingAnything)
     EXPECT_EQ(dialogos.shown[0].title, "Error");
 }
 
-TEST_F(SubidaTest, MissingFileGivesTheErrorLink)
+TEST_F(SubidaTest, ArchivoFaltanteDaElLinkDeError)
 {
     QString link;
     const QString falta = entrada.filePath("no_esta.pdf");
@@ -237,38 +237,45 @@ TEST_F(SubidaTest, MissingFileGivesTheErrorLink)
     EXPECT_EQ(dialogos.shown[0].text, "Error: El archivo especificado no existe: " + falta);
 }
 
-TEST_F(SubidaTest, BlankClientCodeStopsBeforeAnything)
+// Without the client's code, or on a station without uploads, nothing is sent and nothing is left:
+// the operator is told why, and a silent call shows no box.
+struct CasoDetenido {
+    const char *nombre;
+    void (*ajusta)();
+    const char *texto;
+};
+
+const CasoDetenido kDetenidos[] = {
+    {"SinCodigo", [] { ASSERT_TRUE(GrabaCfgSV("FTP_CODIGOCTA", " ")); },
+     "Debe configurar el codigo de cliente!\r\nComuniquese con Orvo Net Plus."},
+    {"SinSubidas", [] { InstallationSettings::setValue("SubidaWebHabilitada", "NO"); },
+     "No se encuentra el cliente FTP VeRAD, comuniquelo a su proveedor de sistemas."},
+};
+
+class SubidaDetenida : public SubidaTest, public ::testing::WithParamInterface<CasoDetenido>
 {
-    ASSERT_TRUE(GrabaCfgSV("FTP_CODIGOCTA", " "));
+};
+
+TEST_P(SubidaDetenida, SeDetieneAntesDeTodoYDicePorQue)
+{
+    GetParam().ajusta();
     const int antes = peticiones();
     QString link = "sin cambio";
     uploadAdjuntoWeb(false, link, archivo, "DOC", "pdf", false, false, false);
     EXPECT_EQ(link, "sin cambio");
     EXPECT_EQ(peticiones(), antes);
     ASSERT_EQ(dialogos.shown.size(), 1u);
-    EXPECT_EQ(dialogos.shown[0].text,
-              "Debe configurar el codigo de cliente!\r\nComuniquese con Orvo Net Plus.");
+    EXPECT_EQ(dialogos.shown[0].text, GetParam().texto);
     EXPECT_EQ(dialogos.shown[0].title, "Aviso");
     uploadAdjuntoWeb(true, link, archivo, "DOC", "pdf", false, false, false);
     EXPECT_EQ(dialogos.shown.size(), 1u); // silent: no box
     EXPECT_TRUE(QDir(trabajo.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(SubidaTest, StationWithoutUploadsSaysSoAndLeavesNoCopy)
-{
-    InstallationSettings::setValue("SubidaWebHabilitada", "NO");
-    const int antes = peticiones();
-    QString link = "sin cambio";
-    uploadAdjuntoWeb(false, link, archivo, "DOC", "pdf", false, false, false);
-    EXPECT_EQ(link, "sin cambio");
-    EXPECT_EQ(peticiones(), antes);
-    ASSERT_EQ(dialogos.shown.size(), 1u);
-    EXPECT_EQ(dialogos.shown[0].text,
-              "No se encuentra el cliente FTP VeRAD, comuniquelo a su proveedor de sistemas.");
-    EXPECT_TRUE(QDir(trabajo.path()).entryList(QDir::Files).isEmpty());
-}
+INSTANTIATE_TEST_SUITE_P(Subida, SubidaDetenida, ::testing::ValuesIn(kDetenidos),
+                         [](const auto &info) { return std::string(info.param.nombre); });
 
-TEST_F(SubidaTest, MissingUploadHostSaysSoAndSendsNothing)
+TEST_F(SubidaTest, SinServidorDeSubidaLoDiceYNoEnviaNada)
 {
     InstallationSettings::setValue("ServidorSubidas", "");
     const int antes = peticiones();
@@ -281,7 +288,7 @@ TEST_F(SubidaTest, MissingUploadHostSaysSoAndSendsNothing)
     EXPECT_TRUE(QDir(trabajo.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(SubidaTest, ContractKeepsItsNameAndNeverReplacesAFileOfTheStation)
+TEST_F(SubidaTest, ContratoConservaSuNombreYNuncaReemplazaUnArchivoDeLaEstacion)
 {
     const QString ajeno = QDir(trabajo.path()).filePath("contrato.pdf");
     GrabaBytes(ajeno, "del operador");
@@ -293,7 +300,7 @@ TEST_F(SubidaTest, ContractKeepsItsNameAndNeverReplacesAFileOfTheStation)
     EXPECT_EQ(LeeBytes(ajeno), QByteArray("del operador"));
 }
 
-TEST_F(SubidaTest, TwoUploadsOfOneNameInOneSecondGetTwoNames)
+TEST_F(SubidaTest, DosSubidasDeUnNombreEnUnSegundoTienenDosNombres)
 {
     QString a, b;
     uploadAdjuntoWeb(false, a, archivo, "IGUAL", "pdf", false, false, false);
@@ -304,7 +311,7 @@ TEST_F(SubidaTest, TwoUploadsOfOneNameInOneSecondGetTwoNames)
     EXPECT_FALSE(b.startsWith("**"));
 }
 
-TEST_F(SubidaTest, BudgetLink)
+TEST_F(SubidaTest, LinkDePresupuesto)
 {
     InstallationSettings::setValue("ServidorPortal", "portal.prueba");
     const QString link = ObtenerLinkPresupuesto("CLI1", " 15 ", "x");

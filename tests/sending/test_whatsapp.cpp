@@ -43,7 +43,7 @@ struct CasoNumero {
     const char *registro;  // number in the log
 };
 
-TEST(NumeroWhatsapp, CleanedAndPrefixed)
+TEST(NumeroWhatsapp, LimpioYConPrefijo)
 {
     const CasoNumero casos[] = {
         {"11 4567-8901", "+5491145678901", "1145678901"},
@@ -80,14 +80,14 @@ TEST(NumeroWhatsapp, CleanedAndPrefixed)
     }
 }
 
-TEST(CodificaTextoWhatsapp, EveryCharacterArrivesAsTyped)
+TEST(CodificaTextoWhatsapp, CadaCaracterLlegaComoSeEscribio)
 {
     EXPECT_EQ(CodificaTextoWhatsapp("Hola a todos\r\nChau"), "Hola%20a%20todos%0AChau");
     EXPECT_EQ(CodificaTextoWhatsapp(QString::fromUtf8("&#+ñ?=%")), "%26%23%2B%C3%B1%3F%3D%25");
     EXPECT_EQ(CodificaTextoWhatsapp("a\rb\nc"), "a%0Ab%0Ac");
 }
 
-TEST(TextoWhatsapp, MessageSubjectAndLink)
+TEST(TextoWhatsapp, MensajeAsuntoYLink)
 {
     EXPECT_EQ(TextoWhatsapp("", " Reporte ", ""), "\r\nReporte\r\n");
     EXPECT_EQ(TextoWhatsapp("Hola", "Asunto", ""), "Hola\r\n \r\n\r\nAsunto\r\n");
@@ -106,7 +106,7 @@ struct Subida {
     QString archivo, nombre, ext;
 };
 
-TEST(SubeAdjuntosWhatsapp, NamesAndLinkList)
+TEST(SubeAdjuntosWhatsapp, NombresYListaDeLinks)
 {
     const QDate hoy(2026, 3, 7);
     std::vector<Subida> subidas;
@@ -147,7 +147,7 @@ TEST(SubeAdjuntosWhatsapp, NamesAndLinkList)
     EXPECT_FALSE(TextoWhatsapp("", "Asunto", link).contains("Link del documento"));
 }
 
-TEST(ValidaEnvioWhatsapp, NumberThenTextThenTheInstallationsHost)
+TEST(ValidaEnvioWhatsapp, NumeroLuegoTextoLuegoServidorDeLaInstalacion)
 {
     ConfiguracionPrueba config(false);
     const QString numero = QStringLiteral("011 15 4567-8901");
@@ -162,7 +162,7 @@ TEST(ValidaEnvioWhatsapp, NumberThenTextThenTheInstallationsHost)
     EXPECT_EQ(ValidaEnvioWhatsapp(numero, "x"), "");
 }
 
-TEST(ColorARGB, BlueGreenRedToRedGreenBlue)
+TEST(ColorARGB, AzulVerdeRojoARojoVerdeAzul)
 {
     EXPECT_EQ(ColorARGB("255"), "#FF0000");
     EXPECT_EQ(ColorARGB(QString::number(0xFF0000)), "#0000FF");
@@ -184,7 +184,7 @@ public:
     std::vector<QUrl> abiertas;
 };
 
-TEST(AbrirWhatsapp, TheUrlHandlerReceivesTheTextIntact)
+TEST(AbrirWhatsapp, ElManejadorDeUrlRecibeElTextoIntacto)
 {
     ConfiguracionPrueba config(false);
     InstallationSettings::setValue("ServidorWhatsappWeb", "web.whatsapp.prueba");
@@ -203,7 +203,7 @@ TEST(AbrirWhatsapp, TheUrlHandlerReceivesTheTextIntact)
     EXPECT_TRUE(u.fragment().isEmpty()); // the "#" did not cut the address
 }
 
-TEST(AbrirWhatsapp, AFailedOpenIsReported)
+TEST(AbrirWhatsapp, UnaAperturaFallidaSeAvisa)
 {
     ConfiguracionPrueba config(false);
     AbridorPrueba abridor(false);
@@ -269,7 +269,7 @@ protected:
     bool abrirResulta = true;
 };
 
-TEST_F(ComposerWhatsapp, SwitchUploadsTheAttachmentAndSendOpensTheAddressAndLogs)
+TEST_F(ComposerWhatsapp, CambiarSubeElAdjuntoYEnviarAbreLaDireccionYRegistra)
 {
     FrmEnviar &f = composer();
     f.archAdjunto = adjunto("reporte.pdf");
@@ -312,7 +312,7 @@ TEST_F(ComposerWhatsapp, SwitchUploadsTheAttachmentAndSendOpensTheAddressAndLogs
     EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
 }
 
-TEST_F(ComposerWhatsapp, AFailedOpenIsLoggedAsFailed)
+TEST_F(ComposerWhatsapp, UnaAperturaFallidaSeRegistraComoFallida)
 {
     abrirResulta = false;
     FrmEnviar &f = composer();
@@ -328,7 +328,7 @@ TEST_F(ComposerWhatsapp, AFailedOpenIsLoggedAsFailed)
     EXPECT_EQ(dialogos.lastText(), "No se pudo abrir WhatsApp Web");
 }
 
-TEST_F(ComposerWhatsapp, MissingNumberOrTextStopsTheSend)
+TEST_F(ComposerWhatsapp, SinNumeroOTextoNoSeEnvia)
 {
     FrmEnviar &f = composer();
     f.setTexto("Asunto", "Reporte");
@@ -360,7 +360,7 @@ TEST_F(ComposerWhatsapp, MissingNumberOrTextStopsTheSend)
     EXPECT_EQ(f.Texto("Asunto"), "Reporte");
 }
 
-TEST_F(ComposerWhatsapp, EachLayoutShowsItsOwnButtonsAtTheWindowsHeight)
+TEST_F(ComposerWhatsapp, CadaDisenioMuestraSusBotonesAlAltoDeLaVentana)
 {
     FrmEnviar &f = composer();
     f.archAdjunto = adjunto("reporte.pdf");
@@ -402,7 +402,7 @@ TEST_F(ComposerWhatsapp, EachLayoutShowsItsOwnButtonsAtTheWindowsHeight)
     EXPECT_FALSE(ControlDe<QPushButton>(f, "cmdEnviarWhatsapp")->isVisible());
 }
 
-TEST_F(ComposerWhatsapp, NumberLookupAmongTheAccountContacts)
+TEST_F(ComposerWhatsapp, BuscaElNumeroEntreLosContactosDeLaCuenta)
 {
     base.ejecutar(
         "INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, CELULAR, TELEFONO) VALUES ('Bruno', '', '4555')");
@@ -425,7 +425,7 @@ TEST_F(ComposerWhatsapp, NumberLookupAmongTheAccountContacts)
     EXPECT_EQ(ControlDe<QLineEdit>(f, "txtParaWhatsapp")->text(), "4555");
 }
 
-TEST_F(ComposerWhatsapp, CopyPutsTheTextOnTheClipboardAndSaysSoForASecond)
+TEST_F(ComposerWhatsapp, CopiarPoneElTextoEnElPortapapelesYLoDiceUnSegundo)
 {
     FrmEnviar &f = composer();
     f.setTexto("Asunto", "Reporte");
@@ -439,7 +439,7 @@ TEST_F(ComposerWhatsapp, CopyPutsTheTextOnTheClipboardAndSaysSoForASecond)
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Línea 1\r\nLínea 2"));
 }
 
-TEST_F(ComposerWhatsapp, PageAndStyleSheetAreBothUploadedButOnlyThePageIsLinked)
+TEST_F(ComposerWhatsapp, PaginaYHojaDeEstilosSeSubenPeroSoloSeEnlazaLaPagina)
 {
     FrmEnviar &f = composer();
     f.archAdjunto = adjunto("Saldo.html") + ";" + adjunto("Style_ReduZURU.css");

@@ -17,9 +17,6 @@ protected:
     void SetUp() override
     {
         ConBaseDePrueba::SetUp();
-        // The error log goes to the temporary folder; keep it inside the test's own.
-        qputenv("TEMP", "1");
-        qputenv("TMP", base.carpeta().toUtf8());
         gTablaConfiguracion = QStringLiteral("ta_configuracion");
     }
 

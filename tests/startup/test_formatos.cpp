@@ -158,6 +158,49 @@ TEST(FmtMoneda, DecimalesNegativosSonUnArgumentoInvalido)
     EXPECT_THROW(FmtMoneda(M("1"), -4), ErrorSistema);
 }
 
+// The receipts add their totals with the decimals DecimalesMoneda gives: they must be those that
+// FmtMoneda writes, for every kind of setting and code.
+TEST(DecimalesMoneda, SonLosQueEscribeFmtMoneda)
+{
+    struct Caso {
+        const char *ajuste;
+        int decimales;
+        int esperados;
+    };
+    const Caso casos[] = {
+        {"3", -1, 3},
+        {" 2 ", -1, 2},
+        {"7", -1, 7},
+        {"0", -1, 2},           // 0: the station's currency decimals
+        {"", -1, 2},            // not a number counts as 0
+        {"-2", -1, 0},          // -2: none
+        {"2000000000", -1, 30}, // past 30 every decimal is a zero anyway
+        {"3", 0, 2},
+        {"3", -2, 0},
+        {"3", 5, 5},
+    };
+    for (const Caso &c : casos) {
+        gCantidadDecimales = QString::fromLatin1(c.ajuste);
+        EXPECT_EQ(DecimalesMoneda(c.decimales), c.esperados) << c.ajuste << " / " << c.decimales;
+        const QString texto = FmtMoneda(M("1"), c.decimales);
+        const qsizetype coma = texto.indexOf(u',');
+        EXPECT_EQ(coma < 0 ? 0 : texto.size() - coma - 1, c.esperados) << c.ajuste << " / " << c.decimales;
+    }
+}
+
+TEST(DecimalesMoneda, CodigoNoValidoNombraAlQueLlama)
+{
+    gCantidadDecimales = QStringLiteral("-3");
+    try {
+        DecimalesMoneda(-1, QStringLiteral("GeneraAuxiliarRecibo_PagoCobranza"));
+        FAIL() << "un ajuste de -3 decimales no es válido";
+    } catch (const ErrorSistema &e) {
+        EXPECT_EQ(e.Numero, 5);
+        EXPECT_EQ(e.Origen, QStringLiteral("GeneraAuxiliarRecibo_PagoCobranza"));
+    }
+    gCantidadDecimales = QStringLiteral("2");
+}
+
 TEST(Formatos, SeparadorYPatrones)
 {
     EXPECT_EQ(SeparadorDecimal(), QStringLiteral(","));

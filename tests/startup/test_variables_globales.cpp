@@ -40,8 +40,6 @@ protected:
     void SetUp() override
     {
         ConBaseDePrueba::SetUp();
-        qputenv("TEMP", "1");
-        qputenv("TMP", base.carpeta().toUtf8());
         gTablaConfiguracion = QStringLiteral("ta_configuracion");
         ReiniciaUsuario();
         EstableceNombreEjecutable(QString());

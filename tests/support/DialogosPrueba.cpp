@@ -38,13 +38,14 @@ QString ScriptedDialogs::inputBox(const QString &, const QString &, const QStrin
     return v;
 }
 
-QString ScriptedDialogs::openFileName(const QString &, const QString &, const QString &)
+QString ScriptedDialogs::openFileName(const QString &, const QString &folder, const QString &)
 {
+    proposed.push_back(folder);
     if (files.empty())
         return QString();
     QString v = files.front();
     files.pop_front();
-    return v;
+    return v == kPropuesto ? folder : v;
 }
 
 QString ScriptedDialogs::saveFileName(const QString &t, const QString &f, const QString &fl)

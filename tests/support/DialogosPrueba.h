@@ -21,7 +21,8 @@ public:
 
     std::deque<int> answers;                // next message-box answers
     std::deque<QString> inputs;             // next input-box texts
-    std::deque<QString> files;              // next file-chooser results
+    std::deque<QString> files;              // next file-chooser results (kPropuesto: what was proposed)
+    std::vector<QString> proposed;          // the folder or path every file chooser proposed
     std::deque<std::optional<QDate>> dates; // next date-picker results (empty queue: cancelled)
     std::vector<QDate> pickerShownOn;       // the initial date of every date picker shown
     std::vector<Shown> shown;               // every message box, in order
@@ -36,6 +37,10 @@ public:
     std::optional<QDate> pickDate(const QDate &initial, const QString &title) override;
 
     QString lastText() const { return shown.empty() ? QString() : shown.back().text; }
+
+    // A file-chooser answer that takes what the chooser proposed, as an operator who only presses
+    // "Guardar" or "Abrir".
+    static inline const QString kPropuesto = QStringLiteral("<lo propuesto>");
 };
 
 // Installs a ScriptedDialogs for the lifetime of a test scope.

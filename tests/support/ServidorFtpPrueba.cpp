@@ -4,24 +4,47 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 namespace
 {
 
 const char *kScript = R"PY(
-import sys, threading
+import os, sys, threading
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
-usuario, clave, raiz, limite, sin_mlsd = sys.argv[1:6]
+usuario, clave, raiz, limite, sin_mlsd, extras = sys.argv[1:7]
 autorizador = DummyAuthorizer()
 autorizador.add_user(usuario, clave, raiz, perm="elradfmwMT")
+
+# Lines a test puts after the real entries of the root's listings, as they are written.
+def agregado(nombre, carpeta):
+    ruta = os.path.join(extras, nombre)
+    if os.path.realpath(carpeta) != os.path.realpath(raiz) or not os.path.exists(ruta):
+        return
+    with open(ruta, "rb") as f:
+        while True:
+            trozo = f.read(65536)
+            if not trozo:
+                return
+            yield trozo
+
+class Sistema(AbstractedFS):
+    def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
+        yield from super().format_mlsx(basedir, listing, perms, facts, ignore_err)
+        yield from agregado("agregado.mlsd", basedir)
+    def format_list(self, basedir, listing, ignore_err=True):
+        yield from super().format_list(basedir, listing, ignore_err)
+        yield from agregado("agregado.list", basedir)
 
 class Manejador(FTPHandler):
     pass
 
 Manejador.authorizer = autorizador
+Manejador.abstracted_fs = Sistema
 Manejador.banner = "Servidor de prueba listo."
 Manejador.auth_failed_timeout = 0.2
 if int(limite) > 0:
@@ -71,9 +94,38 @@ bool ServidorFtpPrueba::iniciar()
     m_puerto =
         ArrancaServidorPython(m_proceso,
                               {script.fileName(), m_usuario, m_clave, m_raiz, QString::number(m_limite),
-                               m_sinMlsd ? QStringLiteral("1") : QStringLiteral("0")},
+                               m_sinMlsd ? QStringLiteral("1") : QStringLiteral("0"), m_dir.path()},
                               QStringLiteral("el servidor FTP"), m_error);
     return m_puerto > 0;
+}
+
+bool ServidorFtpPrueba::agregaAlListado(const QByteArray &mlsd, const QByteArray &list)
+{
+    for (const auto &[nombre, datos] :
+         {std::pair{"agregado.mlsd", &mlsd}, std::pair{"agregado.list", &list}}) {
+        QFile f(m_dir.filePath(QLatin1String(nombre)));
+        if (!f.open(QIODevice::WriteOnly) || f.write(*datos) != datos->size())
+            return false;
+    }
+    return true;
+}
+
+bool ServidorFtpPrueba::preparar()
+{
+    for (const char *agregado : {"agregado.mlsd", "agregado.list"})
+        QFile::remove(m_dir.filePath(QLatin1String(agregado)));
+    if (!m_raiz.isEmpty()) {
+        for (const QFileInfo &e : QDir(m_raiz).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                             QDir::NoDotAndDotDot)) {
+            const bool borrado = e.isDir() && !e.isSymLink() ? QDir(e.filePath()).removeRecursively()
+                                                             : QFile::remove(e.filePath());
+            if (!borrado) {
+                m_error = QStringLiteral("no se pudo vaciar ") + e.filePath();
+                return false;
+            }
+        }
+    }
+    return m_proceso.state() == QProcess::Running || iniciar();
 }
 
 void ServidorFtpPrueba::detener()

@@ -22,7 +22,14 @@ public:
     // Offers only the old LIST listing (MLSD refused as unknown); set before iniciar().
     void setSinMlsd(bool sinMlsd) { m_sinMlsd = sinMlsd; }
 
+    // Lines the listings of "/" give after its real entries, as they are (MLSD and LIST forms): names
+    // no file system would hold, or more entries than a folder has. Any time, also while running.
+    bool agregaAlListado(const QByteArray &mlsd, const QByteArray &list);
+
     bool iniciar();
+    // For a suite's server: empties its root and forgets the entries added to its listings, and starts
+    // it when it is not running (the first test, or after matar), so that each test finds it as new.
+    bool preparar();
     void detener();
     void matar();
 

@@ -1,17 +1,17 @@
 #include "ServidorHttpsPrueba.h"
+#include "AutoridadPrueba.h"
+#include "ProcesoServidor.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 
 namespace
 {
 
 const char *kServidor = R"PY(
-import http.server, json, os, ssl, sys
+import http.server, json, os, ssl, sys, threading
 carpeta, cert, key = sys.argv[1], sys.argv[2], sys.argv[3]
 
 def leer(nombre, defecto):
@@ -49,10 +49,13 @@ servidor = http.server.HTTPServer(('127.0.0.1', 0), Receptor)
 contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 contexto.load_cert_chain(cert, key)
 servidor.socket = contexto.wrap_socket(servidor.socket, server_side=True)
-with open(os.path.join(carpeta, 'puerto.tmp'), 'w') as f:
-    f.write(str(servidor.server_address[1]))
-os.rename(os.path.join(carpeta, 'puerto.tmp'), os.path.join(carpeta, 'puerto'))
-servidor.serve_forever()
+hilo = threading.Thread(target=servidor.serve_forever, daemon=True)
+hilo.start()
+print('LISTO %d' % servidor.server_address[1], flush=True)
+# From here on what the server has to say goes to a file: a pipe nobody reads would stop it once full.
+os.dup2(os.open(os.path.join(os.path.dirname(carpeta), 'errores.log'), os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600), 2)
+sys.stdin.read()
+servidor.shutdown()
 )PY";
 
 bool Graba(const QString &ruta, const QByteArray &datos)
@@ -67,87 +70,45 @@ bool Graba(const QString &ruta, const QByteArray &datos)
 
 } // namespace
 
-bool ServidorHttpsPrueba::ejecuta(const QString &programa, const QStringList &argumentos)
-{
-    QProcess p;
-    p.setWorkingDirectory(m_dir.path());
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        m_error = programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' ')) + QStringLiteral(": ") +
-                  QString::fromLocal8Bit(p.readAllStandardError());
-        return false;
-    }
-    return true;
-}
-
 ServidorHttpsPrueba::ServidorHttpsPrueba()
 {
-    if (!m_dir.isValid()) {
-        m_error = QStringLiteral("no temporary folder");
+    const AutoridadPrueba &autoridad = AutoridadPrueba::Comun();
+    if (!autoridad.ok()) {
+        m_error = autoridad.error();
         return;
     }
-    const QString ssl = QStringLiteral("openssl");
-    const QStringList ca = {"req",
-                            "-x509",
-                            "-newkey",
-                            "rsa:2048",
-                            "-nodes",
-                            "-days",
-                            "2",
-                            "-keyout",
-                            "ca.key",
-                            "-out",
-                            "ca.pem",
-                            "-subj",
-                            "/CN=Autoridad de prueba",
-                            "-addext",
-                            "basicConstraints=critical,CA:TRUE",
-                            "-addext",
-                            "keyUsage=critical,keyCertSign,cRLSign"};
-    QStringList ajena = ca;
-    ajena.replaceInStrings(QStringLiteral("ca.key"), QStringLiteral("ajena.key"));
-    ajena.replaceInStrings(QStringLiteral("ca.pem"), QStringLiteral("ajena.pem"));
-    if (!Graba(m_dir.filePath("ext.cnf"), "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
-                                          "basicConstraints=CA:FALSE\n"
-                                          "keyUsage=digitalSignature,keyEncipherment\n"
-                                          "extendedKeyUsage=serverAuth\n") ||
-        !Graba(m_dir.filePath("servidor.py"), kServidor)) {
-        m_error = QStringLiteral("cannot write the server files");
+    if (!m_dir.isValid() || !QDir().mkpath(m_dir.filePath(QStringLiteral("datos"))) ||
+        !Graba(m_dir.filePath(QStringLiteral("servidor.py")), kServidor)) {
+        m_error = QStringLiteral("no se pudieron escribir los archivos del servidor HTTPS de prueba");
         return;
     }
-    if (!ejecuta(ssl, ca) || !ejecuta(ssl, ajena) ||
-        !ejecuta(ssl, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "srv.key", "-out", "srv.csr",
-                       "-subj", "/CN=localhost"}) ||
-        !ejecuta(ssl, {"x509", "-req", "-in", "srv.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                       "-CAcreateserial", "-days", "2", "-out", "srv.pem", "-extfile", "ext.cnf"}))
-        return;
-
-    QDir().mkpath(m_dir.filePath("datos"));
-    m_proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_proceso.start(QStringLiteral("/usr/bin/python3"),
-                    {m_dir.filePath("servidor.py"), m_dir.filePath("datos"), m_dir.filePath("srv.pem"),
-                     m_dir.filePath("srv.key")});
-    QElapsedTimer reloj;
-    reloj.start();
-    QFile archivoPuerto(m_dir.filePath("datos/puerto"));
-    while (!archivoPuerto.exists() && reloj.elapsed() < 20000 && m_proceso.state() != QProcess::NotRunning)
-        QThread::msleep(20);
-    if (!archivoPuerto.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("the HTTPS test server did not start");
-        return;
-    }
-    m_puerto = archivoPuerto.readAll().trimmed().toInt();
+    m_puerto = ArrancaServidorPython(m_proceso,
+                                     {m_dir.filePath(QStringLiteral("servidor.py")),
+                                      m_dir.filePath(QStringLiteral("datos")),
+                                      autoridad.certificadoServidor(), autoridad.claveServidor()},
+                                     QStringLiteral("el servidor HTTPS de prueba"), m_error);
 }
 
 ServidorHttpsPrueba::~ServidorHttpsPrueba()
 {
-    if (m_proceso.state() != QProcess::NotRunning) {
-        m_proceso.terminate();
-        if (!m_proceso.waitForFinished(5000)) {
-            m_proceso.kill();
-            m_proceso.waitForFinished(5000);
-        }
-    }
+    DetieneServidor(m_proceso);
+}
+
+QString ServidorHttpsPrueba::certificadoCA() const
+{
+    return AutoridadPrueba::Comun().certificadoCA();
+}
+
+QString ServidorHttpsPrueba::certificadoAjeno() const
+{
+    return AutoridadPrueba::Comun().certificadoAjeno();
+}
+
+void ServidorHttpsPrueba::vaciar()
+{
+    const QDir datos(m_dir.filePath(QStringLiteral("datos")));
+    for (const QString &nombre : datos.entryList({QStringLiteral("pet_*")}, QDir::Files))
+        QFile::remove(datos.filePath(nombre));
 }
 
 void ServidorHttpsPrueba::responder(int estado, const QByteArray &cuerpo)

@@ -6,10 +6,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A small HTTPS receiver on 127.0.0.1 for tests: a Python server (/usr/bin/python3) with a server
-// certificate signed by a certificate authority made with openssl for this object. It records every
-// request it receives (path with query, headers, body) and answers with the status and body the
-// test sets. Started by the constructor, stopped by the destructor.
+// A small HTTPS receiver on 127.0.0.1 for tests: a Python server (/usr/bin/python3) with the server
+// certificate of the process's test authority (AutoridadPrueba). It records every request it receives
+// (path with query, headers, body) and answers with the status and body the test sets. Started by the
+// constructor, stopped by the destructor; a suite's server is emptied before each test (vaciar).
 class ServidorHttpsPrueba
 {
 public:
@@ -32,18 +32,18 @@ public:
     // "127.0.0.1:<port>", as a host setting holds it.
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_puerto); }
     // The authority's certificate (PEM): the file a client must trust.
-    QString certificadoCA() const { return m_dir.filePath(QStringLiteral("ca.pem")); }
+    QString certificadoCA() const;
     // The certificate of another authority, which did not sign the server's.
-    QString certificadoAjeno() const { return m_dir.filePath(QStringLiteral("ajena.pem")); }
+    QString certificadoAjeno() const;
 
     // The answer to the next requests.
     void responder(int estado, const QByteArray &cuerpo);
     // Requests received so far, in order.
     QList<Peticion> peticiones() const;
+    // Forgets the requests received so far.
+    void vaciar();
 
 private:
-    bool ejecuta(const QString &programa, const QStringList &argumentos);
-
     QTemporaryDir m_dir;
     QProcess m_proceso;
     QString m_error;

@@ -1,6 +1,8 @@
 #include "ServidorSmtpPrueba.h"
+#include "AutoridadPrueba.h"
 #include "ProcesoServidor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +27,12 @@ utf8 = len(sys.argv) > 8 and sys.argv[8] == "utf8"
 class Manejador:
     def __init__(self):
         self.n = 0
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        if address.lower().startswith("rechazado@"):
+            return "553 5.7.1 Remitente rechazado"
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower().startswith("rechazado@"):
             return "550 5.1.1 Destinatario rechazado"
@@ -41,7 +49,7 @@ class Manejador:
             server.transport.abort()
             return "250 Nadie lo lee"
         self.n += 1
-        base = os.path.join(salida, "%03d" % self.n)
+        base = os.path.join(salida, "%06d" % self.n)
         login = None
         try:
             login = session.auth_data.login.decode()
@@ -59,12 +67,20 @@ def autentica(server, session, envelope, mechanism, auth_data):
           and auth_data.password.decode() == clave)
     return AuthResult(success=ok, handled=False, auth_data=auth_data)
 
-puerto = int(fijo)
-if puerto == 0:
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    puerto = s.getsockname()[1]
-    s.close()
+# The listening socket is bound here and handed to the server, so the port the system chose cannot be
+# taken by another process between choosing it and listening on it.
+class ControladorEnSocket(Controller):
+    def __init__(self, sock, *args, **kwargs):
+        self.sock = sock
+        super().__init__(*args, **kwargs)
+    def _create_server(self):
+        return self.loop.create_server(self._factory_invoker, sock=self.sock, ssl=self.ssl_context)
+
+escucha = socket.socket()
+if int(fijo):
+    escucha.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+escucha.bind(("127.0.0.1", int(fijo)))
+puerto = escucha.getsockname()[1]
 
 ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
 ctx.load_cert_chain(cert, key)
@@ -76,50 +92,93 @@ elif modo == "implicito":
     args.update(ssl_context=ctx, auth_require_tls=False)
 else:
     args.update(auth_require_tls=False)
-c = Controller(Manejador(), **args)
+c = ControladorEnSocket(escucha, Manejador(), **args)
 c.start()
 print("LISTO %d" % puerto, flush=True)
+# From here on what the server has to say goes to a file: a pipe nobody reads would stop it once full.
+os.dup2(os.open(os.path.join(os.path.dirname(salida), "errores.log"), os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600), 2)
 sys.stdin.read()
 c.stop()
 )PY";
 
+// One reader per test process: it takes "<length>\n<raw message>" on its input and answers each with
+// one line of JSON, so a test pays Python's start once instead of once per message.
 const char *kDescompone = R"PY(
 import sys, json, email, base64
 from email import policy
-crudo = sys.stdin.buffer.read()
-# Headers in UTF-8 (a message sent with SMTPUTF8) are read as text; any other message as bytes.
-try:
-    m = email.message_from_string(crudo.decode("utf-8"), policy=policy.default)
-except UnicodeDecodeError:
-    m = email.message_from_bytes(crudo, policy=policy.default)
-out = {"subject": str(m["subject"] or ""), "from": str(m["from"] or ""), "reply_to": str(m["reply-to"] or ""),
-       "to": str(m["to"] or ""), "headers": list(m.keys()), "text": "", "html": "", "adjuntos": []}
-for part in m.walk():
-    if part.get_content_disposition() == "attachment":
-        out["adjuntos"].append({"nombre": part.get_filename(),
-                                "datos": base64.b64encode(part.get_payload(decode=True)).decode()})
-    elif part.get_content_type() == "text/plain" and not out["text"]:
-        out["text"] = part.get_content()
-    elif part.get_content_type() == "text/html":
-        out["html"] = part.get_content()
-out["para"] = [a.addr_spec for a in m["to"].addresses] if m["to"] is not None else []
-out["defectos"] = [type(d).__name__ for part in m.walk() for d in part.defects]
-print(json.dumps(out))
+
+def descompone(crudo):
+    # Headers in UTF-8 (a message sent with SMTPUTF8) are read as text; any other message as bytes.
+    try:
+        m = email.message_from_string(crudo.decode("utf-8"), policy=policy.default)
+    except UnicodeDecodeError:
+        m = email.message_from_bytes(crudo, policy=policy.default)
+    out = {"subject": str(m["subject"] or ""), "from": str(m["from"] or ""), "reply_to": str(m["reply-to"] or ""),
+           "to": str(m["to"] or ""), "headers": list(m.keys()), "text": "", "html": "", "adjuntos": []}
+    for part in m.walk():
+        if part.get_content_disposition() == "attachment":
+            out["adjuntos"].append({"nombre": part.get_filename(),
+                                    "datos": base64.b64encode(part.get_payload(decode=True)).decode()})
+        elif part.get_content_type() == "text/plain" and not out["text"]:
+            out["text"] = part.get_content()
+        elif part.get_content_type() == "text/html":
+            out["html"] = part.get_content()
+    out["para"] = [a.addr_spec for a in m["to"].addresses] if m["to"] is not None else []
+    out["defectos"] = [type(d).__name__ for part in m.walk() for d in part.defects]
+    return out
+
+entrada = sys.stdin.buffer
+while True:
+    linea = entrada.readline()
+    if not linea:
+        break
+    crudo = entrada.read(int(linea))
+    try:
+        out = descompone(crudo)
+    except Exception as e:
+        out = {"error": repr(e)}
+    sys.stdout.write(json.dumps(out) + "\n")
+    sys.stdout.flush()
 )PY";
+
+QProcess *g_lector = nullptr;
+
+// Ends the reader before the application object goes (it is the reader's parent).
+void TerminaLector()
+{
+    if (g_lector)
+        DetieneServidor(*g_lector);
+    g_lector = nullptr;
+}
 
 } // namespace
 
 QJsonObject ServidorSmtpPrueba::Descompone(const QByteArray &crudo)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kDescompone)});
-    if (!p.waitForStarted(10000))
+    if (!g_lector || g_lector->state() != QProcess::Running) {
+        if (!g_lector)
+            qAddPostRoutine(TerminaLector);
+        delete g_lector;
+        g_lector = new QProcess(QCoreApplication::instance());
+        g_lector->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        g_lector->start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-c"), QString::fromUtf8(kDescompone)});
+        if (!g_lector->waitForStarted(10000))
+            return {};
+    }
+    g_lector->write(QByteArray::number(crudo.size()) + '\n' + crudo);
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!g_lector->canReadLine() && reloj.elapsed() < 20000 && g_lector->state() == QProcess::Running)
+        g_lector->waitForReadyRead(500);
+    if (!g_lector->canReadLine()) {
+        // A late answer must not be taken for the next message's: this reader goes, the next call starts
+        // another.
+        g_lector->kill();
+        g_lector->waitForFinished(3000);
         return {};
-    p.write(crudo);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(20000))
-        return {};
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+    return QJsonDocument::fromJson(g_lector->readLine()).object();
 }
 
 ServidorSmtpPrueba::ServidorSmtpPrueba(Modo modo, QString usuario, QString clave)
@@ -132,34 +191,14 @@ ServidorSmtpPrueba::~ServidorSmtpPrueba()
     detener();
 }
 
-bool ServidorSmtpPrueba::openssl(const QStringList &argumentos)
-{
-    QProcess p;
-    p.setWorkingDirectory(m_dir.path());
-    p.start(QStringLiteral("openssl"), argumentos);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        m_error = QStringLiteral("openssl ") + argumentos.join(u' ') + QStringLiteral(": ") +
-                  QString::fromLocal8Bit(p.readAllStandardError());
-        return false;
-    }
-    return true;
-}
-
 QString ServidorSmtpPrueba::archivoCA() const
 {
-    return m_dir.filePath(QStringLiteral("ca.pem"));
+    return AutoridadPrueba::Comun().certificadoCA();
 }
 
 QString ServidorSmtpPrueba::archivoOtraCA()
 {
-    const QString ruta = m_dir.filePath(QStringLiteral("otra-ca.pem"));
-    if (!QFile::exists(ruta))
-        openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                 QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                 QStringLiteral("2"), QStringLiteral("-keyout"), QStringLiteral("otra-ca.key"),
-                 QStringLiteral("-out"), ruta, QStringLiteral("-subj"),
-                 QStringLiteral("/CN=Otra autoridad")});
-    return ruta;
+    return AutoridadPrueba::Comun().certificadoAjeno();
 }
 
 bool ServidorSmtpPrueba::iniciar()
@@ -168,31 +207,12 @@ bool ServidorSmtpPrueba::iniciar()
         m_error = QStringLiteral("sin carpeta temporal");
         return false;
     }
+    const AutoridadPrueba &autoridad = AutoridadPrueba::Comun();
+    if (!autoridad.ok()) {
+        m_error = autoridad.error();
+        return false;
+    }
     QDir(m_dir.path()).mkpath(QStringLiteral("recibidos"));
-    QFile ext(m_dir.filePath(QStringLiteral("ext.cnf")));
-    if (!ext.open(QIODevice::WriteOnly))
-        return false;
-    ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
-              "extendedKeyUsage=serverAuth\n");
-    ext.close();
-    if (!openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                  QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                  QStringLiteral("2"), QStringLiteral("-keyout"), QStringLiteral("ca.key"),
-                  QStringLiteral("-out"), QStringLiteral("ca.pem"), QStringLiteral("-subj"),
-                  QStringLiteral("/CN=Autoridad de prueba"), QStringLiteral("-addext"),
-                  QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
-                  QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}) ||
-        !openssl({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                  QStringLiteral("-nodes"), QStringLiteral("-keyout"), QStringLiteral("srv.key"),
-                  QStringLiteral("-out"), QStringLiteral("srv.csr"), QStringLiteral("-subj"),
-                  QStringLiteral("/CN=localhost")}) ||
-        !openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                  QStringLiteral("srv.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
-                  QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
-                  QStringLiteral("-out"), QStringLiteral("srv.pem"), QStringLiteral("-days"),
-                  QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("ext.cnf")}))
-        return false;
-
     QFile script(m_dir.filePath(QStringLiteral("servidor.py")));
     if (!script.open(QIODevice::WriteOnly))
         return false;
@@ -202,14 +222,28 @@ bool ServidorSmtpPrueba::iniciar()
     const QString modo = m_modo == Modo::StartTls       ? QStringLiteral("starttls")
                          : m_modo == Modo::TlsImplicito ? QStringLiteral("implicito")
                                                         : QStringLiteral("sintls");
-    m_puerto =
-        ArrancaServidorPython(m_proceso,
-                              {script.fileName(), modo, m_dir.filePath(QStringLiteral("srv.pem")),
-                               m_dir.filePath(QStringLiteral("srv.key")), m_usuario, m_clave,
-                               m_dir.filePath(QStringLiteral("recibidos")), QString::number(m_puertoFijo),
-                               m_smtpUtf8 ? QStringLiteral("utf8") : QStringLiteral("ascii")},
-                              QStringLiteral("el servidor"), m_error);
+    m_puerto = ArrancaServidorPython(
+        m_proceso,
+        {script.fileName(), modo, autoridad.certificadoServidor(), autoridad.claveServidor(), m_usuario,
+         m_clave, m_dir.filePath(QStringLiteral("recibidos")), QString::number(m_puertoFijo),
+         m_smtpUtf8 ? QStringLiteral("utf8") : QStringLiteral("ascii")},
+        QStringLiteral("el servidor"), m_error);
     return m_puerto > 0;
+}
+
+void ServidorSmtpPrueba::vaciar()
+{
+    const QDir dir(m_dir.filePath(QStringLiteral("recibidos")));
+    for (const QString &nombre : dir.entryList(QDir::Files))
+        QFile::remove(dir.filePath(nombre));
+}
+
+bool ServidorSmtpPrueba::preparar()
+{
+    if (m_proceso.state() != QProcess::Running)
+        return iniciar();
+    vaciar();
+    return true;
 }
 
 void ServidorSmtpPrueba::detener()
@@ -241,17 +275,20 @@ QList<ServidorSmtpPrueba::Mensaje> ServidorSmtpPrueba::mensajes() const
 
 int ServidorSmtpPrueba::puertoLibre()
 {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t largo = sizeof a;
-    int p = 0;
-    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &largo) == 0)
-        p = ntohs(a.sin_port);
-    if (s >= 0)
-        ::close(s);
-    return p;
+    // Bound for the whole process and never listening: connections to it are refused, and no server of
+    // another test can take it meanwhile.
+    static const int puerto = [] {
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        socklen_t largo = sizeof a;
+        int p = 0;
+        if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+            ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &largo) == 0)
+            p = ntohs(a.sin_port);
+        return p;
+    }();
+    return puerto;
 }

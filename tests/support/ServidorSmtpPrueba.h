@@ -7,12 +7,14 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A real SMTP server on 127.0.0.1 for one test (Debian's aiosmtpd under /usr/bin/python3), with a
-// certificate signed by a test authority made with openssl at start. It requires a login and, on
-// ports other than the implicit-TLS mode, STARTTLS before it. Addresses beginning "rechazado@" are
-// refused at RCPT. A message to an address beginning "silencio@" is taken and never confirmed (for 30
-// seconds), one to "grande@" is refused as too big (552), one to "corta@" has its connection cut.
-// Every accepted message is kept: its raw bytes and its envelope.
+// A real SMTP server on 127.0.0.1 (Debian's aiosmtpd under /usr/bin/python3), with the server
+// certificate of the process's test authority (AutoridadPrueba). A test suite starts one and empties
+// its mailbox before each test (preparar); a test that needs another mode starts its own. It requires a
+// login and, on ports other than the implicit-TLS mode, STARTTLS before it. Addresses beginning
+// "rechazado@" are refused at RCPT, and as the sender at MAIL (a login of that name logs in and sends
+// nothing). A message to an address beginning "silencio@" is taken and never confirmed (for 30 seconds),
+// one to "grande@" is refused as too big (552), one to "corta@" has its connection cut. Every accepted
+// message is kept: its raw bytes and its envelope.
 class ServidorSmtpPrueba
 {
 public:
@@ -37,6 +39,10 @@ public:
     // Makes the certificates and starts the server; false (and error()) when something is missing.
     bool iniciar();
     void detener();
+    // Forgets the messages received so far.
+    void vaciar();
+    // For a suite's server: starts it on the first call and empties its mailbox on the next ones.
+    bool preparar();
 
     int puerto() const { return m_puerto; }
     QString archivoCA() const; // the authority that signed the server's certificate
@@ -49,12 +55,10 @@ public:
     // (the addresses of To:, one entry each) and "defectos" (what the parser found wrong; none expected).
     static QJsonObject Descompone(const QByteArray &crudo);
 
-    // A port on 127.0.0.1 where nothing listens.
+    // A port on 127.0.0.1 where nothing listens (the same one for the whole process).
     static int puertoLibre();
 
 private:
-    bool openssl(const QStringList &argumentos);
-
     Modo m_modo;
     QString m_usuario;
     QString m_clave;

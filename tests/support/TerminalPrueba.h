@@ -7,6 +7,7 @@
 #include <mutex>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -54,10 +55,26 @@ public:
         if (!m_lector.joinable() && m_maestro >= 0)
             m_lector = std::thread([this] { Lee(); });
     }
-    // Everything received so far, after giving the last bytes a moment to arrive.
+    // Everything received so far, once the line is quiet: nothing waiting in the terminal for the reader
+    // and no new byte for 50 ms (at most 5 s), so bytes still passing through the terminal under a loaded
+    // machine are not left out.
     QByteArray recibido()
     {
-        usleep(50 * 1000);
+        qsizetype antes = -1;
+        int quieto = 0;
+        for (int i = 0; i < 1000 && quieto < 10; ++i) {
+            int pendientes = 0;
+            if (ioctl(m_maestro, FIONREAD, &pendientes) != 0)
+                pendientes = 0;
+            qsizetype ahora;
+            {
+                std::lock_guard<std::mutex> g(m_mutex);
+                ahora = m_recibido.size();
+            }
+            quieto = ahora == antes && (pendientes == 0 || !m_lector.joinable()) ? quieto + 1 : 0;
+            antes = ahora;
+            usleep(5 * 1000);
+        }
         std::lock_guard<std::mutex> g(m_mutex);
         return m_recibido;
     }

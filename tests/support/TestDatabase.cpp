@@ -5,6 +5,7 @@
 #include "Globales.h"
 
 #include <QDir>
+#include <sqlite3.h>
 
 TestDatabase::TestDatabase()
 {
@@ -71,4 +72,50 @@ QVariant TestDatabase::escalar(const QString &sql)
     const QVariant v = rs.Eof() ? QVariant() : rs.Valor(0);
     gConexion.CerrarRecordset(rs);
     return v;
+}
+
+namespace
+{
+
+// gConexion's file, opened apart; closed when the object goes.
+class ArchivoSqlite
+{
+public:
+    ArchivoSqlite()
+    {
+        const QString servidor = gConexion.ServidorBase();
+        const QString ruta = QDir(servidor.mid(servidor.indexOf(u':') + 1))
+                                 .filePath(gConexion.BaseDatos() + QStringLiteral(".sqlite"));
+        if (sqlite3_open_v2(ruta.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "No se pudo abrir " << ruta.toStdString() << ": " << sqlite3_errmsg(h);
+        sqlite3_busy_timeout(h, 5000);
+    }
+    ~ArchivoSqlite() { sqlite3_close_v2(h); }
+    sqlite3 *h = nullptr;
+};
+
+} // namespace
+
+void EjecutaEnSqlite(const QString &sql)
+{
+    ArchivoSqlite a;
+    char *msg = nullptr;
+    if (sqlite3_exec(a.h, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK)
+        ADD_FAILURE() << "No se pudo ejecutar: " << sql.toStdString() << "\n" << (msg ? msg : "");
+    sqlite3_free(msg);
+}
+
+QStringList FilasDeSqlite(const QString &sql)
+{
+    ArchivoSqlite a;
+    QStringList filas;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(a.h, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "No se pudo leer: " << sql.toStdString() << "\n" << sqlite3_errmsg(a.h);
+        return filas;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        filas << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return filas;
 }

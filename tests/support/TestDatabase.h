@@ -1,9 +1,11 @@
 #pragma once
 
+#include "EntornoTemporal.h"
 #include "Globales.h"
 #include "GlobalesConfiguracion.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -39,17 +41,32 @@ private:
     QString m_error;
 };
 
-// GoogleTest fixture holding one TestDatabase per test.
+// Statements written for SQLite itself, which the program never sends: a trigger that fails on purpose,
+// rows that break a reference, each value as SQLite stored it (quote()). They go to gConexion's file
+// ("sqlite:<folder>" and its database) over a connection of their own, never through the data layer:
+// the dialect check does not see them and the engine's settings (foreign keys) do not apply. A
+// statement that does not run fails the current test.
+void EjecutaEnSqlite(const QString &sql);
+// The first column of each row, as text.
+QStringList FilasDeSqlite(const QString &sql);
+
+// GoogleTest fixture holding one TestDatabase per test, whose folder is also the test's temporary
+// folder (TEMP and TMP, restored afterwards).
 class ConBaseDePrueba : public ::testing::Test
 {
 protected:
-    // Every case starts from the process-wide values the program starts with; the reset runs before
-    // any member of a derived fixture is built, so what those members set stays.
+    // Every case starts from the process-wide values the program starts with, and shows money with two
+    // decimals as the companies of these tests do; the reset runs before any member of a derived
+    // fixture is built, so what those members set stays.
     ConBaseDePrueba()
     {
         ReiniciaGlobales();
         ReiniciaGlobalesConfiguracion();
+        gCantidadDecimales = QStringLiteral("2");
     }
     void SetUp() override { ASSERT_TRUE(base.ok()) << base.error().toStdString(); }
     TestDatabase base;
+
+private:
+    EntornoTemporal m_temporales{base.carpeta()};
 };

@@ -145,6 +145,10 @@ int main(int argc, char **argv)
     const std::string reparto = TomaOpcion(argc, argv, "reparto");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every test runs the embedded engine's dialect check strictly: a statement in SQLite's dialect
+    // fails here, not at a customer's SQL Server (the programs a test starts inherit it).
+    if (qEnvironmentVariableIsEmpty("SUITE_DIALECTO"))
+        qputenv("SUITE_DIALECTO", "estricto");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     ::testing::InitGoogleTest(&argc, argv);

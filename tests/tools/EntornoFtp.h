@@ -12,12 +12,20 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-// What an FTP test needs: a real server on 127.0.0.1, a private installation with its key file, a
-// private working folder (per-user settings) and temporary folder (the error log), a local folder for
-// the files that come and go, and scripted operator dialogs.
+// What an FTP test needs: a real server on 127.0.0.1 (one per suite, its root emptied before each
+// test), a private installation with its key file, a private working folder (per-user settings) and
+// temporary folder (the error log), a local folder for the files that come and go, and scripted
+// operator dialogs.
 class EntornoFtp : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { s_servidor = new ServidorFtpPrueba; }
+    static void TearDownTestSuite()
+    {
+        delete s_servidor;
+        s_servidor = nullptr;
+    }
+
     void SetUp() override
     {
         m_tempAnterior =
@@ -25,7 +33,7 @@ protected:
         qputenv("TEMP", QFile::encodeName(temp.path()));
         ASSERT_TRUE(InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), trabajo.path()));
         preparaServidor(servidor);
-        ASSERT_TRUE(servidor.iniciar()) << servidor.error().toStdString();
+        ASSERT_TRUE(servidor.preparar()) << servidor.error().toStdString();
     }
     void TearDown() override
     {
@@ -34,7 +42,7 @@ protected:
         else
             qunsetenv("TEMP");
     }
-    // Lets a fixture limit or change the server before it starts.
+    // Lets a fixture limit or change the suite's server before it starts.
     virtual void preparaServidor(ServidorFtpPrueba &) {}
 
     QString enLocal(const QString &nombre) const { return local.filePath(nombre); }
@@ -48,7 +56,8 @@ protected:
     QTemporaryDir trabajo;
     QTemporaryDir temp;
     QTemporaryDir local;
-    ServidorFtpPrueba servidor;
+    static inline ServidorFtpPrueba *s_servidor = nullptr;
+    ServidorFtpPrueba &servidor = *s_servidor;
     ScopedScriptedDialogs dialogos;
 
 private:

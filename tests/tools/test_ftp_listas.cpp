@@ -20,7 +20,7 @@
 namespace
 {
 
-TEST(ProgressWindows, WrittenFirstTheyLoadHiddenWithTheirSkin)
+TEST(VentanasDeProgreso, EscritasPrimeroCarganOcultasConSuAspecto)
 {
     ConfiguracionPrueba config;
     EXPECT_FALSE(FrmNotificacionRecepcioon::Cargada());
@@ -43,7 +43,7 @@ TEST(ProgressWindows, WrittenFirstTheyLoadHiddenWithTheirSkin)
     EXPECT_EQ(m->Label1->text(), QStringLiteral("..."));
 }
 
-TEST(ProgressWindows, BarsTakeByteCountsOfAnySize)
+TEST(VentanasDeProgreso, BarrasTomanCuentasDeBytesDeCualquierTamanio)
 {
     QProgressBar barra;
     struct Caso {
@@ -70,7 +70,7 @@ TEST(ProgressWindows, BarsTakeByteCountsOfAnySize)
     EXPECT_EQ(barra.value(), 40);
 }
 
-TEST(DirList, AttributeBitsPositionsAndNames)
+TEST(ListaDeDirectorio, BitsDeAtributosPosicionesYNombres)
 {
     const struct {
         quint32 bit;
@@ -105,7 +105,7 @@ TEST(DirList, AttributeBitsPositionsAndNames)
     EXPECT_EQ(lista.Count(), 0);
 }
 
-TEST(DirList, NamesDifferingOnlyInCaseAreAllKept)
+TEST(ListaDeDirectorio, NombresQueDifierenSoloEnMayusculasSeConservanTodos)
 {
     cDirList lista;
     lista.Add(0x80, {}, {}, {}, 5, QStringLiteral("Leeme.txt"));
@@ -120,7 +120,7 @@ TEST(DirList, NamesDifferingOnlyInCaseAreAllKept)
     EXPECT_EQ(lista.Item(QStringLiteral("otro")), nullptr);
 }
 
-TEST(DirList, AttributesText)
+TEST(ListaDeDirectorio, TextoDeAtributos)
 {
     cDirItem i;
     EXPECT_EQ(TextoAtributos(i), QStringLiteral(" -  -  -  -  -  -  -  -  - "));
@@ -132,7 +132,7 @@ TEST(DirList, AttributesText)
     EXPECT_EQ(TextoAtributos(i), QStringLiteral(" A  C  D  H  N  O  R  S  T "));
 }
 
-TEST(FileTimes, ConvertedToLocalTime)
+TEST(FechasDeArchivo, ConvertidasAHoraLocal)
 {
     // 1 January 1970 UTC and back.
     EXPECT_EQ(ConvertirFileTime(116444736000000000ULL), QDateTime::fromSecsSinceEpoch(0).toLocalTime());
@@ -146,7 +146,7 @@ TEST(FileTimes, ConvertedToLocalTime)
     EXPECT_EQ(dialogos.shown[0].text, QStringLiteral("87"));
 }
 
-TEST(ProgressText, Megabytes)
+TEST(TextoDeProgreso, Megabytes)
 {
     struct Caso {
         qint64 suma;
@@ -162,7 +162,7 @@ TEST(ProgressText, Megabytes)
         EXPECT_EQ(cFTP::MuestraMB(c.suma, c.tamanio), QString::fromUtf8(c.texto));
 }
 
-TEST(ServerText, HostAndPort)
+TEST(TextoDelServidor, ServidorYPuerto)
 {
     struct Caso {
         const char *texto;
@@ -196,7 +196,7 @@ protected:
     QTemporaryDir trabajo;
 };
 
-TEST_F(Ajustes, WrittenWholeAndReadBack)
+TEST_F(Ajustes, EscritosEnterosYReleidos)
 {
     EXPECT_EQ(LeeAjuste(QStringLiteral("App"), QStringLiteral("Settings"), QStringLiteral("Server"),
                         QStringLiteral("ninguno")),
@@ -217,7 +217,7 @@ TEST_F(Ajustes, WrittenWholeAndReadBack)
               QStringLiteral("no tocar"));
 }
 
-TEST_F(Ajustes, ValuesTheFileCannotHoldAreRefusedAndNothingIsWritten)
+TEST_F(Ajustes, ValoresQueElArchivoNoAdmiteSeRechazanSinEscribirNada)
 {
     ASSERT_TRUE(GrabaAjustes(QStringLiteral("App"), QStringLiteral("S"),
                              {{QStringLiteral("K"), QStringLiteral("v")}}));

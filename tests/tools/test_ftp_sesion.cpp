@@ -1,11 +1,16 @@
+#include "ClienteFtp.h"
 #include "DialogosPrueba.h"
 #include "EntornoFtp.h"
 #include "FrmMsg.h"
 #include "FrmNotificacionRecepcioon.h"
 #include "cFTP.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -58,7 +63,7 @@ class TransferenciaFtp : public SesionFtp, public ::testing::WithParamInterface<
 {
 };
 
-TEST_P(TransferenciaFtp, UploadAndDownloadAreByteExactWithTheirProgressEvents)
+TEST_P(TransferenciaFtp, SubidaYBajadaExactasConSusEventosDeProgreso)
 {
     const auto [pasivo, largo] = GetParam();
     const QByteArray datos = DatosPrueba(largo);
@@ -93,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Tamanios, TransferenciaFtp,
                                            CasoTransferencia{false, 255}, CasoTransferencia{false, 256},
                                            CasoTransferencia{false, 510}, CasoTransferencia{false, 1 << 20}));
 
-TEST_F(SesionFtp, AsciiTransfersGiveTextLinesWithTheStationsLineEnds)
+TEST_F(SesionFtp, TransferenciasAsciiDanLineasConLosFinesDeLineaDeLaEstacion)
 {
     GrabaBytes(enLocal(QStringLiteral("t.txt")), "línea 1\r\nlínea 2\r\n");
     ASSERT_TRUE(conectar());
@@ -104,7 +109,7 @@ TEST_F(SesionFtp, AsciiTransfersGiveTextLinesWithTheStationsLineEnds)
     EXPECT_EQ(LeeBytes(enLocal(QStringLiteral("u.txt"))), QByteArray("línea 1\nlínea 2\n"));
 }
 
-TEST_F(SesionFtp, WrongPasswordGivesTheServersReply)
+TEST_F(SesionFtp, ClaveEquivocadaDaLaRespuestaDelServidor)
 {
     EXPECT_FALSE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), servidor.usuario(), QStringLiteral("mala"),
                                     servidor.puerto()));
@@ -115,14 +120,14 @@ TEST_F(SesionFtp, WrongPasswordGivesTheServersReply)
     EXPECT_FALSE(FrmMsg::Instancia()->isVisible());
 }
 
-TEST_F(SesionFtp, FailuresWithoutAServerReplyNameTheOperation)
+TEST_F(SesionFtp, FallasSinRespuestaDelServidorNombranLaOperacion)
 {
     // Nothing listens on port 1.
     EXPECT_FALSE(
         ftp.OpenConnection(QStringLiteral("127.0.0.1"), QStringLiteral("u"), QStringLiteral("p"), 1));
-    EXPECT_TRUE(
-        ftp.GetLastErrorMessage().startsWith(QStringLiteral("InternetConnect error code: 7 Message: ")))
-        << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(ftp.GetLastErrorMessage(),
+              QStringLiteral("InternetConnect error code: 12029 Message: No se pudo "
+                             "establecer la conexión con el servidor."));
     EXPECT_FALSE(
         ftp.OpenConnection(QStringLiteral("127.0.0.1"), QStringLiteral("u"), QStringLiteral("p"), 70000));
     EXPECT_EQ(ftp.GetLastErrorMessage(),
@@ -135,7 +140,7 @@ TEST_F(SesionFtp, FailuresWithoutAServerReplyNameTheOperation)
             "DeleteFTPFile error code: 1001 Message: No hay una conexión abierta con el servidor FTP."));
 }
 
-TEST_F(SesionFtp, DirectoriesFilesAndTheirErrors)
+TEST_F(SesionFtp, DirectoriosArchivosYSusErrores)
 {
     // The test server listens on an ephemeral port, above the 16-bit signed range.
     ASSERT_TRUE(conectar()) << ftp.GetLastErrorMessage().toStdString();
@@ -169,7 +174,7 @@ TEST_F(SesionFtp, DirectoriesFilesAndTheirErrors)
     EXPECT_FALSE(QDir(remota(QStringLiteral("/Nueva carpeta"))).exists());
 }
 
-TEST_F(SesionFtp, TransfersAfterADirectoryChangeStillReachTheirOwnFolder)
+TEST_F(SesionFtp, TransferenciasTrasCambiarDeDirectorioLleganASuCarpeta)
 {
     // The transport keeps its own idea of the server's folder; a change in between must not fool it.
     QDir(servidor.raiz()).mkpath(QStringLiteral("a"));
@@ -187,7 +192,7 @@ TEST_F(SesionFtp, TransfersAfterADirectoryChangeStillReachTheirOwnFolder)
     EXPECT_EQ(LeeBytes(enLocal(QStringLiteral("3.txt"))), QByteArray("de a"));
 }
 
-TEST_F(SesionFtp, ListingKeepsNamesThatDifferOnlyInCase)
+TEST_F(SesionFtp, ListadoConservaNombresQueDifierenSoloEnMayusculas)
 {
     QDir(servidor.raiz()).mkpath(QStringLiteral("Docs"));
     GrabaBytes(remota(QStringLiteral("/Leeme.txt")), "12345");
@@ -218,7 +223,126 @@ TEST_F(SesionFtp, ListingKeepsNamesThatDifferOnlyInCase)
     EXPECT_EQ(ftp.Directory().Count(), 2);
 }
 
-TEST_F(SesionFtp, AnEmptyFolderListsNothingAndRecordsNoError)
+// Names the server lists that cannot be names in the folder are left out and told; a name with
+// control or invisible characters stays as the server has it. A download lands, under its bare name,
+// in the folder chosen; one with control characters, which the transport cannot fetch, says so (a
+// rename on the server still reaches it).
+TEST_F(SesionFtp, NombresDelServidorSonSoloNombres)
+{
+    const QString invertido = QStringLiteral("factura\u202Efdp.txt");
+    const QString escape = QStringLiteral("nota\x1b[2J.txt");
+    GrabaBytes(remota(QStringLiteral("/evil")), "malo");
+    GrabaBytes(remota(QLatin1Char('/') + invertido), "invertido");
+    GrabaBytes(remota(QLatin1Char('/') + escape), "con escape");
+    ASSERT_TRUE(servidor.agregaAlListado("type=file;size=4; ../../evil\r\ntype=file;size=4; ..\\evil\r\n",
+                                         "-rw-r--r--   1 ftp ftp        4 Mar  1 10:20 ../../evil\r\n"));
+    ASSERT_TRUE(conectar());
+    ASSERT_NE(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr);
+    QStringList nombres;
+    for (const cDirItem &i : ftp.Directory())
+        nombres << i.Filename;
+    nombres.sort();
+    EXPECT_EQ(nombres, (QStringList{QStringLiteral("evil"), invertido, escape}));
+    EXPECT_EQ(
+        ftp.AvisoListado(),
+        QStringLiteral("El servidor listó 2 nombres que no pueden ser los de archivos de la carpeta (con "
+                       "\"/\", \"\\\" o caracteres nulos): no se muestran."));
+
+    const QString destino = enLocal(NombreLocal(invertido));
+    ASSERT_TRUE(ftp.FTPDownloadFile(destino, invertido)) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(archivosLocales(), QStringList{QStringLiteral("factura_fdp.txt")});
+    EXPECT_EQ(LeeBytes(destino), QByteArray("invertido"));
+
+    EXPECT_FALSE(ftp.FTPDownloadFile(enLocal(NombreLocal(escape)), escape));
+    EXPECT_EQ(
+        ftp.GetLastErrorMessage(),
+        QStringLiteral("FtpFindFirstFile error code: 1005 Message: El nombre tiene caracteres de control, "
+                       "con los que no se puede transferir ni listar: renómbrelo en el servidor."));
+    ASSERT_TRUE(ftp.RenameFTPFile(escape, QStringLiteral("nota.txt")))
+        << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(LeeBytes(remota(QStringLiteral("/nota.txt"))), QByteArray("con escape"));
+}
+
+// The names a download is proposed under stay in the folder they are put in, whatever the server
+// sends, and the marks that show a name never hide what it holds.
+TEST(NombresFtp, NombresLocalesDesnudosYTextosVisiblesConCadaCaracter)
+{
+    const struct {
+        QString remoto;
+        QString local;
+    } casos[] = {
+        {QStringLiteral("../../evil"), QStringLiteral(".._.._evil")},
+        {QStringLiteral("..\\evil"), QStringLiteral(".._evil")},
+        {QStringLiteral(".."), QStringLiteral("archivo__")},
+        {QStringLiteral("."), QStringLiteral("archivo_")},
+        {QString(), QStringLiteral("archivo")},
+        {QStringLiteral("a\rb\nc\x7f.txt"), QStringLiteral("a_b_c_.txt")},
+        {QStringLiteral("factura\u202Efdp.exe"), QStringLiteral("factura_fdp.exe")},
+        {QString(300, QLatin1Char('x')) + QStringLiteral(".pdf"),
+         QString(251, QLatin1Char('x')) + QStringLiteral(".pdf")},
+        {QStringLiteral("año 2024.csv"), QStringLiteral("año 2024.csv")},
+    };
+    QTemporaryDir carpeta;
+    for (const auto &c : casos) {
+        const QString nombre = NombreLocal(c.remoto);
+        EXPECT_EQ(nombre, c.local) << c.remoto.toStdString();
+        EXPECT_EQ(QFileInfo(QDir(carpeta.path()).filePath(nombre)).absolutePath(), carpeta.path())
+            << c.remoto.toStdString();
+    }
+    EXPECT_EQ(TextoVisible(QStringLiteral("a\rb\tc\x1b")), QStringLiteral("a\\x0Db\\x09c\\x1B"));
+    EXPECT_EQ(TextoVisible(QStringLiteral("factura\u202Efdp.exe")), QStringLiteral("factura\\u202Efdp.exe"));
+    EXPECT_EQ(TextoVisible(QStringLiteral("550 x\ny\r"), true), QStringLiteral("550 x\ny\\x0D"));
+    EXPECT_EQ(TextoVisible(QStringLiteral("ñandú.txt")), QStringLiteral("ñandú.txt"));
+}
+
+// The peak memory of this process (what was resident at most since the last reset), in bytes.
+qint64 PicoDeMemoria()
+{
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (!estado.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &linea : estado.readAll().split('\n'))
+        if (linea.startsWith("VmHWM:"))
+            return linea.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+void ReiniciaPicoDeMemoria()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// A 20 MB listing: its first entries are kept in little memory, the rest is not read, the operator
+// is told, and the session goes on working.
+TEST_F(SesionFtp, ListadoEnormeSeCortaYOcupaPocaMemoria)
+{
+    GrabaBytes(remota(QStringLiteral("/real.txt")), "r");
+    QByteArray enorme;
+    enorme.reserve(21 << 20);
+    for (int i = 0; enorme.size() < (20 << 20); ++i)
+        enorme += "type=file;size=1;modify=20240101000000; a" + QByteArray::number(i) + "\r\n";
+    ASSERT_TRUE(servidor.agregaAlListado(enorme, QByteArray()));
+    enorme = QByteArray();
+    ASSERT_TRUE(conectar());
+    ReiniciaPicoDeMemoria();
+    const qint64 antes = PicoDeMemoria();
+    ASSERT_NE(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr);
+    const qint64 crecio = PicoDeMemoria() - antes;
+    EXPECT_EQ(ftp.Directory().Count(), LectorListado::MaximoEntradas);
+    EXPECT_LT(crecio, 64LL << 20) << crecio / 1024 / 1024 << " MB";
+    RecordProperty("pico_de_memoria_kb", std::to_string(crecio / 1024));
+    EXPECT_EQ(ftp.AvisoListado(), QStringLiteral("La lista de la carpeta es demasiado larga: se muestran sus "
+                                                 "primeras %1 entradas.")
+                                      .arg(QLocale().toString(LectorListado::MaximoEntradas)));
+    EXPECT_EQ(ftp.GetFTPFileSize(QStringLiteral("real.txt")), 1);
+    ASSERT_TRUE(servidor.agregaAlListado(QByteArray(), QByteArray()));
+    ASSERT_NE(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr);
+    EXPECT_EQ(ftp.Directory().Count(), 1);
+    EXPECT_TRUE(ftp.AvisoListado().isEmpty());
+}
+
+TEST_F(SesionFtp, CarpetaVaciaNoListaNadaNiRegistraError)
 {
     QDir(servidor.raiz()).mkpath(QStringLiteral("vacia"));
     GrabaBytes(remota(QStringLiteral("/algo.txt")), "x");
@@ -232,7 +356,7 @@ TEST_F(SesionFtp, AnEmptyFolderListsNothingAndRecordsNoError)
     EXPECT_EQ(ftp.GetLastErrorMessage(), anterior);
 }
 
-TEST_F(SesionFtp, DirectoryTreeFromTheRootSkippingEmptyParts)
+TEST_F(SesionFtp, ArbolDeDirectoriosDesdeLaRaizSinPartesVacias)
 {
     ASSERT_TRUE(conectar());
     ftp.FtpCreaArbolDirectorios(QStringLiteral("a//b/"));
@@ -247,7 +371,7 @@ TEST_F(SesionFtp, DirectoryTreeFromTheRootSkippingEmptyParts)
     EXPECT_EQ(ftp.GetFTPDirectory(), QStringLiteral("/c/d"));
 }
 
-TEST_F(SesionFtp, SizesOfFilesAboveFourGibibytes)
+TEST_F(SesionFtp, TamaniosDeArchivosDeMasDeCuatroGibibytes)
 {
     // A sparse file: the size is real, the disk holds almost nothing.
     QFile grande(remota(QStringLiteral("/grande.bin")));
@@ -263,7 +387,7 @@ TEST_F(SesionFtp, SizesOfFilesAboveFourGibibytes)
     EXPECT_EQ(ftp.GetLastErrorMessage(), anterior);
 }
 
-TEST_F(SesionFtp, AMissingRemoteFileLeavesTheLocalFileAndSaysWhy)
+TEST_F(SesionFtp, ArchivoRemotoFaltanteDejaElLocalYDicePorQue)
 {
     ASSERT_TRUE(conectar());
     GrabaBytes(enLocal(QStringLiteral("viejo.txt")), "lo que había");
@@ -275,7 +399,7 @@ TEST_F(SesionFtp, AMissingRemoteFileLeavesTheLocalFileAndSaysWhy)
     EXPECT_TRUE(eventos.isEmpty());
 }
 
-TEST_F(SesionFtp, TextsWithLineBreaksOrNulsAreRefused)
+TEST_F(SesionFtp, TextosConSaltosDeLineaONulosSeRechazan)
 {
     GrabaBytes(remota(QStringLiteral("/b.txt")), "b");
     GrabaBytes(enLocal(QStringLiteral("l.txt")), "l");
@@ -299,7 +423,7 @@ TEST_F(SesionFtp, TextsWithLineBreaksOrNulsAreRefused)
     EXPECT_FALSE(QFile::exists(enLocal(QStringLiteral("n.txt"))));
 }
 
-TEST_F(SesionFtp, TheReceptionWindowShowsMegabytesWhenMessagesAreQuiet)
+TEST_F(SesionFtp, VentanaDeRecepcionMuestraMegabytesSinMensajes)
 {
     const QByteArray datos = DatosPrueba(3 * 1024 * 1024 / 2);
     GrabaBytes(enLocal(QStringLiteral("m.bin")), datos);
@@ -324,7 +448,7 @@ protected:
     void preparaServidor(ServidorFtpPrueba &s) override { s.setLimite(256 * 1024); }
 };
 
-TEST_F(SesionFtpLenta, AServerThatStopsMidDownloadLeavesTheOldFile)
+TEST_F(SesionFtpLenta, ServidorQueSeDetieneEnLaBajadaDejaElArchivoAnterior)
 {
     GrabaBytes(remota(QStringLiteral("/grande.bin")), DatosPrueba(1 << 20));
     GrabaBytes(enLocal(QStringLiteral("grande.bin")), "versión anterior");
@@ -334,8 +458,10 @@ TEST_F(SesionFtpLenta, AServerThatStopsMidDownloadLeavesTheOldFile)
             servidor.matar();
     };
     EXPECT_FALSE(ftp.FTPDownloadFile(enLocal(QStringLiteral("grande.bin")), QStringLiteral("grande.bin")));
-    EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("InternetReadFile error code: ")))
-        << ftp.GetLastErrorMessage().toStdString();
+    // A cut transfer, in the session's own numbers (never the transport's 18, which is "no more files").
+    EXPECT_EQ(ftp.GetLastErrorMessage(),
+              QStringLiteral("InternetReadFile error code: 12030 Message: La transferencia se cortó antes de "
+                             "completarse: se perdió la conexión con el servidor."));
     EXPECT_EQ(LeeBytes(enLocal(QStringLiteral("grande.bin"))), QByteArray("versión anterior"));
     EXPECT_EQ(archivosLocales(), QStringList({QStringLiteral("grande.bin")}));
     // No event claims the whole file arrived.
@@ -343,7 +469,7 @@ TEST_F(SesionFtpLenta, AServerThatStopsMidDownloadLeavesTheOldFile)
     EXPECT_LT(eventos.last().first, 1 << 20);
 }
 
-TEST_F(SesionFtpLenta, AServerThatStopsMidUploadIsAFailure)
+TEST_F(SesionFtpLenta, ServidorQueSeDetieneEnLaSubidaEsUnaFalla)
 {
     // Larger than what the sockets' buffers take in before the slow server reads it.
     const int largo = 32 << 20;
@@ -354,13 +480,15 @@ TEST_F(SesionFtpLenta, AServerThatStopsMidUploadIsAFailure)
             servidor.matar();
     };
     EXPECT_FALSE(ftp.FTPUploadFile(enLocal(QStringLiteral("grande.bin")), QStringLiteral("grande.bin")));
-    EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("InternetWriteFile error code: ")))
-        << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(
+        ftp.GetLastErrorMessage(),
+        QStringLiteral("InternetWriteFile error code: 12030 Message: La transferencia se cortó antes de "
+                       "completarse: se perdió la conexión con el servidor."));
     ASSERT_FALSE(eventos.isEmpty());
     EXPECT_LT(eventos.last().first, largo);
 }
 
-TEST_F(SesionFtpLenta, ATransferCanBeCancelledAndOtherCommandsWaitForIt)
+TEST_F(SesionFtpLenta, TransferenciaCancelableYLosDemasComandosLaEsperan)
 {
     GrabaBytes(remota(QStringLiteral("/grande.bin")), DatosPrueba(1 << 20));
     GrabaBytes(enLocal(QStringLiteral("grande.bin")), "versión anterior");
@@ -411,7 +539,7 @@ private:
     void (*m_senal)(int) = nullptr;
 };
 
-TEST_F(SesionFtp, AFailedLocalWriteIsAskedAboutAndIgnoreEndsWithFailure)
+TEST_F(SesionFtp, EscrituraLocalFallidaSePreguntaEIgnorarTerminaEnFalla)
 {
     const QByteArray datos = DatosPrueba(1 << 20);
     GrabaBytes(remota(QStringLiteral("/grande.bin")), datos);
@@ -435,7 +563,7 @@ TEST_F(SesionFtp, AFailedLocalWriteIsAskedAboutAndIgnoreEndsWithFailure)
     EXPECT_EQ(archivosLocales(), QStringList({QStringLiteral("grande.bin")}));
 }
 
-TEST_F(SesionFtp, RetryAfterTheDiskHasRoomFinishesTheDownload)
+TEST_F(SesionFtp, ReintentarConLugarEnElDiscoTerminaLaBajada)
 {
     const QByteArray datos = DatosPrueba(1 << 20);
     GrabaBytes(remota(QStringLiteral("/grande.bin")), datos);
@@ -450,7 +578,7 @@ TEST_F(SesionFtp, RetryAfterTheDiskHasRoomFinishesTheDownload)
     EXPECT_EQ(eventos, EventosEsperados(1 << 20));
 }
 
-TEST_F(SesionFtp, ALocalFileThatCannotBeCreatedIsReported)
+TEST_F(SesionFtp, ArchivoLocalQueNoSePuedeCrearSeAvisa)
 {
     ASSERT_TRUE(conectar());
     GrabaBytes(remota(QStringLiteral("/a.txt")), "a");
@@ -461,7 +589,7 @@ TEST_F(SesionFtp, ALocalFileThatCannotBeCreatedIsReported)
     EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("ftpdownloadfile error code: 76")));
 }
 
-TEST_F(SesionFtp, SimpleTransfersInOneCall)
+TEST_F(SesionFtp, TransferenciasSimplesEnUnaLlamada)
 {
     const QByteArray datos = DatosPrueba(70000);
     GrabaBytes(enLocal(QStringLiteral("s.bin")), datos);

@@ -1,4 +1,5 @@
 #include "AjustesUsuario.h"
+#include "ClienteFtp.h"
 #include "EntornoFtp.h"
 #include "FrmMsg.h"
 #include "Utilidades.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -66,7 +68,7 @@ protected:
     }
 };
 
-TEST_F(VentanaFtp, OpensWithTheStoredSettingsInPassiveBinaryMode)
+TEST_F(VentanaFtp, AbreConLosAjustesGuardadosEnModoPasivoBinario)
 {
     ASSERT_TRUE(
         GrabaAjustes(frmMainFTP::kAplicacion, frmMainFTP::kSeccion,
@@ -95,7 +97,7 @@ TEST_F(VentanaFtp, OpensWithTheStoredSettingsInPassiveBinaryMode)
     EXPECT_EQ(abrir()->txtPassword->text(), QStringLiteral("vieja"));
 }
 
-TEST_F(VentanaFtp, ConnectListsTheRootAndKeepsTheSettingsWithoutTheClearPassword)
+TEST_F(VentanaFtp, ConectarListaLaRaizYGuardaLosAjustesSinLaClaveEnClaro)
 {
     auto v = abrir();
     conectar(*v);
@@ -135,7 +137,7 @@ TEST_F(VentanaFtp, ConnectListsTheRootAndKeepsTheSettingsWithoutTheClearPassword
     EXPECT_EQ(v->lv->topLevelItemCount(), 0);
 }
 
-TEST_F(VentanaFtp, ARefusedLoginSavesNothing)
+TEST_F(VentanaFtp, IngresoRechazadoNoGuardaNada)
 {
     auto v = abrir();
     v->txtServer->setText(servidorTexto());
@@ -150,7 +152,7 @@ TEST_F(VentanaFtp, ARefusedLoginSavesNothing)
     EXPECT_FALSE(QFile::exists(ArchivoAjustes(frmMainFTP::kAplicacion)));
 }
 
-TEST_F(VentanaFtp, DeleteAsksAndSaysWhatItDid)
+TEST_F(VentanaFtp, BorrarPreguntaYDiceLoQueHizo)
 {
     auto v = abrir();
     conectar(*v);
@@ -194,7 +196,7 @@ TEST_F(VentanaFtp, DeleteAsksAndSaysWhatItDid)
     EXPECT_NE(fila(*v, QStringLiteral("leeme.txt")), nullptr);
 }
 
-TEST_F(VentanaFtp, DownloadAndUploadThroughTheFileDialog)
+TEST_F(VentanaFtp, BajadaYSubidaPorElDialogoDeArchivos)
 {
     auto v = abrir();
     conectar(*v);
@@ -237,7 +239,76 @@ TEST_F(VentanaFtp, DownloadAndUploadThroughTheFileDialog)
     EXPECT_TRUE(dialogos.shown.empty());
 }
 
-TEST_F(VentanaFtp, ACancelledSaveDialogTransfersNothingButRefreshes)
+// Names from the server are only names: one with control or invisible characters is shown escaped
+// (in the list and in the boxes that name it), and downloaded, as proposed, under its bare name in the
+// folder in use; names that cannot be in the folder ("../../evil") are not listed, and the operator is
+// told once, not at every refresh.
+TEST_F(VentanaFtp, NombresDelServidorSeMuestranEscapadosYLasBajadasQuedanEnLaCarpetaElegida)
+{
+    GrabaBytes(servidor.local(QStringLiteral("/factura\u202Efdp.txt")), "invertido");
+    GrabaBytes(servidor.local(QStringLiteral("/nota\x1b[2J.txt")), "con escape");
+    ASSERT_TRUE(servidor.agregaAlListado("type=file;size=4; ../../evil\r\n", QByteArray()));
+    auto v = abrir();
+    conectar(*v);
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].text, v->mFTP->AvisoListado());
+    EXPECT_TRUE(
+        dialogos.shown[0].text.startsWith(QStringLiteral("El servidor listó un nombre que no puede")));
+    QStringList vistas = filas(*v);
+    vistas.sort();
+    EXPECT_EQ(vistas, (QStringList{QStringLiteral(".."), QStringLiteral("Docs"), QStringLiteral("Vacia"),
+                                   QStringLiteral("factura\\u202Efdp.txt"), QStringLiteral("leeme.txt"),
+                                   QStringLiteral("nota\\x1B[2J.txt"), QStringLiteral("x.txt")}));
+    v->cmdRefresh_Click();
+    EXPECT_EQ(dialogos.shown.size(), 1u);
+
+    // A download into the local folder, then one that takes the proposed name.
+    elegir(*v, QStringLiteral("leeme.txt"));
+    dialogos.files = {enLocal(QStringLiteral("leeme.txt"))};
+    v->cmdDownload_Click();
+    elegir(*v, QStringLiteral("factura\\u202Efdp.txt"));
+    dialogos.files = {ScriptedDialogs::kPropuesto};
+    v->cmdDownload_Click();
+    EXPECT_EQ(dialogos.proposed.back(), enLocal(QStringLiteral("factura_fdp.txt")));
+    EXPECT_EQ(LeeBytes(enLocal(QStringLiteral("factura_fdp.txt"))), QByteArray("invertido"));
+    EXPECT_EQ(archivosLocales(),
+              (QStringList{QStringLiteral("factura_fdp.txt"), QStringLiteral("leeme.txt")}));
+
+    // The question before a delete shows the name escaped; the file goes under its own name.
+    elegir(*v, QStringLiteral("nota\\x1B[2J.txt"));
+    dialogos.shown.clear();
+    dialogos.answers = {Respuesta::Si};
+    v->cmdDelete_Click();
+    ASSERT_EQ(dialogos.shown.size(), 2u);
+    EXPECT_EQ(dialogos.shown[0].text,
+              QStringLiteral("Esta usted seguro que desea eliminarnota\\x1B[2J.txt?"));
+    EXPECT_EQ(dialogos.shown[1].text,
+              QStringLiteral("El Archivo nota\\x1B[2J.txt fue eliminado correctamente."));
+    EXPECT_FALSE(QFile::exists(servidor.local(QStringLiteral("/nota\x1b[2J.txt"))));
+    for (const auto &m : dialogos.shown)
+        EXPECT_FALSE(m.text.contains(QChar(0x1b))) << m.text.toStdString();
+}
+
+// A folder listed with more entries than the limit shows its first ones and tells the operator why
+// the rest is missing.
+TEST_F(VentanaFtp, ListadoDemasiadoLargoMuestraSusPrimerasEntradasYLoDice)
+{
+    QByteArray largo;
+    for (int i = 0; i < LectorListado::MaximoEntradas + 10000; ++i)
+        largo += "type=file;size=1;modify=20240101000000; a" + QByteArray::number(i) + "\r\n";
+    ASSERT_TRUE(servidor.agregaAlListado(largo, QByteArray()));
+    auto v = abrir();
+    conectar(*v);
+    // "..", the entries the limit keeps (the real ones first).
+    EXPECT_EQ(v->lv->topLevelItemCount(), LectorListado::MaximoEntradas + 1);
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(
+        dialogos.shown[0].text,
+        QStringLiteral("La lista de la carpeta es demasiado larga: se muestran sus primeras %1 entradas.")
+            .arg(QLocale().toString(LectorListado::MaximoEntradas)));
+}
+
+TEST_F(VentanaFtp, DialogoDeGuardarCanceladoNoTransfiereNadaPeroRefresca)
 {
     auto v = abrir();
     conectar(*v);
@@ -250,7 +321,7 @@ TEST_F(VentanaFtp, ACancelledSaveDialogTransfersNothingButRefreshes)
     EXPECT_NE(fila(*v, QStringLiteral("nuevo.txt")), nullptr);
 }
 
-TEST_F(VentanaFtp, RenameAndCreateADirectory)
+TEST_F(VentanaFtp, RenombrarYCrearUnDirectorio)
 {
     auto v = abrir();
     conectar(*v);
@@ -283,7 +354,7 @@ TEST_F(VentanaFtp, RenameAndCreateADirectory)
     EXPECT_TRUE(QFile::exists(servidor.local(QStringLiteral("/x.txt"))));
 }
 
-TEST_F(VentanaFtp, DoubleClickAndTheDirectoryBoxBrowse)
+TEST_F(VentanaFtp, DobleClicYLaCajaDeDirectorioNavegan)
 {
     auto v = abrir();
     conectar(*v);
@@ -324,7 +395,7 @@ protected:
     void preparaServidor(ServidorFtpPrueba &s) override { s.setLimite(256 * 1024); }
 };
 
-TEST_F(VentanaFtpLenta, ClosingDuringATransferStopsItFirst)
+TEST_F(VentanaFtpLenta, CerrarDuranteUnaTransferenciaPrimeroLaDetiene)
 {
     GrabaBytes(servidor.local(QStringLiteral("/grande.bin")), DatosPrueba(1 << 20));
     GrabaBytes(enLocal(QStringLiteral("grande.bin")), "anterior");
@@ -344,7 +415,7 @@ TEST_F(VentanaFtpLenta, ClosingDuringATransferStopsItFirst)
     EXPECT_TRUE(dialogos.shown.empty());
 }
 
-TEST_F(VentanaFtpLenta, TheCancelButtonStopsATransfer)
+TEST_F(VentanaFtpLenta, ElBotonCancelarDetieneUnaTransferencia)
 {
     GrabaBytes(servidor.local(QStringLiteral("/grande.bin")), DatosPrueba(1 << 20));
     auto v = abrir();

@@ -212,7 +212,7 @@ namespace
 
 // The object looks keys up through its list while small and through its index once large: both ways
 // must answer alike, before and after the index is built.
-TEST(JsonObjectTest, ClavesConYSinIndice)
+TEST(ObjetoJson, ClavesConYSinIndice)
 {
     for (int miembros : {3, 16, 17, 40}) {
         JsonObject o;

@@ -120,7 +120,7 @@ TEST(cStringBuilder, InsertGrandeCreceYConservaAmbosTextos)
     EXPECT_EQ(sb.toString(), QStringLiteral("01234") + grande + QStringLiteral("56789"));
 }
 
-TEST(cStringBuilder, Find)
+TEST(cStringBuilder, Buscar)
 {
     struct Caso {
         const char *buscado;
@@ -149,7 +149,7 @@ TEST(cStringBuilder, Find)
     EXPECT_EQ(quitado.Find(u" ", 1), 0);
 }
 
-TEST(cStringBuilder, TheString)
+TEST(cStringBuilder, ElTexto)
 {
     cStringBuilder sb;
     sb.Append(u"abc");

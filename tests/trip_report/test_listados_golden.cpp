@@ -14,10 +14,15 @@
 #include "MotorReportes.h"
 #include "ReferenciaTexto.h"
 #include "ReportPages.h"
+#include "ReportPainter.h"
 #include "TablasTrabajo.h"
 
 #include <QFile>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace
@@ -71,6 +76,13 @@ protected:
     // The run as the trip report makes it: work table, selection formula, company headings.
     QString Reporte(const Listado &l)
     {
+        ReportPages paginas;
+        Paginas(l, &paginas);
+        return TextoDePaginas(paginas);
+    }
+
+    void Paginas(const Listado &l, ReportPages *paginas)
+    {
         FiltrosViaje f;
         f.tipoListado = l.tipo;
         f.fechaDesde = QString::fromLatin1(l.desde);
@@ -86,12 +98,10 @@ protected:
         const QStringList encabezados = ArmaFormulasEncabezado(
             Cfg(QStringLiteral("NOMBRE")), Cfg(QStringLiteral("CALLE")), Cfg(QStringLiteral("NUMERO")),
             Cfg(QStringLiteral("PISO")), Cfg(QStringLiteral("LOCALIDAD")));
-        ReportPages paginas;
         const bool ok = gMotorReportes.PreparaPaginas(
             DefinicionDelListado(l.tipo).reporte, {QString()}, ArmaFormulaSeleccion(f, gClaveEstacion),
-            {encabezados.value(0), QString(), encabezados.value(1), encabezados.value(2)}, &paginas);
+            {encabezados.value(0), QString(), encabezados.value(1), encabezados.value(2)}, paginas);
         EXPECT_TRUE(ok) << gMotorReportes.UltimoError().toStdString();
-        return TextoDePaginas(paginas);
     }
 
     static DemoPrueba *s_empresa;
@@ -104,6 +114,111 @@ TEST_P(ListadosGolden, MatchesItsReviewedReference)
     const Listado l = GetParam();
     const QString texto = Reporte(l);
     ComparaConReferencia(CarpetaReferencias(), DefinicionDelListado(l.tipo).reporte, texto);
+}
+
+// What a painter is asked to write, in order, with where it starts (in points).
+class MotorDeTextos : public QPaintEngine
+{
+public:
+    MotorDeTextos() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawTextItem(const QPointF &p, const QTextItem &t) override
+    {
+        textos << t.text();
+        inicios << qRound(painter()->transform().map(p).x());
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    QStringList textos;
+    QList<int> inicios;
+};
+
+// A page of 72 dots per inch that only writes down the texts drawn on it.
+class HojaDeTextos : public QPaintDevice
+{
+public:
+    QPaintEngine *paintEngine() const override { return &motor; }
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 842;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 72;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return 297;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+    mutable MotorDeTextos motor;
+};
+
+// The texts a PDF file writes, measured as the PDF measures them.
+class LienzoPdf : public Lienzo
+{
+public:
+    double ancho(QStringView t, const EstiloTexto &e) override { return MetricasHelvetica::ancho(t, e); }
+    double ascenso(const EstiloTexto &e) override { return MetricasHelvetica::ascenso(e); }
+    double altura(const EstiloTexto &e) override { return MetricasHelvetica::altura(e); }
+    void texto(double x, double, QStringView t, const EstiloTexto &) override
+    {
+        textos << t.toString();
+        inicios << qRound(x / 10);
+    }
+    void linea(double, double, double, double, double) override {}
+    void imagen(const QRectF &, const QImage &) override {}
+
+    QStringList textos;
+    QList<int> inicios;
+};
+
+// The screen (and the printer) show each page as the PDF prints it: the same texts, cut in the same
+// places ("Chofer" whole in "Resumido", "Med. Ov" whole in "Kg Por Chofer"), starting at the same
+// places, whatever font the station has for the report's family.
+TEST_P(ListadosGolden, TheScreenShowsWhatThePdfPrints)
+{
+    ReportPages paginas;
+    Paginas(GetParam(), &paginas);
+    ASSERT_GT(paginas.cantidad(), 0);
+    QStringList primera;
+    for (int i = 0; i < paginas.cantidad(); ++i) {
+        HojaDeTextos hoja;
+        QPainter p(&hoja);
+        PintaPaginaEnDispositivo(paginas, i, p, 72);
+        p.end();
+        LienzoPdf pdf;
+        PintaPagina(paginas, i, pdf);
+        ASSERT_EQ(hoja.motor.textos, pdf.textos) << "página " << i + 1;
+        EXPECT_EQ(hoja.motor.inicios, pdf.inicios) << "página " << i + 1;
+        if (i == 0)
+            primera = hoja.motor.textos;
+    }
+    const int tipo = GetParam().tipo;
+    if (tipo == TipoListado::Resumido) {
+        EXPECT_TRUE(primera.contains(QStringLiteral("Chofer"))) << primera.join(u'|').toStdString();
+    }
+    if (tipo == TipoListado::KgPorChofer) {
+        EXPECT_TRUE(primera.contains(QStringLiteral("Med. Ov"))) << primera.join(u'|').toStdString();
+    }
 }
 
 // A list exported to HTML, as the "MENSAJE" key sends it, against its reviewed reference: the same

@@ -2,6 +2,7 @@
 // an SMTP server on 127.0.0.1 receives: the report travels as a PDF holding the filtered trips, the
 // send is logged, and the temporary files go when the composer closes.
 
+#include "ColumnaPrueba.h"
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
@@ -36,17 +37,6 @@ namespace
 {
 
 const QString kLogin = QStringLiteral("envios@prueba.test");
-
-QStringList Columna(const QString &sql)
-{
-    QStringList valores;
-    Recordset rs;
-    gConexion.AbrirRecordset(sql, rs);
-    for (; !rs.Eof(); rs.MoveNext())
-        valores << rs.Valor(0).toString();
-    gConexion.CerrarRecordset(rs);
-    return valores;
-}
 
 TEST(MensajeDelReporte, DeLaTeclaAlMensajeRecibido)
 {

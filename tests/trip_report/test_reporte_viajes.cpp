@@ -1,6 +1,7 @@
 // The six list types through the report engine on the demo company: the report file that "MENSAJE"
 // exports holds the trips, notes or accounts of the filters, and nothing else.
 
+#include "ColumnaPrueba.h"
 #include "ConexionDatos.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
@@ -25,17 +26,6 @@
 
 namespace
 {
-
-QStringList Columna(const QString &sql)
-{
-    QStringList valores;
-    Recordset rs;
-    gConexion.AbrirRecordset(sql, rs);
-    for (; !rs.Eof(); rs.MoveNext())
-        valores << rs.Valor(0).toString();
-    gConexion.CerrarRecordset(rs);
-    return valores;
-}
 
 class ReporteViajes : public ::testing::Test
 {

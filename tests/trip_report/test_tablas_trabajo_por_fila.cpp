@@ -23,20 +23,16 @@ namespace
 const QString kEstacion = QStringLiteral("PC1|ANA");
 
 // Every column of the station's rows but the row number, each as its exact SQL literal (type and
-// value), sorted: the two fills must store the same values, not merely print alike.
+// value, as SQLite stored it), sorted: the two fills must store the same values, not merely print
+// alike.
 QStringList FilasExactas(const QString &tabla, const QString &columnas)
 {
     QStringList literales;
     for (const QString &c : columnas.split(QLatin1Char(',')))
         literales << QStringLiteral("quote(%1)").arg(c.trimmed());
-    Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE USUARIO = ?")
-                                 .arg(literales.join(QStringLiteral(" || '|' || ")), tabla),
-                             rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {kEstacion});
-    QStringList filas;
-    for (; !rs.Eof(); rs.MoveNext())
-        filas << rs.Valor(0).toString();
-    gConexion.CerrarRecordset(rs);
+    QStringList filas =
+        FilasDeSqlite(QStringLiteral("SELECT %1 FROM %2 WHERE USUARIO = '%3'")
+                          .arg(literales.join(QStringLiteral(" || '|' || ")), tabla, kEstacion));
     filas.sort();
     return filas;
 }
@@ -112,10 +108,8 @@ protected:
             "('LL','Librillo','MEN'),('XX','Otra menudencia','MEN'),('SINTIPO','Sin tipo',NULL),"
             "('CAJA','Caja','OTR')"));
         // A company database need not hold its references: an article of a type that is gone.
-        base.ejecutar(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        base.ejecutar(QStringLiteral("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDTIPO) VALUES "
-                                     "('HUERFANO','Tipo borrado','ZZ')"));
-        base.ejecutar(QStringLiteral("PRAGMA foreign_keys = ON"));
+        EjecutaEnSqlite(QStringLiteral("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDTIPO) VALUES "
+                                       "('HUERFANO','Tipo borrado','ZZ')"));
         Tipos(QStringLiteral("ov"), QStringLiteral("va"), QStringLiteral(" PO "), QStringLiteral("men"));
 
         // Delivery notes: with every kind of line, without lines, annulled, a number shared by two
@@ -258,11 +252,11 @@ TEST_F(TodasLasReglas, SaldoAcumuladoSigueALosDocumentos)
         Recordset rs;
         gConexion.AbrirRecordset(
             QStringLiteral("SELECT v.CODIGO, v.FECHA, v.SALDOACUMULADO, "
-                           "(SELECT IFNULL(SUM(x.IMPORTE * t.SIGNO), 0) FROM MV_CPTE x JOIN TA_CPTE t ON "
+                           "(SELECT ISNULL(SUM(x.IMPORTE * t.SIGNO), 0) FROM MV_CPTE x JOIN TA_CPTE t ON "
                            "t.CODIGO = x.TC "
                            "WHERE x.CUENTA = v.CODIGO AND x.FECHA <= v.FECHA AND x.ANULADA = 0), "
                            "(SELECT COUNT(*) FROM (SELECT DISTINCT CUENTA, FECHA FROM MV_CPTE WHERE CUENTA "
-                           "IS NOT NULL)), "
+                           "IS NOT NULL) d), "
                            "(SELECT COUNT(*) FROM VE_SALDOSCTAFHACUM) FROM VE_SALDOSCTAFHACUM v"),
             rs);
         int filas = 0;
@@ -291,15 +285,17 @@ TEST_F(TodasLasReglas, SaldoAcumuladoSigueALosDocumentos)
         "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, CUENTA, IMPORTE) VALUES ('FC','000100000090A',"
         "'2024-01-01','C001',10.01),('CB','000100000090X','2026-03-02 12:00:00','C001',0.01)",
         "UPDATE TA_CPTE SET SIGNO = 1 WHERE CODIGO = 'NCFP'",
-        // Documents of a type that is gone count for nothing.
-        "PRAGMA foreign_keys = OFF",
-        "DELETE FROM TA_CPTE WHERE CODIGO = 'ND'",
-        "INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SIGNO) VALUES ('ND','Nota de Debito',1)",
     };
     for (const char *sql : cambios) {
         base.ejecutar(QLatin1String(sql));
         comparaSaldos(sql);
     }
+    // Documents of a type that is gone count for nothing (the type goes behind the foreign keys' back).
+    EjecutaEnSqlite(QStringLiteral("DELETE FROM TA_CPTE WHERE CODIGO = 'ND'"));
+    comparaSaldos("tipo borrado");
+    base.ejecutar(
+        QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION, SIGNO) VALUES ('ND','Nota de Debito',1)"));
+    comparaSaldos("tipo de nuevo");
     // The tables still agree after the changes.
     ComparaConPorFila(Filtro("", "", "", ""));
 }

@@ -1,5 +1,6 @@
 #include "EmpresaDemo.h"
 
+#include "Comprobacion.h"
 #include "ErrorSistema.h"
 #include "EsquemaBase.h"
 #include "RecibosDemo.h"
@@ -20,47 +21,6 @@ namespace EmpresaDemo
 
 namespace
 {
-
-// A prepared INSERT bound by position, run once per row.
-class Insercion
-{
-public:
-    Insercion(sqlite3 *db, const char *sql) : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
-            throw ErrorSistema(1, QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" en ") +
-                                      QString::fromUtf8(sql));
-    }
-    ~Insercion() { sqlite3_finalize(m_st); }
-    Insercion(const Insercion &) = delete;
-    Insercion &operator=(const Insercion &) = delete;
-
-    template <typename... T> void operator()(const T &...valores)
-    {
-        int i = 0;
-        (vincular(++i, valores), ...);
-        if (sqlite3_step(m_st) != SQLITE_DONE)
-            throw ErrorSistema(1, QString::fromUtf8(sqlite3_errmsg(m_db)));
-        sqlite3_reset(m_st);
-        sqlite3_clear_bindings(m_st);
-    }
-
-private:
-    void vincular(int i, const QString &v)
-    {
-        const QByteArray b = v.toUtf8();
-        sqlite3_bind_text(m_st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    void vincular(int i, const char *v) { sqlite3_bind_text(m_st, i, v, -1, SQLITE_TRANSIENT); }
-    void vincular(int i, int v) { sqlite3_bind_int(m_st, i, v); }
-    void vincular(int i, qint64 v) { sqlite3_bind_int64(m_st, i, v); }
-    void vincular(int i, double v) { sqlite3_bind_double(m_st, i, std::round(v * 100.0) / 100.0); }
-    void vincular(int i, const QDate &v) { vincular(i, SqliteFunctions::TextoFecha(v)); }
-    void vincular(int i, std::nullptr_t) { sqlite3_bind_null(m_st, i); }
-
-    sqlite3 *m_db;
-    sqlite3_stmt *m_st = nullptr;
-};
 
 QString IdComprobante(int sucursal, int numero, QChar letra)
 {
@@ -210,6 +170,300 @@ void Usuarios(sqlite3 *db, const Opciones &op)
     Ejecuta(db, "INSERT INTO TA_TAREAS VALUES ('OPERADOR', 'VJ01')");
 }
 
+// A customer of the demo, as the documents of its deliveries copy it.
+struct Cliente {
+    QString codigo, nombre, localidad, condiva, condicion, vendedor;
+};
+
+// One line of a stop's load.
+struct Linea {
+    const Articulo *a;
+    double cantidad, bl, kg;
+};
+
+constexpr int kChoferes = 8;
+// Trips: about six a day, Monday to Saturday, going back from the last date.
+constexpr int kViajesPorDia = 6;
+
+// One run of the generator: the random source (one seed gives one company, so every draw keeps its
+// place in the sequence), the masters the documents refer to and the last number of each document.
+struct Generacion {
+    Generacion(sqlite3 *base, const Opciones &opciones) : db(base), op(opciones), azar(opciones.semilla) {}
+
+    int entre(int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); }
+    double real(double a, double b) { return std::uniform_real_distribution<double>(a, b)(azar); }
+
+    sqlite3 *db;
+    const Opciones &op;
+    std::mt19937 azar;
+    QStringList patentes;
+    QVector<Cliente> clientes;
+    int nroViaje = 0, nroRemito = 0, nroFacturaA = 0, nroFacturaB = 0, nroNc = 0, nroRecibo = 0;
+};
+
+void Articulos(Generacion &g)
+{
+    Insercion articulo(
+        g.db, "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDTIPO, IDFAMILIA, UNIDAD, "
+              "PRECIO1, PRECIO2, COSTO, TASAIVA, PUNTOPEDIDO, STOCK) VALUES (?,?,?,?,?,?,?,?,10.5,?,?)");
+    for (const Articulo &a : kArticulos) {
+        const QString tipo = QString::fromLatin1(a.tipo);
+        const char *familia = tipo == u"0001" ? "11" : tipo == u"0002" ? "12" : tipo == u"0003" ? "13" : "21";
+        articulo(a.codigo, a.descripcion, a.tipo, familia, "KG", a.precio, a.precio * 1.25, a.precio * 0.78,
+                 double(g.entre(0, 400)), double(g.entre(-20, 2000)));
+    }
+}
+
+void ChoferesYVehiculos(Generacion &g)
+{
+    Insercion chofer(
+        g.db,
+        "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO, TELEFONO, CARNET_VENCE) VALUES (?,?,?,?,?)");
+    Insercion vehiculo(g.db, "INSERT INTO MA_VEHICULOS (PATENTE, DESCRIPCION, MARCA, MODELO, CAPACIDAD_KG, "
+                             "CHOFER) VALUES (?,?,?,?,?,?)");
+    const char *camiones[][3] = {{"Mercedes-Benz", "Atego 1726", "9000"},
+                                 {"Iveco", "Tector 170E28", "8500"},
+                                 {"Ford", "Cargo 1723", "8000"},
+                                 {"Volkswagen", "Delivery 11.180", "5500"}};
+    for (int i = 1; i <= kChoferes; ++i) {
+        const QString codigo = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+        chofer(codigo,
+               QString::fromUtf8(kNombres[i % Cantidad(kNombres)]) + u' ' +
+                   QString::fromUtf8(kApellidos[(i * 7) % Cantidad(kApellidos)]),
+               QString::number(20000000 + g.entre(0, 19999999)),
+               QStringLiteral("02302-4%1").arg(g.entre(10000, 99999)),
+               QDate(g.op.hasta.year() + 1, g.entre(1, 12), g.entre(1, 28)));
+        const QString patente = QStringLiteral("A%1%2%3%4")
+                                    .arg(QChar(u'A' + g.entre(0, 25)))
+                                    .arg(g.entre(100, 999))
+                                    .arg(QChar(u'A' + g.entre(0, 25)))
+                                    .arg(QChar(u'A' + g.entre(0, 25)));
+        g.patentes << patente;
+        const auto &c = camiones[i % 4];
+        vehiculo(patente, QStringLiteral("Camión térmico ") + QString::fromUtf8(c[0]), c[0], c[1],
+                 QString::fromLatin1(c[2]).toDouble(), codigo);
+    }
+}
+
+void Clientes(Generacion &g)
+{
+    const int nClientes = qBound(40, g.op.viajes / 100, 600);
+    Insercion cuenta(g.db,
+                     "INSERT INTO MA_CUENTAS (CODIGO, TIPO, DESCRIPCION, RAZON_SOCIAL, CONTACTO, "
+                     "DOMICILIO, LOCALIDAD, PROVINCIA, TELEFONO, CELULAR, EMAIL, CUIT, CONDIVA, IDVENDEDOR, "
+                     "IDCOND_CPRA_VTA, CLASIFICACION) VALUES (?,'C',?,?,?,?,?,'La Pampa',?,?,?,?,?,?,?,?)");
+    for (int i = 1; i <= nClientes; ++i) {
+        Cliente c;
+        c.codigo = QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString apellido = QString::fromUtf8(kApellidos[g.entre(0, Cantidad(kApellidos) - 1)]);
+        c.nombre = QString::fromUtf8(kRubros[g.entre(0, Cantidad(kRubros) - 1)]) + u' ' + apellido;
+        c.localidad = QString::fromUtf8(kLocalidades[g.entre(0, Cantidad(kLocalidades) - 1)]);
+        c.condiva = g.entre(0, 3) == 0 ? QStringLiteral("6") : QStringLiteral("1");
+        c.condicion = QStringLiteral("%1").arg(g.entre(1, 3), 4, 10, QLatin1Char('0'));
+        c.vendedor = QStringLiteral("%1").arg(g.entre(1, 4), 4, 10, QLatin1Char('0'));
+        const QString contacto =
+            QString::fromUtf8(kNombres[g.entre(0, Cantidad(kNombres) - 1)]) + u' ' + apellido;
+        QString mail = apellido.toLower();
+        mail.remove(u'\'');
+        mail = QString::fromLatin1(mail.normalized(QString::NormalizationForm_D).toLatin1()).remove(u'?');
+        cuenta(c.codigo, c.nombre, c.nombre, contacto,
+               QStringLiteral("Calle %1 N° %2").arg(g.entre(1, 40)).arg(g.entre(100, 2500)), c.localidad,
+               QStringLiteral("02954-4%1").arg(g.entre(10000, 99999)),
+               QStringLiteral("2954%1").arg(g.entre(100000, 999999)),
+               g.entre(0, 2) ? QStringLiteral("%1%2@correo.com.ar").arg(mail).arg(i) : QString(),
+               QStringLiteral("%1-%2-%3")
+                   .arg(g.entre(0, 1) ? 20 : 30)
+                   .arg(g.entre(10000000, 39999999))
+                   .arg(g.entre(0, 9)),
+               c.condiva, c.vendedor, c.condicion,
+               g.entre(0, 5) == 0 ? QStringLiteral("M") : QStringLiteral("B"));
+        g.clientes.append(c);
+    }
+}
+
+// The statements of the trips and their documents, prepared once.
+struct SentenciasViaje {
+    explicit SentenciasViaje(sqlite3 *db)
+        : viaje(db,
+                "INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CHOFER, VEHICULO, "
+                "DESTINO, KM_SALIDA, KM_REGRESO, ANULADA, USUARIO) VALUES "
+                "('VJ',?,?,?,?,?,?,?,?,?,?,?,'OPERADOR')"),
+          cpte(db,
+               "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
+               "LOCALIDAD, CONDIVA, IDVENDEDOR, IDCOND_CPRA_VTA, CHOFER, VEHICULO, TCVIAJE, IDVIAJE, NETO, "
+               "IVA, IMPORTE, SALDO, BL, KG, UNEGOCIO, ANULADA, USUARIO) "
+               "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'0001',?,'OPERADOR')"),
+          linea(
+              db,
+              "INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, RENGLON, IDARTICULO, DESCRIPCION, CANTIDAD, "
+              "CANT_BL, CANT_KG, PRECIO, IMPORTE, TASAIVA, IVA, COSTO) VALUES (?,?,?,?,?,?,?,?,?,?,10.5,?,?)")
+    {
+    }
+    Insercion viaje, cpte, linea;
+};
+
+// The trip a stop belongs to, as its documents copy it.
+struct Viaje {
+    QDate fecha;
+    QString chofer, patente, id;
+    bool anulado = false;
+};
+
+// The load of one stop: carcass halves, sometimes ovine or pork, and offal.
+QVector<Linea> CargaDeParada(Generacion &g)
+{
+    QVector<Linea> lineas;
+    const int nLineas = g.entre(1, 4);
+    for (int l = 0; l < nLineas; ++l) {
+        const Articulo &a = kArticulos[l == 0 ? g.entre(0, 6) : g.entre(0, Cantidad(kArticulos) - 1)];
+        const bool entero = QString::fromLatin1(a.tipo) != u"0004";
+        const double piezas = entero ? g.entre(1, 8) : g.entre(2, 30);
+        const double kg = std::round(piezas * a.kgPieza * g.real(0.85, 1.15) * 10) / 10;
+        lineas.append({&a, entero ? piezas : kg, entero ? piezas : 0, kg});
+    }
+    return lineas;
+}
+
+void LineasDe(Insercion &linea, const char *tc, const QString &id, const QVector<Linea> &lineas, double signo)
+{
+    int renglon = 0;
+    for (const Linea &l : lineas) {
+        // COSTO is the cost of one unit of CANTIDAD; the margin views multiply it back.
+        const double importe = l.kg * l.a->precio * signo;
+        linea(tc, id, ++renglon, l.a->codigo, l.a->descripcion, l.cantidad * signo, l.bl * signo,
+              l.kg * signo, l.a->precio, importe, importe * 0.105, l.a->precio * 0.78 * l.kg / l.cantidad);
+    }
+}
+
+// The invoice of a delivery, A for registered taxpayers, B for the others; sometimes a credit note for
+// goods returned, and the receipt when it is paid by the last date.
+void FacturaYCobro(Generacion &g, SentenciasViaje &s, const Viaje &v, const Cliente &c,
+                   const QVector<Linea> &lineas, double neto, double iva, double bl, double kg)
+{
+    const bool letraA = c.condiva == u"1";
+    const QString factura =
+        IdComprobante(2, letraA ? ++g.nroFacturaA : ++g.nroFacturaB, letraA ? u'A' : u'B');
+    const double total = neto + iva;
+    double saldo = total;
+    // Cash customers pay the driver on delivery; the others mostly pay within their term.
+    const bool contado = c.condicion == u"0001";
+    const bool pagada = contado || g.entre(0, 9) < 7;
+    double credito = 0;
+    if (g.entre(0, 29) == 0) { // goods returned: a credit note for part of the load
+        // Pieces and kilograms as quantities: the credit-note type gives the sign.
+        credito = std::round(total * g.real(0.05, 0.3) * 100) / 100;
+        const QString nc = IdComprobante(2, ++g.nroNc, letraA ? u'A' : u'B');
+        s.cpte("NC", nc, "0002", nc.mid(4, 8), QString(nc.back()), v.fecha, c.codigo, c.nombre, c.localidad,
+               c.condiva, c.vendedor, c.condicion, v.chofer, v.patente, "VJ", v.id, credito / 1.105,
+               credito - credito / 1.105, credito, 0.0, 1.0, kg * credito / total, 0);
+    }
+    saldo -= credito;
+    if (pagada) {
+        const QDate fechaPago = contado ? v.fecha : v.fecha.addDays(g.entre(1, 25));
+        if (fechaPago <= g.op.hasta) {
+            const QString recibo = IdComprobante(1, ++g.nroRecibo, u'X');
+            s.cpte(contado ? "CBCT" : "CB", recibo, "0001", recibo.mid(4, 8), "X", fechaPago, c.codigo,
+                   c.nombre, c.localidad, c.condiva, c.vendedor, c.condicion, contado ? v.chofer : QString(),
+                   contado ? v.patente : QString(), contado ? "VJ" : "", contado ? v.id : QString(), saldo,
+                   0.0, saldo, 0.0, 0.0, 0.0, 0);
+            saldo = 0;
+        }
+    }
+    s.cpte("FC", factura, "0002", factura.mid(4, 8), QString(factura.back()), v.fecha, c.codigo, c.nombre,
+           c.localidad, c.condiva, c.vendedor, c.condicion, v.chofer, v.patente, "VJ", v.id, neto, iva, total,
+           saldo, bl, kg, 0);
+    LineasDe(s.linea, "FC", factura, lineas, 1);
+}
+
+// One stop of a trip: the delivery note of its load and, unless voided, its invoice.
+void Parada(Generacion &g, SentenciasViaje &s, const Viaje &v)
+{
+    const Cliente &c = g.clientes[g.entre(0, g.clientes.size() - 1)];
+    const QVector<Linea> lineas = CargaDeParada(g);
+    double neto = 0, bl = 0, kg = 0;
+    for (const Linea &l : lineas) {
+        neto += l.kg * l.a->precio;
+        bl += l.bl;
+        kg += l.kg;
+    }
+    const double iva = neto * 0.105;
+    const bool anulado = v.anulado || g.entre(0, 99) == 0;
+    const QString remito = IdComprobante(1, ++g.nroRemito, u'R');
+    s.cpte("RM", remito, "0001", remito.mid(4, 8), "R", v.fecha, c.codigo, c.nombre, c.localidad, c.condiva,
+           c.vendedor, c.condicion, v.chofer, v.patente, "VJ", v.id, neto, iva, neto + iva, 0.0, bl, kg,
+           anulado ? 1 : 0);
+    LineasDe(s.linea, "RM", remito, lineas, 1);
+    if (!anulado)
+        FacturaYCobro(g, s, v, c, lineas, neto, iva, bl, kg);
+}
+
+// The working days that hold op.viajes trips, the last one the last date.
+QVector<QDate> FechasDeViaje(const Opciones &op)
+{
+    const int dias = (op.viajes + kViajesPorDia - 1) / kViajesPorDia;
+    QVector<QDate> fechas;
+    for (QDate f = op.hasta; fechas.size() < dias; f = f.addDays(-1))
+        if (f.dayOfWeek() != Qt::Sunday)
+            fechas.prepend(f);
+    return fechas;
+}
+
+void Viajes(Generacion &g)
+{
+    SUITE_CHECK(g.patentes.size() == kChoferes && !g.clientes.isEmpty(), return );
+    SentenciasViaje s(g.db);
+    const QVector<QDate> fechas = FechasDeViaje(g.op);
+    for (int i = 0; i < g.op.viajes; ++i) {
+        SUITE_CHECK(i / kViajesPorDia < fechas.size(), return );
+        Viaje v;
+        v.fecha = fechas[i / kViajesPorDia];
+        const int ch = i % kViajesPorDia + (v.fecha.day() % 3);
+        v.chofer = QStringLiteral("%1").arg(ch % kChoferes + 1, 4, 10, QLatin1Char('0'));
+        v.patente = g.patentes[ch % kChoferes];
+        v.id = IdComprobante(1, ++g.nroViaje, u'X');
+        v.anulado = g.entre(0, 199) == 0;
+        const int km = 40000 + i * 37 % 200000;
+        const QString destino = QString::fromUtf8(kLocalidades[g.entre(0, Cantidad(kLocalidades) - 1)]);
+        s.viaje(v.id, "0001", v.id.mid(4, 8), "X", v.fecha, v.chofer, v.patente, destino, km,
+                km + g.entre(60, 480), v.anulado ? 1 : 0);
+        const int paradas = g.entre(2, 4);
+        for (int p = 0; p < paradas; ++p)
+            Parada(g, s, v);
+    }
+}
+
+// The next numbers of each document type and letter.
+void ProximosNumeros(const Generacion &g)
+{
+    Insercion siguiente(g.db, "UPDATE TA_CPTE SET A_ULTIMO_NRO = ?, B_ULTIMO_NRO = ?, R_ULTIMO_NRO = ?, "
+                              "X_ULTIMO_NRO = ? WHERE CODIGO = ?");
+    siguiente(1, 1, 1, g.nroViaje + 1, "VJ");
+    siguiente(1, 1, g.nroRemito + 1, 1, "RM");
+    siguiente(g.nroFacturaA + 1, g.nroFacturaB + 1, 1, 1, "FC");
+    siguiente(g.nroNc + 1, g.nroNc + 1, 1, 1, "NC");
+    siguiente(1, 1, 1, g.nroRecibo + 1, "CB");
+}
+
+// The whole company in one transaction on an open database; raises ErrorSistema.
+void GeneraEmpresa(sqlite3 *db, const Opciones &op)
+{
+    Ejecuta(db, "PRAGMA journal_mode = OFF");
+    Ejecuta(db, "PRAGMA synchronous = OFF");
+    Ejecuta(db, "BEGIN");
+    Configuracion(db, op);
+    Usuarios(db, op);
+    Generacion g(db, op);
+    Articulos(g);
+    ChoferesYVehiculos(g);
+    Clientes(g);
+    Viajes(g);
+    ProximosNumeros(g);
+    AgregaVentas(db, op);
+    AgregaRecibos(db, op);
+    Ejecuta(db, "COMMIT");
+    Ejecuta(db, "ANALYZE");
+}
+
 } // namespace
 
 bool GenerarEstadisticas(const QString &archivo, QString *error)
@@ -257,223 +511,7 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
     }
     SqliteFunctions::Registrar(db);
     try {
-        Ejecuta(db, "PRAGMA journal_mode = OFF");
-        Ejecuta(db, "PRAGMA synchronous = OFF");
-        Ejecuta(db, "BEGIN");
-        Configuracion(db, op);
-        Usuarios(db, op);
-
-        std::mt19937 azar(op.semilla);
-        auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
-        auto real = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(azar); };
-
-        Insercion articulo(
-            db, "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDTIPO, IDFAMILIA, UNIDAD, "
-                "PRECIO1, PRECIO2, COSTO, TASAIVA, PUNTOPEDIDO, STOCK) VALUES (?,?,?,?,?,?,?,?,10.5,?,?)");
-        for (const Articulo &a : kArticulos) {
-            const QString tipo = QString::fromLatin1(a.tipo);
-            const char *familia = tipo == u"0001"   ? "11"
-                                  : tipo == u"0002" ? "12"
-                                  : tipo == u"0003" ? "13"
-                                                    : "21";
-            articulo(a.codigo, a.descripcion, a.tipo, familia, "KG", a.precio, a.precio * 1.25,
-                     a.precio * 0.78, double(entre(0, 400)), double(entre(-20, 2000)));
-        }
-
-        const int nChoferes = 8;
-        Insercion chofer(
-            db,
-            "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE, DOCUMENTO, TELEFONO, CARNET_VENCE) VALUES (?,?,?,?,?)");
-        Insercion vehiculo(
-            db, "INSERT INTO MA_VEHICULOS (PATENTE, DESCRIPCION, MARCA, MODELO, CAPACIDAD_KG, CHOFER) "
-                "VALUES (?,?,?,?,?,?)");
-        const char *camiones[][3] = {{"Mercedes-Benz", "Atego 1726", "9000"},
-                                     {"Iveco", "Tector 170E28", "8500"},
-                                     {"Ford", "Cargo 1723", "8000"},
-                                     {"Volkswagen", "Delivery 11.180", "5500"}};
-        QStringList patentes;
-        for (int i = 1; i <= nChoferes; ++i) {
-            const QString codigo = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
-            chofer(codigo,
-                   QString::fromUtf8(kNombres[i % Cantidad(kNombres)]) + u' ' +
-                       QString::fromUtf8(kApellidos[(i * 7) % Cantidad(kApellidos)]),
-                   QString::number(20000000 + entre(0, 19999999)),
-                   QStringLiteral("02302-4%1").arg(entre(10000, 99999)),
-                   QDate(op.hasta.year() + 1, entre(1, 12), entre(1, 28)));
-            const QString patente = QStringLiteral("A%1%2%3%4")
-                                        .arg(QChar(u'A' + entre(0, 25)))
-                                        .arg(entre(100, 999))
-                                        .arg(QChar(u'A' + entre(0, 25)))
-                                        .arg(QChar(u'A' + entre(0, 25)));
-            patentes << patente;
-            const auto &c = camiones[i % 4];
-            vehiculo(patente, QStringLiteral("Camión térmico ") + QString::fromUtf8(c[0]), c[0], c[1],
-                     QString::fromLatin1(c[2]).toDouble(), codigo);
-        }
-
-        const int nClientes = qBound(40, op.viajes / 100, 600);
-        Insercion cuenta(
-            db, "INSERT INTO MA_CUENTAS (CODIGO, TIPO, DESCRIPCION, RAZON_SOCIAL, CONTACTO, DOMICILIO, "
-                "LOCALIDAD, PROVINCIA, TELEFONO, CELULAR, EMAIL, CUIT, CONDIVA, IDVENDEDOR, "
-                "IDCOND_CPRA_VTA, CLASIFICACION) VALUES (?,'C',?,?,?,?,?,'La Pampa',?,?,?,?,?,?,?,?)");
-        struct Cliente {
-            QString codigo, nombre, localidad, condiva, condicion, vendedor;
-        };
-        QVector<Cliente> clientes;
-        for (int i = 1; i <= nClientes; ++i) {
-            Cliente c;
-            c.codigo = QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0'));
-            const QString apellido = QString::fromUtf8(kApellidos[entre(0, Cantidad(kApellidos) - 1)]);
-            c.nombre = QString::fromUtf8(kRubros[entre(0, Cantidad(kRubros) - 1)]) + u' ' + apellido;
-            c.localidad = QString::fromUtf8(kLocalidades[entre(0, Cantidad(kLocalidades) - 1)]);
-            c.condiva = entre(0, 3) == 0 ? QStringLiteral("6") : QStringLiteral("1");
-            c.condicion = QStringLiteral("%1").arg(entre(1, 3), 4, 10, QLatin1Char('0'));
-            c.vendedor = QStringLiteral("%1").arg(entre(1, 4), 4, 10, QLatin1Char('0'));
-            const QString contacto =
-                QString::fromUtf8(kNombres[entre(0, Cantidad(kNombres) - 1)]) + u' ' + apellido;
-            QString mail = apellido.toLower();
-            mail.remove(u'\'');
-            mail = QString::fromLatin1(mail.normalized(QString::NormalizationForm_D).toLatin1()).remove(u'?');
-            cuenta(c.codigo, c.nombre, c.nombre, contacto,
-                   QStringLiteral("Calle %1 N° %2").arg(entre(1, 40)).arg(entre(100, 2500)), c.localidad,
-                   QStringLiteral("02954-4%1").arg(entre(10000, 99999)),
-                   QStringLiteral("2954%1").arg(entre(100000, 999999)),
-                   entre(0, 2) ? QStringLiteral("%1%2@correo.com.ar").arg(mail).arg(i) : QString(),
-                   QStringLiteral("%1-%2-%3")
-                       .arg(entre(0, 1) ? 20 : 30)
-                       .arg(entre(10000000, 39999999))
-                       .arg(entre(0, 9)),
-                   c.condiva, c.vendedor, c.condicion,
-                   entre(0, 5) == 0 ? QStringLiteral("M") : QStringLiteral("B"));
-            clientes.append(c);
-        }
-
-        Insercion viaje(
-            db, "INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CHOFER, VEHICULO, "
-                "DESTINO, KM_SALIDA, KM_REGRESO, ANULADA, USUARIO) VALUES "
-                "('VJ',?,?,?,?,?,?,?,?,?,?,?,'OPERADOR')");
-        Insercion cpte(
-            db, "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
-                "LOCALIDAD, CONDIVA, IDVENDEDOR, IDCOND_CPRA_VTA, CHOFER, VEHICULO, TCVIAJE, IDVIAJE, NETO, "
-                "IVA, IMPORTE, SALDO, BL, KG, UNEGOCIO, ANULADA, USUARIO) "
-                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'0001',?,'OPERADOR')");
-        Insercion linea(
-            db,
-            "INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, RENGLON, IDARTICULO, DESCRIPCION, CANTIDAD, "
-            "CANT_BL, CANT_KG, PRECIO, IMPORTE, TASAIVA, IVA, COSTO) VALUES (?,?,?,?,?,?,?,?,?,?,10.5,?,?)");
-
-        // Trips: about six a day, Monday to Saturday, going back from the last date.
-        const int porDia = 6;
-        const int dias = (op.viajes + porDia - 1) / porDia;
-        QVector<QDate> fechas;
-        for (QDate f = op.hasta; fechas.size() < dias; f = f.addDays(-1))
-            if (f.dayOfWeek() != Qt::Sunday)
-                fechas.prepend(f);
-        int nroViaje = 0, nroRemito = 0, nroFacturaA = 0, nroFacturaB = 0, nroNc = 0, nroRecibo = 0;
-        struct Linea {
-            const Articulo *a;
-            double cantidad, bl, kg;
-        };
-        for (int v = 0; v < op.viajes; ++v) {
-            const QDate fecha = fechas[v / porDia];
-            const int ch = v % porDia + (fecha.day() % 3);
-            const QString codChofer = QStringLiteral("%1").arg(ch % nChoferes + 1, 4, 10, QLatin1Char('0'));
-            const QString patente = patentes[ch % nChoferes];
-            const QString idViaje = IdComprobante(1, ++nroViaje, u'X');
-            const bool viajeAnulado = entre(0, 199) == 0;
-            const int km = 40000 + v * 37 % 200000;
-            const QString destino = QString::fromUtf8(kLocalidades[entre(0, Cantidad(kLocalidades) - 1)]);
-            viaje(idViaje, "0001", idViaje.mid(4, 8), "X", fecha, codChofer, patente, destino, km,
-                  km + entre(60, 480), viajeAnulado ? 1 : 0);
-            const int paradas = entre(2, 4);
-            for (int s = 0; s < paradas; ++s) {
-                const Cliente &c = clientes[entre(0, clientes.size() - 1)];
-                // The load of this stop: carcass halves, sometimes ovine or pork, and offal.
-                QVector<Linea> lineas;
-                const int nLineas = entre(1, 4);
-                for (int l = 0; l < nLineas; ++l) {
-                    const Articulo &a = kArticulos[l == 0 ? entre(0, 6) : entre(0, Cantidad(kArticulos) - 1)];
-                    const bool entero = QString::fromLatin1(a.tipo) != u"0004";
-                    const double piezas = entero ? entre(1, 8) : entre(2, 30);
-                    const double kg = std::round(piezas * a.kgPieza * real(0.85, 1.15) * 10) / 10;
-                    lineas.append({&a, entero ? piezas : kg, entero ? piezas : 0, kg});
-                }
-                double neto = 0, bl = 0, kg = 0;
-                for (const Linea &l : lineas) {
-                    neto += l.kg * l.a->precio;
-                    bl += l.bl;
-                    kg += l.kg;
-                }
-                const double iva = neto * 0.105;
-                const bool anulado = viajeAnulado || entre(0, 99) == 0;
-                const QString remito = IdComprobante(1, ++nroRemito, u'R');
-                cpte("RM", remito, "0001", remito.mid(4, 8), "R", fecha, c.codigo, c.nombre, c.localidad,
-                     c.condiva, c.vendedor, c.condicion, codChofer, patente, "VJ", idViaje, neto, iva,
-                     neto + iva, 0.0, bl, kg, anulado ? 1 : 0);
-                auto lineasDe = [&](const char *tc, const QString &id, double signo) {
-                    int renglon = 0;
-                    for (const Linea &l : lineas) {
-                        // COSTO is the cost of one unit of CANTIDAD; the margin views multiply it back.
-                        const double importe = l.kg * l.a->precio * signo;
-                        linea(tc, id, ++renglon, l.a->codigo, l.a->descripcion, l.cantidad * signo,
-                              l.bl * signo, l.kg * signo, l.a->precio, importe, importe * 0.105,
-                              l.a->precio * 0.78 * l.kg / l.cantidad);
-                    }
-                };
-                lineasDe("RM", remito, 1);
-                if (anulado)
-                    continue;
-
-                // The invoice of the delivery, A for registered taxpayers, B for the others.
-                const bool letraA = c.condiva == u"1";
-                const QString factura =
-                    IdComprobante(2, letraA ? ++nroFacturaA : ++nroFacturaB, letraA ? u'A' : u'B');
-                const double total = neto + iva;
-                double saldo = total;
-                // Cash customers pay the driver on delivery; the others mostly pay within their term.
-                const bool contado = c.condicion == u"0001";
-                const bool pagada = contado || entre(0, 9) < 7;
-                double credito = 0;
-                if (entre(0, 29) == 0) { // goods returned: a credit note for part of the load
-                    // Pieces and kilograms as quantities: the credit-note type gives the sign.
-                    credito = std::round(total * real(0.05, 0.3) * 100) / 100;
-                    const QString nc = IdComprobante(2, ++nroNc, letraA ? u'A' : u'B');
-                    cpte("NC", nc, "0002", nc.mid(4, 8), QString(nc.back()), fecha, c.codigo, c.nombre,
-                         c.localidad, c.condiva, c.vendedor, c.condicion, codChofer, patente, "VJ", idViaje,
-                         credito / 1.105, credito - credito / 1.105, credito, 0.0, 1.0, kg * credito / total,
-                         0);
-                }
-                saldo -= credito;
-                if (pagada) {
-                    const QDate fechaPago = contado ? fecha : fecha.addDays(entre(1, 25));
-                    if (fechaPago <= op.hasta) {
-                        const QString recibo = IdComprobante(1, ++nroRecibo, u'X');
-                        cpte(contado ? "CBCT" : "CB", recibo, "0001", recibo.mid(4, 8), "X", fechaPago,
-                             c.codigo, c.nombre, c.localidad, c.condiva, c.vendedor, c.condicion,
-                             contado ? codChofer : QString(), contado ? patente : QString(),
-                             contado ? "VJ" : "", contado ? idViaje : QString(), saldo, 0.0, saldo, 0.0, 0.0,
-                             0.0, 0);
-                        saldo = 0;
-                    }
-                }
-                cpte("FC", factura, "0002", factura.mid(4, 8), QString(factura.back()), fecha, c.codigo,
-                     c.nombre, c.localidad, c.condiva, c.vendedor, c.condicion, codChofer, patente, "VJ",
-                     idViaje, neto, iva, total, saldo, bl, kg, 0);
-                lineasDe("FC", factura, 1);
-            }
-        }
-        // The next numbers of each document type and letter.
-        Insercion siguiente(db, "UPDATE TA_CPTE SET A_ULTIMO_NRO = ?, B_ULTIMO_NRO = ?, R_ULTIMO_NRO = ?, "
-                                "X_ULTIMO_NRO = ? WHERE CODIGO = ?");
-        siguiente(1, 1, 1, nroViaje + 1, "VJ");
-        siguiente(1, 1, nroRemito + 1, 1, "RM");
-        siguiente(nroFacturaA + 1, nroFacturaB + 1, 1, 1, "FC");
-        siguiente(nroNc + 1, nroNc + 1, 1, 1, "NC");
-        siguiente(1, 1, 1, nroRecibo + 1, "CB");
-        AgregaVentas(db, op);
-        AgregaRecibos(db, op);
-        Ejecuta(db, "COMMIT");
-        Ejecuta(db, "ANALYZE");
+        GeneraEmpresa(db, op);
     } catch (const ErrorSistema &e) {
         sqlite3_close(db);
         QFile::remove(temporal);

@@ -1,5 +1,6 @@
 #include "VentasDemo.h"
 
+#include "Comprobacion.h"
 #include "ErrorSistema.h"
 #include "SqlDemo.h"
 
@@ -137,106 +138,85 @@ const Tarea kTareas[] = {
      "{\\RTF1\\ANSI Controlar el termostato: la c\\e1mara debe quedar entre 0 y 4 grados.\\par}"},
 };
 
+// Account, name, town, VAT condition and date of every invoice that stands, in the order made.
+QVector<QStringList> FacturasVigentes(sqlite3 *db)
+{
+    QVector<QStringList> clientes;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT c.CUENTA, c.NOMBRE, c.LOCALIDAD, c.CONDIVA, c.FECHA FROM MV_CPTE c "
+                       "WHERE c.TC = 'FC' AND c.ANULADA = 0 ORDER BY c.ID",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList fila;
+        for (int i = 0; i < 5; ++i)
+            fila << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
+        clientes.append(fila);
+    }
+    sqlite3_finalize(st);
+    return clientes;
+}
+
+// Three tasks of order `orden`, at 14520 an hour with VAT; gives the net amount of them.
+double TareasDeOrden(Insercion &tarea, const QString &id, int orden)
+{
+    double neto = 0;
+    for (int t = 0; t < 3; ++t) {
+        const Tarea &k = kTareas[(orden + t) % 4];
+        const double total = k.minutos / 60.0 * 14520;
+        neto += total / 1.21;
+        tarea(id, QString::number(t + 1), QString::fromUtf8(k.descripcion), k.minutos, total,
+              QString::fromUtf8(k.adicional));
+    }
+    return neto;
+}
+
+// The diary of task 1 of an order without a task list.
+void DiarioDeOrden(Insercion &diario, const QString &id, const QString &fecha)
+{
+    const char *entradas[][2] = {
+        {"Recepción de las medias reses", ""},
+        {"Desposte y envasado", "Se separó el garrón para el pedido del cliente; cortes \"de exportación\"."},
+        {"Entrega en la cámara del cliente", "Firmó el encargado: O'Connor."},
+    };
+    int minutos = 20;
+    for (const auto &e : entradas) {
+        diario(id, fecha, QString::fromUtf8(e[0]), QString::fromUtf8(e[1]), minutos);
+        minutos += 55;
+    }
+}
+
 void OrdenesDeTrabajo(sqlite3 *db, const Opciones &op)
 {
-    QVector<QStringList> clientes; // account, name, town, VAT condition, trip date
-    {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT c.CUENTA, c.NOMBRE, c.LOCALIDAD, c.CONDIVA, c.FECHA FROM MV_CPTE c "
-                           "WHERE c.TC = 'FC' AND c.ANULADA = 0 ORDER BY c.ID",
-                           -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList fila;
-            for (int i = 0; i < 5; ++i)
-                fila << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
-            clientes.append(fila);
-        }
-        sqlite3_finalize(st);
-    }
+    const QVector<QStringList> clientes = FacturasVigentes(db); // account, name, town, VAT, date
     if (clientes.isEmpty())
         return;
+    Insercion cpte(db,
+                   "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
+                   "LOCALIDAD, CONDIVA, NETO, IVA, IMPORTE, SALDO, UNEGOCIO, ANULADA, USUARIO) VALUES "
+                   "('OT', ?1, '0001', ?2, 'X', ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, '0001', 0, 'OPERADOR')");
+    Insercion tarea(db,
+                    "INSERT INTO MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, DESCRIPCION, HORAS, VALORHORA, "
+                    "TOTAL, VALORHORA_S_IVA, DESCRIPCIONADICIONAL) VALUES "
+                    "('OT', ?1, ?2, ?3, ?4, 14520, ?5, 12000, ?6)");
+    Insercion diario(db,
+                     "INSERT INTO MV_DIARIOS (TC, IDCOMPROBANTE, IDTAREA, FECHA, DESCRIPCION, OBSERVACIONES, "
+                     "MINUTOS) VALUES ('OT', ?1, '1', ?2, ?3, ?4, ?5)");
     const int ordenes = qMax(3, op.viajes / 40);
-    sqlite3_stmt *cpte = nullptr, *tarea = nullptr, *diario = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
-        "LOCALIDAD, CONDIVA, NETO, IVA, IMPORTE, SALDO, UNEGOCIO, ANULADA, USUARIO) VALUES "
-        "('OT', ?1, '0001', ?2, 'X', ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, '0001', 0, 'OPERADOR')",
-        -1, &cpte, nullptr);
-    sqlite3_prepare_v2(
-        db,
-        "INSERT INTO MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, DESCRIPCION, HORAS, VALORHORA, TOTAL, "
-        "VALORHORA_S_IVA, DESCRIPCIONADICIONAL) VALUES ('OT', ?1, ?2, ?3, ?4, 14520, ?5, 12000, ?6)",
-        -1, &tarea, nullptr);
-    sqlite3_prepare_v2(
-        db,
-        "INSERT INTO MV_DIARIOS (TC, IDCOMPROBANTE, IDTAREA, FECHA, DESCRIPCION, OBSERVACIONES, "
-        "MINUTOS) VALUES ('OT', ?1, '1', ?2, ?3, ?4, ?5)",
-        -1, &diario, nullptr);
-    auto texto = [](sqlite3_stmt *st, int i, const QString &v) {
-        const QByteArray b = v.toUtf8();
-        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    };
-    auto paso = [&](sqlite3_stmt *st) {
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE)
-            throw ErrorSistema(1, QString::fromUtf8(sqlite3_errmsg(db)));
-    };
     for (int i = 0; i < ordenes; ++i) {
         const QStringList &c = clientes[(i * 7919) % clientes.size()];
+        SUITE_CHECK(c.size() == 5, return );
         const QString numero = QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0'));
         const QString id = QStringLiteral("0001") + numero + u'X';
         // Two of every three orders list their tasks; the third only has the diary of its task 1.
-        const bool conTareas = i % 3 != 2;
         double neto = 0;
-        if (conTareas) {
-            for (int t = 0; t < 3; ++t) {
-                const Tarea &k = kTareas[(i + t) % 4];
-                const double total = k.minutos / 60.0 * 14520;
-                neto += total / 1.21;
-                texto(tarea, 1, id);
-                texto(tarea, 2, QString::number(t + 1));
-                texto(tarea, 3, QString::fromUtf8(k.descripcion));
-                sqlite3_bind_int(tarea, 4, k.minutos);
-                sqlite3_bind_double(tarea, 5, total);
-                texto(tarea, 6, QString::fromUtf8(k.adicional));
-                paso(tarea);
-            }
-        } else {
-            const char *entradas[][2] = {
-                {"Recepción de las medias reses", ""},
-                {"Desposte y envasado",
-                 "Se separó el garrón para el pedido del cliente; cortes \"de exportación\"."},
-                {"Entrega en la cámara del cliente", "Firmó el encargado: O'Connor."},
-            };
-            int minutos = 20;
-            for (const auto &e : entradas) {
-                texto(diario, 1, id);
-                texto(diario, 2, c[4]);
-                texto(diario, 3, QString::fromUtf8(e[0]));
-                texto(diario, 4, QString::fromUtf8(e[1]));
-                sqlite3_bind_int(diario, 5, minutos);
-                paso(diario);
-                minutos += 55;
-            }
-        }
-        texto(cpte, 1, id);
-        texto(cpte, 2, numero);
-        texto(cpte, 3, c[4]);
-        texto(cpte, 4, c[0]);
-        texto(cpte, 5, c[1]);
-        texto(cpte, 6, c[2]);
-        texto(cpte, 7, c[3]);
-        sqlite3_bind_double(cpte, 8, std::round(neto * 100) / 100);
-        sqlite3_bind_double(cpte, 9, std::round(neto * 21) / 100);
-        sqlite3_bind_double(cpte, 10, std::round(neto * 121) / 100);
-        paso(cpte);
+        if (i % 3 != 2)
+            neto = TareasDeOrden(tarea, id, i);
+        else
+            DiarioDeOrden(diario, id, c[4]);
+        cpte(id, numero, c[4], c[0], c[1], c[2], c[3], std::round(neto * 100) / 100,
+             std::round(neto * 21) / 100, std::round(neto * 121) / 100);
     }
-    sqlite3_finalize(cpte);
-    sqlite3_finalize(tarea);
-    sqlite3_finalize(diario);
 }
 
 } // namespace

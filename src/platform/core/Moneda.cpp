@@ -103,24 +103,9 @@ bool AgrupacionValida(const QString &digitos, QChar grupo)
     return true;
 }
 
-} // namespace
-
-Moneda Moneda::DesdeDouble(double v)
+// Takes off a leading sign and currency mark ("-$ 5", "$-5"); true when the amount is negative.
+bool QuitaSigno(QString &t)
 {
-    const double escalado = std::round(v * double(Escala));
-    if (!std::isfinite(escalado) || std::fabs(escalado) >= 9.2e18)
-        throw ErrorSistema(6, QStringLiteral("Desbordamiento"), QStringLiteral("Moneda"));
-    return DesdeDiezmilesimos(int64_t(escalado));
-}
-
-std::optional<Moneda> Moneda::Parse(const QString &texto, const QLocale &locale)
-{
-    QString t = texto.trimmed();
-    if (t.isEmpty())
-        return Moneda();
-    if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive))
-        return ParseHex(t);
-
     bool negativo = false;
     if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
         negativo = t.startsWith(QLatin1Char('-'));
@@ -132,76 +117,94 @@ std::optional<Moneda> Moneda::Parse(const QString &texto, const QLocale &locale)
         negativo = t.startsWith(QLatin1Char('-'));
         t = t.mid(1).trimmed();
     }
+    return negativo;
+}
 
-    // Exponent form ("1,5E-05"): rare, and only ever from a number's own text.
-    int exponente = 0;
+// Takes off the exponent ("1,5E-05": rare, and only ever from a number's own text); 0 without one,
+// nothing when it is not a whole number within 30.
+std::optional<int> QuitaExponente(QString &t)
+{
     const int posE = int(t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive));
-    if (posE >= 0) {
-        bool ok = false;
-        exponente = t.mid(posE + 1).toInt(&ok);
-        if (!ok || exponente > 30 || exponente < -30)
-            return std::nullopt;
-        t = t.left(posE);
-    }
+    if (posE < 0)
+        return 0;
+    bool ok = false;
+    const int exponente = t.mid(posE + 1).toInt(&ok);
+    if (!ok || exponente > 30 || exponente < -30)
+        return std::nullopt;
+    t = t.left(posE);
+    return exponente;
+}
 
+struct Marcas {
+    QChar decimal;
+    QChar grupo;
+};
+
+// Which mark separates the decimals: with both marks the last one; with the grouping mark alone, it is
+// a decimal point unless it forms a valid thousands grouping ("1.500" is fifteen hundred in es-AR,
+// "12.5" and "1234.500" are decimals).
+Marcas MarcasDelTexto(const QString &t, const QLocale &locale)
+{
     const QChar dec = locale.decimalPoint().isEmpty() ? QChar(u',') : locale.decimalPoint().at(0);
     QChar grupo = locale.groupSeparator().isEmpty() ? QChar(u'.') : locale.groupSeparator().at(0);
     if (grupo == dec)
         grupo = dec == u',' ? u'.' : u',';
-
-    // Which mark separates the decimals: with both marks the last one; with the grouping mark alone, it
-    // is a decimal point unless it forms a valid thousands grouping ("1.500" is fifteen hundred in es-AR,
-    // "12.5" and "1234.500" are decimals).
-    QChar marcaDecimal = dec;
-    QChar marcaGrupo = grupo;
+    Marcas m{dec, grupo};
     const int ultDec = int(t.lastIndexOf(dec));
     const int ultGrupo = int(t.lastIndexOf(grupo));
     if (ultDec >= 0 && ultGrupo >= 0) {
         if (ultGrupo > ultDec)
-            std::swap(marcaDecimal, marcaGrupo);
+            std::swap(m.decimal, m.grupo);
     } else if (ultGrupo >= 0) {
         if (!AgrupacionValida(t, grupo) && t.count(grupo) == 1)
-            std::swap(marcaDecimal, marcaGrupo);
+            std::swap(m.decimal, m.grupo);
     }
+    return m;
+}
 
-    QString entera;
-    QString decimales;
-    const int posDec = int(t.indexOf(marcaDecimal));
+bool SoloDigitos(const QString &t)
+{
+    for (QChar c : t)
+        if (!c.isDigit() || c.unicode() > 127)
+            return false;
+    return true;
+}
+
+// The whole and decimal digits of the text; false when it is not a number: two decimal marks, a
+// grouping out of place, no digits or anything else but digits.
+bool PartesDelNumero(const QString &t, Marcas m, QString &entera, QString &decimales)
+{
+    const int posDec = int(t.indexOf(m.decimal));
     if (posDec >= 0) {
-        if (t.indexOf(marcaDecimal, posDec + 1) >= 0)
-            return std::nullopt;
+        if (t.indexOf(m.decimal, posDec + 1) >= 0)
+            return false;
         entera = t.left(posDec);
         decimales = t.mid(posDec + 1);
     } else {
         entera = t;
     }
-    if (entera.contains(marcaGrupo)) {
-        if (!AgrupacionValida(entera, marcaGrupo))
-            return std::nullopt;
-        entera.remove(marcaGrupo);
+    if (entera.contains(m.grupo)) {
+        if (!AgrupacionValida(entera, m.grupo))
+            return false;
+        entera.remove(m.grupo);
     }
     if (entera.isEmpty() && decimales.isEmpty())
-        return std::nullopt;
-    for (QChar c : entera)
-        if (!c.isDigit() || c.unicode() > 127)
-            return std::nullopt;
-    for (QChar c : decimales)
-        if (!c.isDigit() || c.unicode() > 127)
-            return std::nullopt;
+        return false;
+    return SoloDigitos(entera) && SoloDigitos(decimales);
+}
 
-    // Digits as an exact fraction: mantisa / 10^escala, times 10^exponente.
-    QString digitos = (entera + decimales);
+// The digits as an exact fraction, digitos / 10^escala, in ten-thousandths rounded half away from
+// zero; nothing past the money range.
+std::optional<int64_t> EnDiezmilesimos(QString digitos, int escala)
+{
     while (digitos.size() > 1 && digitos.startsWith(QLatin1Char('0')))
         digitos.remove(0, 1);
-    int escala = int(decimales.size()) - exponente;
     if (digitos.size() > 30)
         return std::nullopt;
-    __int128 mantisa = 0;
+    __int128 valor = 0;
     for (QChar c : digitos)
-        mantisa = mantisa * 10 + (c.unicode() - '0');
-    // To ten-thousandths.
-    int shift = 4 - escala;
-    __int128 valor = mantisa;
+        valor = valor * 10 + (c.unicode() - '0');
+    const int shift = 4 - escala;
     if (shift >= 0) {
         for (int i = 0; i < shift; ++i) {
             valor *= 10;
@@ -219,7 +222,39 @@ std::optional<Moneda> Moneda::Parse(const QString &texto, const QLocale &locale)
     }
     if (!EnRango(valor))
         return std::nullopt;
-    return DesdeDiezmilesimos(negativo ? -int64_t(valor) : int64_t(valor));
+    return int64_t(valor);
+}
+
+} // namespace
+
+Moneda Moneda::DesdeDouble(double v)
+{
+    const double escalado = std::round(v * double(Escala));
+    if (!std::isfinite(escalado) || std::fabs(escalado) >= 9.2e18)
+        throw ErrorSistema(6, QStringLiteral("Desbordamiento"), QStringLiteral("Moneda"));
+    return DesdeDiezmilesimos(int64_t(escalado));
+}
+
+std::optional<Moneda> Moneda::Parse(const QString &texto, const QLocale &locale)
+{
+    QString t = texto.trimmed();
+    if (t.isEmpty())
+        return Moneda();
+    if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive))
+        return ParseHex(t);
+    const bool negativo = QuitaSigno(t);
+    const std::optional<int> exponente = QuitaExponente(t);
+    if (!exponente)
+        return std::nullopt;
+    QString entera;
+    QString decimales;
+    if (!PartesDelNumero(t, MarcasDelTexto(t, locale), entera, decimales))
+        return std::nullopt;
+    const std::optional<int64_t> valor =
+        EnDiezmilesimos(entera + decimales, int(decimales.size()) - *exponente);
+    if (!valor)
+        return std::nullopt;
+    return DesdeDiezmilesimos(negativo ? -*valor : *valor);
 }
 
 std::optional<Moneda> Moneda::DesdeVariant(const QVariant &v, const QLocale &locale)

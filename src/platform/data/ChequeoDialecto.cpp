@@ -198,6 +198,35 @@ bool MarcaNumerada(const Fichas &f, int i)
     return i + 1 < f.t.size() && f.t[i + 1].tipo == Token::Numero && f.pegadoAlAnterior[i + 1];
 }
 
+// FROM (SELECT ...) with no name after it: SQL Server wants every derived table named
+// (derived_table [AS] table_alias); SQLite does not.
+bool TablaDerivadaSinAlias(const Fichas &f, int i)
+{
+    if (!EsSimbolo(f, i + 1, "(") || !EsPalabra(f, i + 2, "SELECT"))
+        return false;
+    int nivel = 0, cierra = -1;
+    for (int k = i + 1; k < f.t.size() && cierra < 0; ++k) {
+        if (EsSimbolo(f, k, "("))
+            ++nivel;
+        else if (EsSimbolo(f, k, ")") && --nivel == 0)
+            cierra = k;
+    }
+    if (cierra < 0 || cierra + 1 >= f.t.size())
+        return true;
+    const Token &sig = f.t[cierra + 1];
+    if (sig.tipo == Token::Corchete || sig.tipo == Token::Comillas)
+        return false;
+    if (sig.tipo != Token::Palabra)
+        return true;
+    static const char *const clausulas[] = {"WHERE",  "GROUP",     "ORDER",  "JOIN",   "INNER", "LEFT",
+                                            "RIGHT",  "FULL",      "CROSS",  "OUTER",  "ON",    "UNION",
+                                            "EXCEPT", "INTERSECT", "HAVING", "OPTION", "FOR",   "WINDOW"};
+    for (const char *w : clausulas)
+        if (EsPalabra(f, cierra + 1, w))
+            return true;
+    return false;
+}
+
 // The SQLite-only constructs. Each entry was checked against SQL Server's reference so that nothing
 // SQL Server 2022 reads is refused: INT, INTEGER, REAL and TEXT are its types; TRIM(x) (2017),
 // LTRIM/RTRIM with the characters to remove, GREATEST/LEAST and IS [NOT] DISTINCT FROM (2022) are
@@ -271,6 +300,9 @@ const Construccion kConstrucciones[] = {
     {"COLLATE NOCASE", Forma::Secuencia, "la intercalación de la columna", nullptr, nullptr},
     {"COLLATE BINARY", Forma::Secuencia, "COLLATE Latin1_General_BIN", nullptr, nullptr},
     {"COLLATE RTRIM", Forma::Secuencia, "la intercalación de la columna", nullptr, nullptr},
+    {"FROM", Forma::Palabra, "(SELECT ...) AS nombre", TablaDerivadaSinAlias, "(SELECT ...) sin nombre"},
+    {"JOIN", Forma::Palabra, "(SELECT ...) AS nombre", TablaDerivadaSinAlias, "(SELECT ...) sin nombre"},
+    {"APPLY", Forma::Palabra, "(SELECT ...) AS nombre", TablaDerivadaSinAlias, "(SELECT ...) sin nombre"},
     // Statements.
     {"INSERT OR", Forma::Secuencia, "INSERT, UPDATE o MERGE", nullptr, nullptr},
     {"REPLACE INTO", Forma::Secuencia, "UPDATE o MERGE", nullptr, nullptr},

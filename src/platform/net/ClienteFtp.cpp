@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
+#include <cstring>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -40,6 +41,75 @@ int MesIngles(const QString &abreviatura)
     return int(meses.indexOf(abreviatura.toLower())) + 1;
 }
 
+// libcurl's codes as our error numbers, each with what it means to the operator.
+struct Traduccion {
+    CURLcode curl;
+    int numero;
+    const char *texto;
+};
+
+const Traduccion kTraducciones[] = {
+    {CURLE_UNSUPPORTED_PROTOCOL, ClienteFtp::ErrorServidorInvalido, "El nombre del servidor no es válido."},
+    {CURLE_URL_MALFORMAT, ClienteFtp::ErrorServidorInvalido, "El nombre del servidor no es válido."},
+    {CURLE_COULDNT_RESOLVE_HOST, ClienteFtp::ErrorServidorDesconocido, "No se encuentra el servidor."},
+    {CURLE_COULDNT_CONNECT, ClienteFtp::ErrorSinConexion,
+     "No se pudo establecer la conexión con el servidor."},
+    {CURLE_FTP_ACCEPT_FAILED, ClienteFtp::ErrorSinConexion,
+     "El servidor no abrió la conexión de datos de la conexión activa."},
+    {CURLE_FTP_WEIRD_PASV_REPLY, ClienteFtp::ErrorSinConexion, "El servidor no aceptó la conexión pasiva."},
+    {CURLE_FTP_WEIRD_227_FORMAT, ClienteFtp::ErrorSinConexion, "El servidor no aceptó la conexión pasiva."},
+    {CURLE_FTP_CANT_GET_HOST, ClienteFtp::ErrorSinConexion, "El servidor no aceptó la conexión pasiva."},
+    {CURLE_FTP_PORT_FAILED, ClienteFtp::ErrorSinConexion, "El servidor no aceptó la conexión activa."},
+    {CURLE_OPERATION_TIMEDOUT, ClienteFtp::ErrorTiempoAgotado, "El servidor no respondió a tiempo."},
+    {CURLE_FTP_ACCEPT_TIMEOUT, ClienteFtp::ErrorTiempoAgotado,
+     "El servidor no abrió a tiempo la conexión de datos de la conexión activa."},
+    {CURLE_LOGIN_DENIED, ClienteFtp::ErrorAccesoRechazado, "El servidor rechazó el usuario o la contraseña."},
+    {CURLE_ABORTED_BY_CALLBACK, ClienteFtp::ErrorCancelado, "Operación cancelada por el operador."},
+    {CURLE_REMOTE_FILE_NOT_FOUND, ClienteFtp::ErrorArchivoInexistente,
+     "El archivo no existe en el servidor."},
+    {CURLE_OUT_OF_MEMORY, ClienteFtp::ErrorSinMemoria, "No hay memoria suficiente."},
+    {CURLE_PARTIAL_FILE, ClienteFtp::ErrorTransferenciaCortada,
+     "La transferencia se cortó antes de completarse: se perdió la conexión con el servidor."},
+    {CURLE_SEND_ERROR, ClienteFtp::ErrorConexionCortada,
+     "Se perdió la conexión con el servidor al enviar datos."},
+    {CURLE_RECV_ERROR, ClienteFtp::ErrorConexionCortada,
+     "Se perdió la conexión con el servidor al recibir datos."},
+    {CURLE_GOT_NOTHING, ClienteFtp::ErrorConexionCortada, "El servidor cerró la conexión sin responder."},
+    {CURLE_WEIRD_SERVER_REPLY, ClienteFtp::ErrorFtp, "El servidor dio una respuesta que no se entiende."},
+    {CURLE_REMOTE_ACCESS_DENIED, ClienteFtp::ErrorFtp, "El servidor negó el acceso."},
+    {CURLE_FTP_COULDNT_SET_TYPE, ClienteFtp::ErrorFtp, "El servidor no aceptó el modo de transferencia."},
+    {CURLE_FTP_COULDNT_RETR_FILE, ClienteFtp::ErrorFtp, "El servidor no entregó el archivo."},
+    {CURLE_QUOTE_ERROR, ClienteFtp::ErrorFtp, "El servidor rechazó el comando."},
+    {CURLE_WRITE_ERROR, ClienteFtp::ErrorFtp, "No se pudo grabar lo recibido."},
+    {CURLE_UPLOAD_FAILED, ClienteFtp::ErrorFtp, "El servidor no aceptó el archivo enviado."},
+    {CURLE_READ_ERROR, ClienteFtp::ErrorFtp, "No se pudo leer el archivo a enviar."},
+};
+
+const Traduccion *TraduccionDe(CURLcode codigo)
+{
+    for (const Traduccion &t : kTraducciones)
+        if (t.curl == codigo)
+            return &t;
+    return nullptr;
+}
+
+// libcurl takes no control character in the path of a transfer or a listing (it can still go in a
+// command: DELE, RNFR and RNTO reach such a file).
+bool TieneControles(const QString &ruta)
+{
+    for (const QChar c : ruta)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    return false;
+}
+
+// The connection lost while a file travelled: the transfer was cut, whatever libcurl calls it.
+bool CortaTransferencia(CURLcode codigo)
+{
+    return codigo == CURLE_PARTIAL_FILE || codigo == CURLE_SEND_ERROR || codigo == CURLE_RECV_ERROR ||
+           codigo == CURLE_GOT_NOTHING;
+}
+
 } // namespace
 
 struct ClienteFtp::Datos {
@@ -60,7 +130,7 @@ struct ClienteFtp::Datos {
     int ultimoCodigo = 0;
 
     // Data of the request that runs.
-    QByteArray listado;
+    LectorListado *lector = nullptr;
     const Receptor *receptor = nullptr;
     const Emisor *emisor = nullptr;
 
@@ -80,6 +150,9 @@ struct ClienteFtp::Datos {
     ResultadoFtp prepara(const QByteArray &ruta, int tiempoEspera, CURLU **url);
     // The same for a request on one file of the connected server, after checking its path.
     ResultadoFtp preparaArchivo(const QString &ruta, int tiempoEspera, CURLU **url);
+    // One whole-file transfer: to the receiver (a download) or from the sender (an upload).
+    ResultadoFtp transfiere(const QString &ruta, int tiempoEspera, bool ascii, const Receptor *haciaLocal,
+                            const Emisor *desdeLocal);
     ResultadoFtp ejecuta(CURLU *url);
     static ResultadoFtp exito()
     {
@@ -87,7 +160,20 @@ struct ClienteFtp::Datos {
         r.ok = true;
         return r;
     }
-    ResultadoFtp falla(int codigo) const
+    // A failure of libcurl, under our number.
+    static ResultadoFtp falla(CURLcode codigo)
+    {
+        ResultadoFtp r;
+        r.codigoTransporte = int(codigo);
+        const Traduccion *t = TraduccionDe(codigo);
+        r.codigo = t ? t->numero : ClienteFtp::ErrorFtp;
+        r.mensaje = t ? QString::fromUtf8(t->texto)
+                      : QStringLiteral("Falla de comunicación con el servidor FTP (%1).")
+                            .arg(QString::fromUtf8(curl_easy_strerror(codigo)));
+        return r;
+    }
+    // A failure found before libcurl was asked (one of our own numbers).
+    static ResultadoFtp falla(int codigo)
     {
         ResultadoFtp r;
         r.codigo = codigo;
@@ -126,11 +212,11 @@ size_t ClienteFtp::Datos::Escribe(char *datos, size_t tam, size_t cant, void *us
         return 0;
     if (d->receptor)
         return (*d->receptor)(datos, qint64(n)) ? n : 0;
-    // A listing: a sane directory never comes near this.
-    if (d->listado.size() + qsizetype(n) > 256 * 1024 * 1024)
-        return 0;
-    d->listado.append(datos, qsizetype(n));
-    return n;
+    if (!d->lector)
+        return n;
+    // A listing is read as it arrives; once it is cut, the rest is not fetched.
+    d->lector->agrega(datos, qsizetype(n));
+    return d->lector->lleno() ? 0 : n;
 }
 
 size_t ClienteFtp::Datos::Lee(char *destino, size_t tam, size_t cant, void *usuario)
@@ -158,7 +244,7 @@ ResultadoFtp ClienteFtp::Datos::prepara(const QByteArray &ruta, int tiempoEspera
     respuestas.clear();
     ultima.clear();
     ultimoCodigo = 0;
-    listado.clear();
+    lector = nullptr;
     receptor = nullptr;
     emisor = nullptr;
 
@@ -208,9 +294,9 @@ ResultadoFtp ClienteFtp::Datos::ejecuta(CURLU *url)
     const CURLcode res = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_CURLU, nullptr);
     curl_url_cleanup(url);
-    ResultadoFtp r = res == CURLE_OK ? exito() : falla(int(res));
+    ResultadoFtp r = res == CURLE_OK ? exito() : falla(res);
     if (res != CURLE_OK && cancelar.load())
-        r = falla(ErrorCancelado);
+        r = falla(CURLE_ABORTED_BY_CALLBACK);
     r.codigoRespuesta = ultimoCodigo;
     r.respuesta = ultima;
     return r;
@@ -322,6 +408,8 @@ ResultadoFtp ClienteFtp::Datos::preparaArchivo(const QString &ruta, int tiempoEs
         return falla(ErrorNoConectado);
     if (!TextoSeguro(ruta))
         return falla(ErrorTexto);
+    if (TieneControles(ruta))
+        return falla(ErrorNombreConControles);
     return prepara(RutaUrl(ruta, false), tiempoEspera, url);
 }
 
@@ -344,13 +432,18 @@ ResultadoFtp ClienteFtp::Tamanio(const QString &ruta, qint64 *tamanio)
     return r;
 }
 
-ResultadoFtp ClienteFtp::Listar(const QString &directorio, QVector<EntradaFtp> *entradas)
+ResultadoFtp ClienteFtp::Listar(const QString &directorio, QVector<EntradaFtp> *entradas,
+                                ResumenListado *resumen)
 {
     entradas->clear();
+    if (resumen)
+        *resumen = ResumenListado();
     if (!d->conectado)
         return d->falla(ErrorNoConectado);
     if (!TextoSeguro(directorio))
         return d->falla(ErrorTexto);
+    if (TieneControles(directorio))
+        return d->falla(ErrorNombreConControles);
     ResultadoFtp r;
     for (const bool mlsd : {true, false}) {
         CURLU *url = nullptr;
@@ -359,9 +452,21 @@ ResultadoFtp ClienteFtp::Listar(const QString &directorio, QVector<EntradaFtp> *
             return r;
         if (mlsd)
             curl_easy_setopt(d->curl, CURLOPT_CUSTOMREQUEST, "MLSD");
+        LectorListado lector(mlsd ? LectorListado::Formato::Mlsd : LectorListado::Formato::List);
+        d->lector = &lector;
         r = d->ejecuta(url);
+        d->lector = nullptr;
+        // A listing cut at its limit stopped the transfer itself: what was read is the answer.
+        if (!r.ok && lector.lleno() && r.codigoTransporte == int(CURLE_WRITE_ERROR)) {
+            r = Datos::exito();
+            // The server's rest of the answer is not waited for on this connection.
+            d->nuevoManejador();
+        }
         if (r.ok) {
-            *entradas = mlsd ? LeeMlsd(d->listado) : LeeList(d->listado, QDateTime::currentDateTimeUtc());
+            lector.termina();
+            *entradas = lector.tomaEntradas();
+            if (resumen)
+                *resumen = lector.resumen();
             return r;
         }
         if (!mlsd || !ComandoDesconocido(r.codigoRespuesta))
@@ -372,28 +477,33 @@ ResultadoFtp ClienteFtp::Listar(const QString &directorio, QVector<EntradaFtp> *
 
 ResultadoFtp ClienteFtp::Bajar(const QString &ruta, bool ascii, const Receptor &receptor)
 {
-    CURLU *url = nullptr;
-    ResultadoFtp r = d->preparaArchivo(ruta, TiempoEspera, &url);
-    if (!r.ok)
-        return r;
-    d->receptor = &receptor;
-    curl_easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-    r = d->ejecuta(url);
-    d->receptor = nullptr;
-    return r;
+    return d->transfiere(ruta, TiempoEspera, ascii, &receptor, nullptr);
 }
 
 ResultadoFtp ClienteFtp::Subir(const QString &ruta, bool ascii, const Emisor &emisor)
 {
+    return d->transfiere(ruta, TiempoEspera, ascii, nullptr, &emisor);
+}
+
+ResultadoFtp ClienteFtp::Datos::transfiere(const QString &ruta, int tiempoEspera, bool ascii,
+                                           const Receptor *haciaLocal, const Emisor *desdeLocal)
+{
     CURLU *url = nullptr;
-    ResultadoFtp r = d->preparaArchivo(ruta, TiempoEspera, &url);
+    ResultadoFtp r = preparaArchivo(ruta, tiempoEspera, &url);
     if (!r.ok)
         return r;
-    d->emisor = &emisor;
-    curl_easy_setopt(d->curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-    r = d->ejecuta(url);
-    d->emisor = nullptr;
+    receptor = haciaLocal;
+    emisor = desdeLocal;
+    if (emisor)
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+    r = ejecuta(url);
+    receptor = nullptr;
+    emisor = nullptr;
+    if (CortaTransferencia(CURLcode(r.codigoTransporte))) {
+        r.codigo = ErrorTransferenciaCortada;
+        r.mensaje = Descripcion(ErrorTransferenciaCortada);
+    }
     return r;
 }
 
@@ -426,105 +536,136 @@ QString ClienteFtp::Descripcion(int codigo)
         return QStringLiteral("El texto contiene saltos de línea o caracteres nulos, que no se admiten.");
     case ErrorPuerto:
         return QStringLiteral("El puerto debe ser un número entre 1 y 65535.");
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-        return QStringLiteral("El nombre del servidor no es válido.");
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return QStringLiteral("No se encuentra el servidor.");
-    case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("No se pudo establecer la conexión con el servidor.");
-    case CURLE_WEIRD_SERVER_REPLY:
-        return QStringLiteral("El servidor dio una respuesta que no se entiende.");
-    case CURLE_REMOTE_ACCESS_DENIED:
-        return QStringLiteral("El servidor negó el acceso.");
-    case CURLE_FTP_ACCEPT_FAILED:
-    case CURLE_FTP_ACCEPT_TIMEOUT:
-        return QStringLiteral("El servidor no abrió la conexión de datos de la conexión activa.");
-    case CURLE_FTP_WEIRD_PASV_REPLY:
-    case CURLE_FTP_WEIRD_227_FORMAT:
-    case CURLE_FTP_CANT_GET_HOST:
-        return QStringLiteral("El servidor no aceptó la conexión pasiva.");
-    case CURLE_FTP_PORT_FAILED:
-        return QStringLiteral("El servidor no aceptó la conexión activa.");
-    case CURLE_FTP_COULDNT_SET_TYPE:
-        return QStringLiteral("El servidor no aceptó el modo de transferencia.");
-    case CURLE_PARTIAL_FILE:
-        return QStringLiteral("La transferencia terminó antes de completarse.");
-    case CURLE_FTP_COULDNT_RETR_FILE:
-        return QStringLiteral("El servidor no entregó el archivo.");
-    case CURLE_QUOTE_ERROR:
-        return QStringLiteral("El servidor rechazó el comando.");
-    case CURLE_WRITE_ERROR:
-        return QStringLiteral("No se pudo grabar lo recibido.");
-    case CURLE_UPLOAD_FAILED:
-        return QStringLiteral("El servidor no aceptó el archivo enviado.");
-    case CURLE_READ_ERROR:
-        return QStringLiteral("No se pudo leer el archivo a enviar.");
-    case CURLE_OUT_OF_MEMORY:
-        return QStringLiteral("No hay memoria suficiente.");
-    case CURLE_OPERATION_TIMEDOUT:
-        return QStringLiteral("El servidor no respondió a tiempo.");
-    case CURLE_ABORTED_BY_CALLBACK:
-        return QStringLiteral("Operación cancelada por el operador.");
-    case CURLE_SEND_ERROR:
-        return QStringLiteral("Se perdió la conexión con el servidor al enviar datos.");
-    case CURLE_RECV_ERROR:
-        return QStringLiteral("Se perdió la conexión con el servidor al recibir datos.");
-    case CURLE_GOT_NOTHING:
-        return QStringLiteral("El servidor cerró la conexión sin responder.");
-    case CURLE_LOGIN_DENIED:
-        return QStringLiteral("El servidor rechazó el usuario o la contraseña.");
-    case CURLE_REMOTE_FILE_NOT_FOUND:
-        return QStringLiteral("El archivo no existe en el servidor.");
+    case ErrorNombreConControles:
+        return QStringLiteral("El nombre tiene caracteres de control, con los que no se puede transferir ni "
+                              "listar: renómbrelo en el servidor.");
+    case ErrorConexionCortada:
+        return QStringLiteral("Se perdió la conexión con el servidor.");
+    case ErrorFtp:
+        return QStringLiteral("Falla de comunicación con el servidor FTP.");
     default:
-        return QStringLiteral("Falla de comunicación con el servidor FTP (%1).")
-            .arg(QString::fromUtf8(curl_easy_strerror(CURLcode(codigo))));
+        for (const Traduccion &t : kTraducciones)
+            if (t.numero == codigo)
+                return QString::fromUtf8(t.texto);
+        return QStringLiteral("Falla de comunicación con el servidor FTP.");
     }
 }
 
-QVector<EntradaFtp> ClienteFtp::LeeMlsd(const QByteArray &datos)
+LectorListado::LectorListado(Formato formato, const QDateTime &ahora) : m_formato(formato), m_ahora(ahora) {}
+
+bool LectorListado::NombreDeEntrada(const QString &nombre)
 {
-    QVector<EntradaFtp> lista;
-    for (QByteArray linea : datos.split('\n')) {
-        if (linea.endsWith('\r'))
-            linea.chop(1);
-        // "fact=value;fact=value; name": the name follows the first blank and may hold anything.
-        const int blanco = int(linea.indexOf(' '));
-        if (blanco < 0)
-            continue;
-        EntradaFtp e;
-        e.nombre = QString::fromUtf8(linea.mid(blanco + 1));
-        bool propia = false;
-        QString permisos;
-        bool hayPermisos = false;
-        for (const QByteArray &hecho : linea.left(blanco).split(';')) {
-            const int igual = int(hecho.indexOf('='));
-            if (igual < 0)
-                continue;
-            const QString clave = QString::fromUtf8(hecho.left(igual)).toLower();
-            const QString valor = QString::fromUtf8(hecho.mid(igual + 1));
-            if (clave == QLatin1String("type")) {
-                const QString tipo = valor.toLower();
-                propia = tipo == QLatin1String("cdir") || tipo == QLatin1String("pdir");
-                e.directorio = tipo == QLatin1String("dir");
-            } else if (clave == QLatin1String("size")) {
-                e.tamanio = valor.toLongLong();
-            } else if (clave == QLatin1String("modify")) {
-                e.modificado = FechaMlsd(valor);
-            } else if (clave == QLatin1String("perm")) {
-                permisos = valor.toLower();
-                hayPermisos = true;
+    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String(".."))
+        return false;
+    for (const QChar c : nombre)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0))
+            return false;
+    return true;
+}
+
+void LectorListado::agrega(const char *datos, qsizetype largo)
+{
+    while (largo > 0 && !lleno()) {
+        const char *fin = static_cast<const char *>(memchr(datos, '\n', size_t(largo)));
+        const qsizetype trozo = fin ? fin - datos : largo;
+        // Cut at the same line however the answer arrives.
+        m_leidos += trozo + (fin ? 1 : 0);
+        if (m_leidos > MaximoBytes) {
+            m_resumen.recortado = true;
+            return;
+        }
+        if (m_saltando) {
+            // the rest of a line too long to be an entry
+        } else if (m_resto.size() + trozo > MaximoLinea) {
+            m_saltando = true;
+            m_resto.clear();
+        } else if (fin && m_resto.isEmpty()) {
+            linea(datos, trozo);
+        } else {
+            m_resto.append(datos, trozo);
+            if (fin) {
+                linea(m_resto.constData(), m_resto.size());
+                m_resto.clear();
             }
         }
-        if (propia || e.nombre.isEmpty() || e.nombre == QLatin1String(".") || e.nombre == QLatin1String(".."))
-            continue;
-        e.soloLectura = !e.directorio && hayPermisos && !permisos.contains(QLatin1Char('w'));
-        lista.append(e);
+        if (!fin)
+            return;
+        m_saltando = false;
+        datos += trozo + 1;
+        largo -= trozo + 1;
     }
-    return lista;
 }
 
-QVector<EntradaFtp> ClienteFtp::LeeList(const QByteArray &datos, const QDateTime &ahora)
+void LectorListado::termina()
+{
+    if (!m_saltando && !m_resto.isEmpty() && !lleno())
+        linea(m_resto.constData(), m_resto.size());
+    m_resto.clear();
+    m_saltando = false;
+}
+
+void LectorListado::linea(const char *datos, qsizetype largo)
+{
+    if (largo > 0 && datos[largo - 1] == '\r')
+        --largo;
+    EntradaFtp e;
+    const bool leida = m_formato == Formato::Mlsd ? leeMlsd(QByteArrayView(datos, largo), e)
+                                                  : leeList(QString::fromUtf8(datos, largo), e);
+    if (!leida)
+        return;
+    if (!NombreDeEntrada(e.nombre)) {
+        // "." and ".." name the directory itself and its parent: no entry, and no refusal either.
+        if (e.nombre != QLatin1String(".") && e.nombre != QLatin1String(".."))
+            ++m_resumen.rechazados;
+        return;
+    }
+    if (m_entradas.size() >= MaximoEntradas) {
+        m_resumen.recortado = true;
+        return;
+    }
+    m_entradas.append(std::move(e));
+}
+
+bool LectorListado::leeMlsd(QByteArrayView linea, EntradaFtp &e) const
+{
+    // "fact=value;fact=value; name": the name follows the first blank and may hold anything.
+    const qsizetype blanco = linea.indexOf(' ');
+    if (blanco < 0)
+        return false;
+    e.nombre = QString::fromUtf8(linea.sliced(blanco + 1));
+    bool propia = false;
+    QByteArray permisos;
+    bool hayPermisos = false;
+    QByteArrayView hechos = linea.first(blanco);
+    while (!hechos.isEmpty()) {
+        const qsizetype punto = hechos.indexOf(';');
+        const QByteArrayView hecho = punto < 0 ? hechos : hechos.first(punto);
+        hechos = punto < 0 ? QByteArrayView() : hechos.sliced(punto + 1);
+        const qsizetype igual = hecho.indexOf('=');
+        if (igual < 0)
+            continue;
+        const QByteArray clave = hecho.first(igual).toByteArray().toLower();
+        const QByteArrayView valor = hecho.sliced(igual + 1);
+        if (clave == "type") {
+            const QByteArray tipo = valor.toByteArray().toLower();
+            propia = tipo == "cdir" || tipo == "pdir";
+            e.directorio = tipo == "dir";
+        } else if (clave == "size") {
+            e.tamanio = valor.toByteArray().toLongLong();
+        } else if (clave == "modify") {
+            e.modificado = FechaMlsd(QString::fromLatin1(valor));
+        } else if (clave == "perm") {
+            permisos = valor.toByteArray().toLower();
+            hayPermisos = true;
+        }
+    }
+    if (propia)
+        return false;
+    e.soloLectura = !e.directorio && hayPermisos && !permisos.contains('w');
+    return true;
+}
+
+bool LectorListado::leeList(const QString &linea, EntradaFtp &e) const
 {
     // Unix: "drwxr-xr-x 2 owner group 4096 Jan 15 09:30 name" (a year instead of the time for old
     // files; some servers leave out the group). Windows: "01-15-24  09:30AM  <DIR>  name".
@@ -532,56 +673,68 @@ QVector<EntradaFtp> ClienteFtp::LeeList(const QByteArray &datos, const QDateTime
         R"(^([-dlbcps])([-rwxsStT]{9})\S*\s+\d+\s+\S+\s+(?:\S+\s+)?(\d+)\s+([A-Za-z]{3})\s+(\d{1,2})\s+(\d{1,2}:\d{2}|\d{4})\s(.*)$)"));
     static const QRegularExpression formatoWindows(QStringLiteral(
         R"(^(\d{2})-(\d{2})-(\d{2,4})\s+(\d{1,2}):(\d{2})\s*([AaPp][Mm])?\s+(<DIR>|\d+)\s(.*)$)"));
-    QVector<EntradaFtp> lista;
-    for (QByteArray bytes : datos.split('\n')) {
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        const QString linea = QString::fromUtf8(bytes);
-        EntradaFtp e;
-        if (const auto m = formatoUnix.match(linea); m.hasMatch()) {
-            e.directorio = m.captured(1) == QLatin1String("d");
-            e.soloLectura = !e.directorio && m.captured(2).at(1) != QLatin1Char('w');
-            e.tamanio = m.captured(3).toLongLong();
-            e.nombre = m.captured(7).trimmed();
-            if (m.captured(1) == QLatin1String("l"))
-                e.nombre = e.nombre.section(QStringLiteral(" -> "), 0, 0);
-            const int mes = MesIngles(m.captured(4));
-            const int dia = m.captured(5).toInt();
-            const QString horaOAnio = m.captured(6);
-            if (horaOAnio.contains(QLatin1Char(':'))) {
-                // Without a year the date lies within the last twelve months.
-                int anio = ahora.date().year();
-                if (QDate(anio, mes, dia) > ahora.date().addDays(1))
-                    --anio;
-                e.modificado = QDateTime(
-                    QDate(anio, mes, dia),
-                    QTime::fromString(horaOAnio.rightJustified(5, QLatin1Char('0')), QStringLiteral("HH:mm")),
-                    Qt::UTC);
-            } else {
-                e.modificado = QDateTime(QDate(horaOAnio.toInt(), mes, dia), QTime(0, 0), Qt::UTC);
-            }
-        } else if (const auto w = formatoWindows.match(linea); w.hasMatch()) {
-            int anio = w.captured(3).toInt();
-            if (w.captured(3).size() == 2)
-                anio += anio < 70 ? 2000 : 1900;
-            int hora = w.captured(4).toInt();
-            const QString ampm = w.captured(6).toUpper();
-            if (ampm == QLatin1String("PM") && hora < 12)
-                hora += 12;
-            else if (ampm == QLatin1String("AM") && hora == 12)
-                hora = 0;
-            e.modificado = QDateTime(QDate(anio, w.captured(1).toInt(), w.captured(2).toInt()),
-                                     QTime(hora, w.captured(5).toInt()), Qt::UTC);
-            e.directorio = w.captured(7) == QLatin1String("<DIR>");
-            if (!e.directorio)
-                e.tamanio = w.captured(7).toLongLong();
-            e.nombre = w.captured(8).trimmed();
+    if (const auto m = formatoUnix.match(linea); m.hasMatch()) {
+        e.directorio = m.captured(1) == QLatin1String("d");
+        e.soloLectura = !e.directorio && m.captured(2).at(1) != QLatin1Char('w');
+        e.tamanio = m.captured(3).toLongLong();
+        e.nombre = m.captured(7).trimmed();
+        if (m.captured(1) == QLatin1String("l"))
+            e.nombre = e.nombre.section(QStringLiteral(" -> "), 0, 0);
+        const int mes = MesIngles(m.captured(4));
+        const int dia = m.captured(5).toInt();
+        const QString horaOAnio = m.captured(6);
+        if (horaOAnio.contains(QLatin1Char(':'))) {
+            // Without a year the date lies within the last twelve months.
+            int anio = m_ahora.date().year();
+            if (QDate(anio, mes, dia) > m_ahora.date().addDays(1))
+                --anio;
+            e.modificado = QDateTime(
+                QDate(anio, mes, dia),
+                QTime::fromString(horaOAnio.rightJustified(5, QLatin1Char('0')), QStringLiteral("HH:mm")),
+                Qt::UTC);
         } else {
-            continue;
+            e.modificado = QDateTime(QDate(horaOAnio.toInt(), mes, dia), QTime(0, 0), Qt::UTC);
         }
-        if (e.nombre.isEmpty() || e.nombre == QLatin1String(".") || e.nombre == QLatin1String(".."))
-            continue;
-        lista.append(e);
+        return true;
     }
-    return lista;
+    if (const auto w = formatoWindows.match(linea); w.hasMatch()) {
+        int anio = w.captured(3).toInt();
+        if (w.captured(3).size() == 2)
+            anio += anio < 70 ? 2000 : 1900;
+        int hora = w.captured(4).toInt();
+        const QString ampm = w.captured(6).toUpper();
+        if (ampm == QLatin1String("PM") && hora < 12)
+            hora += 12;
+        else if (ampm == QLatin1String("AM") && hora == 12)
+            hora = 0;
+        e.modificado = QDateTime(QDate(anio, w.captured(1).toInt(), w.captured(2).toInt()),
+                                 QTime(hora, w.captured(5).toInt()), Qt::UTC);
+        e.directorio = w.captured(7) == QLatin1String("<DIR>");
+        if (!e.directorio)
+            e.tamanio = w.captured(7).toLongLong();
+        e.nombre = w.captured(8).trimmed();
+        return true;
+    }
+    return false;
+}
+
+QVector<EntradaFtp> ClienteFtp::LeeMlsd(const QByteArray &datos, ResumenListado *resumen)
+{
+    LectorListado lector(LectorListado::Formato::Mlsd);
+    lector.agrega(datos.constData(), datos.size());
+    lector.termina();
+    if (resumen)
+        *resumen = lector.resumen();
+    return lector.tomaEntradas();
+}
+
+QVector<EntradaFtp> ClienteFtp::LeeList(const QByteArray &datos, const QDateTime &ahora,
+                                        ResumenListado *resumen)
+{
+    LectorListado lector(LectorListado::Formato::List, ahora);
+    lector.agrega(datos.constData(), datos.size());
+    lector.termina();
+    if (resumen)
+        *resumen = lector.resumen();
+    return lector.tomaEntradas();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -8,13 +10,16 @@
 #include <functional>
 #include <memory>
 
-// Outcome of one FTP request. `codigo` is libcurl's result code, or one of ClienteFtp's own codes
-// below; `mensaje` its Spanish description. `respuesta` is the server's last complete reply (all its
-// lines, without the final line break) and `codigoRespuesta` that reply's number.
+// Outcome of one FTP request. `codigo` is one of ClienteFtp's error numbers below (never libcurl's:
+// the FTP window shows it to the operator, and libcurl's 18, a cut transfer, is the window's "no more
+// files"); `mensaje` its Spanish description; `codigoTransporte` libcurl's own code, for diagnosis.
+// `respuesta` is the server's last complete reply (all its lines, without the final line break) and
+// `codigoRespuesta` that reply's number.
 struct ResultadoFtp {
     bool ok = false;
     int codigo = 0;
     QString mensaje;
+    int codigoTransporte = 0;
     int codigoRespuesta = 0;
     QString respuesta;
 
@@ -32,6 +37,58 @@ struct EntradaFtp {
     QDateTime modificado; // UTC; invalid when the server gave no time
 };
 
+// What a listing left out.
+struct ResumenListado {
+    int rechazados = 0;     // entries whose name cannot be a name in the directory ("/", "\", NUL, "..")
+    bool recortado = false; // too long a listing: only its first LectorListado::MaximoEntradas kept
+};
+
+// Reads a directory listing as it arrives, line by line, without keeping the answer: MLSD lines, or
+// the LIST lines of Unix and Windows servers. An entry is kept only when its name can be the name of
+// an entry of the listed directory: not empty, not "." or "..", and without "/", "\" or NUL (a name
+// from the server then never leads outside the folder it is put in); others are counted as refused.
+// Control characters stay in the name, as the server has it (whoever shows it escapes them). At most
+// MaximoEntradas entries are kept, and at most MaximoBytes of answer read; a longer listing is cut there.
+class LectorListado
+{
+public:
+    enum class Formato { Mlsd, List };
+    static constexpr int MaximoEntradas = 50000;
+    static constexpr qint64 MaximoBytes = 256LL * 1024 * 1024;
+    // A longer line is no entry: its bytes are not kept.
+    static constexpr qsizetype MaximoLinea = 16 * 1024;
+
+    // `ahora`: the date LIST lines without a year are read against (UTC).
+    explicit LectorListado(Formato formato, const QDateTime &ahora = QDateTime::currentDateTimeUtc());
+
+    // The next bytes of the answer, cut anywhere.
+    void agrega(const char *datos, qsizetype largo);
+    // The end of the answer: a last line without its line break.
+    void termina();
+    // Nothing more is kept (the listing is cut).
+    bool lleno() const { return m_resumen.recortado; }
+
+    const QVector<EntradaFtp> &entradas() const { return m_entradas; }
+    QVector<EntradaFtp> tomaEntradas() { return std::move(m_entradas); }
+    const ResumenListado &resumen() const { return m_resumen; }
+
+    // A name that can be the name of an entry of the listed directory.
+    static bool NombreDeEntrada(const QString &nombre);
+
+private:
+    void linea(const char *datos, qsizetype largo);
+    bool leeMlsd(QByteArrayView linea, EntradaFtp &e) const;
+    bool leeList(const QString &linea, EntradaFtp &e) const;
+
+    Formato m_formato;
+    QDateTime m_ahora;
+    QVector<EntradaFtp> m_entradas;
+    ResumenListado m_resumen;
+    QByteArray m_resto;      // the start of a line cut between two pieces
+    bool m_saltando = false; // inside a line too long to be an entry
+    qint64 m_leidos = 0;
+};
+
 // Our FTP client over libcurl: one control connection kept between requests (libcurl logs in again
 // by itself when the server dropped it), passive or active data connections, every request blocking
 // until the server's final reply. Remote paths are absolute ("/a/b.txt"); names are sent to the
@@ -46,12 +103,23 @@ struct EntradaFtp {
 class ClienteFtp
 {
 public:
-    // Codes of our own, beside libcurl's.
+    // Error numbers: those of the internet library the suite's FTP code was written for (the numbers
+    // its operators and messages know), and our own from 1001. libcurl's codes are translated.
+    static constexpr int ErrorArchivoInexistente = 2;
+    static constexpr int ErrorSinMemoria = 8;
+    static constexpr int ErrorTiempoAgotado = 12002;
+    static constexpr int ErrorServidorInvalido = 12005;
+    static constexpr int ErrorServidorDesconocido = 12007;
+    static constexpr int ErrorAccesoRechazado = 12015; // user or password refused
+    static constexpr int ErrorCancelado = 12017;
+    static constexpr int ErrorSinConexion = 12029;          // no connection (control or data) opened
+    static constexpr int ErrorTransferenciaCortada = 12030; // a transfer cut before its end
+    static constexpr int ErrorConexionCortada = 12031;      // the connection lost outside a transfer
+    static constexpr int ErrorFtp = 12111;                  // any other failure of the conversation
     static constexpr int ErrorNoConectado = 1001;
     static constexpr int ErrorTexto = 1003;
     static constexpr int ErrorPuerto = 1004;
-    static constexpr int ErrorCancelado = 42;          // CURLE_ABORTED_BY_CALLBACK
-    static constexpr int ErrorArchivoInexistente = 78; // CURLE_REMOTE_FILE_NOT_FOUND
+    static constexpr int ErrorNombreConControles = 1005; // transfers and listings take no control characters
 
     // Receives downloaded bytes (on the calling thread); false stops the transfer.
     using Receptor = std::function<bool(const char *datos, qint64 largo)>;
@@ -81,8 +149,10 @@ public:
     // Size of a remote file in bytes (SIZE in binary type); a missing file gives
     // CURLE_REMOTE_FILE_NOT_FOUND.
     ResultadoFtp Tamanio(const QString &ruta, qint64 *tamanio);
-    // The entries of a remote directory, without "." and "..": MLSD, or LIST on servers without it.
-    ResultadoFtp Listar(const QString &directorio, QVector<EntradaFtp> *entradas);
+    // The entries of a remote directory, without "." and "..": MLSD, or LIST on servers without it,
+    // read by LectorListado; `resumen` says what was left out.
+    ResultadoFtp Listar(const QString &directorio, QVector<EntradaFtp> *entradas,
+                        ResumenListado *resumen = nullptr);
     // Retrieves a remote file into `receptor`; ok only once the server confirmed the whole transfer.
     ResultadoFtp Bajar(const QString &ruta, bool ascii, const Receptor &receptor);
     // Stores the bytes of `emisor` as the remote file; ok only once the server confirmed it stored them.
@@ -93,11 +163,12 @@ public:
     // Helpers, exposed for tests.
     // True when the text can go on the control connection (no CR, LF or NUL).
     static bool TextoSeguro(const QString &texto);
-    // Spanish description of a libcurl code or of one of ours.
+    // Spanish description of one of the error numbers above.
     static QString Descripcion(int codigo);
-    // A listing in the MLSD form, or in the LIST forms of Unix and Windows servers.
-    static QVector<EntradaFtp> LeeMlsd(const QByteArray &datos);
-    static QVector<EntradaFtp> LeeList(const QByteArray &datos, const QDateTime &ahora);
+    // A whole listing in the MLSD form, or in the LIST forms of Unix and Windows servers.
+    static QVector<EntradaFtp> LeeMlsd(const QByteArray &datos, ResumenListado *resumen = nullptr);
+    static QVector<EntradaFtp> LeeList(const QByteArray &datos, const QDateTime &ahora,
+                                       ResumenListado *resumen = nullptr);
     // "/a/b c" as the path of an FTP address: every part escaped, absolute from the server's root.
     static QByteArray RutaUrl(const QString &ruta, bool directorio);
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPrinter>
+#include <QTransform>
 
 #include <cmath>
 #include <map>
@@ -45,24 +46,27 @@ public:
         return w;
     }
 
-    double ascent() const { return m_fm.ascent(); }
-    double altura() const { return m_fm.height(); }
-
 private:
     QFontMetricsF m_fm;
     double m_anchos[256];
     mutable QHash<char16_t, double> m_otros;
 };
 
-// The screen and printers: Qt's painter with the report's font.
+// The screen and printers: Qt's painter with the report's font, measured as the PDF file measures
+// (Helvetica): the screen shows the same cuts, columns and lines as the PDF and the paper. Each text is
+// drawn in the report's font narrowed or widened to the width the PDF gives it, since the font the
+// station has for the family (often wider than Helvetica) would otherwise run into the next column.
 class LienzoQt : public Lienzo
 {
 public:
     LienzoQt(QPainter &p, const QString &familia) : m_p(p), m_familia(familia) { m_p.setPen(Qt::black); }
 
-    double ancho(QStringView texto, const EstiloTexto &e) override { return fuente(e).medidor->ancho(texto); }
-    double ascenso(const EstiloTexto &e) override { return fuente(e).medidor->ascent(); }
-    double altura(const EstiloTexto &e) override { return fuente(e).medidor->altura(); }
+    double ancho(QStringView texto, const EstiloTexto &e) override
+    {
+        return MetricasHelvetica::ancho(texto, e);
+    }
+    double ascenso(const EstiloTexto &e) override { return MetricasHelvetica::ascenso(e); }
+    double altura(const EstiloTexto &e) override { return MetricasHelvetica::altura(e); }
 
     void texto(double x, double base, QStringView texto, const EstiloTexto &e) override
     {
@@ -71,7 +75,16 @@ public:
             m_p.setFont(f.font);
             m_actual = &f;
         }
-        m_p.drawText(QPointF(x, base), texto.toString());
+        const double propio = f.medidor->ancho(texto);
+        const double debido = MetricasHelvetica::ancho(texto, e);
+        if (propio <= 0 || debido <= 0 || std::abs(propio - debido) < 0.5) {
+            m_p.drawText(QPointF(x, base), texto.toString());
+            return;
+        }
+        const QTransform antes = m_p.transform();
+        m_p.setTransform(QTransform(antes).translate(x, base).scale(debido / propio, 1.0));
+        m_p.drawText(QPointF(0, 0), texto.toString());
+        m_p.setTransform(antes);
     }
 
     void linea(double x1, double y1, double x2, double y2, double grosor) override

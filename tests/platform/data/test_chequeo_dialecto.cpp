@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         Ajeno{"SELECT * FROM t WHERE a = 1 COLLATE NOCASE", "COLLATE NOCASE"},
         Ajeno{"SELECT X'0A1B'", "X'...'"}, Ajeno{"SELECT * FROM t WHERE a = ?1", "?n numerado"},
         Ajeno{"SELECT `a` FROM t", "`nombre`"}, Ajeno{"SELECT * FROM t WHERE a == 1", "=="},
+        Ajeno{"SELECT SUM(p) FROM (SELECT DISTINCT a AS p FROM t)", "(SELECT ...) sin nombre"},
+        Ajeno{"SELECT * FROM t JOIN (SELECT a FROM u) ON 1 = 1", "(SELECT ...) sin nombre"},
         Ajeno{"BEGIN IMMEDIATE", "BEGIN IMMEDIATE"}, Ajeno{"VACUUM", "VACUUM"},
         // the first construct of the statement is the one named
         Ajeno{"SELECT LENGTH(a) FROM t LIMIT 1", "LENGTH("}));
@@ -131,7 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
         "SELECT COUNT(*) AS LIMITE, X, 0x0A1B FROM t", "SELECT * FROM t WHERE b <> -1 AND c >= 2 AND d != 3",
         "UPDATE t SET a = ? WHERE b = ?", "SELECT a FROM t WITH (NOLOCK) WHERE b = 'x' + c",
         "MERGE INTO t USING s ON t.a = s.a WHEN MATCHED THEN UPDATE SET b = s.b;", "BEGIN TRANSACTION",
-        "DELETE AUX_ERR WHERE ESTACION = ?"));
+        "DELETE AUX_ERR WHERE ESTACION = ?", "SELECT SUM(p) FROM (SELECT DISTINCT a AS p FROM t) x",
+        "SELECT * FROM (SELECT a FROM t) AS [d] WHERE a > 0",
+        "SELECT * FROM t WHERE a IN (SELECT a FROM u) AND EXISTS (SELECT 1 FROM v)"));
 
 // Rows of a query, one text per row with its values separated by "|".
 QStringList Filas(const QString &sql)

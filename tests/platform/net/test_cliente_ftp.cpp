@@ -77,12 +77,113 @@ TEST(ClienteFtpListados, UnixAndWindowsListLines)
     EXPECT_EQ(e[5].modificado.time(), QTime(0, 5));
 }
 
+// A name from the server is only a name: one that holds a separator or a NUL (or is the directory
+// itself or its parent) cannot be an entry of the directory and is refused, counted; control
+// characters and dots inside a name stay, as the server has them.
+TEST(ClienteFtpListados, NamesThatCannotBeInTheDirectoryAreRefusedInBothForms)
+{
+    const struct {
+        QByteArray nombre;
+        bool queda;
+    } casos[] = {
+        {"../../evil", false},
+        {"..\\..\\evil", false},
+        {"a/b.txt", false},
+        {"/etc/passwd", false},
+        {"c:\\x.txt", false},
+        {QByteArray("nul\0.txt", 8), false},
+        {"..", false},
+        {".", false},
+        {"a..b.txt", true},
+        {"..oculto", true},
+        {"esc\x1b[31m.txt", true},
+        {"cr\rmedio.txt", true},
+        {"normal.txt", true},
+    };
+    const QDateTime ahora(QDate(2024, 3, 10), QTime(12, 0), Qt::UTC);
+    QByteArray mlsd, list;
+    QStringList quedan;
+    int rechazados = 0;
+    for (const auto &c : casos) {
+        mlsd += "type=file;size=3; " + c.nombre + "\r\n";
+        list += "-rw-r--r--   1 ftp ftp        3 Mar  1 10:20 " + c.nombre + "\r\n";
+        if (c.queda)
+            quedan << QString::fromUtf8(c.nombre);
+        else if (c.nombre != "." && c.nombre != "..")
+            ++rechazados;
+    }
+    for (const bool esMlsd : {true, false}) {
+        SCOPED_TRACE(esMlsd ? "MLSD" : "LIST");
+        ResumenListado resumen;
+        const QVector<EntradaFtp> e =
+            esMlsd ? ClienteFtp::LeeMlsd(mlsd, &resumen) : ClienteFtp::LeeList(list, ahora, &resumen);
+        QStringList nombres;
+        for (const EntradaFtp &x : e)
+            nombres << x.nombre;
+        EXPECT_EQ(nombres, quedan);
+        EXPECT_EQ(resumen.rechazados, rechazados);
+        EXPECT_FALSE(resumen.recortado);
+    }
+}
+
+// The answer arrives in pieces cut anywhere (inside a line, inside a UTF-8 character, between CR and
+// LF): the entries are the same as from the whole answer.
+TEST(ClienteFtpListados, PiecesCutAnywhereReadAsTheWhole)
+{
+    const QByteArray datos = "type=dir;modify=20240115093005; Carpeta uno\r\n"
+                             "type=file;size=5; ñandú año.txt\r\n"
+                             "type=file;size=6; ../fuera.txt\r\n"
+                             "type=file;size=7; último sin salto";
+    ResumenListado todo;
+    const QVector<EntradaFtp> esperadas = ClienteFtp::LeeMlsd(datos, &todo);
+    ASSERT_EQ(esperadas.size(), 3);
+    EXPECT_EQ(esperadas[2].nombre, QStringLiteral("último sin salto"));
+    for (int largo = 1; largo <= 7; ++largo) {
+        LectorListado lector(LectorListado::Formato::Mlsd);
+        for (qsizetype i = 0; i < datos.size(); i += largo)
+            lector.agrega(datos.constData() + i, std::min<qsizetype>(largo, datos.size() - i));
+        lector.termina();
+        ASSERT_EQ(lector.entradas().size(), esperadas.size()) << largo;
+        for (int i = 0; i < esperadas.size(); ++i) {
+            EXPECT_EQ(lector.entradas()[i].nombre, esperadas[i].nombre) << largo;
+            EXPECT_EQ(lector.entradas()[i].tamanio, esperadas[i].tamanio) << largo;
+        }
+        EXPECT_EQ(lector.resumen().rechazados, 1);
+    }
+}
+
+// A listing longer than the limit keeps its first entries and says it was cut; a line longer than any
+// entry's is passed over without keeping its bytes.
+TEST(ClienteFtpListados, ALongListingIsCutAtItsLimit)
+{
+    LectorListado lector(LectorListado::Formato::Mlsd);
+    const QByteArray larga = "type=file; " + QByteArray(LectorListado::MaximoLinea + 10, 'x') + "\r\n";
+    lector.agrega(larga.constData(), larga.size());
+    for (int i = 0; i < LectorListado::MaximoEntradas + 10; ++i) {
+        const QByteArray l = "type=file;size=1; f" + QByteArray::number(i) + "\r\n";
+        lector.agrega(l.constData(), l.size());
+    }
+    lector.termina();
+    ASSERT_EQ(lector.entradas().size(), LectorListado::MaximoEntradas);
+    EXPECT_EQ(lector.entradas().first().nombre, QStringLiteral("f0"));
+    EXPECT_TRUE(lector.resumen().recortado);
+    EXPECT_TRUE(lector.lleno());
+}
+
+// One server for the suite, its root emptied before each test.
 class ClienteFtpServidor : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { s_servidor = new ServidorFtpPrueba; }
+    static void TearDownTestSuite()
+    {
+        delete s_servidor;
+        s_servidor = nullptr;
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(servidor.iniciar()) << servidor.error().toStdString();
+        ASSERT_TRUE(servidor.preparar()) << servidor.error().toStdString();
         cliente.TiempoEspera = 20;
     }
     void conectar(bool pasivo = true)
@@ -92,7 +193,8 @@ protected:
         ASSERT_TRUE(r.ok) << r.mensaje.toStdString() << " " << r.respuesta.toStdString();
     }
 
-    ServidorFtpPrueba servidor;
+    static inline ServidorFtpPrueba *s_servidor = nullptr;
+    ServidorFtpPrueba &servidor = *s_servidor;
     ClienteFtp cliente;
 };
 
@@ -101,7 +203,8 @@ TEST_F(ClienteFtpServidor, WrongPasswordIsTheServersRefusal)
     const ResultadoFtp r = cliente.Conectar(QStringLiteral("127.0.0.1"), servidor.puerto(),
                                             servidor.usuario(), QStringLiteral("otra"), true);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.codigo, int(CURLE_LOGIN_DENIED));
+    EXPECT_EQ(r.codigo, ClienteFtp::ErrorAccesoRechazado);
+    EXPECT_EQ(r.codigoTransporte, int(CURLE_LOGIN_DENIED));
     EXPECT_EQ(r.codigoRespuesta, 530);
     EXPECT_TRUE(r.rechazoServidor());
     EXPECT_FALSE(cliente.Conectado());
@@ -150,7 +253,8 @@ TEST_F(ClienteFtpServidor, SizeOfFilesAndOfMissingOnes)
     ASSERT_TRUE(cliente.Tamanio(QStringLiteral("/c.bin"), &t).ok);
     EXPECT_EQ(t, 1000);
     const ResultadoFtp r = cliente.Tamanio(QStringLiteral("/falta.bin"), &t);
-    EXPECT_EQ(r.codigo, int(CURLE_REMOTE_FILE_NOT_FOUND));
+    EXPECT_EQ(r.codigo, ClienteFtp::ErrorArchivoInexistente);
+    EXPECT_EQ(r.codigoTransporte, int(CURLE_REMOTE_FILE_NOT_FOUND));
     EXPECT_EQ(r.codigoRespuesta, 550);
 }
 

@@ -16,12 +16,20 @@ namespace
 const QString kUsuario = QStringLiteral("envios@prueba.test");
 const QString kClave = QStringLiteral("Clave-de-prueba-1");
 
+// One server for the suite, its mailbox emptied before each test.
 class CorreoSmtpTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { s_servidor = new ServidorSmtpPrueba; }
+    static void TearDownTestSuite()
+    {
+        delete s_servidor;
+        s_servidor = nullptr;
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(servidor.iniciar()) << servidor.error().toStdString();
+        ASSERT_TRUE(servidor.preparar()) << servidor.error().toStdString();
         InstallationSettings::setValue(QStringLiteral("CorreoArchivoCA"), servidor.archivoCA());
     }
 
@@ -37,8 +45,9 @@ protected:
         c.setMensajeHTML(QStringLiteral("<HTML><BODY>Hola,<BR>\r\nadjunto el reporte.</BODY></HTML>"));
     }
 
+    static inline ServidorSmtpPrueba *s_servidor = nullptr;
     ConfiguracionPrueba config{false};
-    ServidorSmtpPrueba servidor;
+    ServidorSmtpPrueba &servidor = *s_servidor;
     QTemporaryDir carpeta;
 };
 

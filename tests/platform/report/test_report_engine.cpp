@@ -207,13 +207,14 @@ TEST_F(MotorConDatos, DetalladoShowsEachTripWithItsDocumentsAndTotals)
     EXPECT_TRUE(t.contains(QStringLiteral("000100000006X")));
 
     // Goods from the delivery notes, amounts invoiced (credit notes subtract), cash collected: each once.
-    const auto totales = filas(
-        QStringLiteral("SELECT v.IDCOMPROBANTE, COUNT(c.ID), TOTAL(CASE WHEN c.TC = 'RM' THEN c.BL END), "
-                       "TOTAL(CASE WHEN c.TC = 'RM' THEN c.KG END), "
-                       "TOTAL(CASE c.TC WHEN 'FC' THEN c.IMPORTE WHEN 'NC' THEN -c.IMPORTE END), "
-                       "TOTAL(CASE WHEN c.TC = 'CBCT' THEN c.IMPORTE END) "
-                       "FROM MV_VIAJES v JOIN MV_CPTE c ON c.IDVIAJE = v.IDCOMPROBANTE AND c.ANULADA = 0 "
-                       "WHERE v.ANULADA = 0 AND substr(v.FECHA, 1, 7) = '2026-03' GROUP BY v.IDCOMPROBANTE"));
+    const auto totales = filas(QStringLiteral(
+        "SELECT v.IDCOMPROBANTE, COUNT(c.ID), ISNULL(SUM(CASE WHEN c.TC = 'RM' THEN c.BL END), 0), "
+        "ISNULL(SUM(CASE WHEN c.TC = 'RM' THEN c.KG END), 0), "
+        "ISNULL(SUM(CASE c.TC WHEN 'FC' THEN c.IMPORTE WHEN 'NC' THEN -c.IMPORTE END), 0), "
+        "ISNULL(SUM(CASE WHEN c.TC = 'CBCT' THEN c.IMPORTE END), 0) "
+        "FROM MV_VIAJES v JOIN MV_CPTE c ON c.IDVIAJE = v.IDCOMPROBANTE AND c.ANULADA = 0 "
+        "WHERE v.ANULADA = 0 AND v.FECHA >= '2026-03-01' AND v.FECHA < '2026-04-01' "
+        "GROUP BY v.IDCOMPROBANTE"));
     ASSERT_EQ(totales.size(), 4);
     double bl = 0, kg = 0, imp = 0, cob = 0;
     for (const auto &f : totales) {
@@ -241,7 +242,7 @@ TEST_F(MotorConDatos, ResumidoOneLinePerTrip)
         "SELECT v.IDCOMPROBANTE, (SELECT COUNT(*) FROM MV_CPTE c WHERE c.IDVIAJE = v.IDCOMPROBANTE AND "
         "c.ANULADA = 0 "
         " AND c.TC = 'RM'), "
-        "(SELECT TOTAL(CASE WHEN c.TC = 'NC' THEN -c.IMPORTE ELSE c.IMPORTE END) FROM MV_CPTE c "
+        "(SELECT ISNULL(SUM(CASE WHEN c.TC = 'NC' THEN -c.IMPORTE ELSE c.IMPORTE END), 0) FROM MV_CPTE c "
         " WHERE c.IDVIAJE = v.IDCOMPROBANTE AND c.ANULADA = 0 AND c.TC IN ('FC', 'NC')) "
         "FROM MV_VIAJES v WHERE v.ANULADA = 0 AND v.FECHA >= '2026-03-01' AND v.FECHA < '2026-04-01' "
         "AND v.CHOFER BETWEEN '0001' AND '0002' ORDER BY v.FECHA"));
@@ -268,7 +269,8 @@ TEST_F(MotorConDatos, ConsolidadoSumsArticlesByType)
         pdf(QStringLiteral("Rutabel_CONSOLIDADO"),
             kMarzo + QStringLiteral(" AND  {mv_viajes.chofer} >= '0001' AND  {mv_viajes.chofer} <= '0001'"));
     const auto arts =
-        filas(QStringLiteral("SELECT i.IDARTICULO, TOTAL(i.CANTIDAD), TOTAL(i.CANT_KG), TOTAL(i.IMPORTE) "
+        filas(QStringLiteral("SELECT i.IDARTICULO, ISNULL(SUM(i.CANTIDAD), 0), ISNULL(SUM(i.CANT_KG), 0), "
+                             "ISNULL(SUM(i.IMPORTE), 0) "
                              "FROM MV_CPTEINSUMOS i JOIN MV_CPTE c ON c.TC = i.TC AND c.IDCOMPROBANTE = "
                              "i.IDCOMPROBANTE AND c.ANULADA = 0 "
                              "AND c.TC = 'RM' "
@@ -329,7 +331,8 @@ TEST_F(MotorConDatos, KgPorChoferReadsOnlyThisStationsRows)
                                  "AND IDCOMPROBANTE = '000100000050R'"));
     const QString t = pdf(QStringLiteral("V_MV_VIAJE_CHOFER"), f);
     const auto tot =
-        filas(QStringLiteral("SELECT TOTAL(x.MEDIAS), TOTAL(x.KG), TOTAL(x.COL2), TOTAL(x.KGOV), COUNT(*) "
+        filas(QStringLiteral("SELECT ISNULL(SUM(x.MEDIAS), 0), ISNULL(SUM(x.KG), 0), ISNULL(SUM(x.COL2), 0), "
+                             "ISNULL(SUM(x.KGOV), 0), COUNT(*) "
                              "FROM MV_VIAJES_TROPA_AUX x "
                              "JOIN MV_CPTE c ON c.TC = x.TC AND c.IDCOMPROBANTE = x.IDCOMPROBANTE "
                              "WHERE x.USUARIO = 'PC1|JUAN' AND c.FECHA >= '2026-03-01'"));
@@ -350,10 +353,12 @@ TEST_F(MotorConDatos, ClienteChoferCountsADaysPaymentOnce)
 {
     const QString f = QStringLiteral(" {AUX_VIAJES_CHOFER.usuario} = 'PC1|JUAN'");
     QString t = pdf(QStringLiteral("Rutabel_CLIENTE_CHOFER"), f);
-    const auto tot = filas(QStringLiteral(
-        "SELECT TOTAL(FP), TOTAL(NC), TOTAL(UTILIDAD) FROM AUX_VIAJES_CHOFER WHERE USUARIO = 'PC1|JUAN'"));
-    const auto pago = filas(QStringLiteral("SELECT TOTAL(p) FROM (SELECT DISTINCT FECHA, CUENTA, PAGO AS p "
-                                           "FROM AUX_VIAJES_CHOFER WHERE USUARIO = 'PC1|JUAN')"));
+    const auto tot =
+        filas(QStringLiteral("SELECT ISNULL(SUM(FP), 0), ISNULL(SUM(NC), 0), ISNULL(SUM(UTILIDAD), 0) FROM "
+                             "AUX_VIAJES_CHOFER WHERE USUARIO = 'PC1|JUAN'"));
+    const auto pago =
+        filas(QStringLiteral("SELECT ISNULL(SUM(p), 0) FROM (SELECT DISTINCT FECHA, CUENTA, PAGO AS p "
+                             "FROM AUX_VIAJES_CHOFER WHERE USUARIO = 'PC1|JUAN') d"));
     EXPECT_TRUE(
         filaCon(t, {QStringLiteral("Total general"), num(tot[0][0].toDouble()), num(tot[0][1].toDouble()),
                     num(tot[0][2].toDouble()), num(pago[0][0].toDouble())}))

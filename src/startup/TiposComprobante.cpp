@@ -1,0 +1,39 @@
+#include "TiposComprobante.h"
+
+#include "ComparaTextos.h"
+
+bool EsComprobanteDeVentas(const QString &tc)
+{
+    return EsUnoDe(
+        tc, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC"});
+}
+
+bool EsRecibo(const QString &tc)
+{
+    return EsUnoDe(tc, {"CB", "CBCT", "CBFP"});
+}
+
+bool EsOrdenDePago(const QString &tc)
+{
+    return EsUnoDe(tc, {"PG", "OPG", "PGFP"});
+}
+
+bool EsRetencion(const QString &tc)
+{
+    return EsUnoDe(tc, {"IBR", "IVA", "GAN"});
+}
+
+bool EsCompra(const QString &tc)
+{
+    return EsUnoDe(tc, {"FCC", "NCC", "LNCC", "NDC", "LNDC", "RMC", "FPC", "NCCP"});
+}
+
+bool EsOrdenDeCompra(const QString &tc)
+{
+    return Igual(tc, "OC");
+}
+
+bool EsStock(const QString &tc)
+{
+    return EsUnoDe(tc, {"STK5", "STK7"});
+}

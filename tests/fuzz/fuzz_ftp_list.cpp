@@ -1,0 +1,9 @@
+// The FTP listing reader on LIST answers of Unix and Windows servers (see ListadoFuzz.h for what it
+// checks).
+
+#include "ListadoFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    return ListadoFuzz::Prueba(LectorListado::Formato::List, data, size);
+}
