@@ -450,16 +450,19 @@ TEST_F(EnvioCorreoTest, ClaveEquivocadaYServidorCaido)
 }
 
 // A server that takes the message and never confirms it: the send ends within the step limit with
-// a result that says the message may not have arrived.
+// a result that says the message may not have arrived. The limit is waited once, not again for the
+// goodbye to a server that no longer answers.
 TEST_F(EnvioCorreoTest, ServidorQueNoConfirmaTerminaDentroDelLimite)
 {
     CorreoSmtp correo;
-    correo.setTiempoEspera(2);
+    const int limite = 2;
+    correo.setTiempoEspera(limite);
     QElapsedTimer reloj;
     reloj.start();
     const ResultadoEnvio r =
         EnviaCorreo(correo, Servidor(), Cuenta(), Mensaje(QStringLiteral("silencio@destino.test")));
-    EXPECT_LT(reloj.elapsed(), 15000);
+    EXPECT_GE(reloj.elapsed(), limite * 1000 - 100);
+    EXPECT_LT(reloj.elapsed(), 2 * limite * 1000);
     EXPECT_EQ(int(r.estado), int(EstadoEnvio::SinConfirmacion)) << r.detalle.toStdString();
     EXPECT_TRUE(r.detalle.contains(QStringLiteral("no confirmó"))) << r.detalle.toStdString();
     EXPECT_TRUE(r.LlegoAlServidor());

@@ -10,7 +10,7 @@ namespace
 {
 
 const char *kScript = R"PY(
-import os, sys, threading
+import os, sys, threading, time
 # The server speaks plain FTP: without this, pyftpdlib loads pyOpenSSL for its TLS classes, which
 # takes longer than all the rest of its start.
 sys.modules["OpenSSL"] = None
@@ -59,10 +59,31 @@ def limite():
     except (OSError, ValueError):
         return 0
 
+# pyftpdlib's own throttle moves a second's worth of bytes and then sleeps up to two seconds, without
+# seeing meanwhile that the client closed the connection. This one moves a twentieth of a second's
+# worth at a time, at the same rate, so that a cancelled transfer ends at once on both sides.
 class Limitado(ThrottledDTPHandler):
+    periodo = 0.05
+
     def __init__(self, sock, cmd_channel, bytes_por_segundo):
-        self.read_limit = self.write_limit = bytes_por_segundo
+        self.read_limit = self.write_limit = max(1, int(bytes_por_segundo * self.periodo))
         super().__init__(sock, cmd_channel)
+
+    def _throttle_bandwidth(self, len_chunk, max_speed):
+        self._datacount += len_chunk
+        if self._datacount < max_speed:
+            return
+        self._datacount = 0
+        ahora = time.monotonic()
+        espera = self._timenext - ahora
+        self._timenext = max(ahora, self._timenext) + self.periodo
+        if espera <= 0:
+            return
+        def despierta():
+            self.add_channel(events=self.ioloop.READ if self.receive else self.ioloop.WRITE)
+        self.del_channel()
+        self._cancel_throttler()
+        self._throttler = self.ioloop.call_later(espera, despierta, _errback=self.handle_error)
 
 def datos(sock, cmd_channel):
     bytes_por_segundo = limite()
@@ -76,7 +97,8 @@ if sin_mlsd == "1":
 
 servidor = FTPServer(("127.0.0.1", 0), Manejador)
 print("LISTO %d" % servidor.socket.getsockname()[1], flush=True)
-hilo = threading.Thread(target=servidor.serve_forever, kwargs={"timeout": 0.2}, daemon=True)
+# Without a fixed poll time the loop wakes for its next timed task (a throttled connection).
+hilo = threading.Thread(target=servidor.serve_forever, kwargs={"timeout": None}, daemon=True)
 hilo.start()
 sys.stdin.read()
 servidor.close_all()

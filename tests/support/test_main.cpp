@@ -153,6 +153,14 @@ void TemporalesEnMemoria()
     qputenv("TMPDIR", memoria);
 }
 
+// Without TZ, glibc reads the zone file again at every conversion to local time (a file status call
+// each): a listing of 50,000 FTP entries spends seconds there. The same zone, named, is read once.
+void ZonaHorariaLeidaUnaVez()
+{
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+}
+
 } // namespace
 
 // Every test executable runs inside a QApplication (offscreen in CI), so widget and non-widget tests
@@ -168,6 +176,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("SUITE_DIALECTO"))
         qputenv("SUITE_DIALECTO", "estricto");
     TemporalesEnMemoria();
+    ZonaHorariaLeidaUnaVez();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     ::testing::InitGoogleTest(&argc, argv);

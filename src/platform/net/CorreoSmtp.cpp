@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <cstring>
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 namespace
 {
@@ -748,6 +749,13 @@ bool CorreoSmtp::Enviar()
     }
     const CURLcode r = curl_easy_perform(c);
     curl_slist_free_all(rcpt);
+    // A server that stopped answering would get libcurl's QUIT on cleanup and be waited for a whole
+    // limit again: the operator waited twice what the message says. Its connection is shut first, so
+    // the goodbye fails at once.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (r == CURLE_OPERATION_TIMEDOUT && curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+        socket != CURL_SOCKET_BAD)
+        ::shutdown(socket, SHUT_RDWR);
     curl_easy_cleanup(c);
     d->respuesta =
         conversacion.ultimoRechazo.isEmpty() ? conversacion.ultimaRespuesta : conversacion.ultimoRechazo;
