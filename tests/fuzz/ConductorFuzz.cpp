@@ -32,8 +32,7 @@
 namespace
 {
 
-struct Objetivo
-{
+struct Objetivo {
     const char *nombre;
     int (*inicia)(int *, char ***);
     int (*prueba)(const uint8_t *, size_t);
@@ -48,7 +47,9 @@ struct Objetivo
 // ends, "MEMORIA" keeps 128 MB; anything else passes.
 extern "C" int AutopruebaConductor(const uint8_t *data, size_t size)
 {
-    const auto empieza = [&](const char *p) { return size >= std::strlen(p) && std::memcmp(data, p, std::strlen(p)) == 0; };
+    const auto empieza = [&](const char *p) {
+        return size >= std::strlen(p) && std::memcmp(data, p, std::strlen(p)) == 0;
+    };
     if (empieza("FALLA"))
         std::abort();
     if (empieza("CUELGA"))
@@ -66,8 +67,7 @@ namespace
 
 using Bytes = std::vector<uint8_t>;
 
-struct Opciones
-{
+struct Opciones {
     std::string objetivo;
     double segundos = 10;
     unsigned limiteEntrada = 30; // seconds an input may take
@@ -196,7 +196,8 @@ std::optional<Opciones> LeeOpciones(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const size_t igual = a.find('=');
-        const std::string clave = a.substr(0, igual), valor = igual == std::string::npos ? "" : a.substr(igual + 1);
+        const std::string clave = a.substr(0, igual),
+                          valor = igual == std::string::npos ? "" : a.substr(igual + 1);
         if (clave == "--objetivo")
             o.objetivo = "fuzz_" + valor;
         else if (clave == "-max_total_time")
@@ -251,7 +252,8 @@ private:
 
     void UnCambio(Bytes &e, const std::vector<Bytes> &semillas)
     {
-        static const uint8_t kInteresantes[] = {0, 1, 0x7F, 0x80, 0xFF, '0', '9', '-', '"', '\'', '\n', ' ', ',', '.'};
+        static const uint8_t kInteresantes[] = {0,   1,   0x7F, 0x80, 0xFF, '0', '9',
+                                                '-', '"', '\'', '\n', ' ',  ',', '.'};
         const size_t pos = Hasta(e.size() + 1);
         switch (Hasta(9)) {
         case 0:
@@ -275,7 +277,8 @@ private:
         case 4:
             if (!e.empty()) {
                 const size_t ini = Hasta(e.size());
-                const Bytes trozo(e.begin() + long(ini), e.begin() + long(std::min(e.size(), ini + 1 + Hasta(32))));
+                const Bytes trozo(e.begin() + long(ini),
+                                  e.begin() + long(std::min(e.size(), ini + 1 + Hasta(32))));
                 e.insert(e.begin() + long(Hasta(e.size() + 1)), trozo.begin(), trozo.end());
             }
             break;
@@ -328,7 +331,8 @@ bool Corre(const Objetivo &objetivo, const Opciones &o, const Bytes &entrada)
     objetivo.prueba(copia.get(), entrada.size());
     ::alarm(0);
     if (o.memoriaMb > 0 && MemoriaMb() > o.memoriaMb) {
-        std::fprintf(stderr, "==HALLAZGO== memoria por encima de %ld MB (%ld MB)\n", o.memoriaMb, MemoriaMb());
+        std::fprintf(stderr, "==HALLAZGO== memoria por encima de %ld MB (%ld MB)\n", o.memoriaMb,
+                     MemoriaMb());
         GuardaHallazgo("oom");
         return false;
     }
@@ -392,7 +396,8 @@ int main(int argc, char **argv)
             largo = std::max(largo, s.size());
         const uint64_t semilla = o->semilla ? o->semilla : uint64_t(std::random_device()());
         std::fprintf(stderr, "INFO: -seed=%llu\n", static_cast<unsigned long long>(semilla));
-        Mutador mutador(semilla, o->diccionario.empty() ? std::vector<Bytes>() : LeeDiccionario(o->diccionario), largo);
+        Mutador mutador(
+            semilla, o->diccionario.empty() ? std::vector<Bytes>() : LeeDiccionario(o->diccionario), largo);
         const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(o->segundos);
         std::mt19937_64 eleccion(semilla ^ 0x9E3779B97F4A7C15ull);
         while ((o->corridas < 0 || corridas < o->corridas) && std::chrono::steady_clock::now() < fin) {
@@ -402,6 +407,7 @@ int main(int argc, char **argv)
         }
     }
     if (o->estadisticas)
-        std::fprintf(stderr, "stat::number_of_executed_units: %ld\nstat::peak_rss_mb: %ld\n", corridas, MemoriaMb());
+        std::fprintf(stderr, "stat::number_of_executed_units: %ld\nstat::peak_rss_mb: %ld\n", corridas,
+                     MemoriaMb());
     return 0;
 }
