@@ -6,8 +6,9 @@ ulimit -c 0 # a crash is expected here: no core files
 conductor=$1
 carpeta=$(mktemp -d)
 trap 'rm -rf "$carpeta"' EXIT
-falla=0
-mal() { echo "FALLA: $*"; falla=1; }
+# The cases run side by side (each spends its second of fuzzing or of waiting for the hang): a failure
+# is told and marked in a file, which outlives the case's subshell.
+mal() { echo "FALLA: $*"; echo "$*" >>"$carpeta/fallas"; }
 
 caso() { # name, seed text, expected exit code (0 or non-zero), extra options...
     local nombre=$1 semilla=$2 esperado=$3
@@ -39,8 +40,9 @@ caso() { # name, seed text, expected exit code (0 or non-zero), extra options...
     return 0
 }
 
-caso limpia "hola" 0
-caso choque "FALLA aqui" 1
-caso cuelgue "CUELGA" 1 -timeout=1
-caso memoria "MEMORIA" 1 -rss_limit_mb=64
-exit $falla
+caso limpia "hola" 0 &
+caso choque "FALLA aqui" 1 &
+caso cuelgue "CUELGA" 1 -timeout=1 &
+caso memoria "MEMORIA" 1 -rss_limit_mb=64 &
+wait
+[ ! -e "$carpeta/fallas" ]

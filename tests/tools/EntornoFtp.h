@@ -61,12 +61,13 @@ private:
 inline QByteArray DatosPrueba(int largo)
 {
     QByteArray b(largo, Qt::Uninitialized);
+    char *p = b.data(); // tens of megabytes for some tests: no detach check per byte
     quint32 x = 2463534242u;
     for (int i = 0; i < largo; ++i) {
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
-        b[i] = char(x);
+        p[i] = char(x);
     }
     return b;
 }
