@@ -26,6 +26,10 @@
 #include <sys/resource.h>
 #include <vector>
 
+// The login and password of the test mail server's account (ServidorSmtpPrueba's own).
+inline const QString kLogin = QStringLiteral("envios@prueba.test");
+inline const QString kClave = QStringLiteral("Clave-de-prueba-1");
+
 // While it lives, no file of this process may grow past `bytes`: a write past it fails as on a full
 // disk (EFBIG, the signal ignored). Only the soft limit moves, so it comes back.
 class LimiteDeArchivos

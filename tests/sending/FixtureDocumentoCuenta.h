@@ -43,9 +43,6 @@
 #include <memory>
 #include <vector>
 
-inline const QString kLogin = QStringLiteral("envios@prueba.test");
-inline const QString kClave = QStringLiteral("Clave-de-prueba-1");
-
 // Layouts of the documents for these tests: the invoice joins its view with this station's buffer
 // rows; receipts, payment orders and certificates print from the buffer alone.
 inline const char *const kLayoutComprobante = R"([Reporte]

@@ -1,171 +1,7 @@
-#include "ArchivoTemporal.h"
-#include "ConexionDatos.h"
-#include "Configuracion.h"
-#include "ConfiguracionPrueba.h"
-#include "Dialogos.h"
-#include "DialogosPrueba.h"
-#include "EntornoComposer.h"
-#include "FrmEnviar.h"
-#include "FrmMsgBox.h"
-#include "Globales.h"
-#include "InfoEstacion.h"
-#include "InstallationSettings.h"
-#include "MotorReportes.h"
-#include "ServidorSmtpPrueba.h"
-#include "TestDatabase.h"
-#include "eMailAux.h"
-
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QJsonArray>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTextBrowser>
-#include <QTimer>
-#include <QUrl>
-#include <gtest/gtest.h>
+#include "FixtureComposer.h"
 
 namespace
 {
-
-const QString kLogin = QStringLiteral("envios@prueba.test");
-const QString kClave = QStringLiteral("Clave-de-prueba-1");
-
-struct FilaLog {
-    QString de, para, asunto, adjunto, status, cuentaEmail, usuario, tipo;
-};
-
-QList<FilaLog> filasLog()
-{
-    QList<FilaLog> filas;
-    Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("select * from v_ma_emailmov order by id"), rs);
-    while (!rs.Eof()) {
-        filas.append({rs.Valor("De").toString(), rs.Valor("Para").toString(), rs.Valor("Asunto").toString(),
-                      rs.Valor("Adjunto").toString(), rs.Valor("status").toString(),
-                      rs.Valor("CuentaEmail").toString(), rs.Valor("Usuario").toString(),
-                      rs.Valor("Tipo").toString()});
-        rs.MoveNext();
-    }
-    return filas;
-}
-
-// The addresses of MA_CONTACTOS, in the order they were recorded.
-QStringList contactos()
-{
-    QStringList l;
-    Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("select email from MA_CONTACTOS order by IdContacto"), rs);
-    for (; !rs.Eof(); rs.MoveNext())
-        l << rs.Valor(0).toString();
-    return l;
-}
-
-QByteArray leeArchivo(const QString &ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A test database, a private installation and temporary folder, and one mail server for the suite
-// (started by the first test that sends). Timed notices close as soon as they show.
-class Composer : public ConBaseDePrueba
-{
-protected:
-    static void SetUpTestSuite() { s_servidor = new ServidorSmtpPrueba; }
-    static void TearDownTestSuite()
-    {
-        delete s_servidor;
-        s_servidor = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ConBaseDePrueba::SetUp();
-        gUsuario = QStringLiteral("ANA");
-        GrabaDfg(QStringLiteral("Nombre"), QStringLiteral("Transportes del Sur"));
-        GrabaDfg(QStringLiteral("eMail_De"), QStringLiteral("ventas@empresa.test"));
-        gMotorReportes.setMostrarErrores(false);
-    }
-
-    void TearDown() override
-    {
-        if (m_composer)
-            m_composer->Descargar();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        gInfoEstacion.abridorDocumentos = nullptr;
-    }
-
-    FrmEnviar &composer()
-    {
-        FrmEnviar &f = FrmEnviar::Instancia();
-        m_composer = &f;
-        return f;
-    }
-
-    void configuraCuenta(int puerto, const QString &clave = kClave)
-    {
-        GrabaDfg(QStringLiteral("email_server"), QStringLiteral("Otro"));
-        GrabaDfg(QStringLiteral("email_usuario"), kLogin);
-        GrabaDfg(QStringLiteral("email_password"), clave);
-        GrabaDfg(QStringLiteral("eMail_OtroServer"), QStringLiteral("127.0.0.1"));
-        GrabaDfg(QStringLiteral("email_puerto"), QString::number(puerto));
-    }
-
-    // The suite's server with its mailbox empty, and the account sending through it.
-    bool iniciaServidor()
-    {
-        if (!servidor.preparar())
-            return false;
-        InstallationSettings::setValue(QStringLiteral("CorreoArchivoCA"), servidor.archivoCA());
-        configuraCuenta(servidor.puerto());
-        return true;
-    }
-
-    // The trip report's saved report of its "MENSAJE" key, named as it names it.
-    QString reporteGuardado()
-    {
-        const QString rpt = ArchivoTemporal(QString(), QStringLiteral(".RPT"));
-        gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
-        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), rpt);
-        gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), 7);
-        EXPECT_TRUE(gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_RESUMIDO"), {}, QString(),
-                                                   gCadenaDSN,
-                                                   QStringLiteral("NombreEmpresa = 'Transportes del Sur'")))
-            << gMotorReportes.UltimoError().toStdString();
-        gMotorReportes.FinImpresion(20);
-        return rpt;
-    }
-
-    // Opens the composer the way the trip report does and presses F2 once it is up; returns when the
-    // composer is unloaded (or after a safety time).
-    void enviaComoElReporte(FrmEnviar &f)
-    {
-        QTimer::singleShot(0, &f, [&f] { QTest::keyClick(f.txtfields(1), Qt::Key_F2); });
-        QPointer<FrmEnviar> p(&f);
-        QTimer::singleShot(30000, &f, [p] {
-            if (p)
-                p->Descargar();
-        });
-        f.exec();
-    }
-
-    static inline ServidorSmtpPrueba *s_servidor = nullptr;
-    ConfiguracionPrueba config{false};
-    QTemporaryDir temp;
-    EntornoTemporal temporales{temp.path()};
-    ServidorSmtpPrueba &servidor = *s_servidor;
-    AvisosTemporizados avisos;
-    QPointer<FrmEnviar> m_composer;
-};
 
 // The whole road: the trip report's saved report, converted at load, sent through a real server with
 // STARTTLS and login, logged, remembered, and the composer closed.
@@ -337,53 +173,6 @@ TEST_F(Composer, DesenlacesDeUnEnvioQueLlegoAlServidor)
         EXPECT_EQ(contactos(), c.contactos);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-}
-
-// A server that takes the message and never confirms it: within the step limit the operator is told
-// and a failure row is written; meanwhile the window keeps running and shows how the send goes.
-TEST_F(Composer, ServidorSilenciosoNoTrabaLaVentana)
-{
-    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
-    InstallationSettings::setValue(QStringLiteral("CorreoTiempoEspera"), 2);
-    ScopedScriptedDialogs dlg;
-    FrmEnviar &f = composer();
-    f.MostrarAntes = true;
-    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
-    f.setTexto(QStringLiteral("Para"), QStringLiteral("silencio@destino.test"));
-    int vueltas = 0;
-    bool esperando = false;
-    QStringList estado;
-    QTimer reloj;
-    QObject::connect(&reloj, &QTimer::timeout, &f, [&] {
-        ++vueltas;
-        if (!f.EsperandoServidor())
-            return;
-        esperando = true;
-        estado.clear();
-        const auto *lista = f.findChild<QListWidget *>(QStringLiteral("lstEstado"));
-        for (int i = 0; lista && i < lista->count(); ++i)
-            estado << lista->item(i)->text();
-    });
-    reloj.start(20);
-    QElapsedTimer cronometro;
-    cronometro.start();
-    f.cmdSend_Click();
-    reloj.stop();
-
-    EXPECT_LT(cronometro.elapsed(), 15000);
-    EXPECT_TRUE(esperando);
-    EXPECT_GE(vueltas, 40); // two seconds of waiting, ticks every 20 ms
-    EXPECT_TRUE(estado.contains(QStringLiteral("Enviando el mensaje..."))) << estado.join(u'|').toStdString();
-    const QString motivo = QStringLiteral("El servidor de correo recibió el mensaje pero no confirmó su "
-                                          "recepción en 2 segundos: puede que no haya sido entregado.");
-    ASSERT_EQ(dlg.shown.size(), 1u);
-    EXPECT_EQ(dlg.shown[0].text,
-              QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + motivo);
-    EXPECT_TRUE(f.Descargado());
-    const auto log = filasLog();
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0].status, motivo);
-    EXPECT_TRUE(contactos().isEmpty());
 }
 
 TEST_F(Composer, DireccionInvalidaDetieneElEnvio)
@@ -596,6 +385,24 @@ TEST_F(Composer, AbrirEntregaCadaArchivoAlEscritorio)
     EXPECT_EQ(abiertos[1].toLocalFile(), QStringLiteral("/tmp/b.pdf"));
 }
 
+TEST_F(Composer, SinRemitenteSePideElDe)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    GrabaDfg(QStringLiteral("eMail_De"), QString(), QString(), false, QStringLiteral("DATOS"), true, true);
+    ScopedScriptedDialogs dlg;
+    FrmEnviar &f = composer();
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
+    f.setTexto(QStringLiteral("De"), QStringLiteral("Ventas"));
+    f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
+    f.cmdSend_Click();
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    EXPECT_EQ(dlg.shown[0].text, QStringLiteral("Por favor escriba el Email De, y vuelva a intentar"));
+    EXPECT_FALSE(f.Descargado());
+    EXPECT_TRUE(ControlDe<QPushButton>(f, "cmdSend")->isEnabled());
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    EXPECT_TRUE(filasLog().isEmpty());
+}
+
 // Outcomes without the operator: IdEvento hides without a notice, silent mode shows nothing at all,
 // a failure of a send the operator did not see first is told (never only a row in the log) and logged.
 TEST_F(Composer, EnviosSinOperador)
@@ -637,138 +444,6 @@ TEST_F(Composer, EnviosSinOperador)
     EXPECT_NE(filas[1].status, QStringLiteral("OK"));
     EXPECT_NE(filas[2].status, QStringLiteral("OK"));
     EXPECT_EQ(filas[2].asunto, QStringLiteral("Automatico"));
-}
-
-TEST_F(Composer, SinRemitenteSePideElDe)
-{
-    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
-    GrabaDfg(QStringLiteral("eMail_De"), QString(), QString(), false, QStringLiteral("DATOS"), true, true);
-    ScopedScriptedDialogs dlg;
-    FrmEnviar &f = composer();
-    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
-    f.setTexto(QStringLiteral("De"), QStringLiteral("Ventas"));
-    f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
-    f.cmdSend_Click();
-    ASSERT_EQ(dlg.shown.size(), 1u);
-    EXPECT_EQ(dlg.shown[0].text, QStringLiteral("Por favor escriba el Email De, y vuelva a intentar"));
-    EXPECT_FALSE(f.Descargado());
-    EXPECT_TRUE(ControlDe<QPushButton>(f, "cmdSend")->isEnabled());
-    EXPECT_TRUE(servidor.mensajes().isEmpty());
-    EXPECT_TRUE(filasLog().isEmpty());
-}
-
-// The window closed while the success notice waits: the send finishes on a live window, which goes
-// afterwards.
-TEST_F(Composer, CerrarDuranteElAvisoDeEnvio)
-{
-    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
-    ScopedScriptedDialogs dlg;
-    FrmEnviar &f = composer();
-    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
-    f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
-    QPointer<FrmEnviar> p(&f);
-    avisos.alMostrarse = [&f] { f.close(); };
-    f.cmdSend_Click();
-    EXPECT_EQ(avisos.vistos.size(), 1);
-    EXPECT_FALSE(p.isNull());
-    EXPECT_TRUE(f.Descargado());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(p.isNull());
-    ASSERT_EQ(filasLog().size(), 1);
-    EXPECT_EQ(filasLog()[0].status, QStringLiteral("OK"));
-}
-
-// Every ending of a send leaves the "Estado" frame telling it: sent, refused by the server, stopped
-// for a missing mail server (after "Conectando ..."), or refused for an empty subject; the progress
-// label is empty after a send that did not leave.
-TEST_F(Composer, ElEstadoDiceComoTerminoCadaEnvio)
-{
-    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
-    const struct {
-        const char *caso;
-        const char *servidor; // the account's mail server
-        const char *asunto;
-        const char *para;
-        QString ultima; // the last line of the "Estado" list
-    } casos[] = {
-        {"enviado", "127.0.0.1", "Prueba", "cliente@destino.test", QStringLiteral("Mensaje enviado.")},
-        {"rechazado", "127.0.0.1", "Prueba", "rechazado@destino.test",
-         QStringLiteral("No se envió el mensaje: El servidor de correo rechazó el mensaje: 550 5.1.1 "
-                        "Destinatario rechazado")},
-        {"sin servidor", "", "Prueba", "cliente@destino.test",
-         QStringLiteral("No se envió el mensaje: Faltan Datos. Verifique su Configuracion")},
-        {"sin asunto", "127.0.0.1", " ", "cliente@destino.test",
-         QStringLiteral("No se envió el mensaje: Debe informar el asunto del mensaje")},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.caso);
-        GrabaDfg(QStringLiteral("eMail_OtroServer"), QString::fromLatin1(c.servidor));
-        ScopedScriptedDialogs dlg;
-        FrmEnviar &f = composer();
-        f.MostrarAntes = true;
-        f.setTexto(QStringLiteral("Asunto"), QString::fromLatin1(c.asunto));
-        f.setTexto(QStringLiteral("Para"), QString::fromLatin1(c.para));
-        f.cmdSend_Click();
-        const auto *lista = ControlDe<QListWidget>(f, "lstEstado");
-        ASSERT_GT(lista->count(), 0);
-        EXPECT_EQ(lista->item(lista->count() - 1)->text(), c.ultima);
-        if (QString::fromLatin1(c.caso) == QLatin1String("sin servidor")) {
-            EXPECT_TRUE(
-                lista->item(0)->text().startsWith(QStringLiteral("Conectando con el servidor de correo")))
-                << lista->item(0)->text().toStdString();
-        }
-        if (!c.ultima.startsWith(QStringLiteral("Mensaje enviado"))) {
-            EXPECT_TRUE(ControlDe<QLabel>(f, "lblProgreso")->text().isEmpty());
-        }
-        f.Descargar();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-// The success notice: shown for two seconds after a send to one address, left out when the lookup
-// chose several addresses (and the row is written either way).
-TEST_F(Composer, AvisoDeEnvioCorrectoSalvoConVariasDirecciones)
-{
-    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
-    const struct {
-        QStringList elegidas;
-        QString para;
-        bool aviso;
-        QString paraRegistrado;
-    } casos[] = {
-        {{}, QStringLiteral("cliente@destino.test"), true, QStringLiteral("cliente@destino.test")},
-        {{QStringLiteral("uno@destino.test"), QStringLiteral("dos@destino.test"),
-          QStringLiteral("tres@destino.test")},
-         QStringLiteral("Seleccion Multiple"),
-         false,
-         QStringLiteral("uno@destino.test; dos@destino.test; tres@destino.test")},
-    };
-    int filas = 0;
-    for (const auto &c : casos) {
-        ScopedScriptedDialogs dlg;
-        FrmEnviar &f = composer();
-        f.MostrarAntes = true;
-        f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Prueba"));
-        gDestinatarios = QStringList{QString()} + c.elegidas;
-        f.setTexto(QStringLiteral("Para"), c.para);
-        avisos.vistos.clear();
-        f.cmdSend_Click();
-        QStringList vistos;
-        for (const auto &a : avisos.vistos)
-            vistos << a.titulo << a.mensaje << QString::number(a.espera);
-        EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
-        if (c.aviso)
-            EXPECT_EQ(vistos,
-                      (QStringList{QStringLiteral("Aviso del mail"),
-                                   QStringLiteral("Mensaje Enviado correctamente"), QStringLiteral("2")}));
-        else
-            EXPECT_TRUE(vistos.isEmpty()) << vistos.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(f.Descargado());
-        ASSERT_EQ(filasLog().size(), ++filas);
-        EXPECT_EQ(filasLog().last().status, QStringLiteral("OK"));
-        EXPECT_EQ(filasLog().last().para, c.paraRegistrado);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 }
 
 } // namespace
