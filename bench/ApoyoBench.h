@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,14 @@
 
 namespace apoyo_bench
 {
+
+// The rounds asked for with "--rondas N", else `porDefecto`; at least one. Without the option the
+// default holds (looking up the value after a missing option would read the program's own name).
+inline int RondasPedidas(const QStringList &args, int porDefecto)
+{
+    const qsizetype i = args.indexOf(QStringLiteral("--rondas"));
+    return qMax(1, i >= 0 ? args.value(i + 1).toInt() : porDefecto);
+}
 
 // The value at fraction `q` (0 to 1) of the sorted samples, interpolated between neighbours.
 inline double Cuantil(std::vector<double> v, double q)

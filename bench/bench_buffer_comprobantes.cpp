@@ -142,8 +142,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int rondas =
-        qMax(1, args.value(args.indexOf(QStringLiteral("--rondas")) + 1, QStringLiteral("11")).toInt());
+    const int rondas = apoyo_bench::RondasPedidas(args, 11);
     QTemporaryDir dir;
     if (!apoyo_bench::AbreBaseBench(dir, Cargar))
         return 1;

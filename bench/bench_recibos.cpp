@@ -126,8 +126,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();
-    const int rondas =
-        qMax(1, args.value(args.indexOf(QStringLiteral("--rondas")) + 1, QStringLiteral("7")).toInt());
+    const int rondas = apoyo_bench::RondasPedidas(args, 7);
     QTemporaryDir temporal;
     const QString carpeta = apoyo_bench::CarpetaEmpresas(args, temporal);
     gClaveEstacion = kEstacion;

@@ -287,8 +287,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    const int rondas =
-        qMax(1, args.value(args.indexOf(QStringLiteral("--rondas")) + 1, QStringLiteral("7")).toInt());
+    const int rondas = apoyo_bench::RondasPedidas(args, 7);
     QTemporaryDir tmp;
     const QString carpeta = apoyo_bench::CarpetaEmpresas(args, tmp);
     std::printf("\"Detallado\" a PDF (%d rondas alternadas), carga %s\n", rondas,

@@ -1,5 +1,6 @@
 #include "SqlDialect.h"
 
+#include "FichasSql.h"
 #include "SqliteFunctions.h"
 
 #include <QSet>
@@ -9,68 +10,6 @@ namespace SqlDialect
 
 namespace
 {
-
-bool esInicioPalabra(QChar c)
-{
-    return c.isLetter() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
-}
-
-bool esParteDePalabra(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
-}
-
-// Index of the next token that is neither blank nor comment, or -1.
-int siguienteSignificativo(const QVector<Token> &t, int desde)
-{
-    for (int i = desde; i < t.size(); ++i)
-        if (t[i].tipo != Token::Espacio && t[i].tipo != Token::Comentario)
-            return i;
-    return -1;
-}
-
-int anteriorSignificativo(const QVector<Token> &t, int desde)
-{
-    for (int i = desde; i >= 0; --i)
-        if (t[i].tipo != Token::Espacio && t[i].tipo != Token::Comentario)
-            return i;
-    return -1;
-}
-
-bool esPalabra(const Token &t, const char *palabra)
-{
-    return t.tipo == Token::Palabra && t.texto.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
-}
-
-bool esSimbolo(const Token &t, const char *s)
-{
-    return t.tipo == Token::Simbolo && t.texto == QLatin1String(s);
-}
-
-// Index of the ")" that closes the "(" at `abre`, or -1.
-int cierreDe(const QVector<Token> &t, int abre)
-{
-    int nivel = 0;
-    for (int i = abre; i < t.size(); ++i) {
-        if (esSimbolo(t[i], "("))
-            ++nivel;
-        else if (esSimbolo(t[i], ")") && --nivel == 0)
-            return i;
-    }
-    return -1;
-}
-
-int aperturaDe(const QVector<Token> &t, int cierra)
-{
-    int nivel = 0;
-    for (int i = cierra; i >= 0; --i) {
-        if (esSimbolo(t[i], ")"))
-            ++nivel;
-        else if (esSimbolo(t[i], "(") && --nivel == 0)
-            return i;
-    }
-    return -1;
-}
 
 const QSet<QString> &sugerenciasTabla()
 {
@@ -334,100 +273,372 @@ QSet<int> UnionesDeTexto(const QVector<Token> &t)
     return uniones;
 }
 
-} // namespace
-
-QVector<Token> Tokenizar(const QString &sql)
+// 'a'N'b' is two literals (the second a column alias); once N goes they must not touch, or they would
+// read as one literal holding an apostrophe.
+void SepararLiteralesJuntos(QVector<Token> &t)
 {
-    QVector<Token> out;
-    const int n = sql.size();
-    int i = 0;
-    while (i < n) {
-        const QChar c = sql[i];
-        const int inicio = i;
-        Token::Tipo tipo;
-        if (c.isSpace()) {
-            while (i < n && sql[i].isSpace())
-                ++i;
-            tipo = Token::Espacio;
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            while (i < n && sql[i] != u'\n' && sql[i] != u'\r')
-                ++i;
-            tipo = Token::Comentario;
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const int fin = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = fin < 0 ? n : fin + 2;
-            tipo = Token::Comentario;
-        } else if (c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && sql[i + 1] == u'\'')) {
-            i += (c == u'\'') ? 1 : 2;
-            while (i < n) {
-                if (sql[i] == u'\'') {
-                    if (i + 1 < n && sql[i + 1] == u'\'') {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            tipo = Token::Texto;
-        } else if (c == u'[') {
-            ++i;
-            while (i < n) {
-                if (sql[i] == u']') {
-                    if (i + 1 < n && sql[i + 1] == u']') {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            tipo = Token::Corchete;
-        } else if (c == u'"') {
-            ++i;
-            while (i < n) {
-                if (sql[i] == u'"') {
-                    if (i + 1 < n && sql[i + 1] == u'"') {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            tipo = Token::Comillas;
-        } else if (esInicioPalabra(c)) {
-            while (i < n && esParteDePalabra(sql[i]))
-                ++i;
-            tipo = Token::Palabra;
-        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit())) {
-            while (i < n && (sql[i].isDigit() || sql[i] == u'.'))
-                ++i;
-            if (i < n && (sql[i] == u'e' || sql[i] == u'E') && i + 1 < n &&
-                (sql[i + 1].isDigit() ||
-                 ((sql[i + 1] == u'+' || sql[i + 1] == u'-') && i + 2 < n && sql[i + 2].isDigit()))) {
-                i += 2;
-                while (i < n && sql[i].isDigit())
-                    ++i;
-            }
-            tipo = Token::Numero;
-        } else {
-            ++i;
-            if (i < n) {
-                const QString dos = sql.mid(inicio, 2);
-                if (dos == u"<>" || dos == u"<=" || dos == u">=" || dos == u"!=" || dos == u"||" ||
-                    dos == u"!<" || dos == u"!>")
-                    ++i;
-            }
-            tipo = Token::Simbolo;
-        }
-        out.append(Token{tipo, sql.mid(inicio, i - inicio)});
-    }
-    return out;
+    for (int i = int(t.size()) - 1; i > 0; --i)
+        if (t[i].tipo == Token::Texto && t[i - 1].tipo == Token::Texto)
+            t.insert(i, Token{Token::Espacio, QStringLiteral(" ")});
 }
+
+// The first pass looks at one token at a time and rewrites it (and what its call holds) in place, so
+// that the second pass sees the final names.
+struct Ficha {
+    QVector<Token> &t;
+    int i;
+    QString up;   // the word in upper case; empty for other tokens
+    int sig;      // after a word, the next significant token, or -1
+    bool llamada; // a word followed by "("
+
+    Ficha(QVector<Token> &tokens, int indice) : t(tokens), i(indice)
+    {
+        if (t[i].tipo == Token::Palabra)
+            up = t[i].texto.toUpper();
+        sig = up.isEmpty() ? -1 : siguienteSignificativo(t, i + 1);
+        llamada = sig >= 0 && esSimbolo(t[sig], "(");
+    }
+    Token &x() { return t[i]; }
+};
+
+// A rule of the first pass: true when the token was its own (the later rules do not look at it).
+using ReglaFicha = bool (*)(Ficha &f);
+
+// N'..' is '..'. SQL Server reads day-first date texts (dd/mm/yy, dd/mm/yyyy) as dates; our files hold
+// ISO dates, so such a literal becomes its ISO form.
+bool LiteralDeTexto(Ficha &f)
+{
+    Token &x = f.x();
+    if (x.tipo != Token::Texto)
+        return false;
+    if (x.texto.startsWith(u'N') || x.texto.startsWith(u'n'))
+        x.texto.remove(0, 1);
+    const QString dentro = x.texto.mid(1, x.texto.size() - 2);
+    if (x.texto.size() >= 8 && SqliteFunctions::EsFechaDiaPrimero(dentro))
+        x.texto = u'\'' + SqliteFunctions::TextoFechaHora(*SqliteFunctions::LeerFechaHora(dentro)) + u'\'';
+    return true;
+}
+
+bool UltimaIdentidad(Ficha &f)
+{
+    if (f.up != u"@@IDENTITY")
+        return false;
+    f.x().texto = QStringLiteral("last_insert_rowid()");
+    return true;
+}
+
+// dbo. / [dbo]. : the owner prefix goes.
+bool PrefijoDueno(Ficha &f)
+{
+    Token &x = f.x();
+    if (!(f.up == u"DBO" || x.texto.compare(QLatin1String("[dbo]"), Qt::CaseInsensitive) == 0) ||
+        f.i + 1 >= f.t.size() || !esSimbolo(f.t[f.i + 1], "."))
+        return false;
+    x = Token{Token::Espacio, QString()};
+    f.t[f.i + 1] = Token{Token::Espacio, QString()};
+    return true;
+}
+
+bool IsnullAIfnull(Ficha &f)
+{
+    if (!f.llamada || f.up != u"ISNULL")
+        return false;
+    f.x().texto = QStringLiteral("IFNULL");
+    return true;
+}
+
+// LEFT( and RIGHT( are SQLite keywords: the text functions call ours. "LEFT (" after a table name could
+// only be a join written with a derived table.
+bool IzquierdaDerecha(Ficha &f)
+{
+    if (!f.llamada || (f.up != u"LEFT" && f.up != u"RIGHT"))
+        return false;
+    const QVector<Token> &t = f.t;
+    const int ant = anteriorSignificativo(t, f.i - 1);
+    const bool trasNombre = ant >= 0 && (t[ant].tipo == Token::Palabra || t[ant].tipo == Token::Corchete) &&
+                            !funcionesTexto().contains(t[ant].texto.toUpper()) &&
+                            !QStringList{"SELECT", "WHERE",    "AND", "OR",   "ON", "BY",  "THEN", "ELSE",
+                                         "WHEN",   "DISTINCT", "NOT", "LIKE", "IN", "SET", "AS",   "RETURN"}
+                                 .contains(t[ant].texto.toUpper());
+    if (!trasNombre)
+        f.x().texto = f.up == u"LEFT" ? QStringLiteral("SV_LEFT") : QStringLiteral("SV_RIGHT");
+    return true;
+}
+
+// Index of the first top-level token of the call opened at `abre` (and closed at `cierra`) that
+// `es` accepts, or -1; `ultimo` gives the last one instead.
+template <typename Criterio>
+int BuscaEnLlamada(const QVector<Token> &t, int abre, int cierra, Criterio es, bool ultimo = false)
+{
+    int hallado = -1, nivel = 0;
+    for (int k = abre + 1; cierra > 0 && k < cierra; ++k) {
+        if (esSimbolo(t[k], "("))
+            ++nivel;
+        else if (esSimbolo(t[k], ")"))
+            --nivel;
+        else if (nivel == 0 && es(t[k])) {
+            hallado = k;
+            if (!ultimo)
+                break;
+        }
+    }
+    return hallado;
+}
+
+// CONVERT(type, value [, style]) -> SV_CONVERT('type', value [, style])
+bool ConvertPropio(Ficha &f)
+{
+    if (!f.llamada || f.up != u"CONVERT")
+        return false;
+    QVector<Token> &t = f.t;
+    const int coma =
+        BuscaEnLlamada(t, f.sig, cierreDe(t, f.sig), [](const Token &x) { return esSimbolo(x, ","); });
+    if (coma > 0) {
+        const QString tipo = unir(t, f.sig + 1, coma).simplified().remove(u' ').toLower();
+        for (int k = f.sig + 1; k < coma; ++k)
+            t[k] = Token{Token::Espacio, QString()};
+        t[f.sig + 1] = literal(tipo);
+        f.x().texto = QStringLiteral("SV_CONVERT");
+    }
+    return true;
+}
+
+// CAST(value AS date type) -> SV_CONVERT('datetime', value); other casts SQLite reads.
+bool CastAFecha(Ficha &f)
+{
+    if (!f.llamada || f.up != u"CAST")
+        return false;
+    QVector<Token> &t = f.t;
+    const int cierra = cierreDe(t, f.sig);
+    const int as = BuscaEnLlamada(
+        t, f.sig, cierra, [](const Token &x) { return esPalabra(x, "AS"); }, true);
+    if (as <= 0)
+        return true;
+    const QString tipo = unir(t, as + 1, cierra).simplified().remove(u' ').toLower();
+    if (tipo.startsWith(u"date") || tipo == u"smalldatetime") {
+        for (int k = as; k < cierra; ++k)
+            t[k] = Token{Token::Espacio, QString()};
+        t[f.sig].texto = QStringLiteral("(") + literal(tipo).texto + QStringLiteral(", ");
+        f.x().texto = QStringLiteral("SV_CONVERT");
+    }
+    return true;
+}
+
+// DATEADD(day, ...) and its kin: the date part as a text argument for our functions.
+bool ParteDeFecha(Ficha &f)
+{
+    if (!f.llamada ||
+        !(f.up == u"DATEADD" || f.up == u"DATEDIFF" || f.up == u"DATEPART" || f.up == u"DATENAME"))
+        return false;
+    const int parte = siguienteSignificativo(f.t, f.sig + 1);
+    if (parte >= 0 && f.t[parte].tipo == Token::Palabra)
+        f.t[parte] = literal(f.t[parte].texto.toLower());
+    return true;
+}
+
+// T-SQL lets "DELETE table" and "INSERT table" leave out FROM and INTO; not the event of a trigger.
+bool FromEIntoOmitidos(Ficha &f)
+{
+    const QVector<Token> &t = f.t;
+    if ((f.up != u"DELETE" && f.up != u"INSERT") || f.sig < 0 ||
+        !(t[f.sig].tipo == Token::Palabra || t[f.sig].tipo == Token::Corchete ||
+          t[f.sig].tipo == Token::Comillas) ||
+        esPalabra(t[f.sig], f.up == u"DELETE" ? "FROM" : "INTO"))
+        return false;
+    const int ant = anteriorSignificativo(t, f.i - 1);
+    if ((ant < 0 || esSimbolo(t[ant], ";") || t[ant].tipo == Token::Palabra) &&
+        !(ant >= 0 &&
+          QStringList{"ON", "OF", "INSTEAD", "AFTER", "BEFORE", "FOR"}.contains(t[ant].texto.toUpper())))
+        f.x().texto += f.up == u"DELETE" ? QStringLiteral(" FROM") : QStringLiteral(" INTO");
+    return true;
+}
+
+// BEGIN/COMMIT/ROLLBACK TRAN spelled out.
+bool TranCompleto(Ficha &f)
+{
+    if (f.up != u"TRAN")
+        return false;
+    const int ant = anteriorSignificativo(f.t, f.i - 1);
+    if (ant >= 0 &&
+        (esPalabra(f.t[ant], "BEGIN") || esPalabra(f.t[ant], "COMMIT") || esPalabra(f.t[ant], "ROLLBACK")))
+        f.x().texto = QStringLiteral("TRANSACTION");
+    return true;
+}
+
+const ReglaFicha kPrimeraPasada[] = {
+    LiteralDeTexto, UltimaIdentidad, PrefijoDueno, IsnullAIfnull,     IzquierdaDerecha,
+    ConvertPropio,  CastAFecha,      ParteDeFecha, FromEIntoOmitidos, TranCompleto,
+};
+
+void PrimeraPasada(QVector<Token> &t)
+{
+    for (int i = 0; i < t.size(); ++i) {
+        // Only words, literals and [dbo] have a rule: the rest (most of a statement) is not looked at.
+        const Token::Tipo tipo = t[i].tipo;
+        if (tipo != Token::Palabra && tipo != Token::Texto && tipo != Token::Corchete)
+            continue;
+        // Every rule sees the administration object's own name.
+        quitarPrefijoAdmin(t[i]);
+        Ficha f(t, i);
+        for (const ReglaFicha regla : kPrimeraPasada)
+            if (regla(f))
+                break;
+    }
+}
+
+// The second pass copies the tokens to the output: table hints go, TOP n becomes a LIMIT at the end of
+// the query that carried it (the statement, or the parenthesis of a subquery), "+" between texts "||".
+struct Salida {
+    const QVector<Token> &t;
+    const QSet<int> &uniones;
+    QVector<Token> out;
+    QVector<QString> limites{QString()}; // the LIMIT of each open query, the statement's first
+
+    void limite(const QString &cuenta, const QString &despues = QString())
+    {
+        out.append(Token{Token::Espacio, QStringLiteral(" LIMIT ") + cuenta + despues});
+    }
+};
+
+// A rule of the second pass at token `i`: true when it wrote (or dropped) it, with `i` on the last token
+// it took.
+using ReglaSalida = bool (*)(Salida &s, int &i);
+
+// WITH (NOLOCK, ...): the whole clause.
+bool SugerenciaConWith(Salida &s, int &i)
+{
+    if (!esPalabra(s.t[i], "WITH"))
+        return false;
+    const int abre = siguienteSignificativo(s.t, i + 1);
+    const int fin = abre >= 0 && esSimbolo(s.t[abre], "(") ? finSugerencia(s.t, abre) : -1;
+    if (fin <= 0)
+        return false;
+    i = saltarBlancoDoble(s.t, s.out, fin);
+    return true;
+}
+
+// "(": the bare hint after a table name, (NOLOCK), goes; any other opens a query level.
+bool AbreParentesis(Salida &s, int &i)
+{
+    if (!esSimbolo(s.t[i], "("))
+        return false;
+    const int fin = finSugerencia(s.t, i);
+    const int ant = anteriorSignificativo(s.out, s.out.size() - 1);
+    if (fin > 0 && ant >= 0 &&
+        (s.out[ant].tipo == Token::Palabra || s.out[ant].tipo == Token::Corchete ||
+         s.out[ant].tipo == Token::Comillas)) {
+        i = saltarBlancoDoble(s.t, s.out, fin);
+        return true;
+    }
+    s.limites.append(QString());
+    s.out.append(s.t[i]);
+    return true;
+}
+
+bool CierraParentesis(Salida &s, int &i)
+{
+    if (!esSimbolo(s.t[i], ")"))
+        return false;
+    if (s.limites.size() > 1) {
+        const QString lim = s.limites.takeLast();
+        if (!lim.isEmpty())
+            s.limite(lim, QStringLiteral(" "));
+    }
+    s.out.append(s.t[i]);
+    return true;
+}
+
+bool FinDeInstruccion(Salida &s, int &i)
+{
+    if (!esSimbolo(s.t[i], ";"))
+        return false;
+    if (!s.limites.last().isEmpty()) {
+        s.limite(s.limites.last());
+        s.limites.last().clear();
+    }
+    s.out.append(s.t[i]);
+    return true;
+}
+
+// The count of TOP n / TOP (n) starting at `k`, and the token where it ends.
+std::pair<QString, int> CuentaDeTop(const QVector<Token> &t, int k)
+{
+    if (k >= 0 && esSimbolo(t[k], "(")) {
+        const int cierra = cierreDe(t, k);
+        return cierra > 0 ? std::pair{unir(t, k + 1, cierra).trimmed(), cierra} : std::pair{QString(), k};
+    }
+    if (k >= 0 && (t[k].tipo == Token::Numero || esSimbolo(t[k], "?") || t[k].tipo == Token::Palabra))
+        return {t[k].texto, k};
+    return {QString(), k};
+}
+
+// SELECT [DISTINCT | ALL] TOP n [PERCENT] [WITH TIES]. TOP 100 PERCENT is every row; other percentages
+// are not used by the suite and read as every row too.
+bool TopALimit(Salida &s, int &i)
+{
+    const QVector<Token> &t = s.t;
+    if (!esPalabra(t[i], "TOP"))
+        return false;
+    const int ant = anteriorSignificativo(s.out, s.out.size() - 1);
+    if (ant < 0 || !(esPalabra(s.out[ant], "SELECT") || esPalabra(s.out[ant], "DISTINCT") ||
+                     esPalabra(s.out[ant], "ALL")))
+        return false;
+    const auto [cuenta, k] = CuentaDeTop(t, siguienteSignificativo(t, i + 1));
+    if (cuenta.isEmpty())
+        return false;
+    int fin = k;
+    const int p = siguienteSignificativo(t, k + 1);
+    const bool porcentaje = p >= 0 && esPalabra(t[p], "PERCENT");
+    if (porcentaje)
+        fin = p;
+    const int w = siguienteSignificativo(t, fin + 1);
+    if (w >= 0 && esPalabra(t[w], "WITH")) {
+        const int ties = siguienteSignificativo(t, w + 1);
+        if (ties >= 0 && esPalabra(t[ties], "TIES"))
+            fin = ties;
+    }
+    if (!porcentaje)
+        s.limites.last() = cuenta;
+    i = saltarBlancoDoble(t, s.out, fin);
+    return true;
+}
+
+bool MasEntreTextos(Salida &s, int &i)
+{
+    if (!esSimbolo(s.t[i], "+") || !s.uniones.contains(i))
+        return false;
+    s.out.append(Token{Token::Simbolo, QStringLiteral("||")});
+    return true;
+}
+
+const ReglaSalida kSegundaPasada[] = {
+    SugerenciaConWith, AbreParentesis, CierraParentesis, FinDeInstruccion, TopALimit, MasEntreTextos,
+};
+
+QVector<Token> SegundaPasada(const QVector<Token> &t)
+{
+    const QSet<int> uniones = UnionesDeTexto(t);
+    Salida s{t, uniones, {}};
+    s.out.reserve(t.size() + 4);
+    for (int i = 0; i < t.size(); ++i) {
+        bool tomado = false;
+        // Every rule takes a word or a symbol.
+        if (t[i].tipo == Token::Palabra || t[i].tipo == Token::Simbolo)
+            for (const ReglaSalida regla : kSegundaPasada)
+                if ((tomado = regla(s, i)))
+                    break;
+        if (!tomado)
+            s.out.append(t[i]);
+    }
+    if (!s.limites.first().isEmpty()) {
+        // After the last significant token, so that a trailing comment cannot swallow it.
+        const int ultimo = anteriorSignificativo(s.out, s.out.size() - 1);
+        s.out.insert(ultimo + 1, Token{Token::Espacio, QStringLiteral(" LIMIT ") + s.limites.first()});
+    }
+    return s.out;
+}
+
+} // namespace
 
 QString ResolverPrefijoAdmin(const QString &sql)
 {
@@ -445,385 +656,13 @@ QString ResolverPrefijoAdmin(const QString &sql)
 QString ASqlite(const QString &sql)
 {
     QVector<Token> t = Tokenizar(sql);
-
-    // 'a'N'b' is two literals (the second a column alias); once N goes they must not touch, or
-    // they would read as one literal holding an apostrophe.
-    for (int i = int(t.size()) - 1; i > 0; --i)
-        if (t[i].tipo == Token::Texto && t[i - 1].tipo == Token::Texto)
-            t.insert(i, Token{Token::Espacio, QStringLiteral(" ")});
-
-    // Pass 1: token-local rewrites, so later passes see the final names.
-    for (int i = 0; i < t.size(); ++i) {
-        Token &x = t[i];
-        if (x.tipo == Token::Texto) {
-            if (x.texto.startsWith(u'N') || x.texto.startsWith(u'n'))
-                x.texto.remove(0, 1);
-            // SQL Server reads day-first date texts (dd/mm/yy, dd/mm/yyyy) as dates; our files
-            // hold ISO dates, so such a literal becomes its ISO form.
-            const QString dentro = x.texto.mid(1, x.texto.size() - 2);
-            if (x.texto.size() >= 8 && SqliteFunctions::EsFechaDiaPrimero(dentro))
-                x.texto =
-                    u'\'' + SqliteFunctions::TextoFechaHora(*SqliteFunctions::LeerFechaHora(dentro)) + u'\'';
-            continue;
-        }
-        if (x.tipo == Token::Palabra) {
-            quitarPrefijoAdmin(x);
-            if (x.texto.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0) {
-                x.texto = QStringLiteral("last_insert_rowid()");
-                continue;
-            }
-        }
-        // dbo. / [dbo]. : the owner prefix.
-        if ((esPalabra(x, "dbo") || x.texto.compare(QLatin1String("[dbo]"), Qt::CaseInsensitive) == 0) &&
-            i + 1 < t.size() && esSimbolo(t[i + 1], ".")) {
-            x.texto.clear();
-            x.tipo = Token::Espacio;
-            t[i + 1].texto.clear();
-            t[i + 1].tipo = Token::Espacio;
-            continue;
-        }
-        if (x.tipo != Token::Palabra)
-            continue;
-        const QString up = x.texto.toUpper();
-        const int sig = siguienteSignificativo(t, i + 1);
-        const bool llamada = sig >= 0 && esSimbolo(t[sig], "(");
-        if (llamada && up == u"ISNULL") {
-            x.texto = QStringLiteral("IFNULL");
-        } else if (llamada && (up == u"LEFT" || up == u"RIGHT")) {
-            const int ant = anteriorSignificativo(t, i - 1);
-            // "LEFT (" after a table name could only be a join written with a derived table.
-            if (!(ant >= 0 && (t[ant].tipo == Token::Palabra || t[ant].tipo == Token::Corchete) &&
-                  !funcionesTexto().contains(t[ant].texto.toUpper()) &&
-                  !QStringList{"SELECT", "WHERE", "AND", "OR", "ON", "BY", "THEN", "ELSE", "WHEN", "DISTINCT",
-                               "NOT", "LIKE", "IN", "SET", "AS", "RETURN"}
-                       .contains(t[ant].texto.toUpper())))
-                x.texto = up == u"LEFT" ? QStringLiteral("SV_LEFT") : QStringLiteral("SV_RIGHT");
-        } else if (llamada && up == u"CONVERT") {
-            // CONVERT(type, value [, style]) -> SV_CONVERT('type', value [, style])
-            const int cierra = cierreDe(t, sig);
-            int coma = -1, nivel = 0;
-            for (int k = sig + 1; cierra > 0 && k < cierra; ++k) {
-                if (esSimbolo(t[k], "("))
-                    ++nivel;
-                else if (esSimbolo(t[k], ")"))
-                    --nivel;
-                else if (nivel == 0 && esSimbolo(t[k], ",")) {
-                    coma = k;
-                    break;
-                }
-            }
-            if (coma > 0) {
-                const QString tipo = unir(t, sig + 1, coma).simplified().remove(u' ').toLower();
-                for (int k = sig + 1; k < coma; ++k)
-                    t[k] = Token{Token::Espacio, QString()};
-                t[sig + 1] = literal(tipo);
-                x.texto = QStringLiteral("SV_CONVERT");
-            }
-        } else if (llamada && up == u"CAST") {
-            // CAST(value AS date type) -> SV_CONVERT('datetime', value); other casts SQLite reads.
-            const int cierra = cierreDe(t, sig);
-            int as = -1, nivel = 0;
-            for (int k = sig + 1; cierra > 0 && k < cierra; ++k) {
-                if (esSimbolo(t[k], "("))
-                    ++nivel;
-                else if (esSimbolo(t[k], ")"))
-                    --nivel;
-                else if (nivel == 0 && esPalabra(t[k], "AS"))
-                    as = k;
-            }
-            if (as > 0) {
-                const QString tipo = unir(t, as + 1, cierra).simplified().remove(u' ').toLower();
-                if (tipo.startsWith(u"date") || tipo == u"smalldatetime") {
-                    for (int k = as; k < cierra; ++k)
-                        t[k] = Token{Token::Espacio, QString()};
-                    t[sig].texto = QStringLiteral("(") + literal(tipo).texto + QStringLiteral(", ");
-                    x.texto = QStringLiteral("SV_CONVERT");
-                }
-            }
-        } else if (llamada &&
-                   (up == u"DATEADD" || up == u"DATEDIFF" || up == u"DATEPART" || up == u"DATENAME")) {
-            const int parte = siguienteSignificativo(t, sig + 1);
-            if (parte >= 0 && t[parte].tipo == Token::Palabra)
-                t[parte] = literal(t[parte].texto.toLower());
-        } else if ((up == u"DELETE" || up == u"INSERT") && sig >= 0 &&
-                   (t[sig].tipo == Token::Palabra || t[sig].tipo == Token::Corchete ||
-                    t[sig].tipo == Token::Comillas) &&
-                   !esPalabra(t[sig], up == u"DELETE" ? "FROM" : "INTO")) {
-            // T-SQL lets "DELETE table" and "INSERT table" leave out FROM and INTO.
-            const int ant = anteriorSignificativo(t, i - 1);
-            if (ant < 0 || esSimbolo(t[ant], ";") || t[ant].tipo == Token::Palabra)
-                if (!(ant >= 0 && QStringList{"ON", "OF", "INSTEAD", "AFTER", "BEFORE", "FOR"}.contains(
-                                      t[ant].texto.toUpper())))
-                    x.texto += up == u"DELETE" ? QStringLiteral(" FROM") : QStringLiteral(" INTO");
-        } else if (up == u"TRAN") {
-            const int ant = anteriorSignificativo(t, i - 1);
-            if (ant >= 0 &&
-                (esPalabra(t[ant], "BEGIN") || esPalabra(t[ant], "COMMIT") || esPalabra(t[ant], "ROLLBACK")))
-                x.texto = QStringLiteral("TRANSACTION");
-        }
-    }
-
-    const QSet<int> uniones = UnionesDeTexto(t);
-
-    // Pass 2: table hints, TOP and "+" between texts; LIMIT goes at the end of the query that
-    // carried the TOP (the statement, or the parenthesis of a subquery).
-    QVector<Token> out;
-    out.reserve(t.size() + 4);
-    QVector<QString> limites{QString()};
-    for (int i = 0; i < t.size(); ++i) {
-        const Token &x = t[i];
-        if (esPalabra(x, "WITH")) {
-            const int abre = siguienteSignificativo(t, i + 1);
-            if (abre >= 0 && esSimbolo(t[abre], "(")) {
-                const int fin = finSugerencia(t, abre);
-                if (fin > 0) {
-                    i = saltarBlancoDoble(t, out, fin);
-                    continue;
-                }
-            }
-        }
-        if (esSimbolo(x, "(")) {
-            const int fin = finSugerencia(t, i);
-            const int ant = anteriorSignificativo(out, out.size() - 1);
-            if (fin > 0 && ant >= 0 &&
-                (out[ant].tipo == Token::Palabra || out[ant].tipo == Token::Corchete ||
-                 out[ant].tipo == Token::Comillas)) {
-                i = saltarBlancoDoble(t, out, fin);
-                continue;
-            }
-            limites.append(QString());
-            out.append(x);
-            continue;
-        }
-        if (esSimbolo(x, ")")) {
-            if (limites.size() > 1) {
-                const QString lim = limites.takeLast();
-                if (!lim.isEmpty())
-                    out.append(Token{Token::Espacio, QStringLiteral(" LIMIT ") + lim + u' '});
-            }
-            out.append(x);
-            continue;
-        }
-        if (esSimbolo(x, ";")) {
-            if (!limites.last().isEmpty()) {
-                out.append(Token{Token::Espacio, QStringLiteral(" LIMIT ") + limites.last()});
-                limites.last().clear();
-            }
-            out.append(x);
-            continue;
-        }
-        if (esPalabra(x, "TOP")) {
-            const int ant = anteriorSignificativo(out, out.size() - 1);
-            if (ant >= 0 && (esPalabra(out[ant], "SELECT") || esPalabra(out[ant], "DISTINCT") ||
-                             esPalabra(out[ant], "ALL"))) {
-                int k = siguienteSignificativo(t, i + 1);
-                QString cuenta;
-                if (k >= 0 && esSimbolo(t[k], "(")) {
-                    const int cierra = cierreDe(t, k);
-                    if (cierra > 0) {
-                        cuenta = unir(t, k + 1, cierra).trimmed();
-                        k = cierra;
-                    }
-                } else if (k >= 0 && (t[k].tipo == Token::Numero || esSimbolo(t[k], "?") ||
-                                      t[k].tipo == Token::Palabra)) {
-                    cuenta = t[k].texto;
-                }
-                if (!cuenta.isEmpty()) {
-                    int fin = k;
-                    const int p = siguienteSignificativo(t, k + 1);
-                    bool porcentaje = false;
-                    if (p >= 0 && esPalabra(t[p], "PERCENT")) {
-                        porcentaje = true;
-                        fin = p;
-                    }
-                    const int w = siguienteSignificativo(t, fin + 1);
-                    if (w >= 0 && esPalabra(t[w], "WITH")) {
-                        const int ties = siguienteSignificativo(t, w + 1);
-                        if (ties >= 0 && esPalabra(t[ties], "TIES"))
-                            fin = ties;
-                    }
-                    // TOP 100 PERCENT is every row; other percentages are not used by the suite
-                    // and read as every row too.
-                    if (!porcentaje)
-                        limites.last() = cuenta;
-                    i = saltarBlancoDoble(t, out, fin);
-                    continue;
-                }
-            }
-        }
-        if (esSimbolo(x, "+") && uniones.contains(i)) {
-            out.append(Token{Token::Simbolo, QStringLiteral("||")});
-            continue;
-        }
-        out.append(x);
-    }
-    if (!limites.first().isEmpty()) {
-        // After the last significant token, so that a trailing comment cannot swallow it.
-        const int ultimo = anteriorSignificativo(out, out.size() - 1);
-        out.insert(ultimo + 1, Token{Token::Espacio, QStringLiteral(" LIMIT ") + limites.first()});
-    }
+    SepararLiteralesJuntos(t);
+    PrimeraPasada(t);
     QString s;
-    for (const Token &x : out)
+    s.reserve(sql.size() + 16);
+    for (const Token &x : SegundaPasada(t))
         s += x.texto;
     return s;
-}
-
-QStringList DividirLote(const QString &sql)
-{
-    static const QSet<QString> inicios = {
-        QStringLiteral("INSERT"),   QStringLiteral("UPDATE"),  QStringLiteral("DELETE"),
-        QStringLiteral("SELECT"),   QStringLiteral("BEGIN"),   QStringLiteral("COMMIT"),
-        QStringLiteral("ROLLBACK"), QStringLiteral("CREATE"),  QStringLiteral("DROP"),
-        QStringLiteral("ALTER"),    QStringLiteral("EXEC"),    QStringLiteral("EXECUTE"),
-        QStringLiteral("TRUNCATE"), QStringLiteral("DECLARE"), QStringLiteral("SET"),
-        QStringLiteral("PRINT"),    QStringLiteral("MERGE")};
-    const QVector<Token> t = Tokenizar(sql);
-    QStringList partes;
-    QString actual;
-    QString primera; // first word of the current statement
-    bool insertConValores = false;
-    bool updateConSet = false;
-    int nivel = 0;
-    int bloque = 0; // open CASE ... END and BEGIN ... END (trigger bodies) of the statement
-    auto cerrar = [&]() {
-        if (!actual.trimmed().isEmpty())
-            partes.append(actual);
-        actual.clear();
-        primera.clear();
-        insertConValores = false;
-        updateConSet = false;
-    };
-    for (int i = 0; i < t.size(); ++i) {
-        const Token &x = t[i];
-        if (esSimbolo(x, "("))
-            ++nivel;
-        else if (esSimbolo(x, ")"))
-            nivel = qMax(0, nivel - 1);
-        if (x.tipo == Token::Palabra) {
-            const QString w = x.texto.toUpper();
-            if (w == u"CASE") {
-                ++bloque;
-            } else if (w == u"BEGIN" && !primera.isEmpty()) {
-                const int sig = siguienteSignificativo(t, i + 1);
-                if (sig < 0 || !(esPalabra(t[sig], "TRAN") || esPalabra(t[sig], "TRANSACTION")))
-                    ++bloque;
-            } else if (w == u"END" && bloque > 0) {
-                --bloque;
-            }
-        }
-        if (nivel == 0 && bloque == 0 && esSimbolo(x, ";")) {
-            cerrar();
-            continue;
-        }
-        if (x.tipo == Token::Espacio && nivel == 0 && bloque == 0 && !primera.isEmpty() &&
-            (x.texto.contains(u'\n') || x.texto.contains(u'\r'))) {
-            const int sig = siguienteSignificativo(t, i + 1);
-            if (sig >= 0 && t[sig].tipo == Token::Palabra) {
-                const QString w = t[sig].texto.toUpper();
-                bool nueva = inicios.contains(w);
-                const int ant = anteriorSignificativo(t, i - 1);
-                const QString previa = ant >= 0 ? t[ant].texto.toUpper() : QString();
-                if (nueva && w == u"SELECT") {
-                    if (QStringList{"UNION", "ALL", "EXCEPT", "INTERSECT", "AS", "(", "EXISTS", "IN"}
-                            .contains(previa) ||
-                        (primera == u"INSERT" && !insertConValores) || (primera == u"WITH" && previa == u")"))
-                        nueva = false;
-                }
-                if (nueva && w == u"SET" && primera == u"UPDATE" && !updateConSet)
-                    nueva = false;
-                if (nueva && (w == u"INSERT" || w == u"UPDATE" || w == u"DELETE") &&
-                    QStringList{"OF", "ON", "AFTER", "BEFORE", "FOR", "INSTEAD"}.contains(previa))
-                    nueva = false;
-                if (nueva && primera == u"BEGIN" && previa == u"BEGIN")
-                    nueva = false;
-                if (nueva) {
-                    actual += x.texto;
-                    cerrar();
-                    continue;
-                }
-            }
-        }
-        if (x.tipo == Token::Palabra) {
-            const QString w = x.texto.toUpper();
-            if (primera.isEmpty())
-                primera = w;
-            else if (primera == u"INSERT" && (w == u"VALUES" || w == u"SELECT" || w == u"DEFAULT"))
-                insertConValores = true;
-            else if (primera == u"UPDATE" && w == u"SET")
-                updateConSet = true;
-        }
-        actual += x.texto;
-    }
-    cerrar();
-    return partes;
-}
-
-bool UnaInstruccion(const QString &sql)
-{
-    // Words T-SQL reserves to begin a statement: none of them can stand bare inside a query.
-    static const QSet<QString> ajenas = {
-        QStringLiteral("INSERT"),     QStringLiteral("UPDATE"),    QStringLiteral("DELETE"),
-        QStringLiteral("DROP"),       QStringLiteral("CREATE"),    QStringLiteral("ALTER"),
-        QStringLiteral("EXEC"),       QStringLiteral("EXECUTE"),   QStringLiteral("TRUNCATE"),
-        QStringLiteral("DECLARE"),    QStringLiteral("MERGE"),     QStringLiteral("GRANT"),
-        QStringLiteral("REVOKE"),     QStringLiteral("DENY"),      QStringLiteral("SHUTDOWN"),
-        QStringLiteral("BACKUP"),     QStringLiteral("RESTORE"),   QStringLiteral("DBCC"),
-        QStringLiteral("USE"),        QStringLiteral("WAITFOR"),   QStringLiteral("IF"),
-        QStringLiteral("WHILE"),      QStringLiteral("KILL"),      QStringLiteral("RECONFIGURE"),
-        QStringLiteral("SET"),        QStringLiteral("PRINT"),     QStringLiteral("BEGIN"),
-        QStringLiteral("COMMIT"),     QStringLiteral("ROLLBACK"),  QStringLiteral("SAVE"),
-        QStringLiteral("RAISERROR"),  QStringLiteral("GOTO"),      QStringLiteral("RETURN"),
-        QStringLiteral("OPEN"),       QStringLiteral("CLOSE"),     QStringLiteral("FETCH"),
-        QStringLiteral("DEALLOCATE"), QStringLiteral("BULK"),      QStringLiteral("CHECKPOINT"),
-        QStringLiteral("READTEXT"),   QStringLiteral("WRITETEXT"), QStringLiteral("UPDATETEXT")};
-    const QStringList partes = DividirLote(sql);
-    if (partes.size() != 1)
-        return false;
-    // SQL Server also runs "SELECT 1 DELETE FROM T", written on one line, as two statements: in a
-    // query or a procedure call no statement word may stand outside parentheses and CASE ... END.
-    const QVector<Token> t = Tokenizar(partes.first());
-    QString primera;
-    bool cuerpoCte = false; // WITH: the statement after the common table expressions has begun
-    int nivel = 0;
-    int bloque = 0;
-    for (int i = 0; i < t.size(); ++i) {
-        const Token &x = t[i];
-        if (esSimbolo(x, "("))
-            ++nivel;
-        else if (esSimbolo(x, ")"))
-            nivel = qMax(0, nivel - 1);
-        if (x.tipo != Token::Palabra)
-            continue;
-        const QString w = x.texto.toUpper();
-        if (primera.isEmpty()) {
-            primera = w;
-            continue;
-        }
-        if (w == u"CASE")
-            ++bloque;
-        else if (w == u"END" && bloque > 0)
-            --bloque;
-        if (nivel > 0 || bloque > 0)
-            continue;
-        if (primera != u"SELECT" && primera != u"WITH" && primera != u"EXEC" && primera != u"EXECUTE")
-            continue;
-        const int ant = anteriorSignificativo(t, i - 1);
-        const QString previa = ant >= 0 ? t[ant].texto.toUpper() : QString();
-        if (primera == u"WITH" && !cuerpoCte && previa == u")" &&
-            (w == u"SELECT" || w == u"INSERT" || w == u"UPDATE" || w == u"DELETE" || w == u"MERGE")) {
-            cuerpoCte = true;
-            continue;
-        }
-        if (w == u"SELECT") {
-            if (primera == u"EXEC" || primera == u"EXECUTE" ||
-                !QStringList{"UNION", "ALL", "EXCEPT", "INTERSECT"}.contains(previa))
-                return false;
-            continue;
-        }
-        if (ajenas.contains(w))
-            return false;
-    }
-    return true;
 }
 
 } // namespace SqlDialect

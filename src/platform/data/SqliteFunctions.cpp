@@ -1,152 +1,20 @@
 #include "SqliteFunctions.h"
 
+#include "LecturaIso.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <sqlite3.h>
 
 namespace SqliteFunctions
 {
-
-QString TextoFecha(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString TextoFechaHora(const QDateTime &dt)
-{
-    if (dt.time() == QTime(0, 0))
-        return TextoFecha(dt.date());
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-namespace
-{
-
-const QRegularExpression &reDiaPrimero()
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
-    return re;
-}
-
-const QRegularExpression &reIso()
-{
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3})\d*)?)?)?\s*$)"));
-    return re;
-}
-
-const QRegularExpression &reCompacta()
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*(\d{4})(\d{2})(\d{2})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
-    return re;
-}
-
-std::optional<QDateTime> armar(int y, int m, int d, int hh, int mm, int ss, int ms = 0)
-{
-    const QDate fecha(y, m, d);
-    const QTime hora(hh, mm, ss, ms);
-    if (!fecha.isValid() || !hora.isValid())
-        return std::nullopt;
-    return QDateTime(fecha, hora);
-}
-
-} // namespace
-
-// The two forms our files hold, read without a regular expression: reading dates is on the path of
-// every recordset row.
-static std::optional<QDateTime> leerIsoRapido(const QString &t)
-{
-    const qsizetype n = t.size();
-    if (n != 10 && n != 19)
-        return std::nullopt;
-    auto dig = [&](int i) { return t[i].unicode() >= '0' && t[i].unicode() <= '9'; };
-    auto num = [&](int i, int largo) {
-        int v = 0;
-        for (int k = i; k < i + largo; ++k)
-            v = v * 10 + (t[k].unicode() - '0');
-        return v;
-    };
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (!dig(i))
-            return std::nullopt;
-    if (t[4] != u'-' || t[7] != u'-')
-        return std::nullopt;
-    int hh = 0, mm = 0, ss = 0;
-    if (n == 19) {
-        if (t[10] != u' ' && t[10] != u'T')
-            return std::nullopt;
-        if (t[13] != u':' || t[16] != u':')
-            return std::nullopt;
-        for (int i : {11, 12, 14, 15, 17, 18})
-            if (!dig(i))
-                return std::nullopt;
-        hh = num(11, 2);
-        mm = num(14, 2);
-        ss = num(17, 2);
-    }
-    return armar(num(0, 4), num(5, 2), num(8, 2), hh, mm, ss);
-}
-
-std::optional<QDateTime> LeerFechaHora(const QString &texto)
-{
-    if (const auto rapido = leerIsoRapido(texto))
-        return rapido;
-    auto m = reIso().match(texto);
-    if (m.hasMatch())
-        return armar(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                     m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
-                     m.captured(7).leftJustified(3, u'0').toInt());
-    m = reDiaPrimero().match(texto);
-    if (m.hasMatch()) {
-        int y = m.captured(3).toInt();
-        if (m.captured(3).size() == 2)
-            y += y < 50 ? 2000 : 1900;
-        return armar(y, m.captured(2).toInt(), m.captured(1).toInt(), m.captured(4).toInt(),
-                     m.captured(5).toInt(), m.captured(6).toInt());
-    }
-    m = reCompacta().match(texto);
-    if (m.hasMatch())
-        return armar(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                     m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    return std::nullopt;
-}
-
-bool EsFechaDiaPrimero(const QString &texto)
-{
-    return reDiaPrimero().match(texto).hasMatch() && LeerFechaHora(texto).has_value();
-}
-
-int CompararSinMayusculas(const char *a, int la, const char *b, int lb)
-{
-    while (la > 0 && a[la - 1] == ' ')
-        --la;
-    while (lb > 0 && b[lb - 1] == ' ')
-        --lb;
-    const int n = qMin(la, lb);
-    for (int i = 0; i < n; ++i) {
-        const unsigned char ca = static_cast<unsigned char>(a[i]);
-        const unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 0x80 || cb >= 0x80) {
-            // Accented letters: fold the rest as Unicode text.
-            const QString sa = QString::fromUtf8(a + i, la - i);
-            const QString sb = QString::fromUtf8(b + i, lb - i);
-            const int c = sa.compare(sb, Qt::CaseInsensitive);
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        }
-        const int fa = (ca >= 'A' && ca <= 'Z') ? ca + 32 : ca;
-        const int fb = (cb >= 'A' && cb <= 'Z') ? cb + 32 : cb;
-        if (fa != fb)
-            return fa < fb ? -1 : 1;
-    }
-    return la == lb ? 0 : (la < lb ? -1 : 1);
-}
 
 namespace
 {
@@ -199,42 +67,6 @@ QDateTime sinZona(const QDate &fecha, const QTime &hora)
     return QDateTime(fecha, hora, Qt::UTC);
 }
 
-// The two forms our files hold ('yyyy-mm-dd' and 'yyyy-mm-dd hh:mm:ss'), read straight from the value's
-// bytes: these functions run once per row of the statements that call them.
-std::optional<QDateTime> fechaIso(const unsigned char *t, int n)
-{
-    if (!t || (n != 10 && n != 19))
-        return std::nullopt;
-    auto dig = [&](int i) { return t[i] >= '0' && t[i] <= '9'; };
-    auto num = [&](int i, int largo) {
-        int v = 0;
-        for (int k = i; k < i + largo; ++k)
-            v = v * 10 + (t[k] - '0');
-        return v;
-    };
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (!dig(i))
-            return std::nullopt;
-    if (t[4] != '-' || t[7] != '-')
-        return std::nullopt;
-    int hh = 0, mm = 0, ss = 0;
-    if (n == 19) {
-        if ((t[10] != ' ' && t[10] != 'T') || t[13] != ':' || t[16] != ':')
-            return std::nullopt;
-        for (int i : {11, 12, 14, 15, 17, 18})
-            if (!dig(i))
-                return std::nullopt;
-        hh = num(11, 2);
-        mm = num(14, 2);
-        ss = num(17, 2);
-    }
-    const QDate fecha(num(0, 4), num(5, 2), num(8, 2));
-    const QTime hora(hh, mm, ss);
-    if (!fecha.isValid() || !hora.isValid())
-        return std::nullopt;
-    return sinZona(fecha, hora);
-}
-
 // The value as a date; *desborde (when given) tells a number that no date can hold from a NULL or a
 // text that is not a date.
 std::optional<QDateTime> fechaDe(sqlite3_value *v, bool *desborde = nullptr)
@@ -253,8 +85,10 @@ std::optional<QDateTime> fechaDe(sqlite3_value *v, bool *desborde = nullptr)
         }
         return sinZona(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(qint64(std::llround(dias * 86400000.0)));
     }
-    if (const auto iso = fechaIso(sqlite3_value_text(v), sqlite3_value_bytes(v)))
-        return iso;
+    // The forms our files hold, straight from the value's bytes: these functions run once per row of
+    // the statements that call them.
+    if (const auto iso = LeerIso(sqlite3_value_text(v), sqlite3_value_bytes(v)))
+        return sinZona(iso->first, iso->second);
     const auto f = LeerFechaHora(texto(v));
     if (!f)
         return std::nullopt;
@@ -645,133 +479,129 @@ void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, r);
 }
 
-// CONVERT(type, value [, style]) after the rewrite turned the type into a text.
-void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+// The target type of CONVERT as the rewrite wrote it: "varchar(10)", "decimal(12,2)", "int".
+struct TipoDestino {
+    QString nombre;
+    int largo = -1;  // length or precision; -1 without one (or max, or past 8000)
+    int escala = -1; // decimals; -1 without them
+};
+
+TipoDestino leerTipo(const QString &texto)
 {
-    if (nulo(argv[1]))
-        return sqlite3_result_null(ctx);
-    QString tipo = texto(argv[0]).toLower();
-    const int estilo = argc > 2 && !nulo(argv[2]) ? sqlite3_value_int(argv[2]) : -1;
-    int largo = -1, escala = -1;
+    TipoDestino t{texto.toLower()};
+    // Most types come bare: no regular expression for them, as this runs once per row.
+    if (!t.nombre.contains(u'('))
+        return t;
     static const QRegularExpression reParams(QStringLiteral(R"(^([a-z0-9_]+)\((\w+)(?:,(\d+))?\)$)"));
-    const auto m = tipo.contains(u'(') ? reParams.match(tipo) : QRegularExpressionMatch();
-    if (m.hasMatch()) {
-        tipo = m.captured(1);
-        bool ok = false;
-        largo = m.captured(2) == u"max" ? -1 : m.captured(2).toInt(&ok);
-        if (!ok || largo > 8000)
-            largo = -1;
-        if (!m.captured(3).isEmpty())
-            escala = qMin(m.captured(3).toInt(&ok), 38); // SQL Server's largest scale
-        if (!ok)
-            escala = 38;
-    }
-    if (tipo.contains(u"char") || tipo == u"text" || tipo == u"ntext") {
-        QString s;
-        const int t = sqlite3_value_type(argv[1]);
-        const auto f = (t == SQLITE_TEXT && estilo >= 0) ? LeerFechaHora(texto(argv[1])) : std::nullopt;
-        if (f) {
-            switch (estilo) {
-            case 103:
-                s = f->toString(QStringLiteral("dd/MM/yyyy"));
-                break;
-            case 3:
-                s = f->toString(QStringLiteral("dd/MM/yy"));
-                break;
-            case 101:
-                s = f->toString(QStringLiteral("MM/dd/yyyy"));
-                break;
-            case 1:
-                s = f->toString(QStringLiteral("MM/dd/yy"));
-                break;
-            case 104:
-                s = f->toString(QStringLiteral("dd.MM.yyyy"));
-                break;
-            case 105:
-                s = f->toString(QStringLiteral("dd-MM-yyyy"));
-                break;
-            case 112:
-                s = f->toString(QStringLiteral("yyyyMMdd"));
-                break;
-            case 108:
-            case 8:
-            case 24:
-                s = f->toString(QStringLiteral("HH:mm:ss"));
-                break;
-            case 23:
-                s = f->toString(QStringLiteral("yyyy-MM-dd"));
-                break;
-            case 120:
-            case 20:
-                s = f->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                break;
-            case 121:
-            case 21:
-                s = f->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-                break;
-            default:
-                s = texto(argv[1]);
-            }
-        } else {
-            s = textoDeValor(argv[1]);
-        }
-        if (largo >= 0)
-            s.truncate(largo);
-        return devolverTexto(ctx, s);
-    }
-    if (tipo.contains(u"date") || tipo.contains(u"time")) {
-        std::optional<QDateTime> f;
-        if (sqlite3_value_type(argv[1]) == SQLITE_TEXT && estilo == 101) {
-            const QStringList p = texto(argv[1]).trimmed().split(u'/');
-            if (p.size() == 3)
-                f = LeerFechaHora(p[1] + u'/' + p[0] + u'/' + p[2]);
-        } else {
-            f = fechaDe(argv[1]);
-        }
-        if (!f)
-            return sqlite3_result_error(ctx, "Error de conversion de texto a fecha", -1);
-        return devolverFecha(ctx, *f, tipo == u"date");
-    }
-    const int t = sqlite3_value_type(argv[1]);
-    double valor;
-    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
-        valor = sqlite3_value_double(argv[1]);
+    const auto m = reParams.match(t.nombre);
+    if (!m.hasMatch())
+        return t;
+    t.nombre = m.captured(1);
+    bool ok = false;
+    t.largo = m.captured(2) == u"max" ? -1 : m.captured(2).toInt(&ok);
+    if (!ok || t.largo > 8000)
+        t.largo = -1;
+    if (!m.captured(3).isEmpty())
+        t.escala = qMin(m.captured(3).toInt(&ok), 38); // SQL Server's largest scale
+    if (!ok)
+        t.escala = 38;
+    return t;
+}
+
+// The date styles of CONVERT to a text, in QDateTime's format.
+struct EstiloFecha {
+    int estilo;
+    const char16_t *formato;
+};
+
+constexpr EstiloFecha kEstilosFecha[] = {
+    {103, u"dd/MM/yyyy"},
+    {3, u"dd/MM/yy"},
+    {101, u"MM/dd/yyyy"},
+    {1, u"MM/dd/yy"},
+    {104, u"dd.MM.yyyy"},
+    {105, u"dd-MM-yyyy"},
+    {112, u"yyyyMMdd"},
+    {108, u"HH:mm:ss"},
+    {8, u"HH:mm:ss"},
+    {24, u"HH:mm:ss"},
+    {23, u"yyyy-MM-dd"},
+    {120, u"yyyy-MM-dd HH:mm:ss"},
+    {20, u"yyyy-MM-dd HH:mm:ss"},
+    {121, u"yyyy-MM-dd HH:mm:ss.zzz"},
+    {21, u"yyyy-MM-dd HH:mm:ss.zzz"},
+};
+
+// CONVERT(varchar(n), value [, style]): a date text is written in a style of the table; any other
+// style, or a value that is not a date, leaves the text as it is.
+void convertirATexto(sqlite3_context *ctx, sqlite3_value *valor, int estilo, int largo)
+{
+    QString s;
+    const auto f = (sqlite3_value_type(valor) == SQLITE_TEXT && estilo >= 0) ? LeerFechaHora(texto(valor))
+                                                                             : std::nullopt;
+    if (f) {
+        const auto e = std::find_if(std::begin(kEstilosFecha), std::end(kEstilosFecha),
+                                    [estilo](const EstiloFecha &x) { return x.estilo == estilo; });
+        s = e != std::end(kEstilosFecha) ? f->toString(QStringView(e->formato)) : texto(valor);
     } else {
-        bool ok = false;
-        valor = texto(argv[1]).trimmed().toDouble(&ok);
-        if (!ok)
-            return sqlite3_result_error(ctx, "Error de conversion del valor a numero", -1);
+        s = textoDeValor(valor);
     }
-    if (!std::isfinite(valor))
-        return sqlite3_result_error(ctx, "Error de desbordamiento aritmético al convertir el valor a número.",
+    if (largo >= 0)
+        s.truncate(largo);
+    devolverTexto(ctx, s);
+}
+
+// CONVERT(date or datetime, value [, style]); style 101 reads the month first.
+void convertirAFecha(sqlite3_context *ctx, sqlite3_value *valor, const QString &tipo, int estilo)
+{
+    std::optional<QDateTime> f;
+    if (sqlite3_value_type(valor) == SQLITE_TEXT && estilo == 101) {
+        const QStringList p = texto(valor).trimmed().split(u'/');
+        if (p.size() == 3)
+            f = LeerFechaHora(p[1] + u'/' + p[0] + u'/' + p[2]);
+    } else {
+        f = fechaDe(valor);
+    }
+    if (!f)
+        return sqlite3_result_error(ctx, "Error de conversion de texto a fecha", -1);
+    devolverFecha(ctx, *f, tipo == u"date");
+}
+
+// The range each integer type holds; a value outside it is an overflow, as in SQL Server. Any other
+// integer type is an int.
+struct RangoEntero {
+    const char16_t *tipo;
+    double menor, mayor;
+};
+
+constexpr RangoEntero kRangosEnteros[] = {
+    {u"bigint", -9223372036854775808.0, 9223372036854774784.0}, // the largest double below 2^63
+    {u"smallint", -32768.0, 32767.0},
+    {u"tinyint", 0.0, 255.0},
+    {u"int", -2147483648.0, 2147483647.0},
+};
+
+void convertirAEntero(sqlite3_context *ctx, double valor, const QString &tipo)
+{
+    const auto r = std::find_if(std::begin(kRangosEnteros), std::end(kRangosEnteros) - 1,
+                                [&tipo](const RangoEntero &x) { return tipo == QStringView(x.tipo); });
+    const double truncado = std::trunc(valor);
+    if (truncado < r->menor || truncado > r->mayor)
+        return sqlite3_result_error(ctx,
+                                    QStringLiteral("Error de desbordamiento aritmético al convertir el valor "
+                                                   "al tipo de datos %1.")
+                                        .arg(tipo)
+                                        .toUtf8()
+                                        .constData(),
                                     -1);
-    if (tipo == u"bit")
-        return sqlite3_result_int64(ctx, valor != 0 ? 1 : 0);
-    if (tipo.contains(u"int")) {
-        // Each integer type holds its own range; a value outside it is an overflow, as in SQL Server.
-        double menor = -2147483648.0, mayor = 2147483647.0;
-        if (tipo == u"bigint") {
-            menor = -9223372036854775808.0;
-            mayor = 9223372036854774784.0; // the largest double below 2^63
-        } else if (tipo == u"smallint") {
-            menor = -32768.0;
-            mayor = 32767.0;
-        } else if (tipo == u"tinyint") {
-            menor = 0.0;
-            mayor = 255.0;
-        }
-        const double truncado = std::trunc(valor);
-        if (truncado < menor || truncado > mayor)
-            return sqlite3_result_error(
-                ctx,
-                QStringLiteral("Error de desbordamiento aritmético al convertir el valor "
-                               "al tipo de datos %1.")
-                    .arg(tipo)
-                    .toUtf8()
-                    .constData(),
-                -1);
-        return sqlite3_result_int64(ctx, qint64(truncado));
-    }
+    sqlite3_result_int64(ctx, qint64(truncado));
+}
+
+// money, decimal(p, s) and the floating types: the range of the fixed ones, then rounded to the scale.
+void convertirADecimal(sqlite3_context *ctx, double valor, const TipoDestino &destino)
+{
+    const QString &tipo = destino.nombre;
+    int escala = destino.escala;
     if ((tipo == u"money" && std::fabs(valor) >= 922337203685477.5808) ||
         (tipo == u"smallmoney" && std::fabs(valor) >= 214748.3648))
         return sqlite3_result_error(ctx,
@@ -780,11 +610,11 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
                                     -1);
     if (tipo == u"money" || tipo == u"smallmoney")
         escala = 4;
-    if (escala < 0 && (tipo == u"decimal" || tipo == u"numeric"))
-        escala = 0;
     if (tipo == u"decimal" || tipo == u"numeric") {
+        if (escala < 0)
+            escala = 0;
         // decimal(p, s) holds fewer than 10^(p - s) whole units; decimal alone is decimal(18, 0).
-        const int precision = largo > 0 ? qMin(largo, 38) : 18;
+        const int precision = destino.largo > 0 ? qMin(destino.largo, 38) : 18;
         if (std::fabs(valor) >= std::pow(10.0, precision - escala))
             return sqlite3_result_error(ctx,
                                         "Error de desbordamiento aritmético al convertir el valor al tipo "
@@ -798,6 +628,43 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             valor = redondeado;
     }
     sqlite3_result_double(ctx, valor);
+}
+
+void convertirANumero(sqlite3_context *ctx, sqlite3_value *v, const TipoDestino &destino)
+{
+    const int t = sqlite3_value_type(v);
+    double valor;
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+        valor = sqlite3_value_double(v);
+    } else {
+        bool ok = false;
+        valor = texto(v).trimmed().toDouble(&ok);
+        if (!ok)
+            return sqlite3_result_error(ctx, "Error de conversion del valor a numero", -1);
+    }
+    if (!std::isfinite(valor))
+        return sqlite3_result_error(ctx, "Error de desbordamiento aritmético al convertir el valor a número.",
+                                    -1);
+    if (destino.nombre == u"bit")
+        return sqlite3_result_int64(ctx, valor != 0 ? 1 : 0);
+    if (destino.nombre.contains(u"int"))
+        return convertirAEntero(ctx, valor, destino.nombre);
+    convertirADecimal(ctx, valor, destino);
+}
+
+// CONVERT(type, value [, style]) after the rewrite turned the type into a text.
+void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (nulo(argv[1]))
+        return sqlite3_result_null(ctx);
+    const TipoDestino destino = leerTipo(texto(argv[0]));
+    const QString &tipo = destino.nombre;
+    const int estilo = argc > 2 && !nulo(argv[2]) ? sqlite3_value_int(argv[2]) : -1;
+    if (tipo.contains(u"char") || tipo == u"text" || tipo == u"ntext")
+        return convertirATexto(ctx, argv[1], estilo, destino.largo);
+    if (tipo.contains(u"date") || tipo.contains(u"time"))
+        return convertirAFecha(ctx, argv[1], tipo, estilo);
+    convertirANumero(ctx, argv[1], destino);
 }
 
 int colacionNoCase(void *, int la, const void *a, int lb, const void *b)

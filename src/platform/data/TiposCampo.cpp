@@ -1,5 +1,6 @@
 #include "TiposCampo.h"
 
+#include "LecturaIso.h"
 #include "SqliteFunctions.h"
 
 #include <QDate>
@@ -143,32 +144,12 @@ TipoDeclarado TipoDeQt(const QMetaType &tipo)
 
 QVariant FechaIso(const char *p, qsizetype n, bool soloFecha)
 {
-    if (n != 10 && n != 19)
+    const auto iso = SqliteFunctions::LeerIso(p, n);
+    if (!iso)
         return QVariant();
-    auto dig = [p](int i) { return p[i] >= '0' && p[i] <= '9'; };
-    auto num = [p](int i, int largo) {
-        int v = 0;
-        for (int k = i; k < i + largo; ++k)
-            v = v * 10 + (p[k] - '0');
-        return v;
-    };
-    if (!(dig(0) && dig(1) && dig(2) && dig(3) && p[4] == '-' && dig(5) && dig(6) && p[7] == '-' && dig(8) &&
-          dig(9)))
-        return QVariant();
-    const QDate fecha(num(0, 4), num(5, 2), num(8, 2));
-    if (!fecha.isValid())
-        return QVariant();
-    if (n == 10)
-        return QVariant(fecha);
-    if (!((p[10] == ' ' || p[10] == 'T') && dig(11) && dig(12) && p[13] == ':' && dig(14) && dig(15) &&
-          p[16] == ':' && dig(17) && dig(18)))
-        return QVariant();
-    const QTime hora(num(11, 2), num(14, 2), num(17, 2));
-    if (!hora.isValid())
-        return QVariant();
-    if (soloFecha || hora == QTime(0, 0))
-        return QVariant(fecha);
-    return QVariant(QDateTime(fecha, hora));
+    if (soloFecha || iso->second == QTime(0, 0))
+        return QVariant(iso->first);
+    return QVariant(QDateTime(iso->first, iso->second));
 }
 
 QVariant ValorEntero(qint64 v, Clase clase)
