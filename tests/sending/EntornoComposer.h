@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlMostrarse.h"
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
 #include "ControlCampos.h"
@@ -148,29 +149,6 @@ private:
     };
     std::vector<Variable> m_env;
     QPointer<FrmEnviar> m_composer;
-};
-
-// Runs `accion` once `ventana` shows, from the event loop that runs while it is up (its own exec, or
-// the caller's), each time it shows while this object lives: a test acts as soon as the composer is
-// up instead of after a fixed time.
-class AlMostrarse : public QObject
-{
-public:
-    AlMostrarse(QWidget &ventana, std::function<void()> accion) : m_accion(std::move(accion))
-    {
-        ventana.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *evento) override
-    {
-        if (evento->type() == QEvent::Show)
-            QTimer::singleShot(0, this, m_accion);
-        return false;
-    }
-
-private:
-    std::function<void()> m_accion;
 };
 
 // While it lives, every timed notice (an FrmMsgBox that closes itself after some seconds) is recorded

@@ -1,4 +1,5 @@
 #include "../lookup/VentanaModal.h"
+#include "AlMostrarse.h"
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "ConfiguracionPrueba.h"
@@ -431,8 +432,11 @@ TEST_F(ComposerWhatsapp, CopiarPoneElTextoEnElPortapapelesYLoDiceUnSegundo)
     f.setTexto("Asunto", "Reporte");
     f.Image1_Click();
     ControlDe<QPlainTextEdit>(f, "txtMensajeWhatsapp")->setPlainText(QString::fromUtf8("Línea 1\nLínea 2"));
+    // Looked at from the event loop of the wait, once the notice is shown.
+    QLabel *aviso = ControlDe<QLabel>(f, "lblAviso");
     bool avisoVisible = false;
-    QTimer::singleShot(300, [&] { avisoVisible = !ControlDe<QLabel>(f, "lblAviso")->isHidden(); });
+    AlMostrarse alMostrarse(
+        *aviso, [&] { avisoVisible = !aviso->isHidden(); }, QEvent::ShowToParent);
     ControlDe<QPushButton>(f, "CmdCopiar")->click();
     EXPECT_TRUE(avisoVisible);
     EXPECT_TRUE(ControlDe<QLabel>(f, "lblAviso")->isHidden());

@@ -337,17 +337,14 @@ TEST_F(FrmAcceso, ProgramaDeRegistroConArgumentos)
     // The installation names a registration program: it gets the server and database as one argument.
     const QString salida = programa.filePath(QStringLiteral("argumentos.txt"));
     const QString script = programa.filePath(QStringLiteral("registra.sh"));
-    GrabaBytes(script, ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + salida + "'\n").toUtf8());
-    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    GrabaProgramaQueAnota(script, salida);
     InstallationSettings::setValue(QStringLiteral("Acceso/ProgramaRegistro"), script);
 
     frmAcceso f;
     f.TxtDbName->setText(QStringLiteral("prueba"));
     f.TxtServidor->setText(servidor() + QStringLiteral(" "));
     f.CmdRegistrar->click();
-    for (int i = 0; i < 100 && !QFile::exists(salida); ++i)
-        QTest::qWait(50);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(salida); }, 10000));
     EXPECT_EQ(LeeBytes(salida), ("1\nServer=" + servidor() + ";DB=prueba;\n").toUtf8());
     InstallationSettings::remove(QStringLiteral("Acceso/ProgramaRegistro"));
 }

@@ -1,3 +1,4 @@
+#include "AlMostrarse.h"
 #include "FrmMsgBox.h"
 
 #include <QElapsedTimer>
@@ -15,21 +16,27 @@ TEST(FrmMsgBoxTest, TimedNoticeClosesByItselfWhileEventsRun)
     caja.Titulo = QStringLiteral("Aviso del mail");
     caja.Mensaje = QStringLiteral("Mensaje Enviado correctamente");
     caja.Espera = 1;
+    // Another event runs while the notice is up: it is posted once the notice shows, so a slow
+    // machine cannot make it run after the notice closed.
     bool otroEvento = false;
-    QTimer::singleShot(200, [&] {
+    AlMostrarse alMostrarse(caja, [&] {
         otroEvento = true;
         EXPECT_TRUE(caja.isVisible());
         EXPECT_EQ(caja.windowTitle(), QStringLiteral("Aviso del mail"));
         EXPECT_EQ(caja.LblMensaje->text(), QStringLiteral("Mensaje Enviado correctamente"));
     });
-    // Safety net so a broken wait cannot hang the test run.
-    QTimer::singleShot(5000, &caja, &QDialog::reject);
+    // Safety net so a broken wait cannot hang the test run; it is not what closes the notice.
+    bool porLaRed = false;
+    QTimer::singleShot(30000, &caja, [&] {
+        porLaRed = true;
+        caja.reject();
+    });
     QElapsedTimer reloj;
     reloj.start();
     caja.exec();
     EXPECT_TRUE(otroEvento);
     EXPECT_GE(reloj.elapsed(), 900);
-    EXPECT_LT(reloj.elapsed(), 3000);
+    EXPECT_FALSE(porLaRed);
     EXPECT_FALSE(caja.isVisible());
 }
 

@@ -1,3 +1,4 @@
+#include "ArchivosPrueba.h"
 #include "ConexionDatos.h"
 #include "ConfiguracionPrueba.h"
 #include "Dialogos.h"
@@ -198,22 +199,15 @@ protected:
     QString Hermano(const QString &nombre)
     {
         const QString ruta = programa.filePath(nombre);
-        QFile f(ruta);
-        f.open(QIODevice::WriteOnly);
-        f.write(("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + salida() + "'\n").toUtf8());
-        f.close();
-        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GrabaProgramaQueAnota(ruta, salida());
         return ruta;
     }
     QString salida() const { return programa.filePath(QStringLiteral("salida.txt")); }
     QByteArray Espera()
     {
-        for (int i = 0; i < 100 && QFile(salida()).size() == 0; ++i)
-            QTest::qWait(50);
-        QTest::qWait(20);
-        QFile f(salida());
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(salida()); }, 10000))
+            << "sin salida del programa";
+        return LeeBytes(salida());
     }
 
     QTemporaryDir programa;

@@ -19,3 +19,14 @@ inline void GrabaBytes(const QString &ruta, const QByteArray &bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
+
+// A program at `ruta` (a shell script) that writes its argument count and then its arguments, one a
+// line, to `salida`. The file appears whole, by a rename, so a test may read it as soon as it exists
+// instead of after a time a loaded machine may overrun.
+inline void GrabaProgramaQueAnota(const QString &ruta, const QString &salida)
+{
+    GrabaBytes(ruta, ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + salida + ".tmp' && mv '" + salida +
+                      ".tmp' '" + salida + "'\n")
+                         .toUtf8());
+    QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}

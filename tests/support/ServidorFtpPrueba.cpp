@@ -11,12 +11,15 @@ namespace
 
 const char *kScript = R"PY(
 import os, sys, threading
+# The server speaks plain FTP: without this, pyftpdlib loads pyOpenSSL for its TLS classes, which
+# takes longer than all the rest of its start.
+sys.modules["OpenSSL"] = None
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
-usuario, clave, raiz, limite, sin_mlsd, extras = sys.argv[1:7]
+usuario, clave, raiz, sin_mlsd, extras = sys.argv[1:6]
 autorizador = DummyAuthorizer()
 autorizador.add_user(usuario, clave, raiz, perm="elradfmwMT")
 
@@ -47,11 +50,27 @@ Manejador.authorizer = autorizador
 Manejador.abstracted_fs = Sistema
 Manejador.banner = "Servidor de prueba listo."
 Manejador.auth_failed_timeout = 0.2
-if int(limite) > 0:
-    dtp = ThrottledDTPHandler
-    dtp.read_limit = int(limite)
-    dtp.write_limit = int(limite)
-    Manejador.dtp_handler = dtp
+# Bytes per second a data connection may move, as a test last wrote it (none, or 0: no limit); read
+# when the connection opens, so a test changes it without starting the server again.
+def limite():
+    try:
+        with open(os.path.join(extras, "limite")) as f:
+            return int(f.read())
+    except (OSError, ValueError):
+        return 0
+
+class Limitado(ThrottledDTPHandler):
+    def __init__(self, sock, cmd_channel, bytes_por_segundo):
+        self.read_limit = self.write_limit = bytes_por_segundo
+        super().__init__(sock, cmd_channel)
+
+def datos(sock, cmd_channel):
+    bytes_por_segundo = limite()
+    if bytes_por_segundo > 0:
+        return Limitado(sock, cmd_channel, bytes_por_segundo)
+    return DTPHandler(sock, cmd_channel)
+
+Manejador.dtp_handler = staticmethod(datos)
 if sin_mlsd == "1":
     Manejador.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in ("MLSD", "MLST")}
 
@@ -91,11 +110,10 @@ bool ServidorFtpPrueba::iniciar()
     script.write(kScript);
     script.close();
 
-    m_puerto =
-        ArrancaServidorPython(m_proceso,
-                              {script.fileName(), m_usuario, m_clave, m_raiz, QString::number(m_limite),
-                               m_sinMlsd ? QStringLiteral("1") : QStringLiteral("0"), m_dir.path()},
-                              QStringLiteral("el servidor FTP"), m_error);
+    m_puerto = ArrancaServidorPython(m_proceso,
+                                     {script.fileName(), m_usuario, m_clave, m_raiz,
+                                      m_sinMlsd ? QStringLiteral("1") : QStringLiteral("0"), m_dir.path()},
+                                     QStringLiteral("el servidor FTP"), m_error);
     return m_puerto > 0;
 }
 
@@ -110,9 +128,16 @@ bool ServidorFtpPrueba::agregaAlListado(const QByteArray &mlsd, const QByteArray
     return true;
 }
 
+bool ServidorFtpPrueba::setLimite(int bytesPorSegundo)
+{
+    QFile f(m_dir.filePath(QStringLiteral("limite")));
+    const QByteArray texto = QByteArray::number(bytesPorSegundo);
+    return f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size();
+}
+
 bool ServidorFtpPrueba::preparar()
 {
-    for (const char *agregado : {"agregado.mlsd", "agregado.list"})
+    for (const char *agregado : {"agregado.mlsd", "agregado.list", "limite"})
         QFile::remove(m_dir.filePath(QLatin1String(agregado)));
     if (!m_raiz.isEmpty()) {
         for (const QFileInfo &e : QDir(m_raiz).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |

@@ -17,8 +17,9 @@ public:
     ServidorFtpPrueba(const ServidorFtpPrueba &) = delete;
     ServidorFtpPrueba &operator=(const ServidorFtpPrueba &) = delete;
 
-    // Bytes per second the data connections may move (0: no limit); set before iniciar().
-    void setLimite(int bytesPorSegundo) { m_limite = bytesPorSegundo; }
+    // Bytes per second the data connections opened from now on may move (0: no limit). Any time, also
+    // while running.
+    bool setLimite(int bytesPorSegundo);
     // Offers only the old LIST listing (MLSD refused as unknown); set before iniciar().
     void setSinMlsd(bool sinMlsd) { m_sinMlsd = sinMlsd; }
 
@@ -27,8 +28,9 @@ public:
     bool agregaAlListado(const QByteArray &mlsd, const QByteArray &list);
 
     bool iniciar();
-    // For a suite's server: empties its root and forgets the entries added to its listings, and starts
-    // it when it is not running (the first test, or after matar), so that each test finds it as new.
+    // For a shared server: empties its root, forgets the entries added to its listings and the limit,
+    // and starts it when it is not running (the first test, or after matar), so that each test finds
+    // it as new.
     bool preparar();
     void detener();
     void matar();
@@ -49,7 +51,6 @@ private:
     QString m_raiz;
     QProcess m_proceso;
     int m_puerto = 0;
-    int m_limite = 0;
     bool m_sinMlsd = false;
     QString m_error;
 };

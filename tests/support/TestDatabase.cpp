@@ -5,7 +5,41 @@
 #include "Globales.h"
 
 #include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
 #include <sqlite3.h>
+
+namespace
+{
+
+// Running the schema costs far more than copying its result, and every test of a process starts from
+// the same one: each schema file is run once per process into a folder that lives as long as the
+// process, and every test database is a copy of it.
+bool CopiaDelEsquema(const QString &esquema, const QString &archivo, QString *error)
+{
+    static QTemporaryDir plantillas;
+    static QHash<QString, QString> hechas;
+    if (!plantillas.isValid()) {
+        *error = QStringLiteral("no se pudo crear la carpeta de las bases modelo");
+        return false;
+    }
+    QString modelo = hechas.value(esquema);
+    if (modelo.isEmpty()) {
+        modelo = plantillas.filePath(QString::number(hechas.size()) + QStringLiteral(".sqlite"));
+        if (!EsquemaBase::CrearBase(modelo, esquema, error))
+            return false;
+        hechas.insert(esquema, modelo);
+    }
+    QFile origen(modelo);
+    if (!origen.copy(archivo)) {
+        *error = QStringLiteral("no se pudo copiar la base modelo: ") + origen.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 TestDatabase::TestDatabase()
 {
@@ -15,9 +49,9 @@ TestDatabase::TestDatabase()
     }
     const QString esquemas = EsquemaBase::CarpetaEsquemas();
     QString err;
-    if (!EsquemaBase::CrearBase(archivoPrincipal(), esquemas + QStringLiteral("/schema.sql"), &err) ||
-        !EsquemaBase::CrearBase(archivoEstadisticas(), esquemas + QStringLiteral("/schema_estadisticas.sql"),
-                                &err)) {
+    if (!CopiaDelEsquema(esquemas + QStringLiteral("/schema.sql"), archivoPrincipal(), &err) ||
+        !CopiaDelEsquema(esquemas + QStringLiteral("/schema_estadisticas.sql"), archivoEstadisticas(),
+                         &err)) {
         m_error = err;
         return;
     }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <vector>
 
 // One test program per test folder. ctest runs it once per test file with --archivo=<file name without
@@ -135,6 +137,22 @@ int CompruebaReparto(const QStringList &archivos)
     return fallas == 0 && pruebas > 0 ? 0 : 1;
 }
 
+// The tests' files go to a memory file system when the machine has a roomy one: they last as long as
+// their test, and the program forces every commit and written file to the disk, which on a disk only
+// makes the tests wait. A TMPDIR given by the caller stays.
+void TemporalesEnMemoria()
+{
+    if (qEnvironmentVariableIsSet("TMPDIR"))
+        return;
+    const char *memoria = "/dev/shm";
+    struct statvfs fs {
+    };
+    if (statvfs(memoria, &fs) != 0 || access(memoria, W_OK | X_OK) != 0 ||
+        qint64(fs.f_bavail) * qint64(fs.f_frsize) < (4LL << 30))
+        return;
+    qputenv("TMPDIR", memoria);
+}
+
 } // namespace
 
 // Every test executable runs inside a QApplication (offscreen in CI), so widget and non-widget tests
@@ -149,6 +167,7 @@ int main(int argc, char **argv)
     // fails here, not at a customer's SQL Server (the programs a test starts inherit it).
     if (qEnvironmentVariableIsEmpty("SUITE_DIALECTO"))
         qputenv("SUITE_DIALECTO", "estricto");
+    TemporalesEnMemoria();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     ::testing::InitGoogleTest(&argc, argv);

@@ -5,6 +5,7 @@
 #include "Dialogos.h"
 #include "DialogosPrueba.h"
 #include "InstallationSettings.h"
+#include "ServidorDelProceso.h"
 #include "ServidorFtpPrueba.h"
 
 #include <QDir>
@@ -12,28 +13,21 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-// What an FTP test needs: a real server on 127.0.0.1 (one per suite, its root emptied before each
-// test), a private installation with its key file, a private working folder (per-user settings) and
-// temporary folder (the error log), a local folder for the files that come and go, and scripted
-// operator dialogs.
+// What an FTP test needs: a real server on 127.0.0.1 (one per process, its root emptied and its
+// changes forgotten before each test), a private installation with its key file, a private working folder
+// (per-user settings) and temporary folder (the error log), a local folder for the files that come and go,
+// and scripted operator dialogs.
 class EntornoFtp : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_servidor = new ServidorFtpPrueba; }
-    static void TearDownTestSuite()
-    {
-        delete s_servidor;
-        s_servidor = nullptr;
-    }
-
     void SetUp() override
     {
         m_tempAnterior =
             qEnvironmentVariableIsSet("TEMP") ? std::optional<QByteArray>(qgetenv("TEMP")) : std::nullopt;
         qputenv("TEMP", QFile::encodeName(temp.path()));
         ASSERT_TRUE(InstallationSettings::setValue(QStringLiteral("CarpetaTrabajo"), trabajo.path()));
-        preparaServidor(servidor);
         ASSERT_TRUE(servidor.preparar()) << servidor.error().toStdString();
+        preparaServidor(servidor);
     }
     void TearDown() override
     {
@@ -42,7 +36,7 @@ protected:
         else
             qunsetenv("TEMP");
     }
-    // Lets a fixture limit or change the suite's server before it starts.
+    // Lets a fixture limit or change the server for each of its tests.
     virtual void preparaServidor(ServidorFtpPrueba &) {}
 
     QString enLocal(const QString &nombre) const { return local.filePath(nombre); }
@@ -56,8 +50,7 @@ protected:
     QTemporaryDir trabajo;
     QTemporaryDir temp;
     QTemporaryDir local;
-    static inline ServidorFtpPrueba *s_servidor = nullptr;
-    ServidorFtpPrueba &servidor = *s_servidor;
+    ServidorFtpPrueba &servidor = ServidorDelProceso<ServidorFtpPrueba>::servidor();
     ScopedScriptedDialogs dialogos;
 
 private:

@@ -445,7 +445,7 @@ TEST_F(SesionFtp, VentanaDeRecepcionMuestraMegabytesSinMensajes)
 class SesionFtpLenta : public SesionFtp
 {
 protected:
-    void preparaServidor(ServidorFtpPrueba &s) override { s.setLimite(256 * 1024); }
+    void preparaServidor(ServidorFtpPrueba &s) override { ASSERT_TRUE(s.setLimite(256 * 1024)); }
 };
 
 TEST_F(SesionFtpLenta, ServidorQueSeDetieneEnLaBajadaDejaElArchivoAnterior)

@@ -392,7 +392,7 @@ TEST_F(VentanaFtp, DobleClicYLaCajaDeDirectorioNavegan)
 class VentanaFtpLenta : public VentanaFtp
 {
 protected:
-    void preparaServidor(ServidorFtpPrueba &s) override { s.setLimite(256 * 1024); }
+    void preparaServidor(ServidorFtpPrueba &s) override { ASSERT_TRUE(s.setLimite(256 * 1024)); }
 };
 
 TEST_F(VentanaFtpLenta, CerrarDuranteUnaTransferenciaPrimeroLaDetiene)
