@@ -28,6 +28,12 @@ add_library(suite_pch_ventanas STATIC ${SUITE_PCH_VACIO})
 target_link_libraries(suite_pch_ventanas PRIVATE Qt6::Widgets)
 add_executable(suite_pch_pruebas ${CMAKE_CURRENT_LIST_DIR}/pch_principal.cpp)
 target_link_libraries(suite_pch_pruebas PRIVATE Qt6::Widgets GTest::gtest)
+
+# The test programs' own code is compiled without optimization: it is most of what the build compiles
+# and optimizing it takes longer than it saves (the code under test, in the libraries, keeps -O2). Their
+# header is built the same way, or GCC would refuse it.
+set(SUITE_OPCIONES_PRUEBAS -O0)
+target_compile_options(suite_pch_pruebas PRIVATE ${SUITE_OPCIONES_PRUEBAS})
 foreach(tipo base ventanas pruebas)
     string(TOUPPER ${tipo} TIPO)
     target_precompile_headers(suite_pch_${tipo} PRIVATE ${SUITE_PCH_${TIPO}})
