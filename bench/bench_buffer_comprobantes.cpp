@@ -1,8 +1,8 @@
 // The print buffer of invoices of 500 and 8,000 lines (GeneraAuxiliarComprobante, through the data
-// layer) against one INSERT ... SELECT of the same line rows, written by hand, through the SQLite C API
-// on the same file. Both sides write into AUX_MV_CPTE under their own station; the line rows of both are
-// then compared text by text, so that neither side can skip work. The two take turns round by round;
-// the figure is the median of the rounds' ratios, with quartiles.
+// layer) against one INSERT ... SELECT of the same line rows, every column the program writes on them,
+// written by hand, through the SQLite C API on the same file. Both sides write into AUX_MV_CPTE under their
+// own station; the line rows of both are then compared text by text, so that neither side can skip work. The
+// two take turns round by round; the figure is the median of the rounds' ratios, with quartiles.
 
 #include "ApoyoBench.h"
 #include "ConexionDatos.h"
@@ -76,14 +76,20 @@ bool Cargar(const QString &archivo)
 }
 
 // The same line rows in one statement: amounts with two decimals and a decimal comma, the trip's
-// date as dd/mm/yyyy, the text trimmed and without apostrophes.
+// date as dd/mm/yyyy, the text trimmed and without apostrophes; and the columns every row of the
+// document carries (the amount in words, the header observation, the payment form in its box of 250
+// characters), given as the values they must have. The five title, header and footer rows the program
+// writes besides (5 of 505 or 8,005) are left out.
 const char *kInsercion =
     "INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO, COLUMNA1, COLUMNA2, COLUMNA6, "
-    "COLUMNA7, COLUMNA12, COLUMNA13) "
+    "COLUMNA7, COLUMNA12, COLUMNA13, IMPORTEENLETRAS, ENCABEZADO, FORMADEPAGO) "
     "SELECT 'Bench|crudo', TC, IDCOMPROBANTE, IDCOMPLEMENTO, 'OC', '', TRIM(REPLACE(OBSERVACION, '''', '')), "
     "REPLACE(PRINTF('%.2f', IMPORTE_S_IVA), '.', ','), REPLACE(PRINTF('%.2f', IMPORTE_S_IVA), '.', ','), "
-    "STRFTIME('%d/%m/%Y', FECHAVJ), NROVIAJE FROM MV_CPTE_OBSERV WHERE TC = 'FC' AND IDCOMPROBANTE = ?1 "
-    "AND IDCOMPLEMENTO = 0 AND TIPO_OBS = 'OC' ORDER BY ID";
+    "STRFTIME('%d/%m/%Y', FECHAVJ), NROVIAJE, ?2, ?3, PRINTF('%-250s', ?4) FROM MV_CPTE_OBSERV "
+    "WHERE TC = 'FC' AND IDCOMPROBANTE = ?1 AND IDCOMPLEMENTO = 0 AND TIPO_OBS = 'OC' ORDER BY ID";
+const char *kLetras = " novecientos ochenta y siete mil seiscientos cincuenta y cuatro Pesos con 32/100";
+const char *kEncabezado = "Entregar por la mañana";
+const char *kFormaDePago = "Transferencia bancaria";
 
 double Crudo(const QString &archivo, const char *factura)
 {
@@ -96,6 +102,9 @@ double Crudo(const QString &archivo, const char *factura)
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, kInsercion, -1, &st, nullptr);
     sqlite3_bind_text(st, 1, factura, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, kLetras, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 3, kEncabezado, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 4, kFormaDePago, -1, SQLITE_STATIC);
     sqlite3_step(st);
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -116,12 +125,13 @@ double Nuestro(const char *factura, ResultadoBuffer &r)
 QString Lineas(const QString &usuario)
 {
     Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("SELECT COLUMNA2, COLUMNA6, COLUMNA7, COLUMNA12, COLUMNA13 FROM "
-                                            "AUX_MV_CPTE WHERE USUARIO = ? AND TIPO = 'OC' ORDER BY ID"),
+    gConexion.AbrirRecordset(QStringLiteral("SELECT COLUMNA2, COLUMNA6, COLUMNA7, COLUMNA12, COLUMNA13, "
+                                            "IMPORTEENLETRAS, ENCABEZADO, FORMADEPAGO FROM AUX_MV_CPTE "
+                                            "WHERE USUARIO = ? AND TIPO = 'OC' ORDER BY ID"),
                              rs, 0, 1, {usuario});
     QString todo;
     for (; !rs.Eof(); rs.MoveNext())
-        for (int c = 0; c < 5; ++c)
+        for (int c = 0; c < 8; ++c)
             todo += rs.Valor(c).toString() + QLatin1Char('|');
     return todo;
 }

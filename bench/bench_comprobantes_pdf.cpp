@@ -2,7 +2,7 @@
 // buffer filled, then the print driver with its forms, formulas and one copy to the file. Beside it,
 // the trip list "Resumido" of the same company to one PDF, pages per second for both, and the bare
 // read of every invoice's buffer rows through the SQLite C API (the rows both sides read must agree).
-// The invoices go in five rounds of 200, taking turns with the trip list; medians with quartiles. The
+// The invoices go in seven rounds of about 143, taking turns with the trip list; medians with quartiles. The
 // figures are for information: they have no goal of their own.
 
 #include "ApoyoBench.h"
@@ -128,7 +128,7 @@ int main(int argc, char **argv)
         sqlite3_reset(st);
         nsC += tb.nsecsElapsed();
     };
-    constexpr int kRondas = 5;
+    constexpr int kRondas = 7;
     const int porRonda = (facturas + kRondas - 1) / kRondas;
     int siguiente = 0, paginasViajes = 0;
     bool okViajes = true;

@@ -228,7 +228,7 @@ int main(int argc, char **argv)
         {"registros", Registros, "50 MB de registros"},
         {"peor caso: un objeto de un millón de miembros", PeorCaso, "un objeto de un millón de miembros"}};
     const QStringList args = app.arguments();
-    const int rondas = apoyo_bench::RondasPedidas(args, 5);
+    const int rondas = apoyo_bench::RondasPedidas(args, 7);
     bool ok = true;
     for (const auto &doc : documentos) {
         const QString archivo = QDir(dir.path()).filePath(QStringLiteral("doc.json"));

@@ -1,10 +1,10 @@
-// The print buffer of receipts and payment orders as the company's history grows: the latest receipts
-// (cash and current-account) and payment orders of demo companies of 1,000, 20,000 and 100,000 trips,
-// each filled as the composer fills it (two copies of ten lines), the companies taking turns round by
-// round. The latest documents are the worst case: their accounts carry the longest history. Goal: a
-// receipt costs the same whatever the history, the company of 100,000 trips at most 1.5 times the
-// company of 1,000. Each company's buffer rows are checked against the bare C API: as many applied
-// documents, and the same amounts applied.
+// The print buffer of receipts and payment orders as the company's history grows: the latest ten cash
+// and ten current-account receipts and five payment orders of demo companies of 1,000, 20,000 and
+// 100,000 trips (the same mix in every company), each filled as the composer fills it (two copies of
+// ten lines), the companies taking turns round by round. The latest documents are the worst case: their
+// accounts carry the longest history. Goal: a receipt costs the same whatever the history, the company
+// of 100,000 trips at most 1.5 times the company of 1,000. Each company's buffer rows are checked
+// against the bare C API: as many applied documents, and the same amounts applied.
 // Usage: bench_recibos [--carpeta DIR] [--rondas N]   (BENCH_DATOS=DIR keeps the companies too)
 
 #include "ApoyoBench.h"
@@ -19,7 +19,10 @@
 namespace
 {
 
-constexpr int kRecibos = 20;
+// Per kind, so that every company fills the same mix of documents.
+constexpr int kRecibosCaja = 10;
+constexpr int kRecibosCuenta = 10;
+constexpr int kRecibos = kRecibosCaja + kRecibosCuenta;
 constexpr int kOrdenes = 5;
 const QString kEstacion = QStringLiteral("BENCH|RECIBOS");
 
@@ -43,7 +46,7 @@ std::vector<Documento> Ultimos(const QString &archivo)
     const struct {
         const char *tipos;
         int cantidad;
-    } grupos[] = {{"'CB', 'CBCT'", kRecibos}, {"'PG'", kOrdenes}};
+    } grupos[] = {{"'CB'", kRecibosCaja}, {"'CBCT'", kRecibosCuenta}, {"'PG'", kOrdenes}};
     for (const auto &g : grupos) {
         const QByteArray sql = QStringLiteral("SELECT TC, IDCOMPROBANTE FROM MV_CPTE WHERE TC IN (%1) AND "
                                               "ANULADA = 0 ORDER BY FECHA DESC, ID DESC LIMIT %2")
@@ -159,15 +162,17 @@ int main(int argc, char **argv)
             const double ms = apoyo_bench::Medir([&] { Llenar(e.documentos, {}); });
             return ms / double(e.documentos.size());
         });
-    std::printf("Buffer de recibos y órdenes de pago (los %d recibos y %d órdenes más recientes de cada "
-                "empresa; 2 copias de 10 líneas), %d rondas alternadas, carga %s\n",
-                kRecibos, kOrdenes, rondas, qPrintable(apoyo_bench::Carga()));
+    std::printf(
+        "Buffer de recibos y órdenes de pago (los %d recibos de caja, %d de cuenta corriente y %d "
+        "órdenes más recientes de cada empresa; 2 copias de 10 líneas), %d rondas alternadas, carga %s\n",
+        kRecibosCaja, kRecibosCuenta, kOrdenes, rondas, qPrintable(apoyo_bench::Carga()));
     const std::vector<apoyo_bench::Serie> series = apoyo_bench::Rondas(rondas, lados);
     gConexion.Desconectar();
     bool iguales = true;
     for (size_t i = 0; i < empresas.size(); ++i) {
         const Empresa &e = empresas[i];
-        const bool igual = e.sumaNuestra == e.sumaCruda;
+        // A company short of a kind would fill a different mix: its figure would not compare.
+        const bool igual = e.sumaNuestra == e.sumaCruda && e.documentos.size() == size_t(kRecibos + kOrdenes);
         iguales = iguales && igual;
         std::printf("%6d viajes: %s por documento (%zu documentos); buffer: %s; API de SQLite: %s%s\n",
                     e.viajes, qPrintable(series[i].ms()), e.documentos.size(), qPrintable(e.sumaNuestra),

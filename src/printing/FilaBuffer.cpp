@@ -7,8 +7,10 @@ namespace
 
 qsizetype Posicion(const QStringList &columnas, const QString &columna)
 {
+    // Case folding keeps the length, so only names of the same length need the slower comparison.
     for (qsizetype i = 0; i < columnas.size(); ++i)
-        if (columnas.at(i).compare(columna, Qt::CaseInsensitive) == 0)
+        if (columnas.at(i).size() == columna.size() &&
+            columnas.at(i).compare(columna, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

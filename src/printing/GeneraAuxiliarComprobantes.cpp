@@ -350,9 +350,7 @@ void PreparaDocumento(LlenadoBuffer &l)
     EscribeInsumosOrigen(l);
     EscribeOtrosConceptos(l);
     EscribePieDePagina(l);
-    ActualizaImporteEnLetras(l);
-    ActualizaEncabezado(l);
-    ActualizaFormaDePago(l);
+    ActualizaTextosDocumento(l);
 }
 
 const QString kPasoSeleccion = QStringLiteral("Selección de comprobantes");

@@ -105,14 +105,12 @@ private:
 };
 
 // The document texts: the header observation row (first of the document), the footer observation row
-// (after the line producers), and the three document-wide updates (amount in words, header observation,
-// payment form). CalculaImporteLetras sets importeLetras before the producers run.
+// (after the line producers), and the document-wide columns set on all its rows (amount in words,
+// header observation, payment form). CalculaImporteLetras sets importeLetras before the producers run.
 void CalculaImporteLetras(LlenadoBuffer &l);
 void EscribeEncabezado(LlenadoBuffer &l);
 void EscribePieDePagina(LlenadoBuffer &l);
-void ActualizaImporteEnLetras(LlenadoBuffer &l);
-void ActualizaEncabezado(LlenadoBuffer &l);
-void ActualizaFormaDePago(LlenadoBuffer &l);
+void ActualizaTextosDocumento(LlenadoBuffer &l);
 
 // Other-concept lines ("OC") under their own section title.
 void EscribeOtrosConceptos(LlenadoBuffer &l);

@@ -74,42 +74,75 @@ void EscribePieDePagina(LlenadoBuffer &l)
     l.Inserta(kPasoPie, l.Fila(QString())(QStringLiteral("PIEDEPAGINA"), *observacion));
 }
 
-void ActualizaImporteEnLetras(LlenadoBuffer &l)
+namespace
 {
-    l.Ejecuta(QStringLiteral("Importe en letras"),
-              QStringLiteral("UPDATE AUX_MV_CPTE SET IMPORTEENLETRAS = ? WHERE ") +
-                  LlenadoBuffer::CondicionBuffer(),
-              QVariantList{QLatin1Char(' ') + l.importeLetras} + l.ParametrosBuffer());
+
+// One document-wide column to set on every buffer row of the document, under the step that reports it.
+struct TextoDocumento {
+    QString paso;
+    QString columna;
+    QString valor;
+};
+
+std::optional<TextoDocumento> ImporteEnLetrasDocumento(LlenadoBuffer &l)
+{
+    return TextoDocumento{QStringLiteral("Importe en letras"), QStringLiteral("IMPORTEENLETRAS"),
+                          QLatin1Char(' ') + l.importeLetras};
 }
 
-void ActualizaEncabezado(LlenadoBuffer &l)
+std::optional<TextoDocumento> EncabezadoDocumento(LlenadoBuffer &l)
 {
     if (!l.idTarea.isEmpty())
-        return;
+        return std::nullopt;
     std::optional<QString> observacion;
     if (!l.Paso(kPasoEncabezado, [&] { observacion = PrimeraObservacion(l, QStringLiteral("EN")); }))
-        return;
+        return std::nullopt;
     // Every row carries the observation, whatever characters it holds: the form may take it from any.
-    l.Ejecuta(kPasoEncabezado,
-              QStringLiteral("UPDATE AUX_MV_CPTE SET ENCABEZADO = ? WHERE ") +
-                  LlenadoBuffer::CondicionBuffer(),
-              QVariantList{observacion.value_or(QStringLiteral("."))} + l.ParametrosBuffer());
+    return TextoDocumento{kPasoEncabezado, QStringLiteral("ENCABEZADO"),
+                          observacion.value_or(QStringLiteral("."))};
 }
 
-void ActualizaFormaDePago(LlenadoBuffer &l)
+std::optional<TextoDocumento> FormaDePagoDocumento(LlenadoBuffer &l)
 {
     const QString paso = QStringLiteral("Forma de pago");
     QString unidad;
     if (!l.Paso(paso, [&] { unidad = l.documento.Texto(QStringLiteral("UNegocio")).trimmed(); }) ||
         unidad.isEmpty())
-        return;
+        return std::nullopt;
     QString forma;
     if (!l.Paso(paso, [&] { forma = CfgAux(QStringLiteral("FormaDePago_UN_") + unidad).trimmed(); }) ||
         forma.isEmpty())
-        return;
+        return std::nullopt;
     // The form prints the text in a box of fixed width: always exactly 250 characters.
-    l.Ejecuta(paso,
-              QStringLiteral("UPDATE AUX_MV_CPTE SET FORMADEPAGO = ? WHERE ") +
-                  LlenadoBuffer::CondicionBuffer(),
-              QVariantList{gUtilidades.AlineaIzquierda(forma, 250)} + l.ParametrosBuffer());
+    return TextoDocumento{paso, QStringLiteral("FORMADEPAGO"), gUtilidades.AlineaIzquierda(forma, 250)};
+}
+
+QString ActualizacionTextos(const QVector<TextoDocumento> &textos)
+{
+    QStringList asignaciones;
+    for (const TextoDocumento &t : textos)
+        asignaciones << t.columna + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE AUX_MV_CPTE SET ") + asignaciones.join(QStringLiteral(", ")) +
+           QStringLiteral(" WHERE ") + LlenadoBuffer::CondicionBuffer();
+}
+
+} // namespace
+
+void ActualizaTextosDocumento(LlenadoBuffer &l)
+{
+    QVector<TextoDocumento> textos;
+    for (const auto &texto : {ImporteEnLetrasDocumento(l), EncabezadoDocumento(l), FormaDePagoDocumento(l)})
+        if (texto)
+            textos.append(*texto);
+    // One pass over the document's rows instead of one per column: each UPDATE rewrites every row.
+    QVariantList valores;
+    for (const TextoDocumento &t : textos)
+        valores << t.valor;
+    l.Vacia();
+    if (gConexion.Ejecutar(ActualizacionTextos(textos), nullptr, valores + l.ParametrosBuffer()))
+        return;
+    // A refused update is run again column by column, so that each failure is told under its own step
+    // and the columns that can be set are.
+    for (const TextoDocumento &t : textos)
+        l.Ejecuta(t.paso, ActualizacionTextos({t}), QVariantList{t.valor} + l.ParametrosBuffer());
 }

@@ -6,13 +6,22 @@ void FilasRecordset::ponerColumnas(const QVector<ColumnaMotor> &columnas)
 {
     m_columnas = columnas;
     m_indice.clear();
+    m_pedidos.clear();
     for (int c = 0; c < m_columnas.size(); ++c)
         m_indice.insert(m_columnas[c].info.Name.toUpper(), c);
 }
 
 int FilasRecordset::indice(const QString &nombre) const
 {
-    return m_indice.value(nombre.toUpper(), -1);
+    // A loop asks for the same names row after row: the name as written is looked up without
+    // upper-casing it again.
+    const auto visto = m_pedidos.constFind(nombre);
+    if (visto != m_pedidos.constEnd())
+        return visto.value();
+    const int c = m_indice.value(nombre.toUpper(), -1);
+    if (m_pedidos.size() < 256)
+        m_pedidos.insert(nombre, c);
+    return c;
 }
 
 FilasRecordset::Celda *FilasRecordset::nuevaFila()
@@ -168,6 +177,7 @@ void FilasRecordset::limpiar()
     // Capacity stays: a recordset opened again in a loop reuses its buffers.
     m_columnas.clear();
     m_indice.clear();
+    m_pedidos.clear();
     m_celdas.resize(0);
     m_arena.resize(0);
     m_variantes.clear();

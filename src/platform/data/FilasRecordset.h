@@ -60,7 +60,8 @@ private:
     Celda &celdaEscribible(int fila, int col) { return m_celdas[qsizetype(fila) * columnas() + col]; }
 
     QVector<ColumnaMotor> m_columnas;
-    QHash<QString, int> m_indice; // upper-cased name
+    QHash<QString, int> m_indice;          // upper-cased name
+    mutable QHash<QString, int> m_pedidos; // name as asked, -1 for one the result lacks
     QVector<Celda> m_celdas;
     QByteArray m_arena;
     QVector<QVariant> m_variantes;

@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QDate>
 #include <QTime>
+#include <QtGlobal>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -14,7 +15,9 @@ namespace SqliteFunctions
 // without a regular expression: a recordset reads one for every date of every row, and our date
 // functions one per call. Over a QString's characters or a value's UTF-8 bytes alike, so that the rule
 // lives once. A day alone gives midnight; an impossible day or time, or any other form, gives nothing.
-template <typename Caracter> std::optional<std::pair<QDate, QTime>> LeerIso(const Caracter *t, qsizetype n)
+// Always inlined: a call per value would cost as much as the reading itself.
+template <typename Caracter>
+Q_ALWAYS_INLINE std::optional<std::pair<QDate, QTime>> LeerIso(const Caracter *t, qsizetype n)
 {
     if (!t || (n != 10 && n != 19))
         return std::nullopt;
@@ -31,25 +34,19 @@ template <typename Caracter> std::optional<std::pair<QDate, QTime>> LeerIso(cons
             v = v * 10 + int(codigo(k) - '0');
         return v;
     };
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (!dig(i))
-            return std::nullopt;
-    if (codigo(4) != '-' || codigo(7) != '-')
+    if (!(dig(0) && dig(1) && dig(2) && dig(3) && codigo(4) == '-' && dig(5) && dig(6) && codigo(7) == '-' &&
+          dig(8) && dig(9)))
         return std::nullopt;
-    int hh = 0, mm = 0, ss = 0;
-    if (n == 19) {
-        if ((codigo(10) != ' ' && codigo(10) != 'T') || codigo(13) != ':' || codigo(16) != ':')
-            return std::nullopt;
-        for (int i : {11, 12, 14, 15, 17, 18})
-            if (!dig(i))
-                return std::nullopt;
-        hh = num(11, 2);
-        mm = num(14, 2);
-        ss = num(17, 2);
-    }
     const QDate fecha(num(0, 4), num(5, 2), num(8, 2));
-    const QTime hora(hh, mm, ss);
-    if (!fecha.isValid() || !hora.isValid())
+    if (!fecha.isValid())
+        return std::nullopt;
+    if (n == 10) // midnight built inline: a day alone is the common case of every row
+        return std::pair{fecha, QTime::fromMSecsSinceStartOfDay(0)};
+    if (!((codigo(10) == ' ' || codigo(10) == 'T') && dig(11) && dig(12) && codigo(13) == ':' && dig(14) &&
+          dig(15) && codigo(16) == ':' && dig(17) && dig(18)))
+        return std::nullopt;
+    const QTime hora(num(11, 2), num(14, 2), num(17, 2));
+    if (!hora.isValid())
         return std::nullopt;
     return std::pair{fecha, hora};
 }

@@ -155,6 +155,7 @@ public:
     {
         if (!m_st)
             return false;
+        m_columnaTipo = -1;
         const int rc = sqlite3_step(m_st);
         if (rc == SQLITE_ROW)
             return true;
@@ -164,14 +165,22 @@ public:
         return false;
     }
 
-    TipoCelda tipo(int c) const override { return TipoDe(sqlite3_column_type(m_st, c)); }
+    TipoCelda tipo(int c) const override
+    {
+        m_columnaTipo = c;
+        m_tipo = sqlite3_column_type(m_st, c);
+        return TipoDe(m_tipo);
+    }
     qint64 entero(int c) const override { return sqlite3_column_int64(m_st, c); }
     double real(int c) const override { return sqlite3_column_double(m_st, c); }
     QByteArrayView bytes(int c) const override
     {
+        // A value's bytes are nearly always asked for right after its type: the type is not asked
+        // of SQLite twice (each call takes the connection's lock).
+        const int tipoSqlite = c == m_columnaTipo ? m_tipo : sqlite3_column_type(m_st, c);
         // The pointer first, then the size: SQLite's order for a value it may have to convert.
-        const void *p = sqlite3_column_type(m_st, c) == SQLITE_BLOB ? sqlite3_column_blob(m_st, c)
-                                                                    : sqlite3_column_text(m_st, c);
+        const void *p =
+            tipoSqlite == SQLITE_BLOB ? sqlite3_column_blob(m_st, c) : sqlite3_column_text(m_st, c);
         return QByteArrayView(static_cast<const char *>(p), sqlite3_column_bytes(m_st, c));
     }
     QVariant variante(int c) const override { return valor(c); }
@@ -248,6 +257,9 @@ private:
     QString m_texto;
     std::shared_ptr<PreparadasSqlite> m_preparadas;
     quint64 m_esquema;
+    // The last type read of the current row, and its column (-1: none yet).
+    mutable int m_columnaTipo = -1;
+    mutable int m_tipo = SQLITE_NULL;
 };
 
 // True when `resto` holds another statement after the one prepared (blanks and comments are not).

@@ -252,6 +252,12 @@ int Recordset::IndiceCampo(const QString &name) const
 
 QVariant Recordset::Valor(int index) const
 {
+    // The common case, a read of an open recordset on a row, with one test; the rest tells the
+    // caller's fault as the suite knows it.
+    const Datos &x = *d;
+    if (x.abierto && x.modo == Datos::Modo::Ninguno && uint(index) < uint(x.filas.columnas()) &&
+        uint(x.pos) < uint(x.filas.filas()))
+        return x.filas.valor(x.pos, index);
     Campo(index);
     d->exigirFila();
     if (d->modo != Datos::Modo::Ninguno) {

@@ -147,7 +147,7 @@ QVariant FechaIso(const char *p, qsizetype n, bool soloFecha)
     const auto iso = SqliteFunctions::LeerIso(p, n);
     if (!iso)
         return QVariant();
-    if (soloFecha || iso->second == QTime(0, 0))
+    if (soloFecha || iso->second.msecsSinceStartOfDay() == 0)
         return QVariant(iso->first);
     return QVariant(QDateTime(iso->first, iso->second));
 }

@@ -100,7 +100,8 @@ void ReportPdf::vaciarSalida()
     if (!m_archivo ||
         !m_archivo->Escribe(QByteArray::fromRawData(m_salida.data(), qsizetype(m_salida.size()))))
         m_error = true;
-    m_salida.clear();
+    // Emptied but not released: the next piece fills the same room instead of growing it again.
+    m_salida.resize(0);
 }
 
 int ReportPdf::reservar()

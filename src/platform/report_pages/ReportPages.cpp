@@ -1,5 +1,7 @@
 #include "ReportPages.h"
 
+#include <QStringEncoder>
+
 namespace
 {
 
@@ -38,7 +40,11 @@ quint16 ReportPages::plantilla(const PlantillaFila &p)
 
 int ReportPages::nuevaPagina()
 {
+    const qsizetype anteriores = m_paginas.empty() ? 0 : m_paginas.back().elementos.size();
     m_paginas.emplace_back();
+    // A page mostly holds as many elements as the one before: room for them at once, instead of
+    // growing the list step by step.
+    m_paginas.back().elementos.reserve(anteriores);
     return int(m_paginas.size()) - 1;
 }
 
@@ -193,11 +199,17 @@ QList<QStringView> ReportPages::celdas(QStringView texto)
 void ReportPages::cierraPagina(int pagina)
 {
     Pagina &p = m_paginas.at(size_t(pagina));
-    p.elementos.squeeze();
+    // The unused room goes when it is worth a copy of the list.
+    if (p.elementos.capacity() - p.elementos.size() > p.elementos.size() / 8)
+        p.elementos.squeeze();
     if (p.cerrada)
         return;
-    p.guardado = p.textos.toUtf8();
-    p.guardado.squeeze(); // the conversion reserves room for the worst case
+    // Converted in a buffer kept from page to page, then copied at its exact size: converting into
+    // a fresh array reserves room for the worst case, three bytes a character, on every page.
+    m_conversion.resize(p.textos.size() * 3);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    const char *fin = utf8.appendToBuffer(m_conversion.data(), p.textos);
+    p.guardado = QByteArray(m_conversion.constData(), fin - m_conversion.constData());
     p.textos = QString();
     p.cerrada = true;
     if (m_reabierta == pagina)

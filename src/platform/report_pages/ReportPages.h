@@ -142,6 +142,7 @@ private:
 
     std::vector<Pagina> m_paginas;
     int m_reabierta = -1;
+    QByteArray m_conversion; // room for a closing page's texts in UTF-8
     mutable int m_enLectura = -1;
     mutable QString m_lectura;
 
