@@ -53,10 +53,10 @@ protected:
         Recordset rs;
         gConexion.AbrirRecordset(QStringLiteral("select * from v_ma_emailmov order by id"), rs);
         while (!rs.Eof()) {
-            filas.append({rs.Valor("De").toString(), rs.Valor("Para").toString(), rs.Valor("Asunto").toString(),
-                          rs.Valor("Adjunto").toString(), rs.Valor("status").toString(),
-                          rs.Valor("CuentaEmail").toString(), rs.Valor("Usuario").toString(),
-                          rs.Valor("Tipo").toString()});
+            filas.append({rs.Valor("De").toString(), rs.Valor("Para").toString(),
+                          rs.Valor("Asunto").toString(), rs.Valor("Adjunto").toString(),
+                          rs.Valor("status").toString(), rs.Valor("CuentaEmail").toString(),
+                          rs.Valor("Usuario").toString(), rs.Valor("Tipo").toString()});
             rs.MoveNext();
         }
         return filas;
