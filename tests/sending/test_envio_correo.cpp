@@ -4,6 +4,7 @@
 #include "ConfiguracionPrueba.h"
 #include "CorreoSmtp.h"
 #include "EnvioCorreo.h"
+#include "FixtureEnvioCorreo.h"
 #include "InstallationSettings.h"
 #include "ServidorSmtpPrueba.h"
 
@@ -18,19 +19,6 @@
 
 namespace
 {
-
-const QString kLogin = QStringLiteral("envios@prueba.test");
-const QString kClave = QStringLiteral("Clave-de-prueba-1");
-
-CuentaCorreo Cuenta(const QString &clave = kClave)
-{
-    CuentaCorreo c;
-    c.ServidorCorreo = QStringLiteral("Otro");
-    c.UsuarioCorreo = kLogin;
-    c.ClaveCorreo = clave;
-    c.OtroServidor = QStringLiteral("127.0.0.1");
-    return c;
-}
 
 QStringList Textos(const QJsonValue &v)
 {
@@ -250,51 +238,6 @@ TEST(ArmaMensajeCorreo, AdjuntosIlegiblesSeNombranTodos)
 
 // ---- Sending through the server ---------------------------------------------------------------------
 
-class EnvioCorreoTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        servidor = new ServidorSmtpPrueba;
-        iniciado = servidor->iniciar();
-    }
-    static void TearDownTestSuite()
-    {
-        delete servidor;
-        servidor = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(iniciado) << servidor->error().toStdString();
-        InstallationSettings::setValue(QStringLiteral("CorreoArchivoCA"), servidor->archivoCA());
-        antes = servidor->mensajes().size();
-    }
-
-    ServidorSmtp Servidor() const { return {QStringLiteral("127.0.0.1"), servidor->puerto()}; }
-
-    MensajeCorreo Mensaje(const QString &para, const QString &adjuntos = QString())
-    {
-        DatosCorreo d;
-        d.De = QStringLiteral("Ventas Ñandú <ventas@empresa.test>");
-        d.Para = para;
-        d.Asunto = QStringLiteral("ÚLTIMO AVISO: Atención Ángel");
-        d.Mensaje = QStringLiteral("ÚLTIMO AVISO: Atención Ángel\r\nl'auto llegó.");
-        d.Adjuntos = adjuntos;
-        const ArmadoCorreo a = ArmaMensajeCorreo(Cuenta(), d);
-        EXPECT_TRUE(a.ok);
-        return a.mensaje;
-    }
-
-    // The messages the server kept since the test began.
-    QList<ServidorSmtpPrueba::Mensaje> Nuevos() const { return servidor->mensajes().mid(antes); }
-
-    ConfiguracionPrueba config{false};
-    static inline ServidorSmtpPrueba *servidor = nullptr;
-    static inline bool iniciado = false;
-    qsizetype antes = 0;
-};
-
 struct CasoEnvio {
     const char *nombre;
     const char *para;
@@ -431,58 +374,6 @@ TEST_F(EnvioCorreoTest, AdjuntosIntactosConComillasEnElNombre)
     EXPECT_EQ(adjuntos[0].toObject().value("nombre").toString(), QStringLiteral("cotización \"final\".pdf"));
     EXPECT_EQ(QByteArray::fromBase64(adjuntos[0].toObject().value("datos").toString().toLatin1()), pdf);
     EXPECT_EQ(adjuntos[1].toObject().value("nombre").toString(), QStringLiteral("viaje 7.pdf"));
-}
-
-TEST_F(EnvioCorreoTest, ClaveEquivocadaYServidorCaido)
-{
-    CorreoSmtp correo;
-    ResultadoEnvio r = EnviaCorreo(correo, Servidor(), Cuenta(QStringLiteral("otra-clave")),
-                                   Mensaje(QStringLiteral("cliente@destino.test")));
-    EXPECT_EQ(int(r.estado), int(EstadoEnvio::SinAutenticar));
-    EXPECT_TRUE(r.detalle.startsWith(QStringLiteral("535"))) << r.detalle.toStdString();
-    EXPECT_FALSE(r.detalle.contains(QStringLiteral("otra-clave")));
-
-    r = EnviaCorreo(correo, {QStringLiteral("127.0.0.1"), ServidorSmtpPrueba::puertoLibre()}, Cuenta(),
-                    Mensaje(QStringLiteral("cliente@destino.test")));
-    EXPECT_EQ(int(r.estado), int(EstadoEnvio::Error));
-    EXPECT_EQ(r.numeroError, CorreoSmtp::ErrorConexion);
-    EXPECT_TRUE(Nuevos().isEmpty());
-}
-
-// A server that takes the message and never confirms it: the send ends within the step limit with
-// a result that says the message may not have arrived. The limit is waited once, not again for the
-// goodbye to a server that no longer answers.
-TEST_F(EnvioCorreoTest, ServidorQueNoConfirmaTerminaDentroDelLimite)
-{
-    CorreoSmtp correo;
-    const int limite = 2;
-    correo.setTiempoEspera(limite);
-    QElapsedTimer reloj;
-    reloj.start();
-    const ResultadoEnvio r =
-        EnviaCorreo(correo, Servidor(), Cuenta(), Mensaje(QStringLiteral("silencio@destino.test")));
-    EXPECT_GE(reloj.elapsed(), limite * 1000 - 100);
-    EXPECT_LT(reloj.elapsed(), 2 * limite * 1000);
-    EXPECT_EQ(int(r.estado), int(EstadoEnvio::SinConfirmacion)) << r.detalle.toStdString();
-    EXPECT_TRUE(r.detalle.contains(QStringLiteral("no confirmó"))) << r.detalle.toStdString();
-    EXPECT_TRUE(r.LlegoAlServidor());
-}
-
-// The worker-thread wait keeps the caller's event loop turning.
-TEST(EnviaSinBloquear, ElBucleDeEventosSigueMientrasEspera)
-{
-    int vueltas = 0;
-    QTimer reloj;
-    QObject::connect(&reloj, &QTimer::timeout, [&] { ++vueltas; });
-    reloj.start(10);
-    const ResultadoEnvio r = EnviaSinBloquear([] {
-        QThread::msleep(400);
-        ResultadoEnvio x;
-        x.estado = EstadoEnvio::Enviado;
-        return x;
-    });
-    EXPECT_EQ(int(r.estado), int(EstadoEnvio::Enviado));
-    EXPECT_GE(vueltas, 10);
 }
 
 TEST(EnvioCorreoUtf8, ParteLocalConAcentosViajaSiElServidorOfreceSmtpUtf8)
