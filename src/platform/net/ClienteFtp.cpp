@@ -114,6 +114,9 @@ bool CortaTransferencia(CURLcode codigo)
 
 struct ClienteFtp::Datos {
     CURL *curl = nullptr;
+    // The requests run through a multi handle of our own, which also keeps the control connection
+    // between them (see realiza).
+    CURLM *multi = nullptr;
     QString servidor;
     int puerto = 21;
     QString usuario;
@@ -141,10 +144,15 @@ struct ClienteFtp::Datos {
 
     void nuevoManejador()
     {
+        // The multi handle holds the connection: closing it says QUIT to the server.
+        if (multi)
+            curl_multi_cleanup(multi);
         if (curl)
             curl_easy_cleanup(curl);
         curl = curl_easy_init();
+        multi = curl_multi_init();
     }
+    CURLcode realiza();
 
     // Options of one request on the kept connection: the reset keeps the live connection.
     ResultadoFtp prepara(const QByteArray &ruta, int tiempoEspera, CURLU **url);
@@ -289,9 +297,34 @@ ResultadoFtp ClienteFtp::Datos::prepara(const QByteArray &ruta, int tiempoEspera
     return exito();
 }
 
+// What curl_easy_perform does, with shorter waits: libcurl 7.88's own loop waits up to a second for
+// news, and when the server's reply to EPSV arrives within the same step it starts the passive data
+// connection only after that second (a small transfer took a whole second, now and then). Here the
+// wait lasts 20 ms at the most.
+CURLcode ClienteFtp::Datos::realiza()
+{
+    if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    int activos = 1;
+    CURLMcode estado = CURLM_OK;
+    while (estado == CURLM_OK) {
+        estado = curl_multi_perform(multi, &activos);
+        if (estado != CURLM_OK || activos == 0)
+            break;
+        estado = curl_multi_poll(multi, nullptr, 0, 20, nullptr);
+    }
+    CURLcode res = estado == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
+    int pendientes = 0;
+    while (CURLMsg *m = curl_multi_info_read(multi, &pendientes))
+        if (m->msg == CURLMSG_DONE && m->easy_handle == curl)
+            res = m->data.result;
+    curl_multi_remove_handle(multi, curl);
+    return res;
+}
+
 ResultadoFtp ClienteFtp::Datos::ejecuta(CURLU *url)
 {
-    const CURLcode res = curl_easy_perform(curl);
+    const CURLcode res = realiza();
     curl_easy_setopt(curl, CURLOPT_CURLU, nullptr);
     curl_url_cleanup(url);
     ResultadoFtp r = res == CURLE_OK ? exito() : falla(res);
@@ -310,6 +343,8 @@ ClienteFtp::ClienteFtp() : d(std::make_unique<Datos>())
 
 ClienteFtp::~ClienteFtp()
 {
+    if (d->multi)
+        curl_multi_cleanup(d->multi);
     if (d->curl)
         curl_easy_cleanup(d->curl);
 }
