@@ -80,8 +80,9 @@ struct Opciones {
     std::vector<std::string> entradas; // folders of seeds, or single files to repeat
 };
 
-// What the signal handlers need, prepared before each input so that they only write.
-Bytes gActual;
+// What the signal handlers need, prepared before each input so that they only write. The input is the
+// runner's own, not the copy the target gets, so that a target writing past its copy spoils no finding.
+const Bytes *gActual = nullptr;
 char gPrefijo[4096];
 
 void EscribeTodo(int fd, const void *datos, size_t n)
@@ -105,7 +106,7 @@ void EscribeTexto(int fd, const char *s)
 void GuardaHallazgo(const char *tipo)
 {
     uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : gActual)
+    for (uint8_t b : *gActual)
         h = (h ^ b) * 1099511628211ull;
     char ruta[4200];
     size_t n = 0;
@@ -117,7 +118,7 @@ void GuardaHallazgo(const char *tipo)
     ruta[n] = '\0';
     const int fd = ::open(ruta, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd >= 0) {
-        EscribeTodo(fd, gActual.data(), gActual.size());
+        EscribeTodo(fd, gActual->data(), gActual->size());
         ::close(fd);
     }
     EscribeTexto(2, "==HALLAZGO== entrada guardada en ");
@@ -323,7 +324,7 @@ const Objetivo *BuscaObjetivo(const std::string &nombre)
 // One input through the target, with the time and memory limits; false after a memory finding.
 bool Corre(const Objetivo &objetivo, const Opciones &o, const Bytes &entrada)
 {
-    gActual = entrada;
+    gActual = &entrada;
     // A copy of the exact size, so that a read past the end touches no byte of the input's buffer.
     std::unique_ptr<uint8_t[]> copia(new uint8_t[std::max<size_t>(entrada.size(), 1)]);
     std::copy(entrada.begin(), entrada.end(), copia.get());
