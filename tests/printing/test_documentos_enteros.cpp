@@ -165,9 +165,12 @@ TEST_F(DocumentosEnteros, UnaFacturaLargaSeLeeEntera)
     EXPECT_FALSE(leido.contains(u'\\'));
     EXPECT_GE(PalabrasEnOrden(leido, QStringLiteral("Cambio de aceite y filtros del camión"), 0), 0);
     static const QRegularExpression cero(QStringLiteral("(?<!\\S)0(?!\\S)"));
-    for (const QString &linea : leido.split(u'\n'))
-        if (linea.contains(QStringLiteral("Cambio de aceite")) || linea.contains(QStringLiteral("Revisión")))
+    for (const QString &linea : leido.split(u'\n')) {
+        if (linea.contains(QStringLiteral("Cambio de aceite")) ||
+            linea.contains(QStringLiteral("Revisión"))) {
             EXPECT_FALSE(linea.contains(cero)) << linea.toStdString();
+        }
+    }
 }
 
 // A credit note without a footer observation ends with a supply line, whose supplier's article code

@@ -480,8 +480,11 @@ std::unique_ptr<MotorDatos> MotorSqlite::conectar(const QString &archivo, const 
                           .arg(base, archivo));
     sqlite3 *h = nullptr;
     const QByteArray ruta = archivo.toUtf8();
-    // An existing file only: never created here. A write-protected file opens for reading.
-    if (sqlite3_open_v2(ruta.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // An existing file only: never created here. A write-protected file opens for reading. A
+    // connection, its statements and its recordsets belong to the thread that opened it, so SQLite's
+    // own lock, taken on every value read, would guard nothing.
+    if (sqlite3_open_v2(ruta.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
         sqlite3_close_v2(h);
         return fallar(QStringLiteral("No se puede abrir la base de datos \"%1\": %2").arg(base, msg));

@@ -7,11 +7,16 @@
 #include <QHash>
 #include <QPainter>
 #include <QPrinter>
+#include <QThread>
 #include <QTransform>
 
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -189,13 +194,16 @@ void PintaPagina(const ReportPages &paginas, int pagina, Lienzo &lienzo)
 {
     if (pagina < 0 || pagina >= paginas.cantidad())
         return;
+    // The page's texts in a buffer of this drawing: pages may be drawn on several threads at once.
+    QString lectura;
+    const QStringView textos = paginas.textos(pagina, lectura);
     for (const ElementoPagina &e : paginas.pagina(pagina).elementos) {
         switch (e.tipo) {
         case ElementoPagina::Fila: {
             const PlantillaFila &p = paginas.plantilla(e.referencia);
             // Cells that do not wrap stand on the row's first line.
             const double altoLinea = p.altoLinea > 0 ? double(p.altoLinea) : double(e.alto);
-            const QStringView todo = paginas.texto(pagina, e);
+            const QStringView todo = textos.mid(e.texto, e.largo);
             qsizetype desde = 0;
             for (int i = 0; i < p.celdas.size() && desde <= todo.size(); ++i) {
                 qsizetype hasta = todo.indexOf(QChar(ReportPages::kSeparadorCeldas), desde);
@@ -213,8 +221,8 @@ void PintaPagina(const ReportPages &paginas, int pagina, Lienzo &lienzo)
             break;
         }
         case ElementoPagina::Texto:
-            texto(lienzo, paginas.estilo(e.referencia), paginas.texto(pagina, e), e.x, e.ancho, e.y, e.alto,
-                  e.alineacion);
+            texto(lienzo, paginas.estilo(e.referencia), textos.mid(e.texto, e.largo), e.x, e.ancho, e.y,
+                  e.alto, e.alineacion);
             break;
         case ElementoPagina::Raya:
             lienzo.linea(e.x, e.y, e.x + e.ancho, e.y + e.alto, e.grosor);
@@ -247,14 +255,106 @@ QPageLayout DisposicionPagina(const ReportPages &paginas)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
-bool EscribePdf(const ReportPages &paginas, const QString &ruta, QString *error)
+namespace
+{
+
+// The pages of a long report drawn and compressed by `hilos` threads, each page into a place of a
+// ring, while this thread hands them to the file in order: the file is the same with any number of
+// threads, and the ring holds only a few pages at a time. A thread is woken only when what it waits
+// for is there: waking them all for every page costs more than a small page.
+void DibujaEnParalelo(const ReportPages &paginas, double alto, int hilos, ReportPdf &pdf)
+{
+    const int n = paginas.cantidad();
+    const int lugares = hilos * 4;
+    std::vector<std::unique_ptr<PaginaPdf>> anillo;
+    for (int i = 0; i < lugares; ++i)
+        anillo.push_back(std::make_unique<PaginaPdf>());
+    std::vector<char> lista(size_t(lugares), 0);
+    std::mutex m;
+    std::condition_variable hayPagina, hayLugar;
+    int siguiente = 0; // the next page to draw
+    int tomadas = 0;   // pages the file has
+    int esperada = -1; // the page the file waits for, if it waits
+    int sinLugar = 0;  // threads waiting for a place
+    const auto dibujar = [&] {
+        for (;;) {
+            int i = 0;
+            {
+                std::unique_lock l(m);
+                // A place is free again once the file has the page drawn there before.
+                const auto puede = [&] { return siguiente >= n || siguiente < tomadas + lugares; };
+                if (!puede()) {
+                    ++sinLugar;
+                    hayLugar.wait(l, puede);
+                    --sinLugar;
+                }
+                if (siguiente >= n)
+                    return;
+                i = siguiente++;
+            }
+            PaginaPdf &p = *anillo[size_t(i % lugares)];
+            p.empezar(alto);
+            PintaPagina(paginas, i, p);
+            p.comprimir();
+            bool avisar = false;
+            {
+                std::lock_guard l(m);
+                lista[size_t(i % lugares)] = 1;
+                avisar = esperada == i;
+            }
+            if (avisar)
+                hayPagina.notify_one();
+        }
+    };
+    std::vector<std::thread> dibujantes;
+    for (int h = 0; h < hilos; ++h)
+        dibujantes.emplace_back(dibujar);
+    for (int i = 0; i < n; ++i) {
+        {
+            std::unique_lock l(m);
+            esperada = i;
+            hayPagina.wait(l, [&] { return lista[size_t(i % lugares)] != 0; });
+            esperada = -1;
+        }
+        pdf.agregaPagina(*anillo[size_t(i % lugares)]);
+        bool avisar = false;
+        {
+            std::lock_guard l(m);
+            lista[size_t(i % lugares)] = 0;
+            tomadas = i + 1;
+            avisar = sinLugar > 0;
+        }
+        if (avisar)
+            hayLugar.notify_all();
+    }
+    for (std::thread &t : dibujantes)
+        t.join();
+}
+
+} // namespace
+
+bool EscribePdf(const ReportPages &paginas, const QString &ruta, QString *error, int hilos)
 {
     ReportPdf pdf;
     if (!pdf.abrir(ruta, paginas.tamano / kU, paginas.titulo, error))
         return false;
-    for (int i = 0; i < paginas.cantidad(); ++i) {
-        pdf.nuevaPagina();
-        PintaPagina(paginas, i, pdf);
+    const double alto = pdf.paginaPuntos().height();
+    if (hilos <= 0)
+        hilos = QThread::idealThreadCount();
+    // Pictures are objects of the file, which only this thread writes: a report with pictures (a
+    // document with its logo, a few pages) is drawn here alone.
+    if (paginas.cantidadImagenes() > 0)
+        hilos = 1;
+    hilos = qMin(hilos, paginas.cantidad() / 2);
+    if (hilos > 1) {
+        DibujaEnParalelo(paginas, alto, hilos, pdf);
+    } else {
+        PaginaPdf pagina(&pdf);
+        for (int i = 0; i < paginas.cantidad(); ++i) {
+            pagina.empezar(alto);
+            PintaPagina(paginas, i, pagina);
+            pdf.agregaPagina(pagina);
+        }
     }
     return pdf.cerrar(error);
 }

@@ -19,7 +19,8 @@ void PintaPaginaEnDispositivo(const ReportPages &paginas, int pagina, QPainter &
 // The sheet of the report (A4, upright or lying) without margins of its own.
 QPageLayout DisposicionPagina(const ReportPages &paginas);
 
-// A PDF file of every page, written under a temporary name and renamed when complete.
-bool EscribePdf(const ReportPages &paginas, const QString &ruta, QString *error);
+// A PDF file of every page, written under a temporary name and renamed when complete. The pages are
+// drawn by `hilos` threads (0: one for each processor this process may use); the file is the same.
+bool EscribePdf(const ReportPages &paginas, const QString &ruta, QString *error, int hilos = 0);
 // Every page (or the range chosen in a print dialog) on the printer.
 bool Imprime(const ReportPages &paginas, QPrinter &printer, QString *error);

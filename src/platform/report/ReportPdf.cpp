@@ -72,15 +72,19 @@ constexpr qsizetype kTrozoSalida = 1 << 20;
 
 } // namespace
 
+PaginaPdf::PaginaPdf(ReportPdf *archivo) : m_archivo(archivo) {}
+
+PaginaPdf::~PaginaPdf() = default;
+
+void PaginaPdf::LiberaDeflate::operator()(libdeflate_compressor *c) const
+{
+    libdeflate_free_compressor(c);
+}
+
 ReportPdf::ReportPdf() = default;
 
 // An unfinished file is dropped: the target keeps what it had.
 ReportPdf::~ReportPdf() = default;
-
-void ReportPdf::LiberaDeflate::operator()(libdeflate_compressor *c) const
-{
-    libdeflate_free_compressor(c);
-}
 
 void ReportPdf::escribir(const QByteArray &bytes)
 {
@@ -142,24 +146,22 @@ bool ReportPdf::abrir(const QString &ruta, const QSizeF &paginaPuntos, const QSt
     return !m_error;
 }
 
-void ReportPdf::nuevaPagina()
+void PaginaPdf::empezar(double altoPuntos)
 {
-    if (m_paginaAbierta)
-        terminarPagina();
-    m_paginaAbierta = true;
     m_contenido.clear();
+    m_largoComprimido = -1;
     m_enTexto = false;
     m_fuenteActual = -1;
     m_tamanoActual = -1;
     m_grosorActual = -1;
-    m_imagenesPagina.clear();
+    m_imagenes.clear();
     // Our coordinates: tenths of a point, from the top-left corner.
     m_contenido += "0.1 0 0 -0.1 0 ";
-    m_contenido += QByteArray::number(m_pagina.height(), 'f', 2).toStdString();
+    m_contenido += QByteArray::number(altoPuntos, 'f', 2).toStdString();
     m_contenido += " cm\n";
 }
 
-void ReportPdf::salirDeTexto()
+void PaginaPdf::salirDeTexto()
 {
     if (m_enTexto) {
         m_contenido += "ET\n";
@@ -167,63 +169,64 @@ void ReportPdf::salirDeTexto()
     }
 }
 
-void ReportPdf::terminarPagina()
+void PaginaPdf::comprimir()
 {
     salirDeTexto();
-    const int contenido = reservar();
-    const qsizetype largo = comprimir();
-    m_posiciones[contenido - 1] = m_posicion;
-    // A page that could not be compressed goes as it is: larger, but whole.
-    if (largo < 0) {
-        escribir(QByteArray::number(contenido) + " 0 obj\n<< /Length " +
-                 QByteArray::number(qsizetype(m_contenido.size())) + ">>\nstream\n");
-        escribir(m_contenido.data(), qsizetype(m_contenido.size()));
-    } else {
-        escribir(QByteArray::number(contenido) + " 0 obj\n<< /Filter /FlateDecode /Length " +
-                 QByteArray::number(largo) + ">>\nstream\n");
-        escribir(reinterpret_cast<const char *>(m_comprimido.data()), largo);
-    }
-    escribir(QByteArrayLiteral("\nendstream\nendobj\n"));
-    const int pagina = reservar();
-    QByteArray p = "<</Type /Page /Parent 2 0 R /MediaBox [0 0 " +
-                   QByteArray::number(m_pagina.width(), 'f', 2) + ' ' +
-                   QByteArray::number(m_pagina.height(), 'f', 2) +
-                   "] /Resources <</Font <</F1 3 0 R /F2 4 0 R /F3 5 0 R /F4 6 0 R>>";
-    if (!m_imagenesPagina.isEmpty()) {
-        p += " /XObject <<";
-        for (int i : std::as_const(m_imagenesPagina))
-            p += "/Im" + QByteArray::number(i) + ' ' + QByteArray::number(i) + " 0 R ";
-        p += ">>";
-    }
-    p += ">> /Contents " + QByteArray::number(contenido) + " 0 R>>";
-    escribirObjeto(pagina, p);
-    m_paginas << pagina;
-    m_paginaAbierta = false;
-    m_contenido.clear();
-}
-
-// The page's content stream in zlib's format, in m_comprimido; its length, or -1 when it could not be
-// compressed.
-qsizetype ReportPdf::comprimir()
-{
+    m_largoComprimido = -1;
     if (!m_deflate) {
         // The fastest level: the pages of a long report are mostly repeated text operators.
         m_deflate.reset(libdeflate_alloc_compressor(1));
         if (!m_deflate)
-            return -1;
+            return;
     }
     m_comprimido.resize(libdeflate_zlib_compress_bound(m_deflate.get(), m_contenido.size()));
     const size_t largo = libdeflate_zlib_compress(m_deflate.get(), m_contenido.data(), m_contenido.size(),
                                                   m_comprimido.data(), m_comprimido.size());
-    return largo == 0 ? -1 : qsizetype(largo);
+    if (largo > 0)
+        m_largoComprimido = qsizetype(largo);
+}
+
+void ReportPdf::agregaPagina(PaginaPdf &pagina)
+{
+    if (pagina.m_largoComprimido < 0)
+        pagina.comprimir();
+    const int contenido = reservar();
+    m_posiciones[contenido - 1] = m_posicion;
+    // A page that could not be compressed goes as it is: larger, but whole.
+    if (pagina.m_largoComprimido < 0) {
+        escribir(QByteArray::number(contenido) + " 0 obj\n<< /Length " +
+                 QByteArray::number(qsizetype(pagina.m_contenido.size())) + ">>\nstream\n");
+        escribir(pagina.m_contenido.data(), qsizetype(pagina.m_contenido.size()));
+    } else {
+        escribir(QByteArray::number(contenido) + " 0 obj\n<< /Filter /FlateDecode /Length " +
+                 QByteArray::number(pagina.m_largoComprimido) + ">>\nstream\n");
+        escribir(reinterpret_cast<const char *>(pagina.m_comprimido.data()), pagina.m_largoComprimido);
+    }
+    escribir(QByteArrayLiteral("\nendstream\nendobj\n"));
+    const int objeto = reservar();
+    QByteArray p = "<</Type /Page /Parent 2 0 R /MediaBox [0 0 " +
+                   QByteArray::number(m_pagina.width(), 'f', 2) + ' ' +
+                   QByteArray::number(m_pagina.height(), 'f', 2) +
+                   "] /Resources <</Font <</F1 3 0 R /F2 4 0 R /F3 5 0 R /F4 6 0 R>>";
+    if (!pagina.m_imagenes.isEmpty()) {
+        p += " /XObject <<";
+        for (int i : std::as_const(pagina.m_imagenes))
+            p += "/Im" + QByteArray::number(i) + ' ' + QByteArray::number(i) + " 0 R ";
+        p += ">>";
+    }
+    p += ">> /Contents " + QByteArray::number(contenido) + " 0 R>>";
+    escribirObjeto(objeto, p);
+    m_paginas << objeto;
 }
 
 bool ReportPdf::cerrar(QString *error)
 {
-    if (!m_paginaAbierta && m_paginas.isEmpty())
-        nuevaPagina();
-    if (m_paginaAbierta)
-        terminarPagina();
+    // A file without pages is not a PDF: an empty report gives one blank page.
+    if (m_paginas.isEmpty()) {
+        PaginaPdf blanca;
+        blanca.empezar(m_pagina.height());
+        agregaPagina(blanca);
+    }
     QByteArray hijos;
     for (int p : std::as_const(m_paginas))
         hijos += QByteArray::number(p) + " 0 R ";
@@ -249,22 +252,22 @@ bool ReportPdf::cerrar(QString *error)
     return m_archivo && m_archivo->Confirma(error);
 }
 
-double ReportPdf::ancho(QStringView texto, const EstiloTexto &estilo)
+double PaginaPdf::ancho(QStringView texto, const EstiloTexto &estilo)
 {
     return MetricasHelvetica::ancho(texto, estilo);
 }
 
-double ReportPdf::ascenso(const EstiloTexto &estilo)
+double PaginaPdf::ascenso(const EstiloTexto &estilo)
 {
     return MetricasHelvetica::ascenso(estilo);
 }
 
-double ReportPdf::altura(const EstiloTexto &estilo)
+double PaginaPdf::altura(const EstiloTexto &estilo)
 {
     return MetricasHelvetica::altura(estilo);
 }
 
-void ReportPdf::texto(double x, double base, QStringView texto, const EstiloTexto &estilo)
+void PaginaPdf::texto(double x, double base, QStringView texto, const EstiloTexto &estilo)
 {
     if (texto.isEmpty())
         return;
@@ -318,7 +321,7 @@ void ReportPdf::texto(double x, double base, QStringView texto, const EstiloText
     m_contenido += " Tj\n";
 }
 
-void ReportPdf::linea(double x1, double y1, double x2, double y2, double grosor)
+void PaginaPdf::linea(double x1, double y1, double x2, double y2, double grosor)
 {
     salirDeTexto();
     const int g = qMax(1, int(std::lround(grosor)));
@@ -337,34 +340,17 @@ void ReportPdf::linea(double x1, double y1, double x2, double y2, double grosor)
     m_contenido += " l S\n";
 }
 
-void ReportPdf::imagen(const QRectF &destino, const QImage &imagen)
+void PaginaPdf::imagen(const QRectF &destino, const QImage &imagen)
 {
     if (imagen.isNull())
         return;
     salirDeTexto();
-    int objeto = m_imagenes.value(imagen.cacheKey(), 0);
-    if (!objeto) {
-        // On white, as JPEG: the pictures of a report are logos and photographs.
-        QImage rgb(imagen.size(), QImage::Format_RGB888);
-        rgb.fill(Qt::white);
-        {
-            QPainter p(&rgb);
-            p.drawImage(0, 0, imagen);
-        }
-        QByteArray jpg;
-        QBuffer b(&jpg);
-        b.open(QIODevice::WriteOnly);
-        rgb.save(&b, "JPG", 90);
-        objeto = reservar();
-        escribirStream(objeto,
-                       "/Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) +
-                           " /Height " + QByteArray::number(rgb.height()) +
-                           " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
-                       jpg);
-        m_imagenes.insert(imagen.cacheKey(), objeto);
-    }
-    if (!m_imagenesPagina.contains(objeto))
-        m_imagenesPagina << objeto;
+    // The file holds the pictures; a page drawn without it leaves them out.
+    const int objeto = m_archivo ? m_archivo->objetoImagen(imagen) : 0;
+    if (!objeto)
+        return;
+    if (!m_imagenes.contains(objeto))
+        m_imagenes << objeto;
     m_contenido += "q ";
     numero(m_contenido, destino.width());
     m_contenido += " 0 0 ";
@@ -376,4 +362,30 @@ void ReportPdf::imagen(const QRectF &destino, const QImage &imagen)
     m_contenido += " cm /Im";
     numero(m_contenido, qint64(objeto));
     m_contenido += " Do Q\n";
+}
+
+int ReportPdf::objetoImagen(const QImage &imagen)
+{
+    int objeto = m_imagenes.value(imagen.cacheKey(), 0);
+    if (objeto)
+        return objeto;
+    // On white, as JPEG: the pictures of a report are logos and photographs.
+    QImage rgb(imagen.size(), QImage::Format_RGB888);
+    rgb.fill(Qt::white);
+    {
+        QPainter p(&rgb);
+        p.drawImage(0, 0, imagen);
+    }
+    QByteArray jpg;
+    QBuffer b(&jpg);
+    b.open(QIODevice::WriteOnly);
+    rgb.save(&b, "JPG", 90);
+    objeto = reservar();
+    escribirStream(objeto,
+                   "/Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) + " /Height " +
+                       QByteArray::number(rgb.height()) +
+                       " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
+                   jpg);
+    m_imagenes.insert(imagen.cacheKey(), objeto);
+    return objeto;
 }

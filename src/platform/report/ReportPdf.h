@@ -17,17 +17,23 @@ class ArchivoAtomico;
 
 struct libdeflate_compressor;
 
-// A PDF file written directly: the standard Helvetica fonts (every PDF reader has them) in the
-// Windows code page, one content stream per page. A long report costs little more than its text.
-class ReportPdf : public Lienzo
+class ReportPdf;
+
+// One page's content stream. Pages are drawn apart from the file, on any thread (the pages of a long
+// report are drawn side by side), and handed to it in order. A picture is an object of the file: a
+// page drawn without the file takes none.
+class PaginaPdf : public Lienzo
 {
 public:
-    ReportPdf();
-    ~ReportPdf() override;
+    explicit PaginaPdf(ReportPdf *archivo = nullptr);
+    ~PaginaPdf() override;
+    PaginaPdf(const PaginaPdf &) = delete;
+    PaginaPdf &operator=(const PaginaPdf &) = delete;
 
-    bool abrir(const QString &ruta, const QSizeF &paginaPuntos, const QString &titulo, QString *error);
-    void nuevaPagina();
-    bool cerrar(QString *error);
+    // A blank page `altoPuntos` high; the room of the last page is kept.
+    void empezar(double altoPuntos);
+    // The stream in zlib's format, kept beside it; a page that cannot be compressed goes as it is.
+    void comprimir();
 
     double ancho(QStringView texto, const EstiloTexto &estilo) override;
     double ascenso(const EstiloTexto &estilo) override;
@@ -37,12 +43,47 @@ public:
     void imagen(const QRectF &destino, const QImage &imagen) override;
 
 private:
+    friend class ReportPdf;
+    void salirDeTexto();
+
+    ReportPdf *m_archivo;
+    std::string m_contenido;
+    std::vector<unsigned char> m_comprimido;
+    qsizetype m_largoComprimido = -1; // -1: not compressed
+    struct LiberaDeflate {
+        void operator()(libdeflate_compressor *c) const;
+    };
+    std::unique_ptr<libdeflate_compressor, LiberaDeflate> m_deflate; // one for every page
+    bool m_enTexto = false;
+    bool m_lineaTexto = false; // within BT, a text line placed at (m_xLinea, m_yLinea)
+    qint64 m_xLinea = 0;
+    qint64 m_yLinea = 0;
+    int m_fuenteActual = -1;
+    int m_tamanoActual = -1;
+    int m_grosorActual = -1;
+    QList<int> m_imagenes; // the picture objects the page uses
+};
+
+// A PDF file written directly: the standard Helvetica fonts (every PDF reader has them) in the
+// Windows code page, one content stream per page. A long report costs little more than its text.
+class ReportPdf
+{
+public:
+    ReportPdf();
+    ~ReportPdf();
+
+    bool abrir(const QString &ruta, const QSizeF &paginaPuntos, const QString &titulo, QString *error);
+    const QSizeF &paginaPuntos() const { return m_pagina; }
+    // The next page of the file; compressed here unless it already is.
+    void agregaPagina(PaginaPdf &pagina);
+    bool cerrar(QString *error);
+
+private:
+    friend class PaginaPdf;
+    int objetoImagen(const QImage &imagen);
     int reservar();
     void escribirObjeto(int numero, const QByteArray &cuerpo);
     void escribirStream(int numero, const QByteArray &diccionario, const QByteArray &datos);
-    void terminarPagina();
-    qsizetype comprimir();
-    void salirDeTexto();
 
     void escribir(const QByteArray &bytes);
     void escribir(const char *datos, qsizetype largo);
@@ -54,22 +95,7 @@ private:
     QList<int> m_paginas;                      // page object numbers
     QSizeF m_pagina;
     QString m_titulo;
-    QByteArray m_salida;     // written to the file in large pieces: the writer does not buffer
-    std::string m_contenido; // the current page's content stream
-    std::vector<unsigned char> m_comprimido;
-    struct LiberaDeflate {
-        void operator()(libdeflate_compressor *c) const;
-    };
-    std::unique_ptr<libdeflate_compressor, LiberaDeflate> m_deflate; // one for every page
-    bool m_paginaAbierta = false;
-    bool m_enTexto = false;
-    bool m_lineaTexto = false; // within BT, a text line placed at (m_xLinea, m_yLinea)
-    qint64 m_xLinea = 0;
-    qint64 m_yLinea = 0;
-    int m_fuenteActual = -1;
-    int m_tamanoActual = -1;
-    int m_grosorActual = -1;
+    QByteArray m_salida;           // written to the file in large pieces: the writer does not buffer
     QHash<qint64, int> m_imagenes; // image cache key -> XObject number
-    QList<int> m_imagenesPagina;
     bool m_error = false;
 };

@@ -170,10 +170,19 @@ QStringView ReportPages::textos(int pagina) const
     if (!p.cerrada)
         return p.textos;
     if (m_enLectura != pagina) {
-        m_lectura = QString::fromUtf8(p.guardado);
+        textos(pagina, m_lectura);
         m_enLectura = pagina;
     }
     return m_lectura;
+}
+
+QStringView ReportPages::textos(int pagina, QString &lectura) const
+{
+    const Pagina &p = m_paginas.at(size_t(pagina));
+    if (!p.cerrada)
+        return p.textos;
+    lectura = QString::fromUtf8(p.guardado);
+    return lectura;
 }
 
 QStringView ReportPages::texto(int pagina, const ElementoPagina &e) const

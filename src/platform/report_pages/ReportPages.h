@@ -128,6 +128,10 @@ public:
     // complete page are read back into one page-sized buffer: the view holds until a text of another
     // page is asked for (pages are drawn one at a time, from one thread).
     QStringView texto(int pagina, const ElementoPagina &e) const;
+    // All the texts of a page, read back into `lectura` when the page is complete; an element's text
+    // is the piece at its `texto`, `largo` characters. Several threads may read pages at once this
+    // way while no page is added to.
+    QStringView textos(int pagina, QString &lectura) const;
     static QList<QStringView> celdas(QStringView texto);
 
     // A complete page keeps its texts in the smaller form and gives back the unused tail of its

@@ -130,6 +130,43 @@ TEST(ReportLayout, BreaksPagesAndRepeatsHeaders)
                     .contains(QStringLiteral("Total chofer 0003 (400 comprobantes, 400 cuentas) 400,00")));
 }
 
+// A long report's pages are drawn by several threads: the file is the very same as drawn by one,
+// whatever the number of threads and however the ring of pages wraps.
+TEST(ReportLayout, PagesDrawnSideBySideGiveTheSameFile)
+{
+    ReportLayout layout;
+    QString error;
+    ASSERT_TRUE(layout.parse(QString::fromUtf8(kLayout), QStringLiteral("ventas"), &error));
+    ReportData d = datos();
+    for (int i = 0; i < 3000; ++i)
+        d.filas.append({QStringLiteral("00%1").arg(10 + i / 700), QStringLiteral("Ñandú %1").arg(i),
+                        QStringLiteral("2026-03-07"), i * 1.25, 0.0});
+    ReportPages r;
+    ASSERT_TRUE(ArmaPaginas(layout, d, &r, &error));
+    ASSERT_GT(r.cantidad(), 40); // more than the ring of seven threads holds
+    QTemporaryDir dir;
+    // The creation time is the only part that may differ from one writing to the next.
+    const auto sinFecha = [](const QString &ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll())
+                                                 .remove(QRegularExpression(QStringLiteral("\\(D:\\d+\\)")))
+                                           : QString();
+    };
+    const QString uno = dir.filePath(QStringLiteral("uno.pdf"));
+    ASSERT_TRUE(EscribePdf(r, uno, &error, 1)) << error.toStdString();
+    const QString esperado = sinFecha(uno);
+    ASSERT_FALSE(esperado.isEmpty());
+    for (int hilos : {2, 3, 7}) {
+        const QString varios = dir.filePath(QStringLiteral("%1.pdf").arg(hilos));
+        ASSERT_TRUE(EscribePdf(r, varios, &error, hilos)) << error.toStdString();
+        EXPECT_TRUE(sinFecha(varios) == esperado) << hilos;
+    }
+    const QStringList paginas = TextoDePdf(uno).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(paginas.size(), r.cantidad());
+    EXPECT_TRUE(simplificar(paginas.last()).contains(QStringLiteral("Ñandú 2999")))
+        << paginas.last().toStdString();
+}
+
 TEST(ReportLayout, HtmlCarriesTheSameContent)
 {
     ReportLayout layout;
