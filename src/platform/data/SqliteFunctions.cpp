@@ -190,7 +190,8 @@ void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv)
     devolverTexto(ctx, textoDeValor(argv[0]).toLower());
 }
 
-void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
+// LEFT and RIGHT: the first or last n characters; a negative n is SQL Server's error.
+template <bool kIzquierda> void fnExtremo(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (nulo(argv[0]) || nulo(argv[1]))
         return sqlite3_result_null(ctx);
@@ -198,20 +199,12 @@ void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (!enteroDe(argv[1], &n))
         return sqlite3_result_error(ctx, kDesbordeEntero, -1);
     if (n < 0)
-        return sqlite3_result_error(ctx, "Se pasó un largo no válido a la función LEFT.", -1);
-    devolverTexto(ctx, textoDeValor(argv[0]).left(n));
-}
-
-void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (nulo(argv[0]) || nulo(argv[1]))
-        return sqlite3_result_null(ctx);
-    qint64 n = 0;
-    if (!enteroDe(argv[1], &n))
-        return sqlite3_result_error(ctx, kDesbordeEntero, -1);
-    if (n < 0)
-        return sqlite3_result_error(ctx, "Se pasó un largo no válido a la función RIGHT.", -1);
-    devolverTexto(ctx, textoDeValor(argv[0]).right(n));
+        return sqlite3_result_error(ctx,
+                                    kIzquierda ? "Se pasó un largo no válido a la función LEFT."
+                                               : "Se pasó un largo no válido a la función RIGHT.",
+                                    -1);
+    const QString texto = textoDeValor(argv[0]);
+    devolverTexto(ctx, kIzquierda ? texto.left(n) : texto.right(n));
 }
 
 void fnSoloFecha(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -692,8 +685,8 @@ bool Registrar(sqlite3 *db)
         {"RTRIM", 1, fnRTrim, true},
         {"UPPER", 1, fnUpper, true},
         {"LOWER", 1, fnLower, true},
-        {"SV_LEFT", 2, fnLeft, true},
-        {"SV_RIGHT", 2, fnRight, true},
+        {"SV_LEFT", 2, fnExtremo<true>, true},
+        {"SV_RIGHT", 2, fnExtremo<false>, true},
         {"FN_SOLO_FECHA", 1, fnSoloFecha, true},
         {"CHARINDEX", 2, fnCharIndex, true},
         {"CHARINDEX", 3, fnCharIndex, true},
