@@ -26,28 +26,22 @@ namespace
 constexpr int kFacturas = 1000;
 
 // Pages the engine produced, counted per call.
-class Contador : public SalidaReportes
+class Contador : public SalidaMotorReportes
 {
 public:
     int paginas = 0;
-    void AsignaFormulas(const QStringList &f) override { gMotorReportes.AsignaFormulas(f, false); }
-    int DestinoActual() const override { return gMotorReportes.DestinoActual(); }
-    void setDestinoActual(int d) override { gMotorReportes.setDestinoActual(d); }
     void setImpresora(const QString &, const QString &) override {}
     void setIndicadorImpresion(bool) override {}
     bool ImprimirReporte(const QString &reporte, const QStringList &orden, const QString &seleccion,
                          const QString &dsn, const TextosImpresion &t) override
     {
-        const bool ok =
-            gMotorReportes.ImprimirReporte(reporte, orden, seleccion, dsn, t.formulas[0], t.formulas[1],
-                                           t.formulas[2], t.formulas[3], t.formulas[4]);
+        const bool ok = SalidaMotorReportes::ImprimirReporte(reporte, orden, seleccion, dsn, t);
         if (ok)
             paginas += gMotorReportes.UltimasPaginas();
         else
             std::fprintf(stderr, "%s\n", qPrintable(gMotorReportes.UltimoError()));
         return ok;
     }
-    void FinImpresion(int c) override { gMotorReportes.FinImpresion(c); }
 };
 
 } // namespace

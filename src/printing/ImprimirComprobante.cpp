@@ -31,34 +31,7 @@
 namespace
 {
 
-class SalidaMotor : public SalidaReportes
-{
-public:
-    void AsignaFormulas(const QStringList &formulas) override
-    {
-        gMotorReportes.AsignaFormulas(formulas, false);
-    }
-    int DestinoActual() const override { return gMotorReportes.DestinoActual(); }
-    void setDestinoActual(int destino) override { gMotorReportes.setDestinoActual(destino); }
-    void setImpresora(const QString &nombre, const QString &puerto) override
-    {
-        gMotorReportes.setNombreImpresora(nombre);
-        gMotorReportes.setDriverImpresora(nombre);
-        gMotorReportes.setPuertoImpresora(puerto);
-    }
-    void setIndicadorImpresion(bool indicador) override { gMotorReportes.setIndicadorImpresion(indicador); }
-    bool ImprimirReporte(const QString &reporte, const QStringList &listaOrden, const QString &seleccion,
-                         const QString &cadenaDSN, const TextosImpresion &t) override
-    {
-        return gMotorReportes.ImprimirReporte(reporte, listaOrden, seleccion, cadenaDSN, t.formulas.value(0),
-                                              t.formulas.value(1), t.formulas.value(2), t.formulas.value(3),
-                                              t.formulas.value(4), t.subreportes.value(0),
-                                              t.subreportes.value(1), t.subreportes.value(2));
-    }
-    void FinImpresion(int codigo) override { gMotorReportes.FinImpresion(codigo); }
-};
-
-SalidaMotor s_motor;
+SalidaMotorReportes s_motor;
 SalidaReportes *s_salida = &s_motor;
 
 QString Texto(const QVariant &v)
@@ -101,6 +74,48 @@ void Cuenta(ResultadoImpresion &r, bool salio)
 }
 
 } // namespace
+
+void SalidaMotorReportes::AsignaFormulas(const QStringList &formulas)
+{
+    gMotorReportes.AsignaFormulas(formulas, false);
+}
+
+int SalidaMotorReportes::DestinoActual() const
+{
+    return gMotorReportes.DestinoActual();
+}
+
+void SalidaMotorReportes::setDestinoActual(int destino)
+{
+    gMotorReportes.setDestinoActual(destino);
+}
+
+void SalidaMotorReportes::setImpresora(const QString &nombre, const QString &puerto)
+{
+    gMotorReportes.setNombreImpresora(nombre);
+    gMotorReportes.setDriverImpresora(nombre);
+    gMotorReportes.setPuertoImpresora(puerto);
+}
+
+void SalidaMotorReportes::setIndicadorImpresion(bool indicador)
+{
+    gMotorReportes.setIndicadorImpresion(indicador);
+}
+
+bool SalidaMotorReportes::ImprimirReporte(const QString &reporte, const QStringList &listaOrden,
+                                          const QString &seleccion, const QString &cadenaDSN,
+                                          const TextosImpresion &t)
+{
+    return gMotorReportes.ImprimirReporte(reporte, listaOrden, seleccion, cadenaDSN, t.formulas.value(0),
+                                          t.formulas.value(1), t.formulas.value(2), t.formulas.value(3),
+                                          t.formulas.value(4), t.subreportes.value(0), t.subreportes.value(1),
+                                          t.subreportes.value(2));
+}
+
+void SalidaMotorReportes::FinImpresion(int codigo)
+{
+    gMotorReportes.FinImpresion(codigo);
+}
 
 SalidaReportes &salidaReportes()
 {

@@ -27,6 +27,21 @@ public:
     virtual void FinImpresion(int codigo) = 0;
 };
 
+// The report engine itself, gMotorReportes: the driver's output unless another is put in its place. A
+// test or a measurement that wants the real engine's files derives from it.
+class SalidaMotorReportes : public SalidaReportes
+{
+public:
+    void AsignaFormulas(const QStringList &formulas) override;
+    int DestinoActual() const override;
+    void setDestinoActual(int destino) override;
+    void setImpresora(const QString &nombre, const QString &puerto) override;
+    void setIndicadorImpresion(bool indicador) override;
+    bool ImprimirReporte(const QString &reporte, const QStringList &listaOrden, const QString &seleccion,
+                         const QString &cadenaDSN, const TextosImpresion &textos) override;
+    void FinImpresion(int codigo) override;
+};
+
 SalidaReportes &salidaReportes();
 // nullptr restores the report engine.
 void setSalidaReportes(SalidaReportes *salida);

@@ -96,15 +96,13 @@ ResultadoImpresion ImprimePorElDriver(SalidaReportes &salida, const QString &tc,
 }
 
 // Each copy to a PDF of its own, through the real engine.
-class PdfPorCopia : public SalidaReportes
+class PdfPorCopia : public SalidaMotorReportes
 {
 public:
     QString carpeta;
     QStringList pdfs;
 
-    void AsignaFormulas(const QStringList &f) override { gMotorReportes.AsignaFormulas(f, false); }
-    int DestinoActual() const override { return gMotorReportes.DestinoActual(); }
-    void setDestinoActual(int d) override { gMotorReportes.setDestinoActual(d); }
+    // Never the station's printer: the copies go to files.
     void setImpresora(const QString &, const QString &) override {}
     void setIndicadorImpresion(bool) override {}
     bool ImprimirReporte(const QString &reporte, const QStringList &orden, const QString &seleccion,
@@ -113,10 +111,8 @@ public:
         const QString pdf = carpeta + QStringLiteral("/copia%1.pdf").arg(pdfs.size() + 1);
         gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), pdf);
         pdfs << pdf;
-        return gMotorReportes.ImprimirReporte(reporte, orden, seleccion, dsn, t.formulas[0], t.formulas[1],
-                                              t.formulas[2], t.formulas[3], t.formulas[4]);
+        return SalidaMotorReportes::ImprimirReporte(reporte, orden, seleccion, dsn, t);
     }
-    void FinImpresion(int codigo) override { gMotorReportes.FinImpresion(codigo); }
 
     // The document through the print driver, every copy to its PDF.
     ResultadoImpresion Imprime(const QString &tc, const QString &id, const QStringList &formulas = {})
