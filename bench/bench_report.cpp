@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -290,8 +291,9 @@ int main(int argc, char **argv)
     const int rondas = apoyo_bench::RondasPedidas(args, 7);
     QTemporaryDir tmp;
     const QString carpeta = apoyo_bench::CarpetaEmpresas(args, tmp);
-    std::printf("\"Detallado\" a PDF (%d rondas alternadas), carga %s\n", rondas,
-                qPrintable(apoyo_bench::Carga()));
+    // The pages are drawn by one thread per processor this process may use.
+    std::printf("\"Detallado\" a PDF (%d rondas alternadas, %d procesadores), carga %s\n", rondas,
+                QThread::idealThreadCount(), qPrintable(apoyo_bench::Carga()));
     bool ok = true;
     const QString pdf = QDir(tmp.path()).filePath(QStringLiteral("detallado.pdf"));
     for (int viajes : {20000, 100000}) {
