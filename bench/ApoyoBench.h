@@ -132,6 +132,19 @@ inline bool Cifra(const QString &medida, const Serie &valor, double objetivo, co
     return cumple;
 }
 
+// The same for a time: `valor` in milliseconds, `objetivo` the longest allowed.
+inline bool CifraMs(const QString &medida, const Serie &valor, double objetivo, const QString &base,
+                    bool sumasIguales = true)
+{
+    const bool cumple = sumasIguales && valor.mediana() <= objetivo;
+    std::printf("cifra: %s: %s, objetivo <= %.0f ms: %s; base: %s; %zu rondas, carga %s%s\n",
+                qPrintable(medida), qPrintable(valor.ms()), objetivo, cumple ? "cumple" : "NO CUMPLE",
+                qPrintable(base), valor.v.size(), qPrintable(Carga()),
+                sumasIguales ? "" : "; LAS SUMAS DE CONTROL DIFIEREN");
+    std::fflush(stdout);
+    return cumple;
+}
+
 // The file of the database "BENCH" in `dir`.
 inline QString ArchivoBench(const QTemporaryDir &dir)
 {

@@ -261,10 +261,10 @@ int main(int argc, char **argv)
         std::printf("sumas de control %s: %s\n", iguales ? "iguales" : "DISTINTAS", qPrintable(sumaNuestra));
         const QString base = QStringLiteral("QJsonDocument de Qt sobre el mismo archivo");
         ok &= apoyo_bench::Cifra(
-            QStringLiteral("JSON %1, tiempo / QJsonDocument").arg(QLatin1String(doc.corto)),
+            QStringLiteral("JSON %1, tiempo / QJsonDocument").arg(QString::fromUtf8(doc.corto)),
             apoyo_bench::Cociente(tiempos[0], tiempos[1]), kTiempoObjetivo, base, iguales);
         ok &= apoyo_bench::Cifra(
-            QStringLiteral("JSON %1, memoria / QJsonDocument").arg(QLatin1String(doc.corto)),
+            QStringLiteral("JSON %1, memoria / QJsonDocument").arg(QString::fromUtf8(doc.corto)),
             apoyo_bench::Cociente(kbNuestro, kbQt), kMemoriaObjetivo, base, iguales);
     }
     return ok ? 0 : 1;

@@ -9,10 +9,10 @@
 // and picking, among those whose description begins with the typed letter, the one with the lowest
 // code: the row the window must choose. Both must find the same article.
 //
-// Rounds alternate between the two sizes; each figure is the median of the rounds, with the lowest
-// and highest in brackets. Goals: a key at any moment after the window shows at most 100 ms at 100,000
-// rows; the worst key once the list is read at most 1.5 times as long at 100,000 rows as at 10,000;
-// the first paint at most 4 times as long.
+// Rounds alternate between the two sizes; each figure is the median of the rounds, with the quartiles
+// in brackets, and a growth from 10,000 to 100,000 rows is the quotient of the two in each round. Goals: a
+// key at any moment after the window shows at most 100 ms at 100,000 rows; the worst key once the list is
+// read at most 1.5 times as long at 100,000 rows as at 10,000; the first paint at most 4 times as long.
 
 #include "ApoyoBench.h"
 #include "ConexionDatos.h"
@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
@@ -234,37 +233,13 @@ Ronda UnaRonda(const Base &b)
     return r;
 }
 
-struct Cifra {
-    double mediana = 0, minimo = 0, maximo = 0;
-};
-
-Cifra Resume(const std::vector<Ronda> &rondas, double Ronda::*campo)
+// One measure of every round, for one size of list.
+apoyo_bench::Serie DeRondas(const std::vector<Ronda> &rondas, double Ronda::*campo)
 {
-    std::vector<double> v;
+    apoyo_bench::Serie s;
     for (const Ronda &r : rondas)
-        v.push_back(r.*campo);
-    Cifra c;
-    c.mediana = apoyo_bench::Mediana(v);
-    c.minimo = *std::min_element(v.begin(), v.end());
-    c.maximo = *std::max_element(v.begin(), v.end());
-    return c;
-}
-
-QByteArray Texto(const Cifra &c)
-{
-    return QStringLiteral("%1 ms [%2-%3]")
-        .arg(c.mediana, 0, 'f', 1)
-        .arg(c.minimo, 0, 'f', 1)
-        .arg(c.maximo, 0, 'f', 1)
-        .toUtf8();
-}
-
-double Carga()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    return f.readAll().split(' ').value(0).toDouble();
+        s.v.push_back(r.*campo);
+    return s;
 }
 
 } // namespace
@@ -290,7 +265,8 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    const double cargaAntes = Carga();
+    std::printf("lista de 10.000 y de 100.000 filas, %d rondas alternadas, %d procesadores, carga %s\n",
+                kRondas, QThread::idealThreadCount(), qPrintable(apoyo_bench::Carga()));
     std::vector<Ronda> rondasChica, rondasGrande;
     bool mismaFila = true;
     for (int i = 0; i < kRondas; ++i) {
@@ -301,40 +277,44 @@ int main(int argc, char **argv)
         }
     }
     gConexion.Desconectar();
-    const double cargaDespues = Carga();
     struct rusage uso {
     };
     getrusage(RUSAGE_SELF, &uso);
 
-    auto linea = [&](const char *que, double Ronda::*campo) {
-        const Cifra c = Resume(rondasChica, campo), g = Resume(rondasGrande, campo);
-        std::printf("%s: %s and %s", que, Texto(c).constData(), Texto(g).constData());
+    const auto ver = [&](const char *que, double Ronda::*campo) {
+        const apoyo_bench::Serie c = DeRondas(rondasChica, campo), g = DeRondas(rondasGrande, campo);
+        std::printf("%s: %s y %s\n", que, qPrintable(c.ms()), qPrintable(g.ms()));
         return std::pair{c, g};
     };
-    std::printf("rows: 10,000 and 100,000; %d rounds taking turns; median [lowest-highest]; load average "
-                "%.1f before, %.1f after, on %d cores\n",
-                kRondas, cargaAntes, cargaDespues, QThread::idealThreadCount());
-    auto [pc, pg] = linea("first paint", &Ronda::primeraPintada);
-    std::printf(": %.2fx for ten times the rows (goal <= 4x)\n", pg.mediana / pc.mediana);
-    auto [fc, fg] =
-        linea("first key right after the window shows, its row not read yet", &Ronda::primeraTecla);
-    std::printf(" (goal <= 100 ms at 100,000 rows: %s)\n", fg.mediana <= 100 ? "met" : "NOT met");
-    auto [cc, cg] = linea("worst key while the rows arrive", &Ronda::peorTeclaCargando);
-    std::printf(" (%d and %d keys a round; goal <= 100 ms at 100,000 rows: %s)\n",
-                rondasChica[0].teclasCargando, rondasGrande[0].teclasCargando,
-                cg.mediana <= 100 ? "met" : "NOT met");
-    auto [hc, hg] = linea("from the first key until its row is chosen (the rest of the rows read and sorted)",
-                          &Ronda::hastaLaFila);
-    std::printf("\n");
-    auto [ac, ag] = linea("baseline, the C API reading the same rows and picking that row", &Ronda::apiC);
-    std::printf(": the window takes %.1fx and %.1fx (for information)\n", hc.mediana / ac.mediana,
-                hg.mediana / ag.mediana);
-    auto [lc, lg] = linea("worst key once the list is read", &Ronda::peorTeclaLeida);
-    std::printf(": %.2fx (goal <= 1.5x)\n", lg.mediana / lc.mediana);
-    std::printf("row chosen: the C API's (%s, the last row of the list) in every round: %s\n",
-                qPrintable(Codigo(grande.filas - 1)), mismaFila ? "yes" : "NO");
-    std::printf("peak memory: %.0f MB (kept at or under the 99 MB measured before)\n",
-                uso.ru_maxrss / 1024.0);
+    const QString fila =
+        QStringLiteral("la misma fila que la API C (%1, la última de la lista) en cada ronda")
+            .arg(Codigo(grande.filas - 1));
+    std::printf("%s: %s\n", qPrintable(fila), mismaFila ? "sí" : "NO");
+    const QString sinBase = QStringLiteral("ninguna, es un tiempo de espera del operador");
+    const QString chica10 = QStringLiteral("la misma medida con 10.000 filas, en la misma ronda");
+    bool ok = mismaFila;
+    const auto [pc, pg] = ver("primera pintada", &Ronda::primeraPintada);
+    ok &= apoyo_bench::Cifra(QStringLiteral("primera pintada, 100.000 filas / 10.000"),
+                             apoyo_bench::Cociente(pg, pc), 4.0, chica10);
+    const auto [fc, fg] =
+        ver("primera tecla apenas se muestra la ventana, su fila sin leer", &Ronda::primeraTecla);
+    ok &= apoyo_bench::CifraMs(QStringLiteral("primera tecla apenas se muestra la ventana, 100.000 filas"),
+                               fg, 100, sinBase, mismaFila);
+    const auto [cc, cg] = ver("peor tecla mientras llegan las filas", &Ronda::peorTeclaCargando);
+    std::printf("(%d y %d teclas por ronda)\n", rondasChica[0].teclasCargando,
+                rondasGrande[0].teclasCargando);
+    ok &= apoyo_bench::CifraMs(QStringLiteral("peor tecla mientras llegan las filas, 100.000 filas"), cg, 100,
+                               sinBase, mismaFila);
+    const auto [hc, hg] = ver("de la primera tecla a su fila elegida (leídas y ordenadas las demás filas)",
+                              &Ronda::hastaLaFila);
+    const auto [ac, ag] = ver("base: la API C lee las mismas filas y elige esa fila", &Ronda::apiC);
+    std::printf("la ventana tarda %s y %s lo de la API C (informativo)\n",
+                qPrintable(apoyo_bench::Cociente(hc, ac).veces()),
+                qPrintable(apoyo_bench::Cociente(hg, ag).veces()));
+    const auto [lc, lg] = ver("peor tecla con la lista leída", &Ronda::peorTeclaLeida);
+    ok &= apoyo_bench::Cifra(QStringLiteral("peor tecla con la lista leída, 100.000 filas / 10.000"),
+                             apoyo_bench::Cociente(lg, lc), 1.5, chica10, mismaFila);
+    std::printf("pico de memoria: %.0f MB (meta: los 99 MB medidos antes o menos)\n", uso.ru_maxrss / 1024.0);
     std::fflush(stdout);
-    return mismaFila ? 0 : 1;
+    return ok ? 0 : 1;
 }
