@@ -118,31 +118,33 @@ inline QString Carga()
     return p.size() >= 3 ? QString::fromLatin1(p[0] + ' ' + p[1] + ' ' + p[2]) : QStringLiteral("?");
 }
 
-// One figure against its goal, on the line scripts/bench gathers ("cifra: ..."). `valor` is a series
-// of quotients; `objetivo` the largest quotient allowed. Returns whether the goal is met.
+// One figure against its goal, on the line scripts/bench gathers ("cifra: ..."): `valor` and
+// `objetivo` as they are written, the median compared with `limite`. Returns whether the goal is met.
+inline bool LineaCifra(const QString &medida, const Serie &serie, const QString &valor, double limite,
+                       const QString &objetivo, const QString &base, bool sumasIguales)
+{
+    const bool cumple = sumasIguales && serie.mediana() <= limite;
+    std::printf("cifra: %s: %s, objetivo <= %s: %s; base: %s; %zu rondas, carga %s%s\n", qPrintable(medida),
+                qPrintable(valor), qPrintable(objetivo), cumple ? "cumple" : "NO CUMPLE", qPrintable(base),
+                serie.v.size(), qPrintable(Carga()), sumasIguales ? "" : "; LAS SUMAS DE CONTROL DIFIEREN");
+    std::fflush(stdout);
+    return cumple;
+}
+
+// `valor` is a series of quotients; `objetivo` the largest quotient allowed.
 inline bool Cifra(const QString &medida, const Serie &valor, double objetivo, const QString &base,
                   bool sumasIguales = true)
 {
-    const bool cumple = sumasIguales && valor.mediana() <= objetivo;
-    std::printf("cifra: %s: %s, objetivo <= %.2fx: %s; base: %s; %zu rondas, carga %s%s\n",
-                qPrintable(medida), qPrintable(valor.veces()), objetivo, cumple ? "cumple" : "NO CUMPLE",
-                qPrintable(base), valor.v.size(), qPrintable(Carga()),
-                sumasIguales ? "" : "; LAS SUMAS DE CONTROL DIFIEREN");
-    std::fflush(stdout);
-    return cumple;
+    return LineaCifra(medida, valor, valor.veces(), objetivo, QStringLiteral("%1x").arg(objetivo, 0, 'f', 2),
+                      base, sumasIguales);
 }
 
 // The same for a time: `valor` in milliseconds, `objetivo` the longest allowed.
 inline bool CifraMs(const QString &medida, const Serie &valor, double objetivo, const QString &base,
                     bool sumasIguales = true)
 {
-    const bool cumple = sumasIguales && valor.mediana() <= objetivo;
-    std::printf("cifra: %s: %s, objetivo <= %.0f ms: %s; base: %s; %zu rondas, carga %s%s\n",
-                qPrintable(medida), qPrintable(valor.ms()), objetivo, cumple ? "cumple" : "NO CUMPLE",
-                qPrintable(base), valor.v.size(), qPrintable(Carga()),
-                sumasIguales ? "" : "; LAS SUMAS DE CONTROL DIFIEREN");
-    std::fflush(stdout);
-    return cumple;
+    return LineaCifra(medida, valor, valor.ms(), objetivo, QStringLiteral("%1 ms").arg(objetivo, 0, 'f', 0),
+                      base, sumasIguales);
 }
 
 // The file of the database "BENCH" in `dir`.
