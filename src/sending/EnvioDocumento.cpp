@@ -129,16 +129,6 @@ int abreNivel(int padre, const QString &nombre, const QString &ruta, bool nueva,
     return nivelPrivado(fd, ruta, error) ? fd : -1;
 }
 
-// A PDF without its end-of-file mark near its end was cut while it was written.
-bool pdfCompleto(const QString &ruta)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 16 || !f.read(5).startsWith("%PDF-"))
-        return false;
-    const qint64 cola = qMin<qint64>(f.size(), 2048);
-    return f.seek(f.size() - cola) && f.read(cola).contains("%%EOF");
-}
-
 // The run of one export: the sending folder, the engine's file settings and the prints.
 class Exportacion
 {
@@ -352,6 +342,15 @@ DocumentoExportado Exportacion::ejecuta()
 
 } // namespace
 
+bool PdfCompleto(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 16 || !f.read(5).startsWith("%PDF-"))
+        return false;
+    const qint64 cola = qMin<qint64>(f.size(), 2048);
+    return f.seek(f.size() - cola) && f.read(cola).contains("%%EOF");
+}
+
 QString CarpetaBaseEnvios()
 {
     QString base;
@@ -528,7 +527,7 @@ bool ExportaArchivosDocumento(const QString &tc, const QString &idComprobante, c
     }
     if (formato.pdf) {
         const QString pdf = base + QStringLiteral("1.") + formato.texto;
-        if (!gMotorReportes.ExportaReporte(ruta, pdf, MotorReportes::ArchivoPdf) || !pdfCompleto(pdf)) {
+        if (!gMotorReportes.ExportaReporte(ruta, pdf, MotorReportes::ArchivoPdf) || !PdfCompleto(pdf)) {
             const QString motivo = gMotorReportes.UltimoError();
             QFile::remove(pdf);
             *error = QStringLiteral("no se pudo convertir a PDF: ") +

@@ -30,6 +30,10 @@ bool CreaCarpetaEnvio(QString *carpeta, QString *error);
 // empty. Refuses any folder outside "E-MAILS/ENVIOS".
 void BorraCarpetaEnvio(const QString &carpeta);
 
+// A PDF with its header and, near its end, its end-of-file mark: one without the mark was cut while
+// it was written (a full disk) and must not leave as the document.
+bool PdfCompleto(const QString &ruta);
+
 // An account code or a document type as a piece of a file name: letters, digits, "-", "_" and "." stay
 // (but a leading "."), any other character ("/", "\\", a blank, a control) becomes "_", and it is cut
 // to 64 characters, so a code such as "../x" names a file inside the sending folder.

@@ -9,6 +9,7 @@
 #include "Dialogos.h"
 #include "DialogosQt.h"
 #include "EnvioDocumento.h"
+#include "EnvioEnCurso.h"
 #include "ErrorSistema.h"
 #include "Formatos.h"
 #include "FrmMsgBox.h"
@@ -67,6 +68,13 @@ QString textoCaja(const QWidget *w)
     if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
         return p->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return QString();
+}
+
+// Each control is found by the name of its member (tests, the callers' helpers).
+template <class T> T *Nombrado(T *control, const char *nombre)
+{
+    control->setObjectName(QLatin1String(nombre));
+    return control;
 }
 
 void asignaCaja(QWidget *w, const QString &texto)
@@ -132,35 +140,52 @@ void FrmEnviar::construye()
     // Wide enough for a whole temporary path in the attachment box and a line of the message.
     setMinimumWidth(680);
     auto *raiz = new QVBoxLayout(this);
+    raiz->addWidget(ConstruyeMetodo());
+    raiz->addWidget(ConstruyeEmail());
+    raiz->addWidget(ConstruyeMensaje());
+    raiz->addWidget(ConstruyeEstado());
+    raiz->addWidget(ConstruyeWhatsapp());
+    ConstruyeBotones(raiz);
 
-    // Method of sending.
-    frameMetodo = new QGroupBox(QStringLiteral("Método de envío"), this);
+    // Enter presses no button: the window's keys are F2, F5 and Esc. The window sees every key before
+    // the focused box does; the boxes report losing the focus.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+}
+
+// Method of sending, the option "Email" chosen.
+QGroupBox *FrmEnviar::ConstruyeMetodo()
+{
+    frameMetodo = Nombrado(new QGroupBox(QStringLiteral("Método de envío"), this), "frameMetodo");
     auto *lm = new QHBoxLayout(frameMetodo);
-    Image2 = new QLabel(QStringLiteral("✉"), frameMetodo);
+    Image2 = Nombrado(new QLabel(QStringLiteral("✉"), frameMetodo), "Image2");
     Image2->setToolTip(QStringLiteral("Email"));
     optMetodoEnvio[0] = new QRadioButton(QStringLiteral("Email"), frameMetodo);
-    Image1 = new QLabel(QStringLiteral("☎"), frameMetodo);
+    Image1 = Nombrado(new QLabel(QStringLiteral("☎"), frameMetodo), "Image1");
     Image1->setToolTip(QStringLiteral("Whatsapp"));
     optMetodoEnvio[1] = new QRadioButton(QStringLiteral("Whatsapp"), frameMetodo);
     optMetodoEnvio[0]->setChecked(true);
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         ControlCampos::Asigna(optMetodoEnvio[i], QStringLiteral("optMetodoEnvio"), i);
+        connect(optMetodoEnvio[i], &QRadioButton::clicked, this, [this, i] { optMetodoEnvio_Click(i); });
+    }
     lm->addWidget(Image2);
     lm->addWidget(optMetodoEnvio[0]);
     lm->addWidget(Image1);
     lm->addWidget(optMetodoEnvio[1]);
     lm->addStretch();
-    chkAutomatico = new QCheckBox(QStringLiteral("ENVIO AUTOMATICO"), frameMetodo);
+    chkAutomatico = Nombrado(new QCheckBox(QStringLiteral("ENVIO AUTOMATICO"), frameMetodo), "chkAutomatico");
     chkAutomatico->setToolTip(QStringLiteral("No pide confirmacion"));
     lm->addWidget(chkAutomatico);
-    raiz->addWidget(frameMetodo);
-    Image1->installEventFilter(this);
-    Image2->installEventFilter(this);
-    connect(optMetodoEnvio[0], &QRadioButton::clicked, this, [this] { optMetodoEnvio_Click(0); });
-    connect(optMetodoEnvio[1], &QRadioButton::clicked, this, [this] { optMetodoEnvio_Click(1); });
+    return frameMetodo;
+}
 
-    // E-mail data: sender, recipients, subject, attachments and the contact boxes.
-    frameEmail = new QGroupBox(QStringLiteral("Datos de email"), this);
+// E-mail data: sender, recipients, subject, attachments and the contact boxes.
+QGroupBox *FrmEnviar::ConstruyeEmail()
+{
+    frameEmail = Nombrado(new QGroupBox(QStringLiteral("Datos de email"), this), "frameEmail");
     auto *le = new QGridLayout(frameEmail);
     const auto linea = [&](int indice, const char *campo, const char *etiqueta, int largo) {
         auto *caja = new QLineEdit(frameEmail);
@@ -175,39 +200,30 @@ void FrmEnviar::construye()
     de->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
     linea(1, "Para", "Para:", 150);
     linea(2, "Asunto", "Asunto:", 250);
-    txtAttach = new QLineEdit(frameEmail);
-    txtAttach->setObjectName(QStringLiteral("txtAttach"));
+    txtAttach = Nombrado(new QLineEdit(frameEmail), "txtAttach");
     txtAttach->setProperty("DataField", QStringLiteral("Adjunto"));
     txtAttach->setStyleSheet(QStringLiteral("background-color: #C8F0C8;"));
-    cmdBrowse = new QPushButton(QStringLiteral("Agregar"), frameEmail);
+    cmdBrowse = Nombrado(new QPushButton(QStringLiteral("Agregar"), frameEmail), "cmdBrowse");
     cmdBrowse->setToolTip(QStringLiteral("Buscar"));
-    CmdAbrir = new QPushButton(QStringLiteral("Abrir"), frameEmail);
+    CmdAbrir = Nombrado(new QPushButton(QStringLiteral("Abrir"), frameEmail), "CmdAbrir");
     CmdAbrir->setToolTip(QStringLiteral("Abrir"));
     le->addWidget(new QLabel(QStringLiteral("Adjunto:"), frameEmail), 3, 0);
     le->addWidget(txtAttach, 3, 1);
     le->addWidget(cmdBrowse, 3, 2);
     le->addWidget(CmdAbrir, 3, 3);
-    TxtNombre = new QLineEdit(frameEmail);
-    TxtNombre->setObjectName(QStringLiteral("TxtNombre"));
-    TxtNombre->setToolTip(QStringLiteral("Nombre del contacto"));
-    TxtCargo = new QLineEdit(frameEmail);
-    TxtCargo->setObjectName(QStringLiteral("TxtCargo"));
-    TxtCargo->setToolTip(QStringLiteral("Cargo"));
-    TxtTelefono = new QLineEdit(frameEmail);
-    TxtTelefono->setObjectName(QStringLiteral("TxtTelefono"));
-    TxtTelefono->setToolTip(QStringLiteral("Telefono"));
-    auto *contactos = new QHBoxLayout;
-    contactos->addWidget(TxtNombre);
-    contactos->addWidget(TxtCargo);
-    contactos->addWidget(TxtTelefono);
-    le->addLayout(contactos, 4, 1, 1, 3);
-    raiz->addWidget(frameEmail);
+    m_contactos = new MarcoContactos(frameEmail);
+    le->addWidget(m_contactos, 4, 1, 1, 3);
+    connect(cmdBrowse, &QPushButton::clicked, this, &FrmEnviar::cmdBrowse_Click);
+    connect(CmdAbrir, &QPushButton::clicked, this, &FrmEnviar::CmdAbrir_Click);
+    return frameEmail;
+}
 
-    // Message: the browser box over the message box.
-    frameMensaje = new QGroupBox(QStringLiteral("Mensaje"), this);
+// Message: the browser box over the message box.
+QGroupBox *FrmEnviar::ConstruyeMensaje()
+{
+    frameMensaje = Nombrado(new QGroupBox(QStringLiteral("Mensaje"), this), "frameMensaje");
     auto *lmsg = new QVBoxLayout(frameMensaje);
-    WebBrowser = new QTextBrowser(frameMensaje);
-    WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
+    WebBrowser = Nombrado(new QTextBrowser(frameMensaje), "WebBrowser");
     WebBrowser->setAcceptDrops(false);
     WebBrowser->setOpenLinks(false);
     auto *mensaje = new QPlainTextEdit(frameMensaje);
@@ -220,150 +236,51 @@ void FrmEnviar::construye()
     m_txtfields.append(mensaje);
     lmsg->addWidget(WebBrowser);
     lmsg->addWidget(mensaje);
-    raiz->addWidget(frameMensaje);
+    return frameMensaje;
+}
 
-    auto *rutaImagen = new QLineEdit(this);
-    ControlCampos::Asigna(rutaImagen, kArreglo, 4, QStringLiteral("RutaImagen"));
-    rutaImagen->setVisible(false);
-    m_txtfields.append(rutaImagen);
-
-    // Status.
-    frameEstado = new QGroupBox(QStringLiteral("Estado"), this);
+// Status: the send's lines and its progress.
+QGroupBox *FrmEnviar::ConstruyeEstado()
+{
+    frameEstado = Nombrado(new QGroupBox(QStringLiteral("Estado"), this), "frameEstado");
     auto *lest = new QHBoxLayout(frameEstado);
-    lstEstado = new QListWidget(frameEstado);
+    lstEstado = Nombrado(new QListWidget(frameEstado), "lstEstado");
     lstEstado->setMaximumHeight(60);
-    lblProgreso = new QLabel(frameEstado);
+    lblProgreso = Nombrado(new QLabel(frameEstado), "lblProgreso");
     lest->addWidget(lstEstado, 1);
     lest->addWidget(lblProgreso);
-    raiz->addWidget(frameEstado);
+    return frameEstado;
+}
 
-    // WhatsApp layout (hidden in the e-mail layout).
-    frameWhatsapp = new QGroupBox(QStringLiteral("Datos de Whatsapp"), this);
-    auto *lw = new QGridLayout(frameWhatsapp);
-    txtParaWhatsapp = new QLineEdit(frameWhatsapp);
-    txtParaWhatsapp->setObjectName(QStringLiteral("txtParaWhatsapp"));
-    txtParaWhatsapp->setMaxLength(150);
-    txtMensajeWhatsapp = new QPlainTextEdit(frameWhatsapp);
-    txtMensajeWhatsapp->setObjectName(QStringLiteral("txtMensajeWhatsapp"));
-    CmdCopiar = new QPushButton(QStringLiteral("Copiar mensaje"), frameWhatsapp);
-    CmdCopiar->setToolTip(QStringLiteral("copiar el mensaje a memoria"));
-    lblAviso = new QLabel(QStringLiteral("COPIADO"), frameWhatsapp);
-    lblAviso->setStyleSheet(QStringLiteral("color: white; background: red; font-weight: bold;"));
-    lblAviso->setVisible(false);
-    PicLogo = new QLabel(frameWhatsapp);
-    PicLogo->setObjectName(QStringLiteral("PicLogo"));
-    PicLogo->setMinimumSize(200, 80);
-    imglogo = new QLabel(frameWhatsapp);
-    imglogo->setObjectName(QStringLiteral("imglogo"));
-    imglogo->setVisible(false);
-    cmdPegar = new QPushButton(QStringLiteral("Pegar imagen"), frameWhatsapp);
-    CmdBuscar = new QPushButton(QStringLiteral("Buscar"), frameWhatsapp);
-    cmdAbrirImg = new QPushButton(QStringLiteral("Abrir"), frameWhatsapp);
-    cmdAbrirImg->setToolTip(QStringLiteral("Abrir URL"));
-    cmdEnviarWhatsapp = new QPushButton(QStringLiteral("[F2] Enviar Mensaje"), frameWhatsapp);
-    cmdConsultarContacto = new QPushButton(QStringLiteral("[F5] Consultar"), frameWhatsapp);
-    cmdSalir = new QPushButton(QStringLiteral("[ESC] Salir"), frameWhatsapp);
-    LblMailWSapp = new QLabel(frameWhatsapp);
-    LblMailWSapp->setToolTip(QStringLiteral("Número de Whatsapp de la cuenta"));
-    lw->addWidget(new QLabel(QStringLiteral("Para:"), frameWhatsapp), 0, 0);
-    lw->addWidget(txtParaWhatsapp, 0, 1, 1, 2);
-    lw->addWidget(LblMailWSapp, 0, 3);
-    lw->addWidget(new QLabel(QStringLiteral("Mensaje : (Recuerde que tambien puede copiar el mensaje y "
-                                            "pegarlo en un whatsapp)"),
-                             frameWhatsapp),
-                  1, 0, 1, 4);
-    lw->addWidget(txtMensajeWhatsapp, 2, 0, 1, 4);
-    lw->addWidget(CmdCopiar, 3, 0);
-    lw->addWidget(lblAviso, 3, 1);
-    lw->addWidget(new QLabel(QStringLiteral("Si lo desea, puede pegar una imagen."), frameWhatsapp), 4, 0, 1,
-                  4);
-    lw->addWidget(new QLabel(QStringLiteral("Al pegar o buscar una imagen, se adjuntara automáticamente al "
-                                            "mensaje."),
-                             frameWhatsapp),
-                  5, 0, 1, 4);
-    lw->addWidget(PicLogo, 6, 0, 1, 4);
-    lw->addWidget(imglogo, 6, 0, 1, 4);
-    lw->addWidget(cmdPegar, 7, 0);
-    lw->addWidget(CmdBuscar, 7, 1);
-    lw->addWidget(cmdAbrirImg, 7, 2);
-    lw->addWidget(cmdEnviarWhatsapp, 8, 0);
-    lw->addWidget(cmdConsultarContacto, 8, 1);
-    lw->addWidget(cmdSalir, 8, 2);
-    frameWhatsapp->setVisible(false);
-    raiz->addWidget(frameWhatsapp);
+// The WhatsApp layout, hidden in the e-mail one; its picture path is the last box of the array.
+MarcoWhatsapp *FrmEnviar::ConstruyeWhatsapp()
+{
+    MarcoWhatsapp::Ventana ventana;
+    ventana.carga = [this] { Cargar(); };
+    ventana.silencioso = [this] { return pSilencioso; };
+    ventana.cuenta = [this] { return Cuenta; };
+    ventana.enviado = [this](bool abierto) { WhatsappEnviado(abierto); };
+    ventana.salir = [this] { cmdSalir_Click(); };
+    m_whatsapp = new MarcoWhatsapp(std::move(ventana), this);
+    m_whatsapp->setVisible(false);
+    ControlCampos::Asigna(m_whatsapp->RutaImagen(), kArreglo, 4, QStringLiteral("RutaImagen"));
+    m_txtfields.append(m_whatsapp->RutaImagen());
+    return m_whatsapp;
+}
 
-    frmEspera = new QGroupBox(this);
-    frmEspera->setStyleSheet(QStringLiteral("background: #FFFFE0;"));
-    auto *lesp = new QVBoxLayout(frmEspera);
-    lesp->addWidget(new QLabel(QStringLiteral("SUBIENDO ARCHIVO"), frmEspera));
-    lesp->addWidget(new QLabel(QStringLiteral("Aguarde por favor"), frmEspera));
-    lesp->addWidget(new QLabel(QStringLiteral("Al enviar mensaje, el sistema pedirá que tenga abierto "
-                                              "WhatsApp Web"),
-                               frmEspera));
-    frmEspera->setVisible(false);
-    raiz->addWidget(frmEspera);
-
-    // E-mail buttons.
+// The e-mail layout's buttons, under everything.
+void FrmEnviar::ConstruyeBotones(QVBoxLayout *raiz)
+{
     auto *botones = new QHBoxLayout;
-    cmdSend = new QPushButton(QStringLiteral("[F2] Enviar Email"), this);
-    CmdConsultar = new QPushButton(QStringLiteral("[F5] Consultar"), this);
-    cmdExit = new QPushButton(QStringLiteral("[ESC] Salir"), this);
-    for (QPushButton *b : {cmdSend, CmdConsultar, cmdExit}) {
-        b->setAutoDefault(false);
+    cmdSend = Nombrado(new QPushButton(QStringLiteral("[F2] Enviar Email"), this), "cmdSend");
+    CmdConsultar = Nombrado(new QPushButton(QStringLiteral("[F5] Consultar"), this), "CmdConsultar");
+    cmdExit = Nombrado(new QPushButton(QStringLiteral("[ESC] Salir"), this), "cmdExit");
+    for (QPushButton *b : {cmdSend, CmdConsultar, cmdExit})
         botones->addWidget(b);
-    }
     raiz->addLayout(botones);
-
     connect(cmdSend, &QPushButton::clicked, this, &FrmEnviar::cmdSend_Click);
     connect(CmdConsultar, &QPushButton::clicked, this, &FrmEnviar::CmdConsultar_Click);
     connect(cmdExit, &QPushButton::clicked, this, &FrmEnviar::cmdExit_Click);
-    connect(cmdBrowse, &QPushButton::clicked, this, &FrmEnviar::cmdBrowse_Click);
-    connect(CmdAbrir, &QPushButton::clicked, this, &FrmEnviar::CmdAbrir_Click);
-    connect(cmdEnviarWhatsapp, &QPushButton::clicked, this, &FrmEnviar::cmdEnviarWhatsapp_Click);
-    connect(CmdCopiar, &QPushButton::clicked, this, &FrmEnviar::CmdCopiar_Click);
-    connect(cmdConsultarContacto, &QPushButton::clicked, this, &FrmEnviar::cmdConsultarContacto_Click);
-    connect(cmdSalir, &QPushButton::clicked, this, &FrmEnviar::cmdSalir_Click);
-    connect(cmdPegar, &QPushButton::clicked, this, &FrmEnviar::cmdPegar_Click);
-    connect(CmdBuscar, &QPushButton::clicked, this, &FrmEnviar::CmdBuscar_Click);
-    connect(cmdAbrirImg, &QPushButton::clicked, this, &FrmEnviar::cmdAbrirImg_Click);
-    for (auto *b : {cmdBrowse, CmdAbrir, cmdEnviarWhatsapp, CmdCopiar, cmdConsultarContacto, cmdSalir,
-                    cmdPegar, CmdBuscar, cmdAbrirImg})
-        b->setAutoDefault(false);
-
-    // Each control is found by the name of its member (tests, the WhatsApp layout's helpers).
-    const std::pair<QWidget *, const char *> nombres[] = {
-        {cmdBrowse, "cmdBrowse"},
-        {CmdAbrir, "CmdAbrir"},
-        {cmdSend, "cmdSend"},
-        {CmdConsultar, "CmdConsultar"},
-        {cmdExit, "cmdExit"},
-        {chkAutomatico, "chkAutomatico"},
-        {frameMetodo, "frameMetodo"},
-        {Image1, "Image1"},
-        {Image2, "Image2"},
-        {frameEmail, "frameEmail"},
-        {frameMensaje, "frameMensaje"},
-        {frameEstado, "frameEstado"},
-        {lstEstado, "lstEstado"},
-        {lblProgreso, "lblProgreso"},
-        {frameWhatsapp, "frameWhatsapp"},
-        {LblMailWSapp, "LblMailWSapp"},
-        {CmdCopiar, "CmdCopiar"},
-        {lblAviso, "lblAviso"},
-        {cmdEnviarWhatsapp, "cmdEnviarWhatsapp"},
-        {cmdConsultarContacto, "cmdConsultarContacto"},
-        {cmdSalir, "cmdSalir"},
-        {cmdPegar, "cmdPegar"},
-        {CmdBuscar, "CmdBuscar"},
-        {cmdAbrirImg, "cmdAbrirImg"},
-        {frmEspera, "frmEspera"},
-    };
-    for (const auto &[control, nombre] : nombres)
-        control->setObjectName(QLatin1String(nombre));
-
-    // The window sees every key before the focused box does; the boxes report losing and taking focus.
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -396,6 +313,11 @@ void FrmEnviar::setTexto(const QString &campo, const QString &texto)
 bool FrmEnviar::ModoWhatsapp() const
 {
     return optMetodoEnvio[1]->isChecked();
+}
+
+bool FrmEnviar::EsperandoServidor() const
+{
+    return m_envio && m_envio->esperandoServidor;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -484,8 +406,8 @@ void FrmEnviar::Descargar()
         instanciaActual() = nullptr;
         // Closed from inside a send (the success notice runs an event loop): the send still uses
         // the window, so it is deleted when the send is over.
-        if (m_enviando)
-            m_borrarPendiente = true;
+        if (m_envio)
+            m_envio->borrarVentana = true;
         else
             deleteLater();
     }
@@ -495,17 +417,6 @@ void FrmEnviar::Rtf_Html_EliminarTemp(const QString &) {}
 
 namespace
 {
-
-// A PDF without its end-of-file mark near its end was cut while it was written (a full disk): it must
-// not leave as the document.
-bool PdfCompleto(const QString &ruta)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 16 || !f.read(5).startsWith("%PDF-"))
-        return false;
-    const qint64 cola = qMin<qint64>(f.size(), 2048);
-    return f.seek(f.size() - cola) && f.read(cola).contains("%%EOF");
-}
 
 bool EnCarpetaTemporal(const QString &ruta)
 {
@@ -562,7 +473,7 @@ void FrmEnviar::closeEvent(QCloseEvent *evento)
 {
     // While the server is being waited for, the window stays: the send's outcome still has to be told
     // and logged.
-    if (m_esperandoServidor) {
+    if (EsperandoServidor()) {
         evento->ignore();
         return;
     }
@@ -573,7 +484,7 @@ void FrmEnviar::closeEvent(QCloseEvent *evento)
 void FrmEnviar::reject()
 {
     // Esc: the exit button in the e-mail layout, nothing in the WhatsApp layout.
-    if (!ModoWhatsapp() && !m_esperandoServidor)
+    if (!ModoWhatsapp() && !EsperandoServidor())
         cmdExit_Click();
 }
 
@@ -584,7 +495,7 @@ bool FrmEnviar::ProcesaTecla(int tecla)
 {
     if (tecla != Qt::Key_F2 && tecla != Qt::Key_F5 && tecla != Qt::Key_Escape)
         return false;
-    if (m_esperandoServidor)
+    if (EsperandoServidor())
         return true;
     if (!ModoWhatsapp()) {
         if (tecla == Qt::Key_F2)
@@ -612,33 +523,17 @@ bool FrmEnviar::eventFilter(QObject *objeto, QEvent *evento)
         break;
     }
     case QEvent::MouseButtonRelease:
-        if (objeto == Image1) {
+        if (objeto == Image1)
             Image1_Click();
-            return true;
-        }
-        if (objeto == Image2) {
+        else if (objeto == Image2)
             Image2_Click();
-            return true;
-        }
-        break;
-    case QEvent::FocusIn:
-        if (objeto == TxtNombre)
-            TxtNombre_GotFocus();
-        else if (objeto == TxtCargo)
-            TxtCargo_GotFocus();
-        else if (objeto == TxtTelefono)
-            TxtTelefono_GotFocus();
-        break;
+        else
+            break;
+        return true;
     case QEvent::FocusOut: {
         auto *w = qobject_cast<QWidget *>(objeto);
         if (w && m_txtfields.contains(w))
             txtfields_LostFocus(ControlCampos::Indice(w));
-        else if (objeto == TxtNombre)
-            TxtNombre_LostFocus();
-        else if (objeto == TxtCargo)
-            TxtCargo_LostFocus();
-        else if (objeto == TxtTelefono)
-            TxtTelefono_LostFocus();
         break;
     }
     default:
@@ -665,21 +560,6 @@ void FrmEnviar::txtfields_LostFocus(int Index)
 
 // ---------------------------------------------------------------------------------------------------
 // Buttons
-
-void FrmEnviar::cmdSend_Click()
-{
-    Cargar();
-    gModoEnvio = chkAutomatico->checkState() != Qt::Unchecked ? 1 : 0;
-    if (Texto(QStringLiteral("Asunto")).trimmed().isEmpty()) {
-        const QString aviso = QStringLiteral("Debe informar el asunto del mensaje");
-        MsgBox(aviso, Botones::IconoInformacion, QStringLiteral("Aviso al operador!"));
-        if (QWidget *w = txtfields(2))
-            w->setFocus();
-        TerminaEnvio(false, aviso, false);
-        return;
-    }
-    EnviarDorvik();
-}
 
 void FrmEnviar::cmdExit_Click()
 {

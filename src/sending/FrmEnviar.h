@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "EnvioCorreo.h"
+#include "MarcoContactos.h"
+#include "MarcoWhatsapp.h"
 
 class CorreoSmtp;
 class QCheckBox;
@@ -14,10 +16,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTextBrowser;
+class QVBoxLayout;
+struct EnvioEnCurso;
 
 // Key of the user's last message in TA_CONFIGURACION: "UM_" + user + program name.
 QString ClaveUltimoMensaje();
@@ -50,6 +53,10 @@ struct DesenlaceDocumento {
 //   f.setTexto("Asunto", titulo);           // loads the window
 //   f.MostrarAntes = true;
 //   f.exec();                               // returns when the composer is unloaded
+//
+// The window holds the e-mail layout; the WhatsApp layout and the contact boxes are widgets of their
+// own (MarcoWhatsapp, MarcoContactos), whose operations the window's keep their names for; a send in
+// progress is an EnvioEnCurso.
 class FrmEnviar : public QDialog
 {
     Q_OBJECT
@@ -99,7 +106,7 @@ public:
     bool ModoWhatsapp() const;
     // The send is talking to the mail server (on its worker thread): keys, the close box and the
     // boxes wait for it, the "Estado" frame shows how it goes.
-    bool EsperandoServidor() const { return m_esperandoServidor; }
+    bool EsperandoServidor() const;
 
     // Public operations of the composer.
     QString uploadAdjuntoWeb(const QString &archivoOriginal, const QString &NombreArchivo, const QString &Ext,
@@ -117,8 +124,8 @@ public:
     // shown without waiting. Raises ErrorSistema when the page or a lookup cannot be read.
     void EnviarMail_Especial(const QString &Cuenta, const QString &Arch);
     void AbrirAdjunto(const QString &QueArchivo, const QVariant &MostrarVentana);
-    void AsignarFoto(const QString &Imagen);
-    void GeneraThumb(QString &Tmp, const QString &id);
+    void AsignarFoto(const QString &Imagen) { m_whatsapp->AsignarFoto(Imagen); }
+    void GeneraThumb(QString &Tmp, const QString &id) { m_whatsapp->GeneraThumb(Tmp, id); }
     void Escalar_Imagen(const QString &Img1, QLabel *Destino);
     void GrabarContacto(const QString &EMail, const QString &CuentaContacto, const QString &NombreCuenta);
     long ObtenerIdContacto(const QString &EMail);
@@ -146,6 +153,11 @@ public:
     void MuestraProgreso(int porcentaje);
     void AgregaEstado(const QString &texto);
 
+signals:
+    // Every send ends here once, whether or not it left; `automatico`: VerificaeMail sent without the
+    // operator; `motivo`: why it did not leave, in one line.
+    void EnvioTerminado(bool enviado, bool automatico, const QString &motivo);
+
 public slots:
     void cmdSend_Click();
     void cmdExit_Click();
@@ -155,21 +167,22 @@ public slots:
     void optMetodoEnvio_Click(int Index);
     void Image1_Click();
     void Image2_Click();
-    void cmdEnviarWhatsapp_Click();
-    void CmdCopiar_Click();
-    void cmdConsultarContacto_Click();
     void cmdSalir_Click();
-    void cmdPegar_Click();
-    void CmdBuscar_Click();
-    void imglogo_DblClick();
-    void cmdAbrirImg_Click();
     void txtfields_LostFocus(int Index);
-    void TxtNombre_GotFocus();
-    void TxtNombre_LostFocus();
-    void TxtCargo_GotFocus();
-    void TxtCargo_LostFocus();
-    void TxtTelefono_GotFocus();
-    void TxtTelefono_LostFocus();
+    // The WhatsApp layout's and the contact boxes' own.
+    void cmdEnviarWhatsapp_Click() { m_whatsapp->cmdEnviarWhatsapp_Click(); }
+    void CmdCopiar_Click() { m_whatsapp->CmdCopiar_Click(); }
+    void cmdConsultarContacto_Click() { m_whatsapp->cmdConsultarContacto_Click(); }
+    void cmdPegar_Click() { m_whatsapp->cmdPegar_Click(); }
+    void CmdBuscar_Click() { m_whatsapp->CmdBuscar_Click(); }
+    void imglogo_DblClick() { m_whatsapp->imglogo_DblClick(); }
+    void cmdAbrirImg_Click() { m_whatsapp->imglogo_DblClick(); }
+    void TxtNombre_GotFocus() { m_contactos->AlEntrar(MarcoContactos::Nombre); }
+    void TxtNombre_LostFocus() { m_contactos->AlSalir(MarcoContactos::Nombre); }
+    void TxtCargo_GotFocus() { m_contactos->AlEntrar(MarcoContactos::Cargo); }
+    void TxtCargo_LostFocus() { m_contactos->AlSalir(MarcoContactos::Cargo); }
+    void TxtTelefono_GotFocus() { m_contactos->AlEntrar(MarcoContactos::Telefono); }
+    void TxtTelefono_LostFocus() { m_contactos->AlSalir(MarcoContactos::Telefono); }
 
 public:
     void reject() override;
@@ -181,16 +194,29 @@ protected:
     void closeEvent(QCloseEvent *evento) override;
 
 private:
+    // The window's parts, top to bottom (FrmEnviar.cpp).
     void construye();
+    QGroupBox *ConstruyeMetodo();
+    QGroupBox *ConstruyeEmail();
+    QGroupBox *ConstruyeMensaje();
+    QGroupBox *ConstruyeEstado();
+    MarcoWhatsapp *ConstruyeWhatsapp();
+    void ConstruyeBotones(QVBoxLayout *raiz);
     bool ProcesaTecla(int tecla);
     void CargaCuentaCorreo();
+
+    // A send, from its start to its one ending (FrmEnviarCorreo.cpp). The send button, pressed by the
+    // operator or, without them, by VerificaeMail (`automatico`).
+    void PulsaEnviar(bool automatico);
+    bool Envia(bool automatico, const std::function<void(EnvioEnCurso &)> &cuerpo);
+    void EnviaMensaje(EnvioEnCurso &envio);
+    void AtiendeRespuesta(EnvioEnCurso &envio, const ResultadoEnvio &r, const MensajeCorreo &m);
+    void TerminaEnvio(const EnvioEnCurso &envio);
     void EnvioCorrecto();
     void EnvioFallido();
     void InformaErrorEnvio(const QString &TextoError);
     void FinEnvio();
-    // Every ending of a send, sent or not: the "Estado" frame, the log of an automatic send that did
-    // not leave, and the document of VerificaeMail.
-    void TerminaEnvio(bool enviado, const QString &motivo, bool registrado);
+    void WhatsappEnviado(bool abierto);
 
     // VerificaeMail's steps over one document (FrmEnviarDocumentos.cpp).
     struct DocumentoEnCurso;
@@ -205,22 +231,19 @@ private:
 
     // The send's steps around the widget-free send unit (EnvioCorreo.h).
     DatosCorreo DatosDelEnvio();
-    ResultadoEnvio EsperaAlServidor(CorreoSmtp &correo, const ServidorSmtp &servidor,
+    ResultadoEnvio EsperaAlServidor(EnvioEnCurso &envio, CorreoSmtp &correo, const ServidorSmtp &servidor,
                                     const MensajeCorreo &mensaje);
     void AvisaResultado(const ResultadoEnvio &r);
     // What the operator is told of a send that did not leave (the text of AvisaResultado's box).
     QString TextoDelResultado(const ResultadoEnvio &r) const;
-    void TerminaEnvioAceptado(const ResultadoEnvio &r, const MensajeCorreo &m);
+    void TerminaEnvioAceptado(EnvioEnCurso &envio, const ResultadoEnvio &r, const MensajeCorreo &m);
     void MuestraEstado(const QString &estado, int porcentaje);
     // The report file handed in becomes the PDF that is attached (the load's step 2).
     void ConvierteReporte();
     void BorraTemporales();
 
-    // The WhatsApp layout shares the window with the e-mail one.
-    void PreparaLayoutWhatsapp();
-    void MuestraEspera(bool visible);
-    void AjustaAlto();
-    void MuestraBotonesEmail(bool visible);
+    // The WhatsApp layout shares the window with the e-mail one, at the same height.
+    void MuestraDisenio(bool whatsapp);
 
     // Controls, private: callers use the boxes by field name; tests find a control by its object name
     // (the name of the member, e.g. "cmdSend"; the method options are the array "optMetodoEnvio").
@@ -236,39 +259,20 @@ private:
     QLabel *Image1 = nullptr;                             // "Whatsapp"
     QLabel *Image2 = nullptr;                             // "Email"
     QGroupBox *frameEmail = nullptr;                      // "Datos de email"
-    QLineEdit *TxtNombre = nullptr;
-    QLineEdit *TxtCargo = nullptr;
-    QLineEdit *TxtTelefono = nullptr;
-    QGroupBox *frameMensaje = nullptr; // "Mensaje"
+    MarcoContactos *m_contactos = nullptr;                // the contact boxes, in "Datos de email"
+    QGroupBox *frameMensaje = nullptr;                    // "Mensaje"
     QTextBrowser *WebBrowser = nullptr;
     QGroupBox *frameEstado = nullptr; // "Estado"
     QListWidget *lstEstado = nullptr;
-    QLabel *lblProgreso = nullptr;      // "%"
-    QGroupBox *frameWhatsapp = nullptr; // "Datos de Whatsapp"
-    QLineEdit *txtParaWhatsapp = nullptr;
-    QLabel *LblMailWSapp = nullptr; // the account's own WhatsApp number
-    QPlainTextEdit *txtMensajeWhatsapp = nullptr;
-    QPushButton *CmdCopiar = nullptr;
-    QLabel *lblAviso = nullptr; // "COPIADO"
-    QPushButton *cmdEnviarWhatsapp = nullptr;
-    QPushButton *cmdConsultarContacto = nullptr;
-    QPushButton *cmdSalir = nullptr;
-    QLabel *PicLogo = nullptr;
-    QLabel *imglogo = nullptr;
-    QPushButton *cmdPegar = nullptr;
-    QPushButton *CmdBuscar = nullptr;
-    QPushButton *cmdAbrirImg = nullptr;
-    QGroupBox *frmEspera = nullptr; // "SUBIENDO ARCHIVO"
+    QLabel *lblProgreso = nullptr;       // "%"
+    MarcoWhatsapp *m_whatsapp = nullptr; // "Datos de Whatsapp"
 
     bool m_cargado = false;
     bool m_descargado = false;
-    bool m_enviando = false;          // a send is running: an unload meanwhile deletes the window after it
-    bool m_esperandoServidor = false; // the send's worker is talking to the server
-    bool m_borrarPendiente = false;
+    EnvioEnCurso *m_envio = nullptr; // the send that runs (Envia's own), if any
     CuentaCorreo m_cuenta;
     QString GeneraLinkPresupuesto;
     QString m_cuerpoHtml;
-    QString LinkAdjuntoWeb;
     bool ConservarTemporales = false;
     QList<QWidget *> m_txtfields;
     QStringList m_temporales;    // files the composer made or took over; removed at unload
@@ -276,8 +280,4 @@ private:
     QString m_paginaHtml;        // the HTML page given as the message; sent as it is while unchanged
     QString m_pdfFallido;        // the PDF of the report when its export failed, and why
     QString m_motivoPdfFallido;
-    QString m_paraRegistro;         // the log's "Para" of the send in progress, when not the box's text
-    QString m_notaRegistro;         // added to the log's "OK" of the send in progress
-    bool m_envioAutomatico = false; // the send runs without the operator (VerificaeMail)
-    DesenlaceDocumento *m_desenlace = nullptr; // what VerificaeMail reports, while it runs
 };

@@ -1,13 +1,10 @@
-// The composer's contact boxes, recipient lookup and contact book.
+// The composer's recipient lookup and contact book; the contact boxes are MarcoContactos.
 #include "Contactos.h"
 #include "FrmEnviar.h"
-#include "FrmEnviarFiltro.h"
 #include "eMailAux.h"
 
 #include "ErrorSistema.h"
 #include "StepRunner.h"
-
-#include <QLineEdit>
 
 void FrmEnviar::CmdConsultar_Click()
 {
@@ -20,7 +17,6 @@ void FrmEnviar::CmdConsultar_Click()
 
 void FrmEnviar::VerificarContacto()
 {
-    InstalaFiltroComplementos(this);
     // Moving the focus to the name box makes the recipient box lose it, which checks again.
     static bool enCurso = false;
     if (enCurso)
@@ -34,18 +30,8 @@ void FrmEnviar::VerificarContacto()
         if (!para.isEmpty())
             conocido = BuscaContacto(para);
     });
-    if (leido && !r.huboError()) {
-        if (conocido) {
-            Marcador::MuestraValor(TxtNombre, conocido->Nombre_y_Apellido, Marcador::Nombre);
-            Marcador::MuestraValor(TxtCargo, conocido->Cargo, Marcador::Cargo);
-            Marcador::MuestraValor(TxtTelefono, conocido->Telefono, Marcador::Celular);
-        } else {
-            Marcador::Vacia(TxtNombre);
-            Marcador::Muestra(TxtCargo, Marcador::Cargo);
-            Marcador::Muestra(TxtTelefono, Marcador::Celular);
-            TxtNombre->setFocus();
-        }
-    }
+    if (leido && !r.huboError())
+        m_contactos->Muestra(conocido);
     if (ModoPruebaEmail()) {
         setTexto(QStringLiteral("Asunto"), AsuntoPrueba());
         setTexto(QStringLiteral("Mensaje"), MensajePrueba());
@@ -57,9 +43,9 @@ void FrmEnviar::GrabarContacto(const QString &EMail, const QString &CuentaContac
                                const QString &NombreCuenta)
 {
     Cargar();
-    ::GrabarContacto(Texto(QStringLiteral("Para")), Marcador::Valor(TxtNombre, Marcador::Nombre),
-                     Marcador::Valor(TxtCargo, Marcador::Cargo),
-                     Marcador::Valor(TxtTelefono, Marcador::Celular), EMail, CuentaContacto, NombreCuenta);
+    ::GrabarContacto(Texto(QStringLiteral("Para")), m_contactos->Valor(MarcoContactos::Nombre),
+                     m_contactos->Valor(MarcoContactos::Cargo), m_contactos->Valor(MarcoContactos::Telefono),
+                     EMail, CuentaContacto, NombreCuenta);
 }
 
 long FrmEnviar::ObtenerIdContacto(const QString &EMail)
@@ -74,34 +60,4 @@ long FrmEnviar::ObtenerIdContacto(const QString &EMail)
 void FrmEnviar::ActualizaContestado(const QString &Usuario, const QString &UIDL, const QString &)
 {
     ::ActualizaContestado(Usuario, UIDL);
-}
-
-void FrmEnviar::TxtNombre_GotFocus()
-{
-    Marcador::AlEntrar(TxtNombre, Marcador::Nombre);
-}
-
-void FrmEnviar::TxtNombre_LostFocus()
-{
-    Marcador::AlSalir(TxtNombre, Marcador::Nombre);
-}
-
-void FrmEnviar::TxtCargo_GotFocus()
-{
-    Marcador::AlEntrar(TxtCargo, Marcador::Cargo);
-}
-
-void FrmEnviar::TxtCargo_LostFocus()
-{
-    Marcador::AlSalir(TxtCargo, Marcador::Cargo);
-}
-
-void FrmEnviar::TxtTelefono_GotFocus()
-{
-    Marcador::AlEntrar(TxtTelefono, Marcador::Celular);
-}
-
-void FrmEnviar::TxtTelefono_LostFocus()
-{
-    Marcador::AlSalir(TxtTelefono, Marcador::Celular);
 }

@@ -2,6 +2,7 @@
 // the server on a worker thread, what the operator is told of each outcome, the log and the contacts.
 #include "Contactos.h"
 #include "CorreoSmtp.h"
+#include "EnvioEnCurso.h"
 #include "FrmEnviar.h"
 #include "eMailAux.h"
 
@@ -56,38 +57,37 @@ namespace
 {
 
 // What the operator is told of a send that did not reach the server, one row per outcome: the text
-// (the outcome's addresses or files follow it, one per line), the buttons and icon, and the title.
+// (the outcome's addresses or files follow it, one per line) and the icon, under kTituloAviso.
 struct AvisoEnvioFallido {
     EstadoEnvio estado;
     const char *texto;
     int botones;
-    const char *titulo;
 };
 
 const AvisoEnvioFallido kAvisos[] = {
     {EstadoEnvio::SinRemitente, "Por favor escriba el Email De, y vuelva a intentar",
-     Botones::IconoInformacion, "Aviso al operador"},
+     Botones::IconoInformacion},
     {EstadoEnvio::RemitenteInvalido,
      "La dirección del remitente (De) no es una dirección de correo válida, corríjala y vuelva a intentar:",
-     Botones::IconoInformacion, "Aviso al operador"},
+     Botones::IconoInformacion},
     {EstadoEnvio::DestinatarioInvalido,
      "No se ha podido agregar los destinatarios el correo con los parametros indicados, verifiquelo y "
      "vuelva a intentarlo",
-     Botones::IconoCritico, "Aviso al operador"},
+     Botones::IconoCritico},
     {EstadoEnvio::AdjuntoIlegible,
      "No se ha podido Adjuntar al correo con los parametros indicados, verifiquelo y vuelva a intentarlo",
-     Botones::IconoCritico, "Aviso al operador"},
+     Botones::IconoCritico},
     {EstadoEnvio::SinAutenticar,
      "No se ha podido autenticar en el server SMTP con los parametros indicados\r\nVerifique los puertos "
      "habituales son: 587 465 25 verifique tambien usuario y contraseña\r\ny vuelva a intentarlo",
-     Botones::IconoCritico, "Aviso al operador"},
+     Botones::IconoCritico},
     {EstadoEnvio::NoCreado,
      "No se ha podido crear el correo con los parametros indicados, verifiquelo y vuelva a intentarlo",
-     Botones::IconoCritico, "Aviso al operador"},
+     Botones::IconoCritico},
     {EstadoEnvio::DireccionNoAscii,
      "El servidor de correo no admite letras con acento ni otros signos antes de la @ de una dirección. "
      "Escriba estas direcciones sin ellos, o use otras:",
-     Botones::IconoInformacion, "Aviso al operador"},
+     Botones::IconoInformacion},
 };
 
 // Transport faults, by the error number the mail component raises.
@@ -108,36 +108,67 @@ const AvisoError kErrores[] = {
 
 } // namespace
 
-// Every send of the window is this one procedure: the boxes are read, the send unit builds the
-// message and sends it on a worker thread while the window shows its state, and each outcome is told
-// to the operator as the table above (or the outcome and log of a message that reached the server)
-// says. Contacts are recorded only once the server accepted the message. An automatic send that did
-// not leave keeps the window, filled, for the operator to put it right.
+// ---------------------------------------------------------------------------------------------------
+// A send from its start to its end
+
+void FrmEnviar::cmdSend_Click()
+{
+    PulsaEnviar(false);
+}
+
+void FrmEnviar::PulsaEnviar(bool automatico)
+{
+    Cargar();
+    gModoEnvio = chkAutomatico->checkState() != Qt::Unchecked ? 1 : 0;
+    Envia(automatico, [this](EnvioEnCurso &envio) {
+        if (!Texto(QStringLiteral("Asunto")).trimmed().isEmpty())
+            return EnviaMensaje(envio);
+        const QString aviso = QStringLiteral("Debe informar el asunto del mensaje");
+        MsgBox(aviso, Botones::IconoInformacion, QStringLiteral("Aviso al operador!"));
+        if (QWidget *w = txtfields(2))
+            w->setFocus();
+        envio.fin.motivo = aviso;
+    });
+}
+
 bool FrmEnviar::EnviarDorvik()
 {
     Cargar();
-    if (m_enviando)
+    return Envia(false, [this](EnvioEnCurso &envio) { EnviaMensaje(envio); });
+}
+
+// The one way a send runs, one at a time: it is made here, `cuerpo` runs it and tells how it ended,
+// and TerminaEnvio ends it. The window, if it was unloaded meanwhile, goes once the send is over.
+bool FrmEnviar::Envia(bool automatico, const std::function<void(EnvioEnCurso &)> &cuerpo)
+{
+    if (m_envio)
         return false;
-    m_enviando = true;
-    struct FinDeEnvio {
-        FrmEnviar *f;
-        ~FinDeEnvio()
-        {
-            f->m_enviando = false;
-            f->m_paraRegistro.clear();
-            f->m_notaRegistro.clear();
-            if (f->m_borrarPendiente)
-                f->deleteLater();
-        }
-    } fin{this};
+    EnvioEnCurso envio(automatico);
+    m_envio = &envio;
+    QPointer<FrmEnviar> yo(this);
+    cuerpo(envio);
+    if (!yo)
+        return envio.fin.enviado;
+    TerminaEnvio(envio);
+    m_envio = nullptr;
+    if (envio.borrarVentana)
+        deleteLater();
+    return envio.fin.enviado;
+}
+
+// The message of the boxes through the send unit: it is built and sent on a worker thread while the
+// window shows its state, and each outcome is told to the operator as the tables above (or the
+// outcome and log of a message that reached the server) say. Contacts are recorded only once the
+// server accepted the message.
+void FrmEnviar::EnviaMensaje(EnvioEnCurso &envio)
+{
     QPointer<FrmEnviar> yo(this);
     lstEstado->clear();
     lblProgreso->clear();
     // Nothing left: the composer stays open with its data for another attempt.
-    const auto noSalio = [this](const ResultadoEnvio &r) {
+    const auto noSalio = [&](const ResultadoEnvio &r) {
         AvisaResultado(r);
-        TerminaEnvio(false, TextoDelResultado(r), false);
-        return false;
+        envio.fin.motivo = TextoDelResultado(r);
     };
 
     StepRunner::saltando(QStringLiteral("EnviarDorvik"))([&] {
@@ -160,56 +191,85 @@ bool FrmEnviar::EnviarDorvik()
         return noSalio(r);
     }
     if (!correo) {
-        const QString texto = QStringLiteral("No se encuentra la biblioteca Tavrimo.DLL o la misma no esta "
-                                             "registrada correctamente, verifiquelo y vuelva a intentarlo");
+        envio.fin.motivo = QStringLiteral("No se encuentra la biblioteca Tavrimo.DLL o la misma no esta "
+                                          "registrada correctamente, verifiquelo y vuelva a intentarlo");
         if (!pSilencioso)
-            MsgBox(texto, Botones::IconoCritico, kTituloAviso);
-        TerminaEnvio(false, texto, false);
-        return false;
+            MsgBox(envio.fin.motivo, Botones::IconoCritico, kTituloAviso);
+        return;
     }
     const ArmadoCorreo armado = ArmaMensajeCorreo(m_cuenta, datos);
     if (!armado.ok)
         return noSalio(armado.resultado);
     m_cuerpoHtml = armado.mensaje.html;
 
-    const ResultadoEnvio r = EsperaAlServidor(*correo, servidor, armado.mensaje);
+    const ResultadoEnvio r = EsperaAlServidor(envio, *correo, servidor, armado.mensaje);
     if (!yo)
-        return false;
+        return;
     if (!r.LlegoAlServidor() && r.estado != EstadoEnvio::NoCreado) {
         cmdSend->setEnabled(true);
         return noSalio(r);
     }
-    const bool enviado = r.estado == EstadoEnvio::Enviado || r.estado == EstadoEnvio::EnviadoEnParte;
-    QString motivo;
+    AtiendeRespuesta(envio, r, armado.mensaje);
+}
+
+// The mail server answered (or the message could not be made): the send reached its talk with the
+// server, which closes the window afterwards.
+void FrmEnviar::AtiendeRespuesta(EnvioEnCurso &envio, const ResultadoEnvio &r, const MensajeCorreo &m)
+{
+    EnvioEnCurso::Fin &fin = envio.fin;
+    fin.conServidor = true;
+    fin.registrado = r.estado != EstadoEnvio::NoCreado;
+    fin.enviado = r.estado == EstadoEnvio::Enviado || r.estado == EstadoEnvio::EnviadoEnParte;
     if (r.estado == EstadoEnvio::NoCreado) {
         AvisaResultado(r);
-        motivo = TextoDelResultado(r);
-    } else if (enviado) {
-        TerminaEnvioAceptado(r, armado.mensaje);
+        fin.motivo = TextoDelResultado(r);
+    } else if (fin.enviado) {
+        TerminaEnvioAceptado(envio, r, m);
     } else if (r.detalle.isEmpty()) {
         EnvioFallido();
-        motivo = kEnvioFallido;
+        fin.motivo = kEnvioFallido;
     } else {
         InformaErrorEnvio(r.detalle);
-        motivo = r.detalle;
+        fin.motivo = r.detalle;
     }
-    if (!yo)
-        return enviado;
-    TerminaEnvio(enviado, motivo, r.estado != EstadoEnvio::NoCreado);
-    if (!enviado && m_envioAutomatico) {
+}
+
+// Every ending of a send, sent or not, in this order: the "Estado" frame ends with how the send ended
+// (after the status lines the worker posted before it ended), an automatic send that did not leave is
+// logged when its outcome was not, the outcome goes to whoever waits for it, and a send that talked to
+// the mail server closes the window, except an automatic one that did not leave: its window stays,
+// filled, for the operator.
+void FrmEnviar::TerminaEnvio(const EnvioEnCurso &envio)
+{
+    const EnvioEnCurso::Fin &fin = envio.fin;
+    const QString motivo = EnUnaLinea(fin.motivo);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (fin.enviado) {
+        if (lstEstado->count() == 0 || lstEstado->item(lstEstado->count() - 1)->text() != kMensajeEnviado)
+            AgregaEstado(kMensajeEnviado);
+    } else {
+        lblProgreso->clear();
+        AgregaEstado(QStringLiteral("No se envió el mensaje: ") + motivo);
+        if (envio.automatico && !fin.registrado)
+            RegistrarEnvio(true, motivo, QString(), false);
+    }
+    emit EnvioTerminado(fin.enviado, envio.automatico, motivo);
+    if (!fin.conServidor)
+        return;
+    if (!fin.enviado && envio.automatico) {
         cmdSend->setEnabled(true);
-        return false;
+        return;
     }
+    QPointer<FrmEnviar> yo(this);
     FinEnvio();
     if (yo)
         Descargar();
-    return enviado;
 }
 
 // The send itself runs on a worker thread; meanwhile the window paints, shows the send's state in its
 // "Estado" frame, and keeps what the operator could change (and its close) until the server answered.
-ResultadoEnvio FrmEnviar::EsperaAlServidor(CorreoSmtp &correo, const ServidorSmtp &servidor,
-                                           const MensajeCorreo &mensaje)
+ResultadoEnvio FrmEnviar::EsperaAlServidor(EnvioEnCurso &envio, CorreoSmtp &correo,
+                                           const ServidorSmtp &servidor, const MensajeCorreo &mensaje)
 {
     cmdSend->setEnabled(false);
     lstEstado->clear();
@@ -217,7 +277,7 @@ ResultadoEnvio FrmEnviar::EsperaAlServidor(CorreoSmtp &correo, const ServidorSmt
     const QList<QWidget *> enEspera{frameMetodo, frameEmail, frameMensaje, CmdConsultar, cmdExit};
     for (QWidget *w : enEspera)
         w->setEnabled(false);
-    m_esperandoServidor = true;
+    envio.esperandoServidor = true;
 
     correo.setTiempoEspera(TiempoEsperaCorreo());
     const CuentaCorreo cuenta = m_cuenta;
@@ -235,7 +295,7 @@ ResultadoEnvio FrmEnviar::EsperaAlServidor(CorreoSmtp &correo, const ServidorSmt
         EnviaSinBloquear([&] { return EnviaCorreo(correo, servidor, cuenta, mensaje, aviso); });
 
     QApplication::restoreOverrideCursor();
-    m_esperandoServidor = false;
+    envio.esperandoServidor = false;
     for (QWidget *w : enEspera)
         w->setEnabled(true);
     return r;
@@ -266,12 +326,12 @@ void FrmEnviar::MuestraEstado(const QString &estado, int porcentaje)
 
 // The message left: the log's row, the success notice (or which recipients the server refused), and
 // one contact per address that received it.
-void FrmEnviar::TerminaEnvioAceptado(const ResultadoEnvio &r, const MensajeCorreo &m)
+void FrmEnviar::TerminaEnvioAceptado(EnvioEnCurso &envio, const ResultadoEnvio &r, const MensajeCorreo &m)
 {
     if (m.seleccionMultiple)
-        m_paraRegistro = r.aceptados.join(QStringLiteral("; "));
+        envio.paraRegistro = r.aceptados.join(QStringLiteral("; "));
     if (!r.rechazados.isEmpty())
-        m_notaRegistro = QStringLiteral(" - Rechazados: ") + r.rechazados.join(QStringLiteral("; "));
+        envio.notaRegistro = QStringLiteral(" - Rechazados: ") + r.rechazados.join(QStringLiteral("; "));
     EnvioCorrecto();
     if (!r.rechazados.isEmpty() && !pSilencioso)
         MsgBox(QStringLiteral("El mensaje se envió a:\r\n") + r.aceptados.join(QStringLiteral("\r\n")) +
@@ -285,9 +345,9 @@ void FrmEnviar::TerminaEnvioAceptado(const ResultadoEnvio &r, const MensajeCorre
     StepRunner pasos = StepRunner::saltando(QStringLiteral("GrabarContacto"));
     for (const QString &direccion : r.aceptados) {
         pasos([&] {
-            ::GrabarContacto(direccion, una ? Marcador::Valor(TxtNombre, Marcador::Nombre) : QString(),
-                             una ? Marcador::Valor(TxtCargo, Marcador::Cargo) : QString(),
-                             una ? Marcador::Valor(TxtTelefono, Marcador::Celular) : QString(), QString(),
+            ::GrabarContacto(direccion, una ? m_contactos->Valor(MarcoContactos::Nombre) : QString(),
+                             una ? m_contactos->Valor(MarcoContactos::Cargo) : QString(),
+                             una ? m_contactos->Valor(MarcoContactos::Telefono) : QString(), QString(),
                              QString(), QString());
         });
     }
@@ -319,7 +379,7 @@ Aviso AvisoDelResultado(const ResultadoEnvio &r, const QString &pdfFallido, cons
     for (const AvisoEnvioFallido &f : kAvisos) {
         if (f.estado != r.estado)
             continue;
-        Aviso a{QString::fromUtf8(f.texto), f.botones, QString::fromUtf8(f.titulo)};
+        Aviso a{QString::fromUtf8(f.texto), f.botones, kTituloAviso};
         if (!r.detalle.isEmpty() && r.estado == EstadoEnvio::RemitenteInvalido)
             a.texto += QStringLiteral("\r\n") + r.detalle;
         for (const QString &d : r.direcciones) {
@@ -352,27 +412,6 @@ void FrmEnviar::AvisaResultado(const ResultadoEnvio &r)
     MsgBox(a.texto, a.botones, a.titulo);
 }
 
-// The "Estado" frame ends with how the send ended; the status lines the worker posted before it
-// ended come first. An automatic send that did not leave is logged here when its outcome was not.
-void FrmEnviar::TerminaEnvio(bool enviado, const QString &motivo, bool registrado)
-{
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    if (enviado) {
-        if (lstEstado->count() == 0 || lstEstado->item(lstEstado->count() - 1)->text() != kMensajeEnviado)
-            AgregaEstado(kMensajeEnviado);
-    } else {
-        lblProgreso->clear();
-        AgregaEstado(QStringLiteral("No se envió el mensaje: ") + EnUnaLinea(motivo));
-        if (m_envioAutomatico && !registrado)
-            RegistrarEnvio(true, EnUnaLinea(motivo), QString(), false);
-    }
-    if (m_desenlace) {
-        m_desenlace->estado = enviado ? DesenlaceDocumento::Enviado : DesenlaceDocumento::NoEnviado;
-        if (!enviado && m_envioAutomatico)
-            m_desenlace->motivoAutomatico = EnUnaLinea(motivo);
-    }
-}
-
 // The common ending of a send that reached the server: remember the sender, and close the window.
 void FrmEnviar::FinEnvio()
 {
@@ -402,7 +441,7 @@ void FrmEnviar::EnvioCorrecto()
         return;
     }
     // After a lookup of several addresses, and when refused recipients are told instead, no notice.
-    if (gDestinatarios.size() - 1 >= 2 || !m_notaRegistro.isEmpty()) {
+    if (gDestinatarios.size() - 1 >= 2 || (m_envio && !m_envio->notaRegistro.isEmpty())) {
         r([&] { lblProgreso->clear(); });
         return;
     }
@@ -449,10 +488,13 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const Q
     if (!r([&] { rs.AddNew(); }))
         return;
 
+    // What the send in progress adds to the boxes' texts: a lookup's addresses, the refused ones.
+    const QString paraRegistro = m_envio ? m_envio->paraRegistro : QString();
+    const QString notaRegistro = m_envio ? m_envio->notaRegistro : QString();
     // The log's texts are cut to its columns' widths, where a long list would be refused.
-    QString para = m_paraRegistro.isEmpty() ? Texto(QStringLiteral("Para")) : m_paraRegistro.left(1000);
+    QString para = paraRegistro.isEmpty() ? Texto(QStringLiteral("Para")) : paraRegistro.left(1000);
     if (whatsapp) {
-        para = txtParaWhatsapp->text();
+        para = m_whatsapp->Numero();
         para.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).remove(QLatin1Char('/'));
         para = gUtilidades.LimpiaTexto(para);
     }
@@ -465,9 +507,7 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const Q
                                       : Texto(QStringLiteral("Asunto")));
          }},
         {"Mensaje",
-         [&] {
-             return QVariant(whatsapp ? txtMensajeWhatsapp->toPlainText() : Texto(QStringLiteral("Mensaje")));
-         }},
+         [&] { return QVariant(whatsapp ? m_whatsapp->Mensaje() : Texto(QStringLiteral("Mensaje"))); }},
         {"Adjunto", [&] { return QVariant(whatsapp ? QString() : txtAttach->text()); }},
         {"CodigoActivador", [&] { return QVariant(CodigoActivador); }},
         {"fechahora", [&] { return QVariant(FechaServidor()); }},
@@ -475,7 +515,7 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const Q
         {"TC", [&] { return QVariant(TC); }},
         {"IdComprobante", [&] { return QVariant(IdComprobante); }},
         {"status",
-         [&] { return QVariant((HayError ? TextoError : QStringLiteral("OK") + m_notaRegistro).left(255)); }},
+         [&] { return QVariant((HayError ? TextoError : QStringLiteral("OK") + notaRegistro).left(255)); }},
         {"Cuenta", [&] { return QVariant(Cuenta); }},
         {"CuentaEmail",
          [&] { return QVariant(whatsapp ? QStringLiteral("Whatsapp") : m_cuenta.UsuarioCorreo); }},

@@ -70,15 +70,21 @@ DesenlaceDocumento FrmEnviar::VerificaeMail(QString &Cuenta, QString &TC, const 
 {
     DocumentoEnCurso d{Cuenta, TC, IdComprobante, PorPantalla, ForzarEnvio, eMailFijo};
     QPointer<FrmEnviar> yo(this);
-    m_desenlace = &d.desenlace;
+    // Every send made while this call runs, automatic or the operator's from the shown composer, tells
+    // the call how it ended; the connection goes with the call.
+    QObject oyente;
+    connect(this, &FrmEnviar::EnvioTerminado, &oyente,
+            [&d](bool enviado, bool automatico, const QString &motivo) {
+                d.desenlace.estado = enviado ? DesenlaceDocumento::Enviado : DesenlaceDocumento::NoEnviado;
+                if (!enviado && automatico)
+                    d.desenlace.motivoAutomatico = motivo;
+            });
     if (DecideElEnvio(d) && ExportaElDocumento(d) && LlenaElComposer(d))
         EnviaOMuestra(d);
     // Whatever way the call ends, the composer goes: a loaded, hidden one would carry this document
     // into the next caller's message.
-    if (yo) {
-        m_desenlace = nullptr;
+    if (yo)
         Descargar();
-    }
     return d.desenlace;
 }
 
@@ -143,8 +149,7 @@ bool FrmEnviar::LlenaElComposer(DocumentoEnCurso &d)
     if (conCuenta && !d.pasos([&] {
             const QString numero = textoDe(gConexion.BuscarValor(
                 QStringLiteral("vt_clientes"), d.cuenta, QStringLiteral("fax"), QStringLiteral("Codigo")));
-            txtParaWhatsapp->setText(numero);
-            LblMailWSapp->setText(numero);
+            m_whatsapp->MuestraNumeroCuenta(numero);
         }))
         return false;
     QString nombreCuenta;
@@ -205,11 +210,9 @@ void FrmEnviar::EnviaOMuestra(DocumentoEnCurso &d)
     if (d.automatico) {
         MostrarAntes = false;
         pSalir = false;
-        m_envioAutomatico = true;
-        cmdSend_Click();
+        PulsaEnviar(true);
         if (!yo)
             return;
-        m_envioAutomatico = false;
         if (d.desenlace.estado == DesenlaceDocumento::Enviado || Descargado() || pSilencioso)
             return;
     }
@@ -240,10 +243,12 @@ bool FrmEnviar::ObtenerLink(const QString &Suc, const QString &Nro, const QStrin
     if (Archivo.isEmpty() && !GeneraDocumentoDelLink(Suc, Nro, Letra, Archivo, ArchivoAdjunto))
         return false;
 
-    // The link leads to the uploaded budget: without it on the server there is nothing to link.
-    LinkAdjuntoWeb.clear();
+    // The link leads to the uploaded budget: without it on the server there is nothing to link. The
+    // upload leaves its link where every upload of the composer does.
+    QString &subido = m_whatsapp->LinkAdjuntoWeb();
+    subido.clear();
     uploadAdjuntoWeb(ArchivoAdjunto, IdComprobante.trimmed(), QStringLiteral("PDF"), true, false, true);
-    if (LinkAdjuntoWeb.isEmpty() || LinkAdjuntoWeb.startsWith(QLatin1String("**"))) {
+    if (subido.isEmpty() || subido.startsWith(QLatin1String("**"))) {
         QFile::remove(Archivo);
         MsgBox(QStringLiteral("El comprobante no se pudo subir al portal: el mensaje queda sin el link."),
                Botones::IconoCritico, kAviso);

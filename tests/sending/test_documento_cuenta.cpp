@@ -212,6 +212,38 @@ TEST_F(DocumentoDeCuenta, ReglaConConfirmacionMuestraElComposer)
     EXPECT_TRUE(archivosBajo(carpetaEnvios()).isEmpty());
 }
 
+// A rule that asks for confirmation, and the operator sends the composer it shows: VerificaeMail says
+// how that send ended, and an operator's send that did not leave has no automatic reason.
+TEST_F(DocumentoDeCuenta, ElEnvioDelOperadorEsLoQueDiceVerificaeMail)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    QString id, cuenta;
+    unaFactura(&id, &cuenta);
+    ejecutar(QStringLiteral("INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION, DE, ASUNTO) "
+                            "VALUES ('FC', 0, 0, 'facturacion@empresa.test', 'Factura ')"));
+    const struct {
+        const char *para;
+        DesenlaceDocumento::Estado estado;
+        int recibidos; // messages in the server's mailbox afterwards
+    } casos[] = {
+        {"administracion@cliente.test", DesenlaceDocumento::Enviado, 1},
+        {"rechazado@cliente.test", DesenlaceDocumento::NoEnviado, 1}, // the server refuses the recipient
+    };
+    int vistos = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.para);
+        ScopedScriptedDialogs dlg;
+        QString cta = cuenta, tc = QStringLiteral("FC");
+        EXPECT_EQ(verifica(cta, tc, id, false, false, QString::fromLatin1(c.para),
+                           [](FrmEnviar &f) { f.cmdSend_Click(); }),
+                  c.estado);
+        EXPECT_EQ(mostrados, ++vistos);
+        EXPECT_TRUE(desenlace.motivoAutomatico.isEmpty()) << desenlace.motivoAutomatico.toStdString();
+        EXPECT_EQ(servidor.mensajes().size(), c.recibidos);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // An automatic send (a rule without confirmation) that does not leave is never lost: the operator is
 // told why, the send log keeps a row with the reason, the composer is shown filled with the document
 // (the account's WhatsApp number included) and with how the send ended, and VerificaeMail says the
