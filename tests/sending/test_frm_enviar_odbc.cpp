@@ -16,8 +16,7 @@ TEST_F(Composer, ElUltimoMensajeSeGuardaEnDosEnviosPorOdbc)
     ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
     TrazaOdbc traza;
     ASSERT_TRUE(traza.ok());
-    ASSERT_TRUE(gConexion.ConectarBase(
-        false, 3, QStringLiteral("DRIVER={SQLite3};Database=") + base.archivoPrincipal() + u';'));
+    ASSERT_TRUE(gConexion.ConectarBase(false, 3, TrazaOdbc::Conexion(base.archivoPrincipal())));
     ScopedScriptedDialogs dlg;
 
     const QString mensajes[] = {

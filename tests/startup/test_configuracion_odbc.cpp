@@ -23,8 +23,7 @@ protected:
             GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
         ASSERT_TRUE(traza.ok());
         gTablaConfiguracion = QStringLiteral("ta_configuracion");
-        ASSERT_TRUE(gConexion.ConectarBase(
-            false, 3, QStringLiteral("DRIVER={SQLite3};Database=") + base.archivoPrincipal() + u';'));
+        ASSERT_TRUE(gConexion.ConectarBase(false, 3, TrazaOdbc::Conexion(base.archivoPrincipal())));
     }
 
     TrazaOdbc traza;

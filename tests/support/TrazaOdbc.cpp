@@ -64,6 +64,11 @@ TrazaOdbc::TrazaOdbc()
     vaciar();
 }
 
+QString TrazaOdbc::Conexion(const QString &archivoSqlite)
+{
+    return QStringLiteral("DRIVER={SQLite3};Database=") + archivoSqlite + u';';
+}
+
 bool TrazaOdbc::ok() const
 {
     return LaCarpeta().ok;

@@ -15,6 +15,9 @@ class TrazaOdbc
 {
 public:
     TrazaOdbc();
+
+    // The connection text of a SQLite file through the SQLite ODBC driver.
+    static QString Conexion(const QString &archivoSqlite);
     TrazaOdbc(const TrazaOdbc &) = delete;
     TrazaOdbc &operator=(const TrazaOdbc &) = delete;
 

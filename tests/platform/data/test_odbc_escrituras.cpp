@@ -25,10 +25,7 @@ protected:
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
             GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
         ASSERT_TRUE(traza.ok());
-        const QString cadena =
-            QStringLiteral("DRIVER={SQLite3};Database=") + base.archivoPrincipal() + QStringLiteral(";");
-        odbc.setBaseDatos(QStringLiteral("PRUEBA"));
-        ASSERT_TRUE(odbc.ConectarBase(false, 3, cadena))
+        ASSERT_TRUE(odbc.ConectarBase(false, 3, TrazaOdbc::Conexion(base.archivoPrincipal())))
             << (odbc.Conexion().Errors.isEmpty() ? std::string()
                                                  : odbc.Conexion().Errors.Item(0).Description.toStdString());
     }
@@ -219,9 +216,8 @@ TEST_F(OdbcEscrituras, UnaEsperaDeBloqueoDiceQueEsperaba)
     base.ejecutar(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0001', 'Juan')"));
     // The SQLite driver waits for a lock as long as its connection text says (milliseconds).
     ConexionDatos espera(QStringLiteral("espera"));
-    ASSERT_TRUE(espera.ConectarBase(false, 3,
-                                    QStringLiteral("DRIVER={SQLite3};Database=") + base.archivoPrincipal() +
-                                        QStringLiteral(";Timeout=1000;")));
+    ASSERT_TRUE(espera.ConectarBase(
+        false, 3, TrazaOdbc::Conexion(base.archivoPrincipal()) + QStringLiteral("Timeout=1000;")));
     espera.Conexion().CommandTimeout = 1;
     sqlite3 *otra = nullptr;
     ASSERT_EQ(sqlite3_open(base.archivoPrincipal().toUtf8().constData(), &otra), SQLITE_OK);

@@ -161,28 +161,36 @@ TEST(TextoConexion, AyudaDeUnaConexionFallida)
     }
 }
 
-// The first failed login already says it: a server that does not answer, with the default setting.
+// The first failed login already says it, for each setting: here a server that does not answer.
 TEST(TextoConexion, LaPrimeraConexionFallidaDiceQueAjusteCambiar)
 {
-    ConfiguracionPrueba config(false);
-    ConexionDatos cx(QStringLiteral("sinservidor"));
-    cx.Conexion().CommandTimeout = 5;
-    cx.setServidorBase(QStringLiteral("127.0.0.1,1"));
-    cx.setBaseDatos(QStringLiteral("EMPRESA"));
-    cx.setUsuarioBase(QStringLiteral("sa"));
-    cx.setClaveBase(QStringLiteral("Secreta"));
-    EXPECT_FALSE(cx.ConectarBase());
-    ASSERT_FALSE(cx.Conexion().Errors.isEmpty());
-    const QString desc = cx.Conexion().Errors.Item(0).Description;
-    EXPECT_TRUE(desc.contains(QStringLiteral("127.0.0.1,1"))) << desc.toStdString();
-    EXPECT_TRUE(desc.contains(QStringLiteral("CifradoSqlServer=sinverificar"))) << desc.toStdString();
-    EXPECT_FALSE(desc.contains(QStringLiteral("Secreta")));
-
-    // with clear text chosen there is nothing to change about encryption
-    InstallationSettings::setValue(QStringLiteral("CifradoSqlServer"), QStringLiteral("desactivado"));
-    EXPECT_FALSE(cx.ConectarBase());
-    ASSERT_FALSE(cx.Conexion().Errors.isEmpty());
-    EXPECT_FALSE(cx.Conexion().Errors.Item(0).Description.contains(QStringLiteral("CifradoSqlServer")));
+    const struct {
+        const char *ajuste; // empty: not set
+        const char *contiene;
+        const char *noContiene;
+    } casos[] = {
+        {"", "CifradoSqlServer=sinverificar", "Secreta"},
+        {"sinverificar", "CifradoSqlServer=desactivado", "=sinverificar"},
+        // with clear text chosen there is nothing to change about encryption
+        {"desactivado", "127.0.0.1,1", "CifradoSqlServer"},
+    };
+    for (const auto &c : casos) {
+        ConfiguracionPrueba config(false);
+        if (*c.ajuste)
+            InstallationSettings::setValue(QStringLiteral("CifradoSqlServer"), QString::fromLatin1(c.ajuste));
+        ConexionDatos cx(QStringLiteral("sinservidor"));
+        cx.Conexion().CommandTimeout = 5;
+        cx.setServidorBase(QStringLiteral("127.0.0.1,1"));
+        cx.setBaseDatos(QStringLiteral("EMPRESA"));
+        cx.setClaveBase(QStringLiteral("Secreta"));
+        EXPECT_FALSE(cx.ConectarBase()) << c.ajuste;
+        ASSERT_FALSE(cx.Conexion().Errors.isEmpty()) << c.ajuste;
+        const QString desc = cx.Conexion().Errors.Item(0).Description;
+        EXPECT_TRUE(desc.contains(QStringLiteral("127.0.0.1,1"))) << desc.toStdString();
+        EXPECT_TRUE(desc.contains(QString::fromLatin1(c.contiene))) << c.ajuste << " " << desc.toStdString();
+        EXPECT_FALSE(desc.contains(QString::fromLatin1(c.noContiene)))
+            << c.ajuste << " " << desc.toStdString();
+    }
 }
 
 } // namespace
