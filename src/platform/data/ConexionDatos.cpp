@@ -144,10 +144,10 @@ struct ConexionDatos::Datos final : EnlaceRecordset {
         a.driverSqlServer = valorInstalacion(QStringLiteral("DriverOdbcSqlServer"), a.driverSqlServer);
         a.versionTds = valorInstalacion(QStringLiteral("VersionTds"), a.versionTds);
         a.driverOracle = valorInstalacion(QStringLiteral("DriverOdbcOracle"), a.driverOracle);
-        // Clear text only when the installation asks for it in so many words.
-        a.cifrar = valorInstalacion(QStringLiteral("CifradoSqlServer"), QStringLiteral("requerido"))
-                       .compare(QLatin1String("desactivado"), Qt::CaseInsensitive) != 0;
+        // An unchecked certificate or clear text only when the installation asks for it in so many words.
+        a.cifrado = TextoConexion::CifradoDe(valorInstalacion(QStringLiteral("CifradoSqlServer"), QString()));
         a.archivoCa = valorInstalacion(QStringLiteral("CertificadosSqlServer"), QString());
+        a.segundosConsulta = ado.CommandTimeout;
         return a;
     }
 };
@@ -310,6 +310,9 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
             return fallar(Fallo(kErrorConexion, error));
         motor = MotorOdbc::conectar(t.texto, servidor, d->ado.CommandTimeout, destino, &fallo);
         t.texto.fill(u' ');
+        // A connection text the caller wrote whole says its own encryption: the settings do not apply.
+        if (!motor && t.destino == TextoConexion::Destino::SqlServer && cadena.trimmed().isEmpty())
+            fallo.descripcion += TextoConexion::AyudaCifrado(d->ajustes(), fallo.nativo);
     }
     if (!motor)
         return fallar(fallo);

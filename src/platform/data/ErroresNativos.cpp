@@ -55,7 +55,15 @@ const Descripcion kDescripciones[] = {
     {515, "No se puede insertar el valor NULL en la columna: la columna no admite valores NULL (%1)."},
     {208, "El nombre de objeto no es válido (%1)."},
     {207, "El nombre de columna no es válido (%1)."},
+    {1222, "Se superó el tiempo de espera de un bloqueo: otra estación tiene bloqueadas las filas o la tabla "
+           "(%1)."},
 };
+
+// SQLSTATE class 01: a notice or a warning that came with the statement, never its failure.
+bool EsAviso(const Diagnostico &d)
+{
+    return d.estado.startsWith(QLatin1String("01"));
+}
 
 } // namespace
 
@@ -79,6 +87,54 @@ QString DescripcionNativa(long nativo, const QString &mensaje)
         if (d.nativo == nativo)
             return QString::fromUtf8(d.texto).arg(mensaje);
     return mensaje;
+}
+
+Diagnostico DiagnosticoPrincipal(const QVector<Diagnostico> &registros)
+{
+    for (const Diagnostico &d : registros)
+        if (d.nativo != 0 && !EsAviso(d))
+            return d;
+    for (const Diagnostico &d : registros)
+        if (!EsAviso(d))
+            return d;
+    for (const Diagnostico &d : registros)
+        if (d.nativo != 0)
+            return d;
+    return registros.isEmpty() ? Diagnostico() : registros.first();
+}
+
+long NativoDeTexto(const QString &numeros)
+{
+    for (const QString &parte : numeros.split(u';', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const long n = parte.trimmed().toLong(&ok);
+        if (ok && n != 0)
+            return n;
+    }
+    return 0;
+}
+
+bool EsTiempoAgotado(long nativo, const QString &estado)
+{
+    // 20003: FreeTDS's own number for a server that did not answer in time.
+    return nativo == 1222 || nativo == 20003 || estado == u"HYT00" || estado == u"HYT01";
+}
+
+QString DescripcionTiempoAgotado(int segundos, const QString &sql, const QString &mensaje)
+{
+    QString instruccion = sql.simplified();
+    if (instruccion.size() > 200)
+        instruccion = instruccion.left(200) + QStringLiteral("...");
+    const QString espera = segundos == 1  ? QStringLiteral("1 segundo")
+                           : segundos > 0 ? QStringLiteral("%1 segundos").arg(segundos)
+                                          : QStringLiteral("el tiempo que admite el servidor");
+    return QStringLiteral("La base de datos no respondió en %1. La instrucción esperaba filas o tablas que "
+                          "otra estación tiene bloqueadas mientras las escribe (las tablas de trabajo y el "
+                          "buffer de impresión compartidos quedan bloqueados mientras otra estación los "
+                          "llena), o la consulta es muy lenta. Vuelva a intentarlo en unos momentos; si se "
+                          "repite, aumente el tiempo de espera de los comandos (TimeOut). Instrucción: %2 "
+                          "(%3)")
+        .arg(espera, instruccion, mensaje.trimmed());
 }
 
 bool EsRestriccion(long nativo)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 // SQL Server's native error numbers on every target, so that callers test one set of numbers: the
 // SQLite codes and messages map onto them, and each known number carries its Spanish description.
@@ -17,6 +18,30 @@ constexpr long kObjetoCerrado = 3704;
 constexpr long kNoActualizable = 3251;
 constexpr long kFilaNoUbicada = -2147217864;
 constexpr long kTipoNoCoincide = 13;
+constexpr long kTiempoAgotado = -2147217871; // the command's time-out ran out
+
+// One diagnostic record of an ODBC statement, in the driver's order.
+struct Diagnostico {
+    QString estado; // SQLSTATE
+    long nativo = 0;
+    QString mensaje;
+};
+
+// The record that tells what failed: the first error with a number, not a notice or a warning
+// (SQLSTATE class "01") such as SQL Server's 3621 "the statement has been terminated" that follows a
+// 2627; else the first error (a driver's own, as FreeTDS's HYT00 time-out, carries no number); else
+// the first record with a number; else the first. Empty when there is none.
+Diagnostico DiagnosticoPrincipal(const QVector<Diagnostico> &registros);
+// The same from Qt's text of the numbers, which is the last record's number alone ("3621") in some Qt
+// versions and every record's number joined by ";" ("2627;3621") in others: its first number.
+long NativoDeTexto(const QString &numeros);
+
+// The statement waited longer than the command's time-out: the driver cancelled it (SQLSTATE HYT00 or
+// HYT01), or the server gave up waiting for a lock (1222).
+bool EsTiempoAgotado(long nativo, const QString &estado);
+// What the operator reads then: how long it waited, for what, and what to do; `mensaje` is the
+// driver's.
+QString DescripcionTiempoAgotado(int segundos, const QString &sql, const QString &mensaje);
 
 // SQL Server's number for an SQLite extended code and its message.
 long NativoSqlServer(int extendido, const QString &mensaje);

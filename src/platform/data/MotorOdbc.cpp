@@ -7,22 +7,76 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <atomic>
+#include <iterator>
+
+// After Qt's headers: the ODBC headers define names of their own (BOOL, CHAR...).
+#include <sql.h>
+#include <sqlext.h>
 
 using namespace ErroresNativos;
 
 namespace
 {
 
+// The ODBC statement behind a query, once prepared or run; null before.
+SQLHSTMT ManejoDe(const QSqlQuery &q)
+{
+    const QSqlResult *r = q.result();
+    if (!r)
+        return nullptr;
+    const QVariant h = r->handle();
+    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(SQLHSTMT)))
+        return nullptr;
+    return *static_cast<const SQLHSTMT *>(h.constData());
+}
+
+// Every diagnostic record of the statement, in the driver's order. Qt keeps only one number of them
+// (the last on some versions, a ";"-joined list on others), so the records are read here.
+QVector<Diagnostico> Diagnosticos(SQLHSTMT h)
+{
+    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC's wide characters are UTF-16");
+    QVector<Diagnostico> registros;
+    if (!h)
+        return registros;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLWCHAR estado[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLWCHAR mensaje[2048] = {};
+        SQLINTEGER nativo = 0;
+        SQLSMALLINT largo = 0;
+        const SQLRETURN rc = SQLGetDiagRecW(SQL_HANDLE_STMT, h, i, estado, &nativo, mensaje,
+                                            SQLSMALLINT(std::size(mensaje)), &largo);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        const qsizetype n = qMin(qsizetype(qMax<SQLSMALLINT>(largo, 0)), qsizetype(std::size(mensaje)) - 1);
+        registros.append({QString::fromUtf16(reinterpret_cast<const char16_t *>(estado), SQL_SQLSTATE_SIZE),
+                          long(nativo), QString::fromUtf16(reinterpret_cast<const char16_t *>(mensaje), n)});
+    }
+    return registros;
+}
+
+// A value as the driver must receive it. Qt binds a NULL without type as binary, which SQL Server
+// does not convert into a date, a number or a text: it goes as a NULL text, which converts to all of
+// those. Recordset fields come typed already (NuloDe).
+QVariant ParaVincular(const QVariant &v)
+{
+    return v.isValid() ? v : NuloDe(Clase::Texto);
+}
+
 class CursorOdbc final : public CursorMotor
 {
 public:
-    CursorOdbc(std::unique_ptr<QSqlQuery> q, bool sqlite, std::shared_ptr<RegistroCursores> registro)
-        : CursorMotor(std::move(registro)), m_q(std::move(q)), m_sqlite(sqlite)
+    CursorOdbc(std::unique_ptr<QSqlQuery> q, bool sqlite, int segundos, const QString &sql,
+               std::shared_ptr<RegistroCursores> registro)
+        : CursorMotor(std::move(registro)), m_q(std::move(q)), m_sqlite(sqlite), m_segundos(segundos),
+          m_sql(sql)
     {
         const QSqlRecord rec = m_q->record();
         m_columnas.resize(rec.count());
@@ -30,7 +84,10 @@ public:
         for (int c = 0; c < rec.count(); ++c) {
             const QSqlField f = rec.field(c);
             ColumnaMotor &col = m_columnas[c];
-            const TipoDeclarado t = TipoDeQt(f.metaType());
+            // Qt reads a BIT as a whole number; the program reads it as true or false.
+            const TipoDeclarado t = f.typeID() == SQL_BIT
+                                        ? TipoDeclarado{TipoCampo::Boolean, 2, Clase::Logico}
+                                        : TipoDeQt(f.metaType());
             col.info.Name = f.name();
             col.info.Type = t.tipo;
             col.info.DefinedSize = f.length() > 0 ? f.length() : 0;
@@ -46,16 +103,22 @@ public:
         if (m_q->next()) {
             for (int c = 0; c < m_fila.size(); ++c) {
                 QVariant v = m_q->value(c);
-                // A day without time reads as a date on every target.
-                if (v.metaType().id() == QMetaType::QDateTime && !v.isNull() &&
-                    v.toDateTime().time() == QTime(0, 0))
+                if (v.isNull()) {
+                    v = QVariant();
+                } else if (m_columnas[c].clase == Clase::Logico) {
+                    v = QVariant(v.toLongLong() != 0);
+                } else if (v.metaType().id() == QMetaType::QDateTime &&
+                           v.toDateTime().time() == QTime(0, 0)) {
+                    // A day without time reads as a date on every target.
                     v = QVariant(v.toDateTime().date());
+                }
                 m_fila[c] = std::move(v);
             }
             return true;
         }
         if (m_q->lastError().isValid() && fallo)
-            *fallo = MotorOdbc::fallo(m_q->lastError(), m_sqlite);
+            *fallo =
+                MotorOdbc::fallo(m_q->lastError(), Diagnosticos(ManejoDe(*m_q)), m_sqlite, m_segundos, m_sql);
         soltar();
         return false;
     }
@@ -80,6 +143,8 @@ public:
 private:
     std::unique_ptr<QSqlQuery> m_q;
     bool m_sqlite;
+    int m_segundos;
+    QString m_sql;
     QVector<QVariant> m_fila;
 };
 
@@ -119,26 +184,14 @@ QString TablaDeSelect(const QString &sql)
     return QString();
 }
 
-// The row as read: every column that compares exactly (long texts, binaries and floating point do
-// not), NULL as IS NULL.
-QString CondicionOriginal(const FilasRecordset &filas, int fila, QVariantList *valores)
+// The table's own name for the driver's catalogue: without owner and brackets.
+QString NombreDeCatalogo(const QString &tabla)
 {
-    QString condicion;
-    for (int c = 0; c < filas.columnas(); ++c) {
-        const ColumnaMotor &col = filas.columna(c);
-        if (col.clase == Clase::Binario || col.info.Type == TipoCampo::LongVarChar ||
-            col.info.Type == TipoCampo::LongVarWChar || col.info.Type == TipoCampo::Double)
-            continue;
-        const QVariant original = filas.valor(fila, c);
-        condicion += condicion.isEmpty() ? QString() : QStringLiteral(" AND ");
-        if (original.isNull()) {
-            condicion += col.info.Name + QStringLiteral(" IS NULL");
-        } else {
-            condicion += col.info.Name + QStringLiteral(" = ?");
-            valores->append(original);
-        }
-    }
-    return condicion;
+    QString nombre = tabla.trimmed();
+    nombre = nombre.mid(nombre.lastIndexOf(u'.') + 1);
+    if (nombre.startsWith(u'[') && nombre.endsWith(u']'))
+        nombre = nombre.mid(1, nombre.size() - 2);
+    return nombre;
 }
 
 } // namespace
@@ -157,7 +210,7 @@ std::unique_ptr<MotorDatos> MotorOdbc::conectar(const QString &textoOdbc, Servid
             const QString msg = err.databaseText().isEmpty() ? err.text() : err.databaseText();
             *fallo = FalloPropio(kErrorConexion,
                                  QStringLiteral("No se puede conectar con %1: %2").arg(destino, msg));
-            fallo->nativo = err.nativeErrorCode().toLong();
+            fallo->nativo = NativoDeTexto(err.nativeErrorCode());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nombre);
             return nullptr;
@@ -183,16 +236,35 @@ MotorOdbc::~MotorOdbc()
     QSqlDatabase::removeDatabase(m_nombreQt);
 }
 
-FalloMotor MotorOdbc::fallo(const QSqlError &err, bool sqlite)
+FalloMotor MotorOdbc::fallo(const QSqlError &err, const QVector<Diagnostico> &registros, bool sqlite,
+                            int segundos, const QString &sql)
 {
-    const QString msg = err.databaseText().isEmpty() ? err.text() : err.databaseText();
+    const Diagnostico principal = DiagnosticoPrincipal(registros);
+    QString msg = principal.mensaje;
+    if (msg.isEmpty())
+        msg = err.databaseText().isEmpty() ? err.text() : err.databaseText();
     FalloMotor f;
-    f.nativo = err.nativeErrorCode().toLong();
+    f.estado = principal.estado;
+    f.nativo = registros.isEmpty() ? NativoDeTexto(err.nativeErrorCode()) : principal.nativo;
     if (sqlite)
         f.nativo = NativoSqlServer(int(f.nativo), msg);
+    // The driver's time-out may come beside other records (the cancel's own notice).
+    bool agotado = EsTiempoAgotado(f.nativo, f.estado);
+    for (const Diagnostico &r : registros)
+        agotado = agotado || EsTiempoAgotado(r.nativo, r.estado);
+    if (agotado) {
+        f.numero = kTiempoAgotado;
+        f.descripcion = DescripcionTiempoAgotado(segundos, sql, msg);
+        return f;
+    }
     f.numero = EsRestriccion(f.nativo) ? kErrorRestriccion : kErrorProveedor;
     f.descripcion = DescripcionNativa(f.nativo, msg);
     return f;
+}
+
+FalloMotor MotorOdbc::falloDe(const QSqlQuery &q, const QString &sql) const
+{
+    return fallo(q.lastError(), Diagnosticos(ManejoDe(q)), m_servidor == Servidor::Sqlite, m_segundos, sql);
 }
 
 std::optional<QString> MotorOdbc::paraMotor(const QString &sql, FalloMotor *fallo) const
@@ -212,32 +284,84 @@ bool MotorOdbc::loteEntero(const QStringList &sentencias) const
     return false;
 }
 
-void MotorOdbc::ajustar(int, int aislamiento)
+QStringList MotorOdbc::TextosDeAjuste(int segundos, int aislamiento, int segundosAplicados,
+                                      int aislamientoAplicado)
 {
-    if (m_servidor != Servidor::SqlServer || aislamiento == m_aislamientoAplicado)
+    QStringList textos;
+    if (segundos != segundosAplicados)
+        // A statement that waits for rows another station holds (the fills keep their work tables
+        // locked until they commit) gives up after the command time-out, with error 1222, instead of
+        // waiting for ever; 0 is no limit, as for the command itself.
+        textos << QStringLiteral("SET LOCK_TIMEOUT %1").arg(segundos > 0 ? qint64(segundos) * 1000 : -1);
+    if (aislamiento != aislamientoAplicado) {
+        const char *nivel = nullptr;
+        switch (aislamiento) {
+        case 256:
+            nivel = "READ UNCOMMITTED";
+            break;
+        case 4096:
+            nivel = "READ COMMITTED";
+            break;
+        case 65536:
+            nivel = "REPEATABLE READ";
+            break;
+        case 1048576:
+            nivel = "SERIALIZABLE";
+            break;
+        default:
+            break;
+        }
+        if (nivel)
+            textos << QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + QLatin1String(nivel);
+    }
+    return textos;
+}
+
+void MotorOdbc::ajustar(int segundos, int aislamiento)
+{
+    m_segundos = qMax(0, segundos);
+    // The session settings exist on SQL Server only; the SQLite driver has neither.
+    if (m_servidor != Servidor::SqlServer)
         return;
-    QString nivel;
-    switch (aislamiento) {
-    case 256:
-        nivel = QStringLiteral("READ UNCOMMITTED");
-        break;
-    case 4096:
-        nivel = QStringLiteral("READ COMMITTED");
-        break;
-    case 65536:
-        nivel = QStringLiteral("REPEATABLE READ");
-        break;
-    case 1048576:
-        nivel = QStringLiteral("SERIALIZABLE");
-        break;
-    default:
-        break;
-    }
-    m_aislamientoAplicado = aislamiento;
-    if (!nivel.isEmpty()) {
+    const QStringList textos =
+        TextosDeAjuste(m_segundos, aislamiento, m_segundosAplicados, m_aislamientoAplicado);
+    if (textos.isEmpty())
+        return;
+    bool ok = true;
+    for (const QString &sql : textos) {
+        FalloMotor fallo;
+        const std::optional<QString> texto = paraMotor(sql, &fallo);
         QSqlQuery q(QSqlDatabase::database(m_nombreQt, false));
-        q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + nivel);
+        ok = texto && correr(q, *texto, {}, &fallo) && ok;
     }
+    // A setting that did not reach the server is sent again before the next statement.
+    if (ok) {
+        m_segundosAplicados = m_segundos;
+        m_aislamientoAplicado = aislamiento;
+    }
+}
+
+bool MotorOdbc::correr(QSqlQuery &q, const QString &sql, const QVariantList &valores, FalloMotor *fallo) const
+{
+    bool ok;
+    if (valores.isEmpty()) {
+        // Straight, as one batch of the session: what it sets (SET options, temporary tables) outlives
+        // it, which a prepared statement's would not. FreeTDS's own time-out applies.
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            // The command time-out of the moment, in place of the one the connection opened with.
+            SQLSetStmtAttr(ManejoDe(q), SQL_ATTR_QUERY_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_segundos)), SQL_IS_UINTEGER);
+            for (const QVariant &v : valores)
+                q.addBindValue(ParaVincular(v));
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        *fallo = falloDe(q, sql);
+    return ok;
 }
 
 std::unique_ptr<CursorMotor> MotorOdbc::abrir(const QString &sql, const QVariantList &parametros,
@@ -246,41 +370,78 @@ std::unique_ptr<CursorMotor> MotorOdbc::abrir(const QString &sql, const QVariant
     auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_nombreQt, false));
     q->setForwardOnly(true);
     q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble); // MONEY and DECIMAL as amounts
-    bool ok;
-    if (parametros.isEmpty()) {
-        ok = q->exec(sql);
-    } else {
-        ok = q->prepare(sql);
-        for (const QVariant &v : parametros)
-            q->addBindValue(v);
-        ok = ok && q->exec();
-    }
-    if (!ok) {
-        *fallo = MotorOdbc::fallo(q->lastError(), m_servidor == Servidor::Sqlite);
+    if (!correr(*q, sql, parametros, fallo))
         return nullptr;
-    }
-    return std::make_unique<CursorOdbc>(std::move(q), m_servidor == Servidor::Sqlite, m_cursores);
+    return std::make_unique<CursorOdbc>(std::move(q), m_servidor == Servidor::Sqlite, m_segundos, sql,
+                                        m_cursores);
 }
 
 bool MotorOdbc::ejecutar(const QString &sql, const QVariantList &parametros, long *filas, FalloMotor *fallo)
 {
     QSqlQuery q(QSqlDatabase::database(m_nombreQt, false));
-    bool ok;
-    if (parametros.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        for (const QVariant &v : parametros)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-    }
-    if (!ok) {
-        *fallo = MotorOdbc::fallo(q.lastError(), m_servidor == Servidor::Sqlite);
+    if (!correr(q, sql, parametros, fallo))
         return false;
-    }
     if (q.numRowsAffected() > 0)
         *filas += q.numRowsAffected();
     q.finish();
+    return true;
+}
+
+QStringList MotorOdbc::claveDe(const QString &tabla)
+{
+    const QString nombre = NombreDeCatalogo(tabla);
+    const QString llave = nombre.toUpper();
+    const auto hallada = m_claves.constFind(llave);
+    if (hallada != m_claves.cend())
+        return *hallada;
+    // The primary key as the driver's catalogue gives it (no SQL text: a catalogue call); a view has
+    // none, and the suite's tables and views carry their identity column ID.
+    const QSqlIndex pk = QSqlDatabase::database(m_nombreQt, false).primaryIndex(nombre);
+    QStringList clave;
+    for (int i = 0; i < pk.count(); ++i)
+        clave << pk.fieldName(i);
+    m_claves.insert(llave, clave);
+    return clave;
+}
+
+bool MotorOdbc::condicionClave(const FilasRecordset &filas, int fila, const QString &tabla,
+                               QString *condicion, QVariantList *valores, FalloMotor *fallo)
+{
+    QStringList clave = claveDe(tabla);
+    if (clave.isEmpty() && filas.indice(QStringLiteral("ID")) >= 0)
+        clave << QStringLiteral("ID");
+    if (clave.isEmpty()) {
+        *fallo = FalloPropio(kNoActualizable,
+                             QStringLiteral("La tabla %1 no tiene clave primaria ni columna ID: no se puede "
+                                            "ubicar la fila para escribirla.")
+                                 .arg(tabla));
+        return false;
+    }
+    condicion->clear();
+    for (const QString &k : std::as_const(clave)) {
+        const int c = filas.indice(k);
+        if (c < 0) {
+            *fallo =
+                FalloPropio(kFilaNoUbicada,
+                            QStringLiteral("No se puede ubicar la fila de la tabla %1 para escribirla: la "
+                                           "consulta no trae su clave %2.")
+                                .arg(tabla, k));
+            return false;
+        }
+        const QVariant v = filas.valor(fila, c);
+        if (v.isNull()) {
+            // A row added by this recordset: the server gave it its key, which the recordset has not read.
+            *fallo =
+                FalloPropio(kFilaNoUbicada,
+                            QStringLiteral("No se puede ubicar la fila de la tabla %1 para escribirla: su "
+                                           "clave %2 no está leída; vuelva a leer la fila.")
+                                .arg(tabla, k));
+            return false;
+        }
+        *condicion +=
+            (condicion->isEmpty() ? QString() : QStringLiteral(" AND ")) + k + QStringLiteral(" = ?");
+        valores->append(v);
+    }
     return true;
 }
 
@@ -301,29 +462,34 @@ bool MotorOdbc::actualizar(FilasRecordset &filas, int fila, const QVector<Cambio
             marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
             valores.append(c.valor);
         }
-        texto = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas +
-                QStringLiteral(") VALUES (") + marcas + u')';
+        texto = cambios.isEmpty() ? QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" DEFAULT VALUES")
+                                  : QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas +
+                                        QStringLiteral(") VALUES (") + marcas + u')';
     } else {
-        QString asignaciones;
+        // The row is found by its key alone: a long text, a float or a date with milliseconds does not
+        // compare equal to what was read on SQL Server (or cannot be compared at all).
+        QString asignaciones, condicion;
         for (const CambioCampo &c : cambios) {
             asignaciones += (asignaciones.isEmpty() ? QString() : QStringLiteral(",")) +
                             filas.campo(c.columna).Name + QStringLiteral(" = ?");
             valores.append(c.valor);
         }
+        if (!condicionClave(filas, fila, tabla, &condicion, &valores, fallo))
+            return false;
         texto = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + asignaciones +
-                QStringLiteral(" WHERE ") + CondicionOriginal(filas, fila, &valores);
+                QStringLiteral(" WHERE ") + condicion;
     }
-    QSqlQuery q(QSqlDatabase::database(m_nombreQt, false));
-    q.prepare(texto);
-    for (const QVariant &v : std::as_const(valores))
-        q.addBindValue(v);
-    if (!q.exec()) {
-        *fallo = MotorOdbc::fallo(q.lastError(), m_servidor == Servidor::Sqlite);
+    const std::optional<QString> sentencia = paraMotor(texto, fallo);
+    if (!sentencia)
         return false;
-    }
+    QSqlQuery q(QSqlDatabase::database(m_nombreQt, false));
+    if (!correr(q, *sentencia, valores, fallo))
+        return false;
     if (!alta && q.numRowsAffected() == 0) {
-        *fallo =
-            FalloPropio(kFilaNoUbicada, QStringLiteral("No se puede encontrar la fila para actualizarla."));
+        *fallo = FalloPropio(kFilaNoUbicada,
+                             QStringLiteral("No se puede encontrar la fila de la tabla %1 para actualizarla: "
+                                            "otra estación pudo haberla borrado.")
+                                 .arg(tabla));
         return false;
     }
     for (const CambioCampo &c : cambios)
@@ -333,14 +499,27 @@ bool MotorOdbc::actualizar(FilasRecordset &filas, int fila, const QVector<Cambio
 
 bool MotorOdbc::borrar(FilasRecordset &filas, int fila, const QString &sql, FalloMotor *fallo)
 {
+    const QString tabla = TablaDeSelect(sql);
+    if (tabla.isEmpty()) {
+        *fallo = FalloPropio(kNoActualizable, QStringLiteral("El conjunto de registros no es actualizable."));
+        return false;
+    }
+    QString condicion;
     QVariantList valores;
-    const QString condicion = CondicionOriginal(filas, fila, &valores);
+    if (!condicionClave(filas, fila, tabla, &condicion, &valores, fallo))
+        return false;
+    const std::optional<QString> sentencia =
+        paraMotor(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE ") + condicion, fallo);
+    if (!sentencia)
+        return false;
     QSqlQuery q(QSqlDatabase::database(m_nombreQt, false));
-    q.prepare(QStringLiteral("DELETE FROM ") + TablaDeSelect(sql) + QStringLiteral(" WHERE ") + condicion);
-    for (const QVariant &v : std::as_const(valores))
-        q.addBindValue(v);
-    if (!q.exec()) {
-        *fallo = MotorOdbc::fallo(q.lastError(), m_servidor == Servidor::Sqlite);
+    if (!correr(q, *sentencia, valores, fallo))
+        return false;
+    if (q.numRowsAffected() == 0) {
+        *fallo = FalloPropio(
+            kFilaNoUbicada, QStringLiteral("No se puede encontrar la fila de la tabla %1 para borrarla: otra "
+                                           "estación pudo haberla borrado.")
+                                .arg(tabla));
         return false;
     }
     return true;

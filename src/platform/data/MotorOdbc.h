@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ErroresNativos.h"
 #include "MotorDatos.h"
 
+#include <QHash>
 #include <QString>
 
 class QSqlError;
+class QSqlQuery;
 
 // The ODBC engine: SQL Server through FreeTDS (or another driver the installation names), Oracle,
 // and the SQLite ODBC driver, through Qt's ODBC driver.
@@ -19,9 +22,18 @@ public:
                                                 int segundosLogin, const QString &destino, FalloMotor *fallo);
     ~MotorOdbc() override;
 
-    // The failure a driver reported, in the suite's numbers. `sqlite`: the SQLite ODBC driver, whose
-    // own codes map as the SQLite engine maps them.
-    static FalloMotor fallo(const QSqlError &err, bool sqlite);
+    // The failure a driver reported, in the suite's numbers: the diagnostic records of the statement
+    // when there are any (Qt keeps only some of their numbers), else Qt's error. `sqlite`: the SQLite
+    // ODBC driver, whose own codes map as the SQLite engine maps them. A statement that waited past
+    // `segundos` says so, and names the statement.
+    static FalloMotor fallo(const QSqlError &err, const QVector<ErroresNativos::Diagnostico> &registros,
+                            bool sqlite, int segundos, const QString &sql);
+
+    // What ajustar sends to SQL Server to bring the session to `segundos` and `aislamiento` from what
+    // it has (`segundosAplicados`, `aislamientoAplicado`; -1 when never set): how long a statement may
+    // wait for a lock, and the isolation level.
+    static QStringList TextosDeAjuste(int segundos, int aislamiento, int segundosAplicados,
+                                      int aislamientoAplicado);
 
     std::optional<QString> paraMotor(const QString &sql, FalloMotor *fallo) const override;
     bool loteEntero(const QStringList &sentencias) const override;
@@ -40,7 +52,18 @@ public:
 private:
     MotorOdbc(const QString &nombreQt, Servidor servidor);
 
+    // Runs one statement of ours or of the program on `q`, with `valores` bound.
+    bool correr(QSqlQuery &q, const QString &sql, const QVariantList &valores, FalloMotor *fallo) const;
+    FalloMotor falloDe(const QSqlQuery &q, const QString &sql) const;
+    // The WHERE that finds the recordset row in its table by the table's key, with the key's values.
+    bool condicionClave(const FilasRecordset &filas, int fila, const QString &tabla, QString *condicion,
+                        QVariantList *valores, FalloMotor *fallo);
+    QStringList claveDe(const QString &tabla);
+
     QString m_nombreQt;
     Servidor m_servidor;
-    int m_aislamientoAplicado = 0;
+    int m_segundos = 30; // the command time-out of the moment (0: no limit)
+    int m_segundosAplicados = -1;
+    int m_aislamientoAplicado = -1;
+    QHash<QString, QStringList> m_claves; // key columns by upper-cased table name
 };

@@ -71,11 +71,18 @@ Resultado SqlServer(const Ajustes &a)
         (puerto.isEmpty() || !freeTds ? QString() : QStringLiteral(";Port=") + ValorOdbc(puerto)) +
         QStringLiteral(";Database=") + ValorOdbc(a.base) + QStringLiteral(";UID=") + ValorOdbc(a.usuario) +
         u';';
+    const bool cifrar = a.cifrado != Cifrado::Desactivado;
     if (freeTds) {
-        comun += QStringLiteral("TDS_Version=") + ValorOdbc(a.versionTds) + u';';
+        // Texts travel as UTF-8 whatever the station's locale: FreeTDS would otherwise convert from the
+        // locale's character set, and under C or Latin-1 "Zárate" would be stored as "ZÃ¡rate".
+        comun += QStringLiteral("TDS_Version=") + ValorOdbc(a.versionTds) +
+                 QStringLiteral(";ClientCharset={UTF-8};");
         comun += QStringLiteral("Encryption=") +
-                 (a.cifrar ? QStringLiteral("{require};") : QStringLiteral("{off};"));
-        if (a.cifrar) {
+                 (cifrar ? QStringLiteral("{require};") : QStringLiteral("{off};"));
+        // FreeTDS reads its certificate check and its query time-out only from a configuration file.
+        r.configuracionFreeTds = QStringLiteral("[global]\n\tencryption = ") +
+                                 (cifrar ? QStringLiteral("require") : QStringLiteral("off")) + u'\n';
+        if (a.cifrado == Cifrado::Verificado) {
             // "system": the authorities the system trusts.
             const QString ca =
                 a.archivoCa.trimmed().isEmpty() ? QStringLiteral("system") : a.archivoCa.trimmed();
@@ -84,12 +91,22 @@ Resultado SqlServer(const Ajustes &a)
                                          "válido.");
                 return r;
             }
-            r.configuracionFreeTds = QStringLiteral("[global]\n\tencryption = require\n\tca file = ") + ca +
-                                     QStringLiteral("\n\tcheck certificate hostname = yes\n");
+            r.configuracionFreeTds += QStringLiteral("\tca file = ") + ca +
+                                      QStringLiteral("\n\tcheck certificate hostname = yes\n");
         }
+        r.configuracionFreeTds += QStringLiteral("\ttimeout = %1\n").arg(qMax(0, a.segundosConsulta));
     } else {
-        comun += a.cifrar ? QStringLiteral("Encrypt={yes};TrustServerCertificate={no};")
-                          : QStringLiteral("Encrypt={no};");
+        switch (a.cifrado) {
+        case Cifrado::Verificado:
+            comun += QStringLiteral("Encrypt={yes};TrustServerCertificate={no};");
+            break;
+        case Cifrado::SinVerificar:
+            comun += QStringLiteral("Encrypt={yes};TrustServerCertificate={yes};");
+            break;
+        case Cifrado::Desactivado:
+            comun += QStringLiteral("Encrypt={no};");
+            break;
+        }
     }
     r.texto = comun + QStringLiteral("PWD=") + ValorOdbc(a.clave) + u';';
     r.visible = comun;
@@ -97,6 +114,51 @@ Resultado SqlServer(const Ajustes &a)
 }
 
 } // namespace
+
+Cifrado CifradoDe(const QString &valor)
+{
+    QString v = valor.trimmed().toLower();
+    v.remove(u' ');
+    v.remove(u'_');
+    v.remove(u'-');
+    if (v == u"desactivado")
+        return Cifrado::Desactivado;
+    if (v == u"sinverificar")
+        return Cifrado::SinVerificar;
+    return Cifrado::Verificado;
+}
+
+QString AyudaCifrado(const Ajustes &ajustes, long nativo)
+{
+    // 18456 login failed, 18452 untrusted login, 4060 unknown database: the server read the login, so
+    // the encrypted channel was there.
+    if (nativo == 18456 || nativo == 18452 || nativo == 4060)
+        return QString();
+    const QString desactivado =
+        QStringLiteral("CifradoSqlServer=desactivado: sin cifrado; el usuario, la clave y los datos viajan "
+                       "legibles por la red (solo para un servidor que no admite cifrado, en una red de "
+                       "confianza).");
+    switch (ajustes.cifrado) {
+    case Cifrado::Verificado:
+        return QStringLiteral(
+                   "\n\nLa conexión exige cifrado y un certificado del servidor firmado por una autoridad de "
+                   "confianza. Si el servidor tiene un certificado propio (autofirmado), elija en el archivo "
+                   "de ajustes de la instalación (instalacion.ini) una de estas opciones:\n"
+                   "- CertificadosSqlServer=<archivo PEM de la autoridad que firmó el certificado>: cifrada "
+                   "y verificada, la opción segura.\n"
+                   "- CifradoSqlServer=sinverificar: cifrada pero sin comprobar el certificado; otro equipo "
+                   "de la red podría hacerse pasar por el servidor y recibir el usuario y la clave.\n- ") +
+               desactivado;
+    case Cifrado::SinVerificar:
+        return QStringLiteral("\n\nLa conexión exige cifrado (sin comprobar el certificado). Si el servidor "
+                              "no admite cifrado, en el archivo de ajustes de la instalación "
+                              "(instalacion.ini):\n- ") +
+               desactivado;
+    case Cifrado::Desactivado:
+        break;
+    }
+    return QString();
+}
 
 QString ValorOdbc(const QString &valor)
 {

@@ -10,6 +10,19 @@ namespace TextoConexion
 
 enum class Destino { Ninguno, Sqlite, SqlServer, Oracle, SqliteOdbc };
 
+// How a SQL Server connection travels (installation setting CifradoSqlServer).
+enum class Cifrado {
+    Verificado,   // "requerido", the default: encrypted, and the server's certificate must be signed by a
+                  // trusted authority and name the server
+    SinVerificar, // "sinverificar": encrypted, any certificate accepted (the self-signed certificate of
+                  // most small servers); a machine that stands in for the server would get the login
+    Desactivado,  // "desactivado": clear text, login included
+};
+
+// The setting's value as written in the installation file ("requerido", "sinverificar" or "sin
+// verificar", "desactivado", any case); anything else is the safe default.
+Cifrado CifradoDe(const QString &valor);
+
 // The settings of one connection and of the installation.
 struct Ajustes {
     QString
@@ -21,10 +34,13 @@ struct Ajustes {
     QString versionTds = QStringLiteral("7.4");
     QString driverOracle = QStringLiteral("Oracle");
     // SQL Server logins travel encrypted and the server's certificate is checked against the system's
-    // authorities, or against `archivoCa` when the installation names one; clear text only when the
-    // installation says so.
-    bool cifrar = true;
+    // authorities, or against `archivoCa` when the installation names one; an unchecked certificate or
+    // clear text only when the installation says so.
+    Cifrado cifrado = Cifrado::Verificado;
     QString archivoCa;
+    // The command time-out when the connection opens: FreeTDS's own limit for the statements it runs
+    // before the data layer sets one on each statement (0: no limit).
+    int segundosConsulta = 30;
 };
 
 struct Resultado {
@@ -37,6 +53,11 @@ struct Resultado {
     // connection needs (empty when none).
     QString configuracionFreeTds;
 };
+
+// What a failed SQL Server connection adds to its message: which setting to change when the
+// certificate was the trouble, and what each choice costs. Empty when encryption cannot be the cause
+// (clear text, or the server answered the login: wrong user or password, unknown database).
+QString AyudaCifrado(const Ajustes &ajustes, long nativo);
 
 // A whole connection text given by the caller (`cadena`) wins over the settings; it names Oracle
 // when it says so or the server begins with "#".

@@ -229,15 +229,37 @@ QString TextoNumero(double d)
     return QLocale::c().toString(d, 'g', QLocale::FloatingPointShortest);
 }
 
+QVariant NuloDe(Clase clase)
+{
+    switch (clase) {
+    case Clase::Entero:
+        return QVariant(QMetaType::fromType<qlonglong>());
+    case Clase::Real:
+        return QVariant(QMetaType::fromType<double>());
+    case Clase::Logico:
+        return QVariant(QMetaType::fromType<bool>());
+    case Clase::Fecha:
+        return QVariant(QMetaType::fromType<QDate>());
+    case Clase::FechaHora:
+        return QVariant(QMetaType::fromType<QDateTime>());
+    case Clase::Binario:
+        return QVariant(QMetaType::fromType<QByteArray>());
+    case Clase::Auto:
+    case Clase::Texto:
+        break;
+    }
+    return QVariant(QMetaType::fromType<QString>());
+}
+
 QVariant ValorParaColumna(const QVariant &v, Clase clase)
 {
     if (!v.isValid() || v.isNull())
-        return QVariant();
+        return NuloDe(clase);
     const int id = v.metaType().id();
     if (clase == Clase::Fecha || clase == Clase::FechaHora) {
         if (id == QMetaType::QString) {
             if (v.toString().trimmed().isEmpty())
-                return QVariant();
+                return NuloDe(clase);
             if (const auto f = SqliteFunctions::LeerFechaHora(v.toString()))
                 return clase == Clase::Fecha && f->time() == QTime(0, 0) ? QVariant(f->date()) : QVariant(*f);
         }
@@ -246,7 +268,7 @@ QVariant ValorParaColumna(const QVariant &v, Clase clase)
     if ((clase == Clase::Entero || clase == Clase::Real || clase == Clase::Logico) &&
         id == QMetaType::QString) {
         if (v.toString().trimmed().isEmpty())
-            return QVariant();
+            return NuloDe(clase);
         if (const auto n = LeerNumero(v.toString()))
             return clase == Clase::Entero ? QVariant(qlonglong(std::llround(*n))) : QVariant(*n);
     }

@@ -66,8 +66,13 @@ QVariant ValorTexto(const char *p, qsizetype n, Clase clase);
 QVariant FechaIso(const char *p, qsizetype n, bool soloFecha);
 
 // A value assigned to a field, in the form its column stores (a typed date text as a date, a typed
-// number as a number, a blank as NULL).
+// number as a number, a blank as NULL). A NULL keeps its column's type (NuloDe).
 QVariant ValorParaColumna(const QVariant &v, Clase clase);
+
+// NULL of a column's type: a date, a number, a text... A server types every parameter it receives, and
+// SQL Server refuses an untyped NULL (which travels as binary) into a date, float or text column. An
+// expression's class gives a NULL text, which the server converts to any type but binary.
+QVariant NuloDe(Clase clase);
 
 // A number typed or formatted by the program: "1234.5", "1234,5", "1.234,56", "-3", "$ 12,00".
 std::optional<double> LeerNumero(QString s);

@@ -162,7 +162,9 @@ TEST(OdbcSqlServer, PuertoSegunElControlador)
     const Caso casos[] = {
         {"", "127.0.0.1,1", "{FreeTDS};Server={127.0.0.1};Port={1};Database={EMPRESA};", "127.0.0.1,1"},
         {"", "127.0.0.1",
-         "Server={127.0.0.1};Database={EMPRESA};UID={sa};TDS_Version={7.4};Encryption={require};", "Port="},
+         "Server={127.0.0.1};Database={EMPRESA};UID={sa};TDS_Version={7.4};ClientCharset={UTF-8};"
+         "Encryption={require};",
+         "Port="},
         {"ODBC Driver 18 for SQL Server", "127.0.0.1,1",
          "{ODBC Driver 18 for SQL Server};Server={127.0.0.1,1};Database=", "Port="},
         {"ODBC Driver 18 for SQL Server", "127.0.0.1,1",
@@ -336,6 +338,23 @@ TEST_F(OdbcCifrado, ElArchivoDeAutoridadesEsDeLaInstalacion)
     QFile conf(QDir(config.path()).filePath(QStringLiteral("freetds.conf")));
     ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(conf.readAll()).contains(QStringLiteral("ca file = /etc/empresa/ca.pem")));
+}
+
+// Encrypted without checking the certificate still never sends the login in clear text; the file
+// FreeTDS reads then names no authority, and the failure says which setting allows clear text.
+TEST_F(OdbcCifrado, SinVerificarTambienExigeCifrado)
+{
+    InstallationSettings::setValue(QStringLiteral("CifradoSqlServer"), QStringLiteral("sinverificar"));
+    EXPECT_FALSE(conectar(QStringLiteral("127.0.0.1,%1").arg(servidor.puerto())));
+    EXPECT_TRUE(servidor.recibioPrelogin());
+    EXPECT_FALSE(servidor.recibioLogin());
+    EXPECT_TRUE(error.contains(QStringLiteral("CifradoSqlServer=desactivado"))) << error.toStdString();
+    QFile conf(QDir(config.path()).filePath(QStringLiteral("freetds.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(conf.readAll());
+    EXPECT_TRUE(texto.contains(QStringLiteral("encryption = require"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("ca file"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("timeout = 5"))) << texto.toStdString();
 }
 
 // Only the installation's explicit setting lets the login go in clear text; the same fake server then
