@@ -58,20 +58,23 @@ protected:
 
     // A new A invoice numbered `numero`, the demo's first A invoice copied (customer, date, CAE) with
     // these lines, its net, VAT and total those of the lines.
-    QString Factura(int numero, const QVector<Renglon> &renglones, const QString &moneda = QStringLiteral("1"))
+    QString Factura(int numero, const QVector<Renglon> &renglones,
+                    const QString &moneda = QStringLiteral("1"))
     {
         const QString id = m_modelo.left(4) + QStringLiteral("%1A").arg(numero, 8, 10, QLatin1Char('0'));
-        Ejecuta(QStringLiteral(
-                    "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
-                    "DOMICILIO, LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, NETO, IVA, IMPORTE, SALDO, UNEGOCIO, "
-                    "USUARIO, CODCPTEAFIP, MONEDA) SELECT TC, ?, SUCURSAL, ?, LETRA, FECHA, CUENTA, NOMBRE, "
-                    "DOMICILIO, LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, 0, 0, 0, 0, UNEGOCIO, USUARIO, "
-                    "CODCPTEAFIP, ? FROM MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
-                {id, id.mid(4, 8), moneda, m_modelo});
-        Ejecuta(QStringLiteral(
-                    "INSERT INTO MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VENCIMIENTO_CAE) SELECT TC, ?, "
-                    "CAE, VENCIMIENTO_CAE FROM MV_CPTE_ELECTRONICOS WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
-                {id, m_modelo});
+        Ejecuta(
+            QStringLiteral(
+                "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
+                "DOMICILIO, LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, NETO, IVA, IMPORTE, SALDO, UNEGOCIO, "
+                "USUARIO, CODCPTEAFIP, MONEDA) SELECT TC, ?, SUCURSAL, ?, LETRA, FECHA, CUENTA, NOMBRE, "
+                "DOMICILIO, LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, 0, 0, 0, 0, UNEGOCIO, USUARIO, "
+                "CODCPTEAFIP, ? FROM MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
+            {id, id.mid(4, 8), moneda, m_modelo});
+        Ejecuta(
+            QStringLiteral(
+                "INSERT INTO MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VENCIMIENTO_CAE) SELECT TC, ?, "
+                "CAE, VENCIMIENTO_CAE FROM MV_CPTE_ELECTRONICOS WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
+            {id, m_modelo});
         Agrega(id, renglones, 0);
         return id;
     }
@@ -82,26 +85,31 @@ protected:
         for (int i = 0; i < renglones.size(); ++i) {
             const Renglon &r = renglones.at(i);
             const int n = desde + i + 1;
-            Ejecuta(QStringLiteral(
-                        "INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, RENGLON, IDARTICULO, DESCRIPCION, "
-                        "IDUNIDAD, CANTIDAD, PRECIO, IMPORTE_S_IVA, IMPORTE, TASAIVA, IVA, UD_PR, IMPORTE_UD) "
-                        "VALUES ('FC', ?, ?, ?, ?, 'KG', 1, ?, ?, ?, ?, ?, 'M3', 7.5)"),
-                    {id, n, QStringLiteral("ART%1").arg(r.tasa * 10), QStringLiteral("Artículo %1").arg(n),
-                     r.importe, r.importe, r.importe, r.tasa, r.importe * r.tasa / 100});
+            Ejecuta(
+                QStringLiteral(
+                    "INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, RENGLON, IDARTICULO, DESCRIPCION, "
+                    "IDUNIDAD, CANTIDAD, PRECIO, IMPORTE_S_IVA, IMPORTE, TASAIVA, IVA, UD_PR, IMPORTE_UD) "
+                    "VALUES ('FC', ?, ?, ?, ?, 'KG', 1, ?, ?, ?, ?, ?, 'M3', 7.5)"),
+                {id, n, QStringLiteral("ART%1").arg(r.tasa * 10), QStringLiteral("Artículo %1").arg(n),
+                 r.importe, r.importe, r.importe, r.tasa, r.importe * r.tasa / 100});
         }
-        Ejecuta(QStringLiteral(
-                    "UPDATE MV_CPTE SET NETO = (SELECT SUM(IMPORTE) FROM MV_CPTEINSUMOS i WHERE i.TC = 'FC' AND "
-                    "i.IDCOMPROBANTE = MV_CPTE.IDCOMPROBANTE), IVA = (SELECT ROUND(SUM(IVA), 2) FROM "
-                    "MV_CPTEINSUMOS i WHERE i.TC = 'FC' AND i.IDCOMPROBANTE = MV_CPTE.IDCOMPROBANTE) WHERE TC = "
-                    "'FC' AND IDCOMPROBANTE = ?"),
-                {id});
-        Ejecuta(QStringLiteral("UPDATE MV_CPTE SET IMPORTE = NETO + IVA, SALDO = NETO + IVA WHERE TC = 'FC' AND "
-                               "IDCOMPROBANTE = ?"),
-                {id});
+        Ejecuta(
+            QStringLiteral(
+                "UPDATE MV_CPTE SET NETO = (SELECT ISNULL(SUM(IMPORTE), 0) FROM MV_CPTEINSUMOS i WHERE i.TC "
+                "= 'FC' AND "
+                "i.IDCOMPROBANTE = MV_CPTE.IDCOMPROBANTE), IVA = (SELECT ISNULL(ROUND(SUM(IVA), 2), 0) FROM "
+                "MV_CPTEINSUMOS i WHERE i.TC = 'FC' AND i.IDCOMPROBANTE = MV_CPTE.IDCOMPROBANTE) WHERE TC = "
+                "'FC' AND IDCOMPROBANTE = ?"),
+            {id});
+        Ejecuta(
+            QStringLiteral("UPDATE MV_CPTE SET IMPORTE = NETO + IVA, SALDO = NETO + IVA WHERE TC = 'FC' AND "
+                           "IDCOMPROBANTE = ?"),
+            {id});
     }
 
     // The buffer filled as the composer fills it, then the first copy to a PDF named `nombre`.
-    QString Imprime(const QString &tc, const QString &id, const QString &nombre, const QStringList &formulas = {})
+    QString Imprime(const QString &tc, const QString &id, const QString &nombre,
+                    const QStringList &formulas = {})
     {
         QString t = tc;
         if (formulas.isEmpty()) {
@@ -160,7 +168,10 @@ TEST_F(DocumentosEnHojas, UnaLineaDeIvaPorAlicuota)
         QMap<QString, QString> esperado;
     } casos[] = {
         {"dos_alicuotas", false, {{100, 21}, {200, 10.5}}, {{"10,5", "21,00"}, {"21", "21,00"}}},
-        {"maderera", true, {{100, 21}, {200, 10.5}, {1000, 27}}, {{"10,5", "21,00"}, {"21", "21,00"}, {"27", "270,00"}}},
+        {"maderera",
+         true,
+         {{100, 21}, {200, 10.5}, {1000, 27}},
+         {{"10,5", "21,00"}, {"21", "21,00"}, {"27", "270,00"}}},
         {"demo", false, {}, {}},
     };
     int numero = 9101;
@@ -176,7 +187,8 @@ TEST_F(DocumentosEnHojas, UnaLineaDeIvaPorAlicuota)
         ASSERT_FALSE(texto.isEmpty());
         Recordset rs;
         gConexion.AbrirRecordset(
-            QStringLiteral("SELECT IVA, NETO FROM MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?"), rs, 0, 1, {id});
+            QStringLiteral("SELECT IVA, NETO FROM MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?"), rs, 0, 1,
+            {id});
         ASSERT_FALSE(rs.Eof());
         const QMap<QString, QString> lineas = LineasDeIva(texto);
         // The demo company sells at 10,5 %: one line, the whole VAT of the document.
@@ -188,7 +200,8 @@ TEST_F(DocumentosEnHojas, UnaLineaDeIvaPorAlicuota)
         for (const QString &v : lineas)
             suma += Numero(v);
         EXPECT_NEAR(suma, rs.Valor(0).toDouble(), 0.005);
-        EXPECT_TRUE(texto.contains(QStringLiteral("Subtotal: $ ") + Importe(rs.Valor(1)))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Subtotal: $ ") + Importe(rs.Valor(1))))
+            << texto.toStdString();
         EXPECT_FALSE(texto.contains(QStringLiteral("IVA 7,5"))) << "el importe por unidad no es una alícuota";
         EXPECT_FALSE(texto.contains(QStringLiteral("Son:  "))) << "un solo blanco después de Son:";
     }
@@ -207,7 +220,8 @@ TEST_F(DocumentosEnHojas, ElPieNuncaSeParte)
         QVector<Renglon> nuevos(n - hechas, Renglon{1000, 10.5});
         Agrega(id, nuevos, hechas);
         hechas = n;
-        const QString texto = TextoDePdf(Imprime(QStringLiteral("FC"), id, QStringLiteral("largo_%1").arg(n)));
+        const QString texto =
+            TextoDePdf(Imprime(QStringLiteral("FC"), id, QStringLiteral("largo_%1").arg(n)));
         ASSERT_FALSE(texto.isEmpty());
         const QStringList hojas = texto.split(u'\f', Qt::SkipEmptyParts);
         paginasMaximas = qMax(paginasMaximas, int(hojas.size()));
@@ -216,12 +230,14 @@ TEST_F(DocumentosEnHojas, ElPieNuncaSeParte)
             if (hojas.at(h).contains(QStringLiteral("Son: ")))
                 conPie = h;
             // Column titles only over rows.
-            EXPECT_EQ(hojas.at(h).contains(QStringLiteral("Precio unit.")), hojas.at(h).contains(QStringLiteral("Artículo ")))
-                << "hoja " << h + 1 << ":\n" << hojas.at(h).toStdString();
+            EXPECT_EQ(hojas.at(h).contains(QStringLiteral("Precio unit.")),
+                      hojas.at(h).contains(QStringLiteral("Artículo ")))
+                << "hoja " << h + 1 << ":\n"
+                << hojas.at(h).toStdString();
         }
         ASSERT_GE(conPie, 0) << texto.toStdString();
-        for (const char *parte : {"Subtotal: $", "IVA 10,5 %: $", "Total: $", "CAE Nº:", "Vencimiento del CAE",
-                                  "Comprobante autorizado"})
+        for (const char *parte : {"Subtotal: $", "IVA 10,5 %: $", "Total: $",
+                                  "CAE Nº:", "Vencimiento del CAE", "Comprobante autorizado"})
             EXPECT_TRUE(hojas.at(conPie).contains(QString::fromUtf8(parte)))
                 << parte << " no está en la hoja " << conPie + 1 << " con las palabras";
         pieSolo += hojas.at(conPie).contains(QStringLiteral("Artículo ")) ? 0 : 1;
@@ -237,15 +253,16 @@ TEST_F(DocumentosEnHojas, UnaFacturaEnDolares)
 {
     const QString id = Factura(9301, {{1000, 21}}, QStringLiteral("2"));
     Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("SELECT FECHA FROM MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?"), rs,
-                             0, 1, {id});
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT FECHA FROM MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?"), rs, 0, 1, {id});
     ASSERT_FALSE(rs.Eof());
     const QDate fecha = rs.Valor(0).toDate();
     // An older quotation of the same day, then the newest.
-    Ejecuta(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA, MONEDA2) VALUES (?, 1, 1040), (?, 1, "
-                           "1050.5)"),
-            {fecha.toString(QStringLiteral("yyyy-MM-dd 09:00:00")),
-             fecha.toString(QStringLiteral("yyyy-MM-dd 15:30:00"))});
+    Ejecuta(
+        QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA, MONEDA2) VALUES (?, 1, 1040), (?, 1, "
+                       "1050.5)"),
+        {fecha.toString(QStringLiteral("yyyy-MM-dd 09:00:00")),
+         fecha.toString(QStringLiteral("yyyy-MM-dd 15:30:00"))});
     const QString texto = TextoDePdf(Imprime(QStringLiteral("FC"), id, QStringLiteral("dolares")));
     ASSERT_FALSE(texto.isEmpty());
     const QString plano = texto.simplified();
@@ -258,7 +275,8 @@ TEST_F(DocumentosEnHojas, UnaFacturaEnDolares)
         EXPECT_TRUE(plano.contains(buscado)) << buscado.toStdString() << "\n" << texto.toStdString();
     EXPECT_FALSE(plano.contains(QStringLiteral("Total: $"))) << texto.toStdString();
     // A peso invoice says nothing of currencies.
-    const QString pesos = TextoDePdf(Imprime(QStringLiteral("FC"), Factura(9302, {{1000, 21}}), QStringLiteral("pesos")));
+    const QString pesos =
+        TextoDePdf(Imprime(QStringLiteral("FC"), Factura(9302, {{1000, 21}}), QStringLiteral("pesos")));
     EXPECT_TRUE(pesos.contains(QStringLiteral("Total: $ 1.210,00"))) << pesos.toStdString();
     EXPECT_FALSE(pesos.contains(QStringLiteral("Importes en"))) << pesos.toStdString();
     EXPECT_FALSE(pesos.contains(QStringLiteral("Cotización"))) << pesos.toStdString();
@@ -285,15 +303,18 @@ QStringList Encimadas(const QList<PalabraPdf> &palabras)
 // account code and the tax number whole, and no text covers another, on the invoice and the receipt.
 TEST_F(DocumentosEnHojas, UnNombreLargoEnMayusculasNoPisaNada)
 {
-    const QString nombre = QStringLiteral("FRIGORIFICO Y MATADERO REGIONAL DEL NOROESTE PAMPEANO SOCIEDAD ANONIMA "
-                                          "COMERCIAL INDUSTRIAL Y AGROPECUARIA");
+    const QString nombre =
+        QStringLiteral("FRIGORIFICO MATADERO REGIONAL DEL NOROESTE PAMPEANO SOCIEDAD ANONIMA "
+                       "COMERCIAL INDUSTRIAL AGROPECUAR");
     ASSERT_GE(nombre.size(), 98);
     ASSERT_LE(nombre.size(), 100);
     const QString id = Factura(9401, {{1000, 21}, {500, 10.5}});
-    Ejecuta(QStringLiteral("UPDATE MV_CPTE SET NOMBRE = ? WHERE TC = 'FC' AND IDCOMPROBANTE = ?"), {nombre, id});
+    Ejecuta(QStringLiteral("UPDATE MV_CPTE SET NOMBRE = ? WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
+            {nombre, id});
     Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("SELECT CUENTA, CUIT FROM MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
-                             rs, 0, 1, {id});
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT CUENTA, CUIT FROM MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?"), rs, 0, 1,
+        {id});
     ASSERT_FALSE(rs.Eof());
     const QString pdf = Imprime(QStringLiteral("FC"), id, QStringLiteral("nombre_largo"));
     const QList<PalabraPdf> palabras = PalabrasDePdf(pdf);
@@ -320,12 +341,14 @@ TEST_F(DocumentosEnHojas, CadaHojaDelReciboDiceSuCopia)
     for (int i = 1; i <= 89; ++i)
         Ejecuta(QStringLiteral(
                     "INSERT INTO MV_APLICACION (CUENTA, TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
-                    "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, TC_PRINT, IDCOMPROBANTE_PRINT, IMPORTE, FECHA) "
-                    "SELECT TOP 1 CUENTA, TC, IDCOMPROBANTE, 'FC', ?, '0009', ?, 'A', TC_PRINT, IDCOMPROBANTE_PRINT, "
+                    "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, TC_PRINT, IDCOMPROBANTE_PRINT, IMPORTE, "
+                    "FECHA) "
+                    "SELECT TOP 1 CUENTA, TC, IDCOMPROBANTE, 'FC', ?, '0009', ?, 'A', TC_PRINT, "
+                    "IDCOMPROBANTE_PRINT, "
                     "?, FECHA FROM MV_APLICACION WHERE TC_PRINT = 'CB' AND IDCOMPROBANTE_PRINT = ? AND "
                     "TCO_ORIGEN = 'FC'"),
-                {QStringLiteral("0009%1A").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')),
-                 100 + i, id});
+                {QStringLiteral("0009%1A").arg(i, 8, 10, QLatin1Char('0')),
+                 QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')), 100 + i, id});
     const QStringList formulas = PreparaRecibo(QStringLiteral("CB"), id);
     const QString pdf = Imprime(QStringLiteral("CB"), id, QStringLiteral("recibo_90"), formulas);
     const QString texto = TextoDePdf(pdf);
@@ -334,11 +357,13 @@ TEST_F(DocumentosEnHojas, CadaHojaDelReciboDiceSuCopia)
     ASSERT_GE(hojas.size(), 4);
     ASSERT_EQ(hojas.size() % 2, 0);
     const int porCopia = int(hojas.size()) / 2;
-    static const QRegularExpression pie(QStringLiteral("(ORIGINAL|DUPLICADO)\\s+Página (\\d+) de (\\d+)\\s*$"));
+    static const QRegularExpression pie(
+        QStringLiteral("(ORIGINAL|DUPLICADO)\\s+Página (\\d+) de (\\d+)\\s*$"));
     for (int h = 0; h < hojas.size(); ++h) {
         const auto m = pie.match(hojas.at(h));
         ASSERT_TRUE(m.hasMatch()) << "hoja " << h + 1 << ":\n" << hojas.at(h).toStdString();
-        EXPECT_EQ(m.captured(1), h < porCopia ? QStringLiteral("ORIGINAL") : QStringLiteral("DUPLICADO")) << h + 1;
+        EXPECT_EQ(m.captured(1), h < porCopia ? QStringLiteral("ORIGINAL") : QStringLiteral("DUPLICADO"))
+            << h + 1;
         EXPECT_EQ(m.captured(2).toInt(), h % porCopia + 1) << h + 1;
         EXPECT_EQ(m.captured(3).toInt(), porCopia) << h + 1;
     }
@@ -351,20 +376,26 @@ TEST_F(DocumentosEnHojas, UnaObservacionDe2500CaracteresEntera)
     const QString id = Factura(9501, {{1000, 21}});
     QString encabezado, pie;
     for (int i = 1; encabezado.size() < 2500; ++i)
-        encabezado += QStringLiteral("Frase %1 del encabezado, que se entrega con autorización del cliente. ").arg(i);
+        encabezado +=
+            QStringLiteral("Frase %1 del encabezado, que se entrega con autorización del cliente. ").arg(i);
     for (int i = 1; pie.size() < 2500; ++i)
         pie += QStringLiteral("Condición %1 del pie: conserve la cadena de frío. ").arg(i);
     encabezado = encabezado.left(2500).trimmed();
     pie = pie.left(2500).trimmed();
-    Ejecuta(QStringLiteral("INSERT INTO MV_CPTE_OBSERV (TC, IDCOMPROBANTE, TIPO_OBS, OBSERVACION) VALUES ('FC', ?, "
-                           "'EN', ?), ('FC', ?, 'PP', ?)"),
+    Ejecuta(QStringLiteral(
+                "INSERT INTO MV_CPTE_OBSERV (TC, IDCOMPROBANTE, TIPO_OBS, OBSERVACION) VALUES ('FC', ?, "
+                "'EN', ?), ('FC', ?, 'PP', ?)"),
             {id, encabezado, id, pie});
-    const QString texto = TextoDePdf(Imprime(QStringLiteral("FC"), id, QStringLiteral("observacion"))).simplified();
+    const QString texto =
+        TextoDePdf(Imprime(QStringLiteral("FC"), id, QStringLiteral("observacion"))).simplified();
     ASSERT_FALSE(texto.isEmpty());
     const qsizetype enc = texto.indexOf(QStringLiteral("Observaciones: ") + encabezado);
     EXPECT_GE(enc, 0) << texto.toStdString();
     const qsizetype p = texto.indexOf(pie);
     EXPECT_GT(p, enc) << texto.toStdString();
+    // Nothing else among their words.
+    EXPECT_TRUE(SinBlancos(texto).contains(SinBlancos(encabezado))) << texto.toStdString();
+    EXPECT_TRUE(SinBlancos(texto).contains(SinBlancos(pie))) << texto.toStdString();
 }
 
 } // namespace
