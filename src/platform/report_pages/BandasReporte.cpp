@@ -17,6 +17,9 @@ double ReportBuilder::Estado::altoLinea(const LayoutLine &l) const
         return l.altoMm > 0 ? mmAU(l.altoMm) : altoFila();
     case LayoutLine::Imagen:
         return mmAU(l.altoMm) + 2 * kU;
+    case LayoutLine::Bloque:
+    case LayoutLine::FinBloque:
+        return 0;
     }
     return altoFila();
 }
@@ -31,17 +34,57 @@ EstiloTexto ReportBuilder::Estado::estiloDe(const LayoutLine &l) const
 }
 
 // The height of a band line with these values: a line that wraps is as high as the lines of its
-// text across the page, up to kLineasMaximasBanda, and none when it is blank.
+// text (up to `maximo`), and none when it is blank; a line "si CAMPO" none without the field.
 double ReportBuilder::Estado::altoLineaCon(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &f,
-                                           int pag, int total) const
+                                           int pag, int total, int maximo) const
 {
+    if (oculta(l, fila))
+        return 0;
     if (l.tipo != LayoutLine::Texto || !l.ajustar)
         return altoLinea(l);
-    const QString t = ParaAjustar(evaluar(l.izquierda, fila, f, pag, total));
+    QString partes[3];
+    partesDe(l, fila, f, pag, total, partes);
     // Without text it takes no room: an observation the document lacks leaves no gap.
-    if (t.trimmed().isEmpty())
-        return 0;
-    return qMin(LineasDe(t, estiloDe(l), ancho() - 2 * margen), kLineasMaximasBanda) * altoLinea(l);
+    if (partes[0].trimmed().isEmpty())
+        return partes[1].isEmpty() && partes[2].isEmpty() ? 0 : altoLinea(l);
+    const EstiloTexto e = estiloDe(l);
+    return qMin(LineasDe(partes[0], e, anchoIzquierda(l, partes, e)), maximo) * altoLinea(l);
+}
+
+bool ReportBuilder::Estado::oculta(const LayoutLine &l, const QVector<QVariant> *fila) const
+{
+    if (l.si.isEmpty())
+        return false;
+    if (!fila)
+        return true;
+    const QVariant &v = fila->at(ranuraDeCampo.value(l.si.toUpper()));
+    return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty();
+}
+
+void ReportBuilder::Estado::partesDe(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &f,
+                                     int pag, int total, QString partes[3]) const
+{
+    partes[0] = evaluar(l.izquierda, fila, f, pag, total);
+    partes[1] = evaluar(l.centro, fila, f, pag, total);
+    partes[2] = evaluar(l.derecha, fila, f, pag, total);
+    if (l.ajustar)
+        partes[0] = ParaAjustar(partes[0]);
+}
+
+double ReportBuilder::Estado::anchoIzquierda(const LayoutLine &l, const QString partes[3],
+                                             const EstiloTexto &e) const
+{
+    const double linea = ancho() - 2 * margen;
+    if (!l.ajustar)
+        return linea;
+    // A name in capitals never runs under the customer's tax number beside it.
+    const double hueco = 3 * kRelleno;
+    double w = linea;
+    if (!partes[2].isEmpty())
+        w = qMin(w, linea - MetricasHelvetica::ancho(partes[2], e) - hueco);
+    if (!partes[1].isEmpty())
+        w = qMin(w, (ancho() - MetricasHelvetica::ancho(partes[1], e)) / 2 - margen - hueco);
+    return qMax(w, linea / 4);
 }
 
 double ReportBuilder::Estado::altoBanda(const QList<LayoutLine> &b, const QVector<QVariant> *fila) const
@@ -49,7 +92,7 @@ double ReportBuilder::Estado::altoBanda(const QList<LayoutLine> &b, const QVecto
     const Foto vacia;
     double h = 0;
     for (const auto &l : b)
-        h += altoLineaCon(l, fila, vacia, pagina, -1);
+        h += altoEnFlujo(l, fila, vacia);
     return h;
 }
 
@@ -60,7 +103,7 @@ void ReportBuilder::Estado::medirBandas(const QVector<QVariant> *fila)
     auto banda = [&](const QList<LayoutLine> &b) {
         double h = 0;
         for (const auto &l : b) {
-            const double a = altoLineaCon(l, fila, vacia, 0, -1);
+            const double a = altoLineaCon(l, fila, vacia, 0, -1, kLineasMaximasBanda);
             altoFijo.insert(&l, a);
             h += a;
             hayBandaAjustada = hayBandaAjustada || (l.tipo == LayoutLine::Texto && l.ajustar);
@@ -68,7 +111,6 @@ void ReportBuilder::Estado::medirBandas(const QVector<QVariant> *fila)
         return h;
     };
     altoEncPag = banda(layout.encabezadoPagina);
-    altoEncRep = banda(layout.encabezadoReporte);
     altoPiePag = banda(layout.piePagina);
 }
 
@@ -111,6 +153,10 @@ void ReportBuilder::Estado::registrarBanda(const QList<LayoutLine> &b)
     for (const auto &l : b) {
         if (!l.campoImagen.isEmpty())
             ranura(l.campoImagen);
+        if (!l.si.isEmpty())
+            ranura(l.si);
+        if (!l.por.isEmpty())
+            ranura(l.por);
         for (const Template *t : {&l.izquierda, &l.centro, &l.derecha}) {
             for (const auto &p : *t) {
                 if (p.tipo == TemplatePart::Campo)
@@ -173,6 +219,17 @@ QString ReportBuilder::Estado::evaluar(const Template &t, const QVector<QVariant
             if (total >= 0)
                 out += QString::number(total);
             break;
+        case TemplatePart::PaginaDelGrupo: {
+            const int g = grupoDePagina.value(pag);
+            out += QString::number(pag - primeraDelGrupo.value(g) + 1);
+            break;
+        }
+        case TemplatePart::PaginasDelGrupo:
+            if (total >= 0) {
+                const int g = grupoDePagina.value(pag);
+                out += QString::number(primeraDelGrupo.value(g + 1, total) - primeraDelGrupo.value(g));
+            }
+            break;
         case TemplatePart::FechaImpresion:
             out += impreso.toString(QStringLiteral("dd/MM/yyyy"));
             break;
@@ -196,12 +253,15 @@ QString ReportBuilder::Estado::evaluar(const Template &t, const QVector<QVariant
     return out;
 }
 
-// The template of a band line; one that wraps (`altoLineaAjuste` > 0) breaks its left part.
-quint16 ReportBuilder::Estado::plantillaLinea(const EstiloTexto &e, double altoLineaAjuste)
+// The template of a band line; one that wraps (`altoLineaAjuste` > 0) breaks its left part within
+// `anchoIzq`.
+quint16 ReportBuilder::Estado::plantillaLinea(const EstiloTexto &e, double altoLineaAjuste, double anchoIzq)
 {
     const quint16 estilo = pags.estilo(e);
     const bool ajustar = altoLineaAjuste > 0;
-    const quint32 clave = quint32(estilo) << 1 | (ajustar ? 1 : 0);
+    const float w = float(ancho() - 2 * margen);
+    const float wIzq = ajustar ? float(anchoIzq) : w;
+    const quint64 clave = quint64(estilo) << 33 | quint64(ajustar ? 1 : 0) << 32 | quint64(qRound(wIzq));
     const auto hecha = plantillaDeEstilo.constFind(clave);
     if (hecha != plantillaDeEstilo.cend())
         return *hecha;
@@ -209,8 +269,7 @@ quint16 ReportBuilder::Estado::plantillaLinea(const EstiloTexto &e, double altoL
     p.tipo = PlantillaFila::Linea;
     p.altoLinea = float(altoLineaAjuste);
     const float x = float(margen);
-    const float w = float(ancho() - 2 * margen);
-    p.celdas = {{x, w, estilo, Alineacion::Izquierda, -1, ajustar},
+    p.celdas = {{x, wIzq, estilo, Alineacion::Izquierda, -1, ajustar},
                 {x, w, estilo, Alineacion::Centro, -1},
                 {x, w, estilo, Alineacion::Derecha, -1}};
     const quint16 plantilla = pags.plantilla(p);
@@ -253,16 +312,24 @@ int ReportBuilder::Estado::pintarLinea(const LayoutLine &l, int pag, double y, d
             pags.agregaImagen(pag, margen, y + kU, ancho() - 2 * margen, mmAU(l.altoMm),
                               fila->at(ranuraDeCampo.value(l.campoImagen.toUpper())).toByteArray(), rol);
         return -1;
+    case LayoutLine::Bloque:
+    case LayoutLine::FinBloque:
+        return -1;
     case LayoutLine::Texto:
         break;
     }
+    if (oculta(l, fila))
+        return -1;
+    QString partes[3];
+    partesDe(l, fila, foto, pag, total, partes);
+    return pintarPartes(l, pag, y, alto, partes, anchoIzquierda(l, partes, estiloDe(l)), rol);
+}
+
+int ReportBuilder::Estado::pintarPartes(const LayoutLine &l, int pag, double y, double alto,
+                                        const QString partes[3], double anchoIzq, ElementoPagina::Rol rol)
+{
     const EstiloTexto e = estiloDe(l);
-    QString partes[3] = {evaluar(l.izquierda, fila, foto, pag, total),
-                         evaluar(l.centro, fila, foto, pag, total),
-                         evaluar(l.derecha, fila, foto, pag, total)};
-    if (l.ajustar)
-        partes[0] = ParaAjustar(partes[0]);
-    pags.agregaFila(pag, plantillaLinea(e, l.ajustar ? altoLinea(l) : 0), y, alto, partes, 3, rol);
+    pags.agregaFila(pag, plantillaLinea(e, l.ajustar ? altoLinea(l) : 0, anchoIzq), y, alto, partes, 3, rol);
     const int elemento = int(pags.pagina(pag).elementos.size()) - 1;
     if (l.recuadro)
         recuadro(pag, y, alto, partes[1], e);

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QVector>
 
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -23,9 +24,11 @@ constexpr double kRelleno = 2.0 * kU; // inner padding of a column
 // An A4 sheet in points, as the printers' page sizes give it.
 constexpr double kA4Angosto = 595;
 constexpr double kA4Largo = 842;
-// A text line of a band that wraps takes at most this many lines: the headings and feet of the pages
-// must leave room for the rows.
+// A wrapping line of the pages' headings and feet takes at most this many lines: they stand on every
+// page and must leave room for the rows. The lines of the report's flow grow as their texts need.
 constexpr int kLineasMaximasBanda = 12;
+// Between the last row of a page and the page's foot.
+constexpr double kSeparacionPie = 2.0; // mm
 
 inline double mmAU(double mm)
 {
@@ -93,6 +96,19 @@ struct SumaCampo {
     QVector<int> claves; // "suma por": columns of the key
 };
 
+// One line of a report-foot line "por CAMPO": the first row of that value and the sums of its rows.
+struct ParteDesglose {
+    QVector<QVariant> fila;
+    Acumulador acum;
+};
+
+// The values of a "por" line, numbers in their order before texts in theirs.
+struct Desglose {
+    const LayoutLine *linea = nullptr;
+    int columna = -1; // of the query
+    std::map<std::tuple<int, double, QString>, ParteDesglose> partes;
+};
+
 bool tiene(const LayoutLine &l, bool (*prueba)(TemplatePart::Tipo));
 bool esAgregado(TemplatePart::Tipo t);
 bool esPaginas(TemplatePart::Tipo t);
@@ -109,6 +125,7 @@ struct ReportBuilder::Estado {
     using Foto = ArmadoPaginas::Foto;
     using Acumulador = ArmadoPaginas::Acumulador;
     using SumaCampo = ArmadoPaginas::SumaCampo;
+    using Desglose = ArmadoPaginas::Desglose;
 
     const ReportLayout &layout;
     QList<QPair<QString, QString>> formulas;
@@ -139,18 +156,30 @@ struct ReportBuilder::Estado {
     QVector<QString> clavesSuma, textosDistintos;
     int columnaFilasCon = -1; // of the query
 
-    double margen = 0, altoEncPag = 0, altoEncRep = 0, altoPiePag = 0, altoTitulos = 0;
+    double margen = 0, altoEncPag = 0, altoPiePag = 0, altoTitulos = 0;
     double yActual = 0;
     int pagina = -1;
+    // Per page: where its flow begins, where its column titles stand (-1: none) and the row its heading
+    // and foot show (empty: the report's first).
+    QVector<double> inicioPagina, yTitulos;
+    QVector<QVector<QVariant>> filaDePagina;
+    const QVector<QVariant> *filaEnCurso = nullptr; // the row whose lines are being placed
+    bool encabezadoColocado = false;                // the report's heading and the first titles are placed
+    bool enPie = false;                             // the report's foot is being placed
+    // Pages of the outermost group that starts a new page (the copies of a receipt): the group of each
+    // page and the first page of each group.
+    int nivelHojas = -1;
+    QVector<int> grupoDePagina, primeraDelGrupo;
+    QVector<Desglose> desgloses;
     quint16 plDetalle = 0, plTitulos = 0;
-    QHash<quint32, quint16> plantillaDeEstilo; // the template of a band line, by its style and wrapping
+    QHash<quint64, quint16> plantillaDeEstilo; // the template of a band line, by style, wrapping and width
     // Columns that wrap: the detail row's lines, per column (empty: the text on one line).
     bool hayAjuste = false;
     EstiloTexto estiloDetalle;
     QVector<QVector<TramoLinea>> tramos;
     QVector<QString> partes;
     // The heights of the lines of the pages' headings and feet, measured once with the first row: a
-    // line that wraps is as high on every page.
+    // line that wraps is as high on every page (up to kLineasMaximasBanda lines).
     QHash<const LayoutLine *, double> altoFijo;
     bool hayBandaAjustada = false;
     std::map<std::tuple<const void *, bool, quint16>, quint16> plantillaDeSumas;
@@ -184,9 +213,20 @@ struct ReportBuilder::Estado {
     EstiloTexto estiloDe(const LayoutLine &l) const;
 
     // The height of a band line with these values: a line that wraps is as high as the lines of its
-    // text across the page, up to kLineasMaximasBanda, and none when it is blank.
-    double altoLineaCon(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &f, int pag,
-                        int total) const;
+    // text (up to `maximo`), and none when it is blank; a line "si CAMPO" none without the field.
+    double altoLineaCon(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &f, int pag, int total,
+                        int maximo = std::numeric_limits<int>::max()) const;
+
+    // A line "si CAMPO" whose field has no value with these values.
+    bool oculta(const LayoutLine &l, const QVector<QVariant> *fila) const;
+
+    // The three parts of a text line with these values; the left one as a wrapping cell shows it.
+    void partesDe(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &f, int pag, int total,
+                  QString partes[3]) const;
+
+    // The width in which the left part of a wrapping line breaks: the whole line, or, beside a centre
+    // or right part, the room they leave.
+    double anchoIzquierda(const LayoutLine &l, const QString partes[3], const EstiloTexto &e) const;
 
     double altoBanda(const QList<LayoutLine> &b, const QVector<QVariant> *fila) const;
 
@@ -195,8 +235,17 @@ struct ReportBuilder::Estado {
     // The pages' headings and feet show the first row's values: their heights, measured with it.
     void medirBandas(const QVector<QVariant> *fila);
 
-    double arriba(int p) const { return margen + altoEncPag + (p == 0 ? altoEncRep : 0) + altoTitulos; }
-    double abajo() const { return pags.tamano.height() - margen - altoPiePag; }
+    // The top of the pages' foot, and the bottom of their flow a little above it.
+    double piePagina() const { return pags.tamano.height() - margen - altoPiePag; }
+    double abajo() const
+    {
+        return piePagina() -
+               (layout.piePagina.isEmpty() ? 0.0 : ArmadoPaginas::mmAU(ArmadoPaginas::kSeparacionPie));
+    }
+    // The room of the flow of a new page: without column titles on the pages of the report's foot.
+    double altoUtil() const { return abajo() - margen - altoEncPag - (enPie ? 0.0 : altoTitulos); }
+    // Nothing placed yet on this page's flow.
+    bool paginaVacia() const { return yActual <= inicioPagina.at(pagina); }
 
     QString formula(const QString &nombre) const;
 
@@ -225,11 +274,29 @@ struct ReportBuilder::Estado {
 
     void nuevaPagina();
 
+    // The report's heading in the flow of the first page, and the column titles under it.
+    void abrirReporte();
+
+    // The lines of a band, one after the other; those between "Bloque" and "FinBloque" on one page when
+    // a page holds them. Line `iSumas` (-1: none) carries a group's sums.
+    void colocarBanda(const QList<LayoutLine> &b, const QVector<QVariant> *fila, const Foto &foto, int nivel,
+                      int iSumas);
+
+    // The height a band line takes in the flow (a line "por CAMPO", all of its lines).
+    double altoEnFlujo(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &foto) const;
+
+    // A line "por CAMPO": one line per value.
+    void colocarDesglose(const Desglose &d);
+
+    // A wrapping line taller than a page: as many of its lines on each page as it holds.
+    void partirLinea(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &foto);
+
     // The top of a block `alto` high, on a new page when it does not fit on this one.
     double colocar(double alto);
 
-    // The template of a band line; one that wraps (`altoLineaAjuste` > 0) breaks its left part.
-    quint16 plantillaLinea(const EstiloTexto &e, double altoLineaAjuste);
+    // The template of a band line; one that wraps (`altoLineaAjuste` > 0) breaks its left part within
+    // `anchoIzq`.
+    quint16 plantillaLinea(const EstiloTexto &e, double altoLineaAjuste, double anchoIzq);
 
     // A box around a line's centre part: square when the text is narrower than the line is high.
     void recuadro(int pag, double y, double alto, const QString &centro, const EstiloTexto &e);
@@ -237,6 +304,8 @@ struct ReportBuilder::Estado {
     // Draws a band line `alto` high at `y` of page `pag`; returns the element of its texts, or -1.
     int pintarLinea(const LayoutLine &l, int pag, double y, double alto, const QVector<QVariant> *fila,
                     const Foto &foto, int total, ElementoPagina::Rol rol);
+    int pintarPartes(const LayoutLine &l, int pag, double y, double alto, const QString partes[3],
+                     double anchoIzq, ElementoPagina::Rol rol);
 
     void colocarLinea(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &foto, int nivel);
 
@@ -248,6 +317,8 @@ struct ReportBuilder::Estado {
 
     // The row template of a sums line; the same for every group of a level.
     quint16 plantillaSumas(const LayoutLine *l, bool esTotal, quint16 estilo);
+
+    double altoSumasDe(const LayoutLine *l, bool esTotal) const;
 
     // The sums of a group (its footer's first line, `l`, gives the label) or the grand total.
     void colocarSumas(const LayoutLine *l, bool esTotal, const QVector<QVariant> *fila, const Foto &foto);

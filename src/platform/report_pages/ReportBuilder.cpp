@@ -26,7 +26,7 @@ bool esAgregado(TemplatePart::Tipo t)
 
 bool esPaginas(TemplatePart::Tipo t)
 {
-    return t == TemplatePart::Paginas;
+    return t == TemplatePart::Paginas || t == TemplatePart::PaginasDelGrupo;
 }
 
 QString ParaAjustar(const QString &texto)
@@ -77,27 +77,143 @@ void ReportBuilder::Estado::nuevaPagina()
     if (pagina >= 0)
         pags.cierraPagina(pagina);
     pagina = pags.nuevaPagina();
-    yActual = arriba(pagina);
+    // A page that only continues the report's heading, or holds only its foot, has no rows to title.
+    const bool titulos = encabezadoColocado && !enPie;
+    double y = margen + altoEncPag;
+    yTitulos << (titulos ? y : -1.0);
+    if (titulos)
+        y += altoTitulos;
+    inicioPagina << y;
+    filaDePagina << (filaEnCurso ? *filaEnCurso : QVector<QVariant>());
+    grupoDePagina << int(primeraDelGrupo.size()) - 1;
+    yActual = y;
+}
+
+void ReportBuilder::Estado::abrirReporte()
+{
+    // Nothing is on the first page yet: its flow starts under the page's heading as measured now.
+    yActual = margen + altoEncPag;
+    inicioPagina[pagina] = yActual;
+    if (filaEnCurso)
+        filaDePagina[pagina] = *filaEnCurso;
+    const Foto vacia;
+    colocarBanda(layout.encabezadoReporte, filaEnCurso, vacia, int(layout.grupos.size()), -1);
+    encabezadoColocado = true;
+    // The column titles under the heading, with room for a row under them.
+    if (yActual + altoTitulos + altoFila() > abajo() && !paginaVacia()) {
+        nuevaPagina();
+        return;
+    }
+    yTitulos[pagina] = yActual;
+    yActual += altoTitulos;
+    inicioPagina[pagina] = yActual;
 }
 
 // The top of a block `alto` high, on a new page when it does not fit on this one.
 double ReportBuilder::Estado::colocar(double alto)
 {
-    if (yActual + alto > abajo() && yActual > arriba(pagina))
+    if (yActual + alto > abajo() && !paginaVacia())
         nuevaPagina();
     const double y = yActual;
     yActual += alto;
     return y;
 }
 
+double ReportBuilder::Estado::altoEnFlujo(const LayoutLine &l, const QVector<QVariant> *fila,
+                                          const Foto &foto) const
+{
+    if (l.por.isEmpty())
+        return altoLineaCon(l, fila, foto, pagina, -1);
+    double h = 0;
+    for (const Desglose &d : desgloses) {
+        if (d.linea != &l)
+            continue;
+        for (const auto &[clave, parte] : d.partes)
+            h += altoLineaCon(l, &parte.fila, parte.acum.foto(), pagina, -1);
+    }
+    return h;
+}
+
+void ReportBuilder::Estado::colocarBanda(const QList<LayoutLine> &b, const QVector<QVariant> *fila,
+                                         const Foto &foto, int nivel, int iSumas)
+{
+    for (int i = 0; i < b.size(); ++i) {
+        const LayoutLine &l = b.at(i);
+        if (i == iSumas) {
+            colocarSumas(&l, false, fila, foto);
+        } else if (l.tipo == LayoutLine::Bloque) {
+            double alto = 0;
+            for (int j = i + 1; j < b.size() && b.at(j).tipo != LayoutLine::FinBloque; ++j)
+                alto += j == iSumas ? altoSumasDe(&b.at(j), false) : altoEnFlujo(b.at(j), fila, foto);
+            // A block that a page holds is never split: it goes whole to the next page.
+            if (yActual + alto > abajo() && !paginaVacia() && alto <= altoUtil())
+                nuevaPagina();
+        } else if (!l.por.isEmpty()) {
+            for (const Desglose &d : std::as_const(desgloses)) {
+                if (d.linea == &l)
+                    colocarDesglose(d);
+            }
+        } else if (l.tipo != LayoutLine::FinBloque) {
+            colocarLinea(l, fila, foto, nivel);
+        }
+    }
+}
+
+void ReportBuilder::Estado::colocarDesglose(const Desglose &d)
+{
+    for (const auto &[clave, parte] : d.partes)
+        colocarLinea(*d.linea, &parte.fila, parte.acum.foto(), -1);
+}
+
+// A wrapping line taller than a page: as many of its lines on each page as it holds.
+void ReportBuilder::Estado::partirLinea(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &foto)
+{
+    QString partes[3];
+    partesDe(l, fila, foto, pagina, -1, partes);
+    const EstiloTexto e = estiloDe(l);
+    const double anchoIzq = anchoIzquierda(l, partes, e);
+    QVector<TramoLinea> t;
+    const int lineas = LineasDe(partes[0], e, anchoIzq, &t);
+    const double h = altoLinea(l);
+    int desde = 0;
+    while (desde < lineas) {
+        int caben = int((abajo() - yActual) / h + 1e-6);
+        if (caben < 1) {
+            if (!paginaVacia()) {
+                nuevaPagina();
+                continue;
+            }
+            caben = 1;
+        }
+        const int hasta = qMin(lineas, desde + caben);
+        const TramoLinea &ultima = t.at(hasta - 1);
+        const qsizetype inicio = t.at(desde).desde;
+        // The centre and right parts stand on the line's first line.
+        const QString trozo[3] = {partes[0].mid(inicio, ultima.desde + ultima.largo - inicio),
+                                  desde == 0 ? partes[1] : QString(), desde == 0 ? partes[2] : QString()};
+        pintarPartes(l, pagina, yActual, (hasta - desde) * h, trozo, anchoIzq, ElementoPagina::Cuerpo);
+        yActual += (hasta - desde) * h;
+        desde = hasta;
+        if (desde < lineas)
+            nuevaPagina();
+    }
+}
+
 void ReportBuilder::Estado::colocarLinea(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &foto,
                                          int nivel)
 {
     const double alto = altoLineaCon(l, fila, foto, pagina, -1);
+    if (l.tipo == LayoutLine::Texto && l.ajustar && alto > altoLinea(l) && alto > altoUtil() &&
+        yActual + alto > abajo()) {
+        partirLinea(l, fila, foto);
+        return;
+    }
     const double y = colocar(alto);
     const int e = pintarLinea(l, pagina, y, alto, fila, foto, -1, ElementoPagina::Cuerpo);
     if (e < 0)
         return;
+    // The sums of a group's heading wait for its end; those of the report's heading (`nivel` one past
+    // the groups) for the report's.
     const bool deGrupo = nivel >= 0 && tiene(l, esAgregado);
     if (deGrupo || tiene(l, esPaginas))
         pendiente(e, &l, false, fila, foto, deGrupo ? nivel : -1);
@@ -119,11 +235,16 @@ void ReportBuilder::Estado::pendiente(int elemento, const LayoutLine *l, bool co
     pendientes << p;
 }
 
+double ReportBuilder::Estado::altoSumasDe(const LayoutLine *l, bool esTotal) const
+{
+    return esTotal ? altoSumas() + 2 * kU : qMax(altoSumas(), l ? altoLinea(*l) : 0.0);
+}
+
 // The sums of a group (its footer's first line, `l`, gives the label) or the grand total.
 void ReportBuilder::Estado::colocarSumas(const LayoutLine *l, bool esTotal, const QVector<QVariant> *fila,
                                          const Foto &foto)
 {
-    const double alto = esTotal ? altoSumas() + 2 * kU : qMax(altoSumas(), l ? altoLinea(*l) : 0.0);
+    const double alto = altoSumasDe(l, esTotal);
     const double y = colocar(alto) + (esTotal ? 2 * kU : 0);
     EstiloTexto est;
     est.tamano = l ? tamanoDe(*l) : layout.letra;
@@ -169,13 +290,18 @@ void ReportBuilder::Estado::cerrarGrupo(int nivel)
 {
     const LayoutGroup &g = layout.grupos.at(nivel);
     const Foto foto = acum.at(nivel).foto();
-    int desde = 0;
+    filaEnCurso = &previa;
+    // The sums go on the foot's first line; without one, on a line of their own.
+    int iSumas = -1;
     if (g.sumas && haySumas) {
-        colocarSumas(g.pie.isEmpty() ? nullptr : &g.pie.first(), false, &previa, foto);
-        desde = 1;
+        for (int i = 0; i < g.pie.size() && iSumas < 0; ++i) {
+            if (g.pie.at(i).tipo != LayoutLine::Bloque && g.pie.at(i).tipo != LayoutLine::FinBloque)
+                iSumas = i;
+        }
+        if (iSumas < 0)
+            colocarSumas(nullptr, false, &previa, foto);
     }
-    for (int i = desde; i < g.pie.size(); ++i)
-        colocarLinea(g.pie.at(i), &previa, foto, -1);
+    colocarBanda(g.pie, &previa, foto, -1, iSumas);
     // The group's headings that show its sums.
     for (int i = 0; i < pendientes.size();) {
         Pendiente &p = pendientes[i];
@@ -235,13 +361,13 @@ void ReportBuilder::Estado::colocarDetalle(int lineas)
         pags.agregaFila(pagina, plDetalle, y, h, celdas.constData(), int(celdas.size()));
         return;
     }
-    if (yActual + lineas * h > abajo() && yActual > arriba(pagina) && lineas * h <= abajo() - arriba(1))
+    if (yActual + lineas * h > abajo() && !paginaVacia() && lineas * h <= altoUtil())
         nuevaPagina();
     int desde = 0;
     while (desde < lineas) {
         int caben = int((abajo() - yActual) / h + 1e-6);
         if (caben < 1) {
-            if (yActual > arriba(pagina)) {
+            if (!paginaVacia()) {
                 nuevaPagina();
                 continue;
             }
@@ -263,10 +389,12 @@ void ReportBuilder::Estado::agregarFila(const FuenteFila &fila)
 {
     for (int r = 0; r < columnaDeRanura.size(); ++r)
         actual[r] = fila.valor(columnaDeRanura.at(r));
-    if (!hayFilas && hayBandaAjustada) {
-        // Nothing is on the first page yet: its top moves with the headings' wrapped lines.
-        medirBandas(&actual);
-        yActual = arriba(pagina);
+    if (!hayFilas) {
+        // The pages' headings and feet show the first row: measured with it, before anything is placed.
+        if (hayBandaAjustada)
+            medirBandas(&actual);
+        filaEnCurso = &actual;
+        abrirReporte();
     }
     // A row without the field that makes a detail line only opens and closes its groups.
     bool conFila = true;
@@ -291,21 +419,25 @@ void ReportBuilder::Estado::agregarFila(const FuenteFila &fila)
         for (int l = niveles - 1; l >= cambia; --l)
             cerrarGrupo(l);
     }
+    filaEnCurso = &actual;
     if (cambia < niveles) {
         // Group headers stay with their first detail row (with as much of it as a page holds).
-        double alto = layout.mostrarDetalle ? qMin(lineas * altoFila(), abajo() - arriba(1)) : 0;
+        double alto = layout.mostrarDetalle ? qMin(lineas * altoFila(), altoUtil()) : 0;
         bool salto = false;
         for (int l = cambia; l < niveles; ++l) {
             alto += altoBanda(layout.grupos.at(l).encabezado, &actual);
             salto = salto || (layout.grupos.at(l).nuevaPagina && hayFilas);
         }
-        if ((salto || yActual + alto > abajo()) && yActual > arriba(pagina))
+        if ((salto || yActual + alto > abajo()) && !paginaVacia())
             nuevaPagina();
-        const Foto vacia;
-        for (int l = cambia; l < niveles; ++l) {
-            for (const auto &linea : layout.grupos.at(l).encabezado)
-                colocarLinea(linea, &actual, vacia, l);
+        // A new group of pages (a receipt's next copy) counts its pages from this one.
+        if (hayFilas && nivelHojas >= 0 && cambia <= nivelHojas) {
+            primeraDelGrupo << pagina;
+            grupoDePagina[pagina] = int(primeraDelGrupo.size()) - 1;
         }
+        const Foto vacia;
+        for (int l = cambia; l < niveles; ++l)
+            colocarBanda(layout.grupos.at(l).encabezado, &actual, vacia, l, -1);
     }
 
     for (int s = 0; s < sumas.size(); ++s) {
@@ -328,6 +460,21 @@ void ReportBuilder::Estado::agregarFila(const FuenteFila &fila)
         textosDistintos[i] = fila.valor(distintos.at(i)).toString().trimmed().toUpper();
     for (auto &a : acum)
         a.agregar(valoresSuma, haySuma, clavesSuma, textosDistintos, conFila);
+    for (Desglose &d : desgloses) {
+        const QVariant &v = fila.valor(d.columna);
+        const QString texto = v.isNull() || !v.isValid() ? QString() : v.toString().trimmed();
+        if (texto.isEmpty())
+            continue;
+        double n = 0;
+        const auto clave =
+            NumeroDeValor(v, &n) ? std::make_tuple(0, n, QString()) : std::make_tuple(1, 0.0, texto);
+        auto [parte, nueva] = d.partes.try_emplace(clave);
+        if (nueva) {
+            parte->second.fila = actual;
+            parte->second.acum.reiniciar(int(sumas.size()), int(distintos.size()));
+        }
+        parte->second.acum.agregar(valoresSuma, haySuma, clavesSuma, textosDistintos, conFila);
+    }
 
     if (conDetalle)
         colocarDetalle(lineas);
@@ -341,16 +488,20 @@ void ReportBuilder::Estado::agregarFila(const FuenteFila &fila)
 void ReportBuilder::Estado::terminar()
 {
     const int niveles = int(layout.grupos.size());
+    if (!hayFilas)
+        abrirReporte();
+    filaEnCurso = hayFilas ? &previa : nullptr;
     if (hayFilas) {
         for (int l = niveles - 1; l >= 0; --l)
             cerrarGrupo(l);
     }
+    filaEnCurso = hayFilas ? &previa : nullptr;
     const QVector<QVariant> *ultima = hayFilas ? &previa : nullptr;
     const Foto total = acum.at(niveles).foto();
     if (haySumas && !layout.textoTotal.isEmpty())
         colocarSumas(nullptr, true, ultima, total);
-    for (const auto &l : layout.pieReporte)
-        colocarLinea(l, ultima, total, -1);
+    enPie = true;
+    colocarBanda(layout.pieReporte, ultima, total, -1, -1);
 
     const int n = pags.cantidad();
     const QVector<QVariant> *inicial = hayFilas ? &primera : nullptr;
@@ -358,29 +509,31 @@ void ReportBuilder::Estado::terminar()
     for (const auto &c : layout.columnas)
         titulos << c.titulo;
     for (int p = 0; p < n; ++p) {
+        // Each page's heading and foot show the row it began with: the copy a receipt's page belongs to.
+        const QVector<QVariant> *fila = filaDePagina.at(p).isEmpty() ? inicial : &filaDePagina.at(p);
         double y = margen;
         for (const auto &l : layout.encabezadoPagina) {
-            pintarLinea(l, p, y, altoFijado(l), inicial, total, n, ElementoPagina::EncabezadoPagina);
+            pintarLinea(l, p, y, altoFijado(l), fila, total, n, ElementoPagina::EncabezadoPagina);
             y += altoFijado(l);
         }
-        if (p == 0) {
-            for (const auto &l : layout.encabezadoReporte) {
-                pintarLinea(l, p, y, altoFijado(l), inicial, total, n, ElementoPagina::Cuerpo);
-                y += altoFijado(l);
-            }
+        if (yTitulos.at(p) >= 0) {
+            y = yTitulos.at(p);
+            pags.agregaFila(p, plTitulos, y, altoFila(), titulos.constData(), int(titulos.size()),
+                            ElementoPagina::EncabezadoPagina);
+            pags.agregaRaya(p, margen, y + altoFila() + kU, ancho() - margen, y + altoFila() + kU, 0.5 * kU,
+                            ElementoPagina::Adorno);
         }
-        pags.agregaFila(p, plTitulos, y, altoFila(), titulos.constData(), int(titulos.size()),
-                        ElementoPagina::EncabezadoPagina);
-        pags.agregaRaya(p, margen, y + altoFila() + kU, ancho() - margen, y + altoFila() + kU, 0.5 * kU,
-                        ElementoPagina::Adorno);
-        y = abajo();
+        y = piePagina();
         for (const auto &l : layout.piePagina) {
-            pintarLinea(l, p, y, altoFijado(l), inicial, total, n, ElementoPagina::PiePagina);
+            pintarLinea(l, p, y, altoFijado(l), fila, total, n, ElementoPagina::PiePagina);
             y += altoFijado(l);
         }
     }
-    for (const Pendiente &p : std::as_const(pendientes))
+    for (Pendiente &p : pendientes) {
+        if (p.nivel == niveles)
+            p.foto = total;
         resolver(p, n);
+    }
     pendientes.clear();
     for (int p = 0; p < n; ++p)
         pags.cierraPagina(p);
@@ -451,10 +604,18 @@ bool ReportBuilder::iniciar(const QStringList &columnas, QString *error)
     d->registrarBanda(L.encabezadoPagina);
     d->registrarBanda(L.piePagina);
     d->registrarBanda(L.pieReporte);
+    for (const auto &l : L.pieReporte) {
+        if (!l.por.isEmpty())
+            d->desgloses.append({&l, d->columna(l.por), {}});
+    }
+    for (int g = 0; g < L.grupos.size() && d->nivelHojas < 0; ++g) {
+        if (L.grupos.at(g).nuevaPagina)
+            d->nivelHojas = g;
+    }
 
     d->medirBandas(nullptr);
     d->altoTitulos = d->altoFila() + 3 * kU;
-    if (d->arriba(0) + d->altoFila() > d->abajo()) {
+    if (d->margen + d->altoEncPag + d->altoTitulos + d->altoFila() > d->abajo()) {
         *error = QStringLiteral("Los encabezados del reporte %1 no dejan lugar en la hoja.").arg(L.nombre);
         return false;
     }
@@ -495,6 +656,7 @@ bool ReportBuilder::iniciar(const QStringList &columnas, QString *error)
     d->acum.resize(L.grupos.size() + 1);
     for (auto &a : d->acum)
         a.reiniciar(int(d->sumas.size()), int(d->distintos.size()));
+    d->primeraDelGrupo = {0};
     d->nuevaPagina();
     return true;
 }

@@ -141,6 +141,10 @@ bool ParteEntreLlaves(const QString &dentro, TemplatePart *p, QString *error)
             p->tipo = TemplatePart::Pagina;
         else if (k == QLatin1String("paginas"))
             p->tipo = TemplatePart::Paginas;
+        else if (k == QLatin1String("paginadelgrupo"))
+            p->tipo = TemplatePart::PaginaDelGrupo;
+        else if (k == QLatin1String("paginasdelgrupo"))
+            p->tipo = TemplatePart::PaginasDelGrupo;
         else if (k == QLatin1String("fecha"))
             p->tipo = TemplatePart::FechaImpresion;
         else if (k == QLatin1String("hora"))
@@ -277,6 +281,8 @@ QStringList ReportLayout::camposUsados() const
             deTemplate(l.centro);
             deTemplate(l.derecha);
             agregar(l.campoImagen);
+            agregar(l.si);
+            agregar(l.por);
         }
     };
     for (const auto &c : columnas) {
@@ -310,6 +316,14 @@ bool parseLinea(const QString &clave, const QStringList &opciones, const QString
         l->tipo = LayoutLine::Raya;
         return true;
     }
+    if (k == QLatin1String("bloque") || k == QLatin1String("finbloque")) {
+        l->tipo = k == QLatin1String("bloque") ? LayoutLine::Bloque : LayoutLine::FinBloque;
+        if (!opciones.isEmpty() || tieneValor) {
+            *e = QStringLiteral("\"%1\" va solo en su línea").arg(clave);
+            return false;
+        }
+        return true;
+    }
     if (k == QLatin1String("espacio")) {
         l->tipo = LayoutLine::Espacio;
         if (!opciones.isEmpty() && !numeroEntre(opciones.first(), 0, kAltoMaximoMm, &l->altoMm)) {
@@ -334,11 +348,20 @@ bool parseLinea(const QString &clave, const QStringList &opciones, const QString
         *e = QStringLiteral("falta \"=\" y el texto de la línea");
         return false;
     }
-    for (const QString &o : opciones) {
+    for (int i = 0; i < opciones.size(); ++i) {
+        const QString &o = opciones.at(i);
         const QString on = normalizar(o);
         bool esNumero = false;
         o.toDouble(&esNumero);
-        if (on == QLatin1String("negrita"))
+        if (on == QLatin1String("si") || on == QLatin1String("por")) {
+            // "si CAMPO", "por CAMPO": the option and its field
+            QString &campo = on == QLatin1String("si") ? l->si : l->por;
+            if (i + 1 >= opciones.size() || !esNombreCampo(opciones.at(i + 1))) {
+                *e = QStringLiteral("falta el campo después de \"%1\"").arg(o);
+                return false;
+            }
+            campo = opciones.at(++i);
+        } else if (on == QLatin1String("negrita"))
             l->negrita = true;
         else if (on == QLatin1String("cursiva"))
             l->cursiva = true;
@@ -360,10 +383,6 @@ bool parseLinea(const QString &clave, const QStringList &opciones, const QString
     const QStringList partes = valor.split(QLatin1Char('|'));
     if (partes.size() > 3) {
         *e = QStringLiteral("una línea tiene a lo sumo tres partes (izquierda | centro | derecha)");
-        return false;
-    }
-    if (l->ajustar && partes.size() > 1) {
-        *e = QStringLiteral("una línea \"ajustar\" tiene una sola parte");
         return false;
     }
     Template *destinos[3] = {&l->izquierda, &l->centro, &l->derecha};
@@ -606,12 +625,19 @@ private:
     bool lineaDeBanda()
     {
         if (k != QLatin1String("linea") && k != QLatin1String("raya") && k != QLatin1String("espacio") &&
-            k != QLatin1String("imagen"))
-            return falla(QStringLiteral("se esperaba Linea, Raya, Espacio o Imagen"));
+            k != QLatin1String("imagen") && k != QLatin1String("bloque") && k != QLatin1String("finbloque"))
+            return falla(QStringLiteral("se esperaba Linea, Raya, Espacio, Imagen, Bloque o FinBloque"));
         LayoutLine l;
         QString e;
         if (!parseLinea(clave, opciones, valor, tieneValor, numero, &l, &e))
             return falla(e);
+        // A line per value sums the rows of the whole report: it has no place elsewhere.
+        if (!l.por.isEmpty() && actual != PieRep)
+            return falla(QStringLiteral("una línea \"por\" va en el [Pie del reporte]"));
+        // The headings and feet of the pages stand on every page: nothing to keep together there.
+        if ((l.tipo == LayoutLine::Bloque || l.tipo == LayoutLine::FinBloque) &&
+            (actual == EncPag || actual == PiePag))
+            return falla(QStringLiteral("\"%1\" no va en el encabezado ni en el pie de página").arg(clave));
         QList<LayoutLine> &banda = actual == EncRep   ? L.encabezadoReporte
                                    : actual == EncPag ? L.encabezadoPagina
                                    : actual == PiePag ? L.piePagina
@@ -640,6 +666,8 @@ private:
             if (!parseLinea(esTexto ? QStringLiteral("linea") : opciones.value(0, QStringLiteral("raya")),
                             esTexto ? opciones : opciones.mid(1), valor, tieneValor, numero, &l, &e))
                 return falla(e);
+            if (!l.por.isEmpty())
+                return falla(QStringLiteral("una línea \"por\" va en el [Pie del reporte]"));
             (k == QLatin1String("pie") ? g.pie : g.encabezado).append(l);
         } else
             return falla(QStringLiteral("clave desconocida \"%1\"").arg(clave));
@@ -669,9 +697,37 @@ private:
             return falla(QStringLiteral("la consulta debe contener {Seleccion}"));
         if (L.columnas.isEmpty())
             return falla(QStringLiteral("falta la sección [Columnas]"));
-        for (const auto &g : std::as_const(L.grupos))
+        for (const auto &g : std::as_const(L.grupos)) {
             if (g.campo.isEmpty())
                 return falla(QStringLiteral("un [Grupo] sin \"Campo\""));
+            if (!bloquesCerrados(g.encabezado) || !bloquesCerrados(g.pie))
+                return false;
+        }
+        return bloquesCerrados(L.encabezadoReporte) && bloquesCerrados(L.pieReporte);
+    }
+
+    // Every "Bloque" closed by its "FinBloque", one block at a time.
+    bool bloquesCerrados(const QList<LayoutLine> &banda)
+    {
+        const LayoutLine *abierto = nullptr;
+        for (const auto &l : banda) {
+            if (l.tipo == LayoutLine::Bloque && abierto) {
+                numero = l.numeroLinea;
+                return falla(QStringLiteral("un \"Bloque\" dentro de otro"));
+            }
+            if (l.tipo == LayoutLine::FinBloque && !abierto) {
+                numero = l.numeroLinea;
+                return falla(QStringLiteral("\"FinBloque\" sin su \"Bloque\""));
+            }
+            if (l.tipo == LayoutLine::Bloque)
+                abierto = &l;
+            else if (l.tipo == LayoutLine::FinBloque)
+                abierto = nullptr;
+        }
+        if (abierto) {
+            numero = abierto->numeroLinea;
+            return falla(QStringLiteral("falta el \"FinBloque\" de este \"Bloque\""));
+        }
         return true;
     }
 

@@ -20,6 +20,8 @@ struct TemplatePart {
         Formula,
         Pagina,
         Paginas,
+        PaginaDelGrupo,  // page number within the outermost group that starts a new page (a copy)
+        PaginasDelGrupo, // pages of that group
         FechaImpresion,
         HoraImpresion,
         Suma,
@@ -34,16 +36,22 @@ struct TemplatePart {
 using Template = QList<TemplatePart>;
 
 struct LayoutLine {
-    enum Tipo { Texto, Raya, Espacio, Imagen };
+    // Bloque and FinBloque draw nothing: the lines between them are kept together on one page.
+    enum Tipo { Texto, Raya, Espacio, Imagen, Bloque, FinBloque };
     Tipo tipo = Texto;
     Template izquierda, centro, derecha;
     bool negrita = false;
     bool cursiva = false;
-    double tamano = 0;     // points; 0 = the report's size
-    QString campoImagen;   // Imagen: field holding the picture bytes
-    double altoMm = 0;     // Imagen: height; Espacio: height (0 = one line)
-    bool ajustar = false;  // a long text goes on in further lines across the page ("ajustar")
+    double tamano = 0;   // points; 0 = the report's size
+    QString campoImagen; // Imagen: field holding the picture bytes
+    double altoMm = 0;   // Imagen: height; Espacio: height (0 = one line)
+    // A long text goes on in further lines ("ajustar"): across the page, or, beside a centre or right
+    // part, within the room those leave.
+    bool ajustar = false;
     bool recuadro = false; // a box around the centre part: the letter of a document ("recuadro")
+    QString si;            // "si CAMPO": the line prints (and takes room) only when the field has a value
+    QString por;           // "por CAMPO": in the report's foot, one line per value of the field, its sums
+                           // over the rows of that value
     int numeroLinea = 0;   // in the layout file, for messages
 };
 

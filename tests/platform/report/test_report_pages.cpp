@@ -418,10 +418,10 @@ TEST(ReportPages, WrappedBandLinesAndBoxes)
         << sin.toStdString();
     EXPECT_EQ(int(sin.count(QStringLiteral(" raya hasta "))), 5) << sin.toStdString(); // titles + box
 
-    // Only one part for a line that wraps.
-    EXPECT_FALSE(l.parse(LayoutAjustado() + QStringLiteral("[Pie del reporte]\nLinea ajustar = a | b\n"),
-                         QStringLiteral("x"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("una sola parte"))) << error.toStdString();
+    // A line that wraps may have a right part: its left part wraps clear of it (test_report_bloques).
+    EXPECT_TRUE(l.parse(LayoutAjustado() + QStringLiteral("[Pie del reporte]\nLinea ajustar = a | b\n"),
+                        QStringLiteral("x"), &error))
+        << error.toStdString();
 }
 
 // Amounts that come as texts with a decimal comma add up as numbers.
