@@ -70,6 +70,9 @@ QRadioButton *Opcion(QWidget *padre, const char *nombre, const QString &texto, c
     return o;
 }
 
+// A listing that takes longer than this offers "Cancelar"; a quick one does not flash the button.
+constexpr int kEsperaOfreceCancelar = 300; // ms
+
 QString Segundos(qint64 milisegundos)
 {
     // "###,##0.00"
@@ -249,6 +252,13 @@ void frmMainFTP::cierraSiPendiente()
     }
 }
 
+void frmMainFTP::refrescaOCierra()
+{
+    if (!m_cerrarPendiente)
+        CargarListaArchivos();
+    cierraSiPendiente();
+}
+
 bool frmMainFTP::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto == lv->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
@@ -333,7 +343,7 @@ void frmMainFTP::CargarListaArchivos()
 {
     const QString directorio = mFTP->GetFTPDirectory().trimmed();
     TxtDir->setText(TextoVisible(directorio));
-    mFTP->GetDirectoryListing(QStringLiteral("*.*"));
+    listar();
     lv->clear();
     const QIcon carpeta = style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon archivo = style()->standardIcon(QStyle::SP_FileIcon);
@@ -365,6 +375,20 @@ void frmMainFTP::CargarListaArchivos()
     m_avisoMostrado = aviso.isEmpty() ? QString() : clave;
 }
 
+// A listing can take long (a slow server, a huge or hostile answer): after a moment "Cancelar", in the
+// place it has during a transfer, offers to stop it. A cancelled listing is a failed one: the list
+// shows what it read, nothing.
+void frmMainFTP::listar()
+{
+    QTimer ofrecer;
+    ofrecer.setSingleShot(true);
+    connect(&ofrecer, &QTimer::timeout, cmdCancelar, [this] { cmdCancelar->setVisible(true); });
+    ofrecer.start(kEsperaOfreceCancelar);
+    mFTP->GetDirectoryListing(QStringLiteral("*.*"));
+    ofrecer.stop();
+    cmdCancelar->setVisible(pb->isVisible());
+}
+
 QString frmMainFTP::filaElegida() const
 {
     const QList<QTreeWidgetItem *> elegidas = lv->selectedItems();
@@ -393,9 +417,7 @@ void frmMainFTP::lv_DblClick()
         else
             bajar(fila);
     }
-    if (!m_cerrarPendiente)
-        CargarListaArchivos();
-    cierraSiPendiente();
+    refrescaOCierra();
 }
 
 void frmMainFTP::cmdDownload_Click()
@@ -408,9 +430,7 @@ void frmMainFTP::cmdDownload_Click()
     if (const cDirItem *i = entrada(fila); i && i->Directory)
         return;
     bajar(fila);
-    if (!m_cerrarPendiente)
-        CargarListaArchivos();
-    cierraSiPendiente();
+    refrescaOCierra();
 }
 
 void frmMainFTP::muestraTransferencia(bool visible)
@@ -458,9 +478,7 @@ void frmMainFTP::cmdUpload_Click()
     transfiere(
         !remoto.isEmpty(), local, [&] { return mFTP->FTPUploadFile(local, remoto); },
         QStringLiteral("Subida de archivos completa en "), QStringLiteral(" segundos."));
-    if (!m_cerrarPendiente)
-        CargarListaArchivos();
-    cierraSiPendiente();
+    refrescaOCierra();
 }
 
 void frmMainFTP::cmdDelete_Click()

@@ -36,11 +36,16 @@ struct EntradaFtp {
     qint64 tamanio = 0;
     QDateTime modificado; // UTC; invalid when the server gave no time
 };
+// A listing of tens of thousands grows by moving its entries' bytes, not entry by entry.
+Q_DECLARE_TYPEINFO(EntradaFtp, Q_RELOCATABLE_TYPE);
 
 // What a listing left out.
 struct ResumenListado {
     int rechazados = 0;     // entries whose name cannot be a name in the directory ("/", "\", NUL, "..")
     bool recortado = false; // too long a listing: only its first LectorListado::MaximoEntradas kept
+    // Cut after LectorListado::MaximoDescartadas lines that gave no entry: what a broken or hostile
+    // server sends, not a folder.
+    bool demasiadosDescartes = false;
 };
 
 // Reads a directory listing as it arrives, line by line, without keeping the answer: MLSD lines, or
@@ -48,12 +53,17 @@ struct ResumenListado {
 // an entry of the listed directory: not empty, not "." or "..", and without "/", "\" or NUL (a name
 // from the server then never leads outside the folder it is put in); others are counted as refused.
 // Control characters stay in the name, as the server has it (whoever shows it escapes them). At most
-// MaximoEntradas entries are kept, and at most MaximoBytes of answer read; a longer listing is cut there.
+// MaximoEntradas entries are kept, MaximoDescartadas lines that give none are read, and MaximoBytes of
+// answer; a longer listing is cut there. A line's name is checked before its facts are read, so a
+// refused line costs little more than finding its end.
 class LectorListado
 {
 public:
     enum class Formato { Mlsd, List };
     static constexpr int MaximoEntradas = 50000;
+    // Lines that give no entry (a refused name, the folder's own line, a line that is no entry at all):
+    // a folder has a few, a hostile server millions.
+    static constexpr int MaximoDescartadas = 50000;
     static constexpr qint64 MaximoBytes = 256LL * 1024 * 1024;
     // A longer line is no entry: its bytes are not kept.
     static constexpr qsizetype MaximoLinea = 16 * 1024;
@@ -66,7 +76,7 @@ public:
     // The end of the answer: a last line without its line break.
     void termina();
     // Nothing more is kept (the listing is cut).
-    bool lleno() const { return m_resumen.recortado; }
+    bool lleno() const { return m_resumen.recortado || m_resumen.demasiadosDescartes; }
 
     const QVector<EntradaFtp> &entradas() const { return m_entradas; }
     QVector<EntradaFtp> tomaEntradas() { return std::move(m_entradas); }
@@ -74,11 +84,17 @@ public:
 
     // A name that can be the name of an entry of the listed directory.
     static bool NombreDeEntrada(const QString &nombre);
+    // The time of an MLSD "modify" fact, "YYYYMMDDHHMMSS" and perhaps a fraction (not kept), in UTC;
+    // invalid when its first fourteen characters are not the digits of a valid date and time.
+    static QDateTime FechaMlsd(QByteArrayView texto);
 
 private:
+    // What one line of the answer gave.
+    enum class Linea { Entrada, Propia, Rechazada, Ilegible };
+
     void linea(const char *datos, qsizetype largo);
-    bool leeMlsd(QByteArrayView linea, EntradaFtp &e) const;
-    bool leeList(const QString &linea, EntradaFtp &e) const;
+    Linea leeMlsd(QByteArrayView linea, EntradaFtp &e) const;
+    Linea leeList(const QString &linea, EntradaFtp &e) const;
 
     Formato m_formato;
     QDateTime m_ahora;
@@ -87,6 +103,7 @@ private:
     QByteArray m_resto;      // the start of a line cut between two pieces
     bool m_saltando = false; // inside a line too long to be an entry
     qint64 m_leidos = 0;
+    int m_descartadas = 0; // lines that gave no entry
 };
 
 // Our FTP client over libcurl: one control connection kept between requests (libcurl logs in again
@@ -98,8 +115,9 @@ private:
 // a CR, LF or NUL is refused before anything is sent (ErrorTexto), because the control connection is
 // line-based and such a text would smuggle in commands of its own.
 //
-// One request runs at a time; Cancelar may be called from any thread and makes the running request
-// end with CURLE_ABORTED_BY_CALLBACK.
+// One request runs at a time. Cancelar may be called from any thread: it makes the running request end
+// with CURLE_ABORTED_BY_CALLBACK, and every request after it until Reanudar, so that a cancel stops the
+// rest of an operation of several requests and is not lost when it comes just before a request starts.
 class ClienteFtp
 {
 public:
@@ -159,6 +177,8 @@ public:
     ResultadoFtp Subir(const QString &ruta, bool ascii, const Emisor &emisor);
 
     void Cancelar();
+    // Requests run again after a Cancelar: the start of the caller's next operation.
+    void Reanudar();
 
     // Helpers, exposed for tests.
     // True when the text can go on the control connection (no CR, LF or NUL).
