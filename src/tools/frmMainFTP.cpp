@@ -376,8 +376,8 @@ void frmMainFTP::CargarListaArchivos()
 }
 
 // A listing can take long (a slow server, a huge or hostile answer): after a moment "Cancelar", in the
-// place it has during a transfer, offers to stop it. A cancelled listing is a failed one: the list
-// shows what it read, nothing.
+// place it has during a transfer, offers to stop it. A cancelled listing fails as any other refresh
+// does: the list keeps only "..", and nothing is told.
 void frmMainFTP::listar()
 {
     QTimer ofrecer;

@@ -31,13 +31,14 @@ RespuestaHttp ClienteHttp::Post(const QString &url, const Cabeceras &cabeceras,
     // What the handle points at is declared before it, so that it outlives the handle.
     char textoError[CURL_ERROR_SIZE] = {0};
     Curl::Lista lista;
+    bool cabecerasListas = true;
     for (const auto &c : cabeceras)
-        lista.agrega((c.first + ": " + c.second).constData());
+        cabecerasListas = cabecerasListas && lista.agrega((c.first + ": " + c.second).constData());
     // The server answers the whole request; no interim "100 Continue" round trip.
-    lista.agrega("Expect:");
+    cabecerasListas = cabecerasListas && lista.agrega("Expect:");
     const Curl::Facil manejador(curl_easy_init());
     CURL *curl = manejador.get();
-    if (!curl) {
+    if (!curl || !cabecerasListas) {
         r.error = QStringLiteral("No se pudo iniciar el cliente HTTPS");
         return r;
     }

@@ -678,7 +678,11 @@ Conversado CorreoSmtp::Datos::conversa(const QByteArray &mensaje, const QByteArr
     for (const QString &x : std::as_const(destinatarios)) {
         QString a;
         SeparaDireccion(x, nullptr, &a);
-        rcpt.agrega(('<' + DireccionInternacional(a).toUtf8() + '>').constData());
+        // A recipient left out would pass for one the server never answered about.
+        if (!rcpt.agrega(('<' + DireccionInternacional(a).toUtf8() + '>').constData())) {
+            conversado.codigo = CURLE_OUT_OF_MEMORY;
+            return conversado;
+        }
     }
     Lector lector{&mensaje, 0};
     Curl::Facil manejador = abre(conversado);
