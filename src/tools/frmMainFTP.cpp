@@ -395,6 +395,19 @@ QString frmMainFTP::filaElegida() const
     return elegidas.isEmpty() ? QString() : elegidas.first()->data(0, Qt::UserRole).toString();
 }
 
+QString frmMainFTP::entradaElegida() const
+{
+    const QString fila = filaElegida();
+    return ocupada() || fila == kPadre ? QString() : fila;
+}
+
+QString frmMainFTP::archivoElegido() const
+{
+    const QString fila = entradaElegida();
+    const cDirItem *i = fila.isEmpty() ? nullptr : entrada(fila);
+    return i && i->Directory ? QString() : fila;
+}
+
 const cDirItem *frmMainFTP::entrada(const QString &nombre) const
 {
     return mFTP->Directory().Item(nombre);
@@ -422,12 +435,8 @@ void frmMainFTP::lv_DblClick()
 
 void frmMainFTP::cmdDownload_Click()
 {
-    if (ocupada())
-        return;
-    const QString fila = filaElegida();
-    if (fila.isEmpty() || fila == kPadre)
-        return;
-    if (const cDirItem *i = entrada(fila); i && i->Directory)
+    const QString fila = archivoElegido();
+    if (fila.isEmpty())
         return;
     bajar(fila);
     refrescaOCierra();
@@ -483,10 +492,8 @@ void frmMainFTP::cmdUpload_Click()
 
 void frmMainFTP::cmdDelete_Click()
 {
-    if (ocupada())
-        return;
-    const QString fila = filaElegida();
-    if (fila.isEmpty() || fila == kPadre)
+    const QString fila = entradaElegida();
+    if (fila.isEmpty())
         return;
     const QString visible = TextoVisible(fila);
     if (MsgBox(QStringLiteral("Esta usted seguro que desea eliminar") + visible + QStringLiteral("?"),
@@ -514,12 +521,8 @@ void frmMainFTP::cmdDelete_Click()
 
 void frmMainFTP::cmdRename_Click()
 {
-    if (ocupada())
-        return;
-    const QString fila = filaElegida();
-    if (fila.isEmpty() || fila == kPadre)
-        return;
-    if (const cDirItem *i = entrada(fila); i && i->Directory)
+    const QString fila = archivoElegido();
+    if (fila.isEmpty())
         return;
     bool aceptado = false;
     const QString nuevo =

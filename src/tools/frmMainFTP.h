@@ -90,6 +90,10 @@ private:
     void GuardaAjustes();
     // The selected row's text; empty without one.
     QString filaElegida() const;
+    // The selected row when a command may act on it: not "..", and the session idle; empty otherwise.
+    QString entradaElegida() const;
+    // The same, only when it is not a directory (what a download or a rename acts on).
+    QString archivoElegido() const;
     const cDirItem *entrada(const QString &nombre) const;
     void transfiere(bool elegido, const QString &local, const std::function<bool()> &hacer,
                     const QString &hecha, const QString &unidad);
