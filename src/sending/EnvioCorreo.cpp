@@ -6,13 +6,12 @@
 #include "ErrorSistema.h"
 #include "Globales.h"
 #include "InstallationSettings.h"
+#include "TrabajoEnHilo.h"
 #include "Utilidades.h"
 #include "eMailAux.h"
 
-#include <QEventLoop>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
-#include <QThread>
 
 namespace
 {
@@ -336,15 +335,5 @@ ResultadoEnvio EnviaCorreo(CorreoSmtp &correo, const ServidorSmtp &servidor, con
 
 ResultadoEnvio EnviaSinBloquear(const std::function<ResultadoEnvio()> &trabajo)
 {
-    ResultadoEnvio r;
-    QThread *hilo = QThread::create([&r, &trabajo] { r = trabajo(); });
-    QEventLoop espera;
-    QObject::connect(hilo, &QThread::finished, &espera, &QEventLoop::quit);
-    hilo->start();
-    // The end of the worker ends the wait (a finish before exec() is already queued for the loop).
-    if (!hilo->isFinished())
-        espera.exec();
-    hilo->wait();
-    delete hilo;
-    return r;
+    return EnHiloSinBloquear(trabajo);
 }

@@ -5,9 +5,9 @@
 #include "ErrorReporter.h"
 #include "FrmMsg.h"
 #include "FrmNotificacionRecepcioon.h"
+#include "TrabajoEnHilo.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -20,7 +20,6 @@
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -313,24 +312,15 @@ ResultadoFtp cFTP::enHilo(const std::function<ResultadoFtp()> &trabajo, Transfer
 {
     m_ocupado = true;
     m_cancelado = false;
-    ResultadoFtp r;
-    QEventLoop espera;
-    std::atomic<bool> listo{false};
-    std::thread hilo([&] {
-        r = trabajo();
-        listo = true;
-        QMetaObject::invokeMethod(&espera, "quit", Qt::QueuedConnection);
-    });
-    // The progress events follow the bytes moved, on this thread, between the helper's reports.
+    m_cliente->Reanudar();
+    // The progress events follow the bytes moved, on this thread, while the helper works.
     QTimer reloj;
     if (t && t->conAvance) {
         reloj.setInterval(20);
         connect(&reloj, &QTimer::timeout, this, [this, t] { avance(*t, t->movidos.load(), false); });
         reloj.start();
     }
-    if (!listo.load())
-        espera.exec();
-    hilo.join();
+    const ResultadoFtp r = EnHiloSinBloquear(trabajo);
     reloj.stop();
     m_ocupado = false;
     if (m_cerrarAlTerminar) {
@@ -505,7 +495,13 @@ cDirList *cFTP::GetDirectoryListing(const QString &sFilter)
         return nullptr;
     }
     QStringList avisos;
-    if (resumen.recortado)
+    if (resumen.demasiadosDescartes)
+        avisos << QStringLiteral(
+                      "La lista de la carpeta se cortó: el servidor envió más de %1 líneas que no son "
+                      "entradas de la carpeta. Entradas leídas hasta ahí: %2.")
+                      .arg(QLocale().toString(LectorListado::MaximoDescartadas),
+                           QLocale().toString(entradas.size()));
+    else if (resumen.recortado)
         avisos << QStringLiteral("La lista de la carpeta es demasiado larga: se muestran sus primeras %1 "
                                  "entradas.")
                       .arg(QLocale().toString(entradas.size()));

@@ -72,8 +72,9 @@ public:
     qint64 GetFTPFileSize(const QString &sFile);
     // Lists the current directory into Directory, filtered by the pattern ("*.*" is everything).
     // nullptr when the listing failed or found nothing (nothing found records no error). Names the
-    // server lists that cannot be names in the directory are left out, and a listing too long is cut:
-    // AvisoListado then says so (empty when the last listing left nothing out).
+    // server lists that cannot be names in the directory are left out, and a listing too long, or with
+    // too many lines that are no entry, is cut: AvisoListado then says so (empty when the last listing
+    // left nothing out). CancelarTransferencia stops a listing too.
     cDirList *GetDirectoryListing(const QString &sFilter);
     QString AvisoListado() const { return m_avisoListado; }
 

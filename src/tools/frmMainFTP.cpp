@@ -70,6 +70,9 @@ QRadioButton *Opcion(QWidget *padre, const char *nombre, const QString &texto, c
     return o;
 }
 
+// A listing that takes longer than this offers "Cancelar"; a quick one does not flash the button.
+constexpr int kEsperaOfreceCancelar = 300; // ms
+
 QString Segundos(qint64 milisegundos)
 {
     // "###,##0.00"
@@ -249,6 +252,13 @@ void frmMainFTP::cierraSiPendiente()
     }
 }
 
+void frmMainFTP::refrescaOCierra()
+{
+    if (!m_cerrarPendiente)
+        CargarListaArchivos();
+    cierraSiPendiente();
+}
+
 bool frmMainFTP::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto == lv->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
@@ -333,7 +343,7 @@ void frmMainFTP::CargarListaArchivos()
 {
     const QString directorio = mFTP->GetFTPDirectory().trimmed();
     TxtDir->setText(TextoVisible(directorio));
-    mFTP->GetDirectoryListing(QStringLiteral("*.*"));
+    listar();
     lv->clear();
     const QIcon carpeta = style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon archivo = style()->standardIcon(QStyle::SP_FileIcon);
@@ -365,10 +375,37 @@ void frmMainFTP::CargarListaArchivos()
     m_avisoMostrado = aviso.isEmpty() ? QString() : clave;
 }
 
+// A listing can take long (a slow server, a huge or hostile answer): after a moment "Cancelar", in the
+// place it has during a transfer, offers to stop it. A cancelled listing fails as any other refresh
+// does: the list keeps only "..", and nothing is told.
+void frmMainFTP::listar()
+{
+    QTimer ofrecer;
+    ofrecer.setSingleShot(true);
+    connect(&ofrecer, &QTimer::timeout, cmdCancelar, [this] { cmdCancelar->setVisible(true); });
+    ofrecer.start(kEsperaOfreceCancelar);
+    mFTP->GetDirectoryListing(QStringLiteral("*.*"));
+    ofrecer.stop();
+    cmdCancelar->setVisible(pb->isVisible());
+}
+
 QString frmMainFTP::filaElegida() const
 {
     const QList<QTreeWidgetItem *> elegidas = lv->selectedItems();
     return elegidas.isEmpty() ? QString() : elegidas.first()->data(0, Qt::UserRole).toString();
+}
+
+QString frmMainFTP::entradaElegida() const
+{
+    const QString fila = filaElegida();
+    return ocupada() || fila == kPadre ? QString() : fila;
+}
+
+QString frmMainFTP::archivoElegido() const
+{
+    const QString fila = entradaElegida();
+    const cDirItem *i = fila.isEmpty() ? nullptr : entrada(fila);
+    return i && i->Directory ? QString() : fila;
 }
 
 const cDirItem *frmMainFTP::entrada(const QString &nombre) const
@@ -393,24 +430,16 @@ void frmMainFTP::lv_DblClick()
         else
             bajar(fila);
     }
-    if (!m_cerrarPendiente)
-        CargarListaArchivos();
-    cierraSiPendiente();
+    refrescaOCierra();
 }
 
 void frmMainFTP::cmdDownload_Click()
 {
-    if (ocupada())
-        return;
-    const QString fila = filaElegida();
-    if (fila.isEmpty() || fila == kPadre)
-        return;
-    if (const cDirItem *i = entrada(fila); i && i->Directory)
+    const QString fila = archivoElegido();
+    if (fila.isEmpty())
         return;
     bajar(fila);
-    if (!m_cerrarPendiente)
-        CargarListaArchivos();
-    cierraSiPendiente();
+    refrescaOCierra();
 }
 
 void frmMainFTP::muestraTransferencia(bool visible)
@@ -458,17 +487,13 @@ void frmMainFTP::cmdUpload_Click()
     transfiere(
         !remoto.isEmpty(), local, [&] { return mFTP->FTPUploadFile(local, remoto); },
         QStringLiteral("Subida de archivos completa en "), QStringLiteral(" segundos."));
-    if (!m_cerrarPendiente)
-        CargarListaArchivos();
-    cierraSiPendiente();
+    refrescaOCierra();
 }
 
 void frmMainFTP::cmdDelete_Click()
 {
-    if (ocupada())
-        return;
-    const QString fila = filaElegida();
-    if (fila.isEmpty() || fila == kPadre)
+    const QString fila = entradaElegida();
+    if (fila.isEmpty())
         return;
     const QString visible = TextoVisible(fila);
     if (MsgBox(QStringLiteral("Esta usted seguro que desea eliminar") + visible + QStringLiteral("?"),
@@ -496,12 +521,8 @@ void frmMainFTP::cmdDelete_Click()
 
 void frmMainFTP::cmdRename_Click()
 {
-    if (ocupada())
-        return;
-    const QString fila = filaElegida();
-    if (fila.isEmpty() || fila == kPadre)
-        return;
-    if (const cDirItem *i = entrada(fila); i && i->Directory)
+    const QString fila = archivoElegido();
+    if (fila.isEmpty())
         return;
     bool aceptado = false;
     const QString nuevo =

@@ -20,8 +20,9 @@ struct cDirItem;
 // server, user and password of the last successful connection are kept per user (the password
 // encrypted) and filled in when the window opens.
 //
-// Commands asked for while the session works (a transfer, a listing) are ignored; a transfer can be
-// stopped with "Cancelar", and closing the window during one stops it first.
+// Commands asked for while the session works (a transfer, a listing) are ignored; a transfer, or a
+// listing that takes more than a moment, can be stopped with "Cancelar", and closing the window during
+// one stops it first.
 class frmMainFTP : public QDialog
 {
     Q_OBJECT
@@ -89,6 +90,10 @@ private:
     void GuardaAjustes();
     // The selected row's text; empty without one.
     QString filaElegida() const;
+    // The selected row when a command may act on it: not "..", and the session idle; empty otherwise.
+    QString entradaElegida() const;
+    // The same, only when it is not a directory (what a download or a rename acts on).
+    QString archivoElegido() const;
     const cDirItem *entrada(const QString &nombre) const;
     void transfiere(bool elegido, const QString &local, const std::function<bool()> &hacer,
                     const QString &hecha, const QString &unidad);
@@ -96,6 +101,10 @@ private:
     void muestraTransferencia(bool visible);
     bool ocupada() const;
     void cierraSiPendiente();
+    // After a command that ran while the window may have been asked to close: the list is refreshed,
+    // or the window closes.
+    void refrescaOCierra();
+    void listar();
 
     QElapsedTimer m_reloj;
     QString m_carpetaLocal;

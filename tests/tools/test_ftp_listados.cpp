@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTimer>
 
 // What an FTP session makes of the server's listings: names, sizes, times, what is left out.
 
@@ -161,6 +162,80 @@ TEST_F(SesionFtp, ListadoEnormeSeCortaYOcupaPocaMemoria)
     ASSERT_NE(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr);
     EXPECT_EQ(ftp.Directory().Count(), 1);
     EXPECT_TRUE(ftp.AvisoListado().isEmpty());
+}
+
+// A server that answers a listing with nothing but names that cannot be in the folder: the listing
+// ends at the limit of lines that give no entry, well before the end of the answer, the operator is
+// told both what was refused and where the list was cut, and the session goes on working.
+TEST_F(SesionFtp, ListadoHostilTerminaEnSuLimiteYLoDice)
+{
+    GrabaBytes(remota(QStringLiteral("/real.txt")), "r");
+    QByteArray mlsd;
+    QByteArray list;
+    for (int i = 0; i < 2 * LectorListado::MaximoDescartadas; ++i) {
+        mlsd += "type=file;size=1;modify=20240101000000; ../x" + QByteArray::number(i) + "\r\n";
+        list += "-rw-r--r--   1 ftp ftp        1 Mar  1 10:20 ../x" + QByteArray::number(i) + "\r\n";
+    }
+    mlsd += "type=file;size=1; despues.txt\r\n";
+    list += "-rw-r--r--   1 ftp ftp        1 Mar  1 10:20 despues.txt\r\n";
+    ASSERT_TRUE(servidor.agregaAlListado(mlsd, list));
+    ASSERT_TRUE(conectar());
+    ASSERT_NE(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr);
+    ASSERT_EQ(ftp.Directory().Count(), 1);
+    EXPECT_NE(ftp.Directory().Item(QStringLiteral("real.txt")), nullptr);
+    EXPECT_EQ(ftp.AvisoListado(),
+              QStringLiteral("La lista de la carpeta se cortó: el servidor envió más de %1 líneas que no son "
+                             "entradas de la carpeta. Entradas leídas hasta ahí: 1.\r\n"
+                             "El servidor listó %2 nombres que no pueden ser los de archivos de la carpeta "
+                             "(con \"/\", \"\\\" o caracteres nulos): no se muestran.")
+                  .arg(QLocale().toString(LectorListado::MaximoDescartadas))
+                  .arg(LectorListado::MaximoDescartadas))
+        << ftp.AvisoListado().toStdString();
+    EXPECT_EQ(ftp.GetFTPFileSize(QStringLiteral("real.txt")), 1);
+}
+
+class SesionFtpListadoLento : public SesionFtp
+{
+protected:
+    void preparaServidor(ServidorFtpPrueba &s) override { ASSERT_TRUE(s.setLimite(64 * 1024)); }
+};
+
+// A listing the operator cancels stops, fails as cancelled (nothing listed), and the session lists and
+// transfers again afterwards.
+TEST_F(SesionFtpListadoLento, ListadoCanceladoSeDetieneYLaSesionSigue)
+{
+    GrabaBytes(remota(QStringLiteral("/real.txt")), "r");
+    QByteArray largo;
+    for (int i = 0; largo.size() < (4 << 20); ++i)
+        largo += "type=file;size=1;modify=20240101000000; f" + QByteArray::number(i) + "\r\n";
+    ASSERT_TRUE(servidor.agregaAlListado(largo, QByteArray()));
+    ASSERT_TRUE(conectar());
+    // The operator presses "Cancelar" a moment after the listing started: its answer is coming in.
+    int vueltas = 0;
+    int cancelaciones = 0;
+    QTimer operador;
+    QObject::connect(&operador, &QTimer::timeout, [&] {
+        if (ftp.Ocupado() && ++vueltas == 10) {
+            ++cancelaciones;
+            ftp.CancelarTransferencia();
+        }
+    });
+    operador.start(20);
+    EXPECT_EQ(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr);
+    operador.stop();
+    EXPECT_EQ(cancelaciones, 1);
+    EXPECT_EQ(ftp.Directory().Count(), 0);
+    EXPECT_EQ(ftp.GetLastErrorMessage(),
+              QStringLiteral("FtpFindFirstFile error code: 12017 Message: Operación "
+                             "cancelada por el operador."));
+    EXPECT_TRUE(ftp.AvisoListado().isEmpty());
+
+    ASSERT_TRUE(servidor.agregaAlListado(QByteArray(), QByteArray()));
+    ASSERT_NE(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr);
+    EXPECT_EQ(ftp.Directory().Count(), 1);
+    EXPECT_TRUE(ftp.FTPDownloadFile(enLocal(QStringLiteral("real.txt")), QStringLiteral("real.txt")))
+        << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(LeeBytes(enLocal(QStringLiteral("real.txt"))), QByteArray("r"));
 }
 
 TEST_F(SesionFtp, CarpetaVaciaNoListaNadaNiRegistraError)

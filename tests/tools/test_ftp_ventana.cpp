@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace
@@ -432,6 +433,40 @@ TEST_F(VentanaFtpLenta, ElBotonCancelarDetieneUnaTransferencia)
         << dialogos.shown[0].text.toStdString();
     EXPECT_TRUE(archivosLocales().isEmpty());
     EXPECT_FALSE(v->cmdCancelar->isVisible());
+}
+
+// A listing that takes long offers "Cancelar" where a transfer has it (without the bar, which only a
+// transfer shows); pressed, the listing stops with nothing told, and the next refresh lists again.
+TEST_F(VentanaFtpLenta, ElBotonCancelarDetieneUnListadoLargo)
+{
+    QByteArray largo;
+    for (int i = 0; largo.size() < (8 << 20); ++i)
+        largo += "type=file;size=1;modify=20240101000000; f" + QByteArray::number(i) + "\r\n";
+    ASSERT_TRUE(servidor.agregaAlListado(largo, QByteArray()));
+    auto v = abrir();
+    bool barraVisible = false;
+    QTimer operador;
+    QObject::connect(&operador, &QTimer::timeout, v.get(), [&] {
+        if (!v->cmdCancelar->isVisible())
+            return;
+        barraVisible = v->pb->isVisible();
+        QTest::mouseClick(v->cmdCancelar, Qt::LeftButton);
+    });
+    operador.start(10);
+    conectar(*v);
+    operador.stop();
+    EXPECT_FALSE(barraVisible);
+    EXPECT_EQ(filas(*v), QStringList({QStringLiteral("..")}));
+    EXPECT_TRUE(dialogos.shown.empty());
+    EXPECT_FALSE(v->cmdCancelar->isVisible());
+    EXPECT_FALSE(v->mFTP->Ocupado());
+
+    ASSERT_TRUE(servidor.agregaAlListado(QByteArray(), QByteArray()));
+    v->cmdRefresh_Click();
+    QStringList vistas = filas(*v);
+    vistas.sort();
+    EXPECT_EQ(vistas, QStringList({QStringLiteral(".."), QStringLiteral("Docs"), QStringLiteral("Vacia"),
+                                   QStringLiteral("leeme.txt"), QStringLiteral("x.txt")}));
 }
 
 } // namespace

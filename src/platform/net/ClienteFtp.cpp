@@ -1,44 +1,18 @@
 #include "ClienteFtp.h"
 
-#include <QRegularExpression>
+#include "ManejadoresCurl.h"
+
 #include <QTimeZone>
 #include <QUrl>
 #include <cstring>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace
 {
-
-void IniciaCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Replies that say the server does not know a command (MLSD on older servers).
 bool ComandoDesconocido(int codigo)
 {
     return codigo == 500 || codigo == 501 || codigo == 502 || codigo == 504;
-}
-
-// "20240115093000" or "20240115093000.123", UTC.
-QDateTime FechaMlsd(const QString &texto)
-{
-    QDateTime d = QDateTime::fromString(texto.left(14), QStringLiteral("yyyyMMddHHmmss"));
-    if (!d.isValid())
-        return {};
-    d.setTimeSpec(Qt::UTC);
-    return d;
-}
-
-int MesIngles(const QString &abreviatura)
-{
-    static const QStringList meses = {QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"),
-                                      QStringLiteral("apr"), QStringLiteral("may"), QStringLiteral("jun"),
-                                      QStringLiteral("jul"), QStringLiteral("aug"), QStringLiteral("sep"),
-                                      QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
-    return int(meses.indexOf(abreviatura.toLower())) + 1;
 }
 
 // libcurl's codes as our error numbers, each with what it means to the operator.
@@ -113,10 +87,13 @@ bool CortaTransferencia(CURLcode codigo)
 } // namespace
 
 struct ClienteFtp::Datos {
-    CURL *curl = nullptr;
+    // The address of the request that runs; the easy handle points at it, so it is declared first.
+    Curl::Url direccion;
+    Curl::Facil curl;
     // The requests run through a multi handle of our own, which also keeps the control connection
-    // between them (see realiza).
-    CURLM *multi = nullptr;
+    // between them (see realiza). It holds the easy handle while a request runs: declared last, it
+    // goes first.
+    Curl::Multi multi;
     QString servidor;
     int puerto = 21;
     QString usuario;
@@ -145,23 +122,20 @@ struct ClienteFtp::Datos {
     void nuevoManejador()
     {
         // The multi handle holds the connection: closing it says QUIT to the server.
-        if (multi)
-            curl_multi_cleanup(multi);
-        if (curl)
-            curl_easy_cleanup(curl);
-        curl = curl_easy_init();
-        multi = curl_multi_init();
+        multi.reset();
+        curl.reset(curl_easy_init());
+        multi.reset(curl_multi_init());
     }
     CURLcode realiza();
 
     // Options of one request on the kept connection: the reset keeps the live connection.
-    ResultadoFtp prepara(const QByteArray &ruta, int tiempoEspera, CURLU **url);
+    ResultadoFtp prepara(const QByteArray &ruta, int tiempoEspera);
     // The same for a request on one file of the connected server, after checking its path.
-    ResultadoFtp preparaArchivo(const QString &ruta, int tiempoEspera, CURLU **url);
+    ResultadoFtp preparaArchivo(const QString &ruta, int tiempoEspera);
     // One whole-file transfer: to the receiver (a download) or from the sender (an upload).
     ResultadoFtp transfiere(const QString &ruta, int tiempoEspera, bool ascii, const Receptor *haciaLocal,
                             const Emisor *desdeLocal);
-    ResultadoFtp ejecuta(CURLU *url);
+    ResultadoFtp ejecuta();
     static ResultadoFtp exito()
     {
         ResultadoFtp r;
@@ -241,13 +215,16 @@ int ClienteFtp::Datos::Avance(void *usuario, curl_off_t, curl_off_t, curl_off_t,
     return static_cast<Datos *>(usuario)->cancelar.load() ? 1 : 0;
 }
 
-ResultadoFtp ClienteFtp::Datos::prepara(const QByteArray &ruta, int tiempoEspera, CURLU **url)
+ResultadoFtp ClienteFtp::Datos::prepara(const QByteArray &ruta, int tiempoEspera)
 {
-    *url = nullptr;
     if (!curl)
         return falla(CURLE_FAILED_INIT);
-    curl_easy_reset(curl);
-    cancelar = false;
+    // A cancel that came before the request started stops it here.
+    if (cancelar.load())
+        return falla(CURLE_ABORTED_BY_CALLBACK);
+    CURL *c = curl.get();
+    curl_easy_reset(c);
+    direccion.reset();
     lineas.clear();
     respuestas.clear();
     ultima.clear();
@@ -258,41 +235,38 @@ ResultadoFtp ClienteFtp::Datos::prepara(const QByteArray &ruta, int tiempoEspera
 
     // The address is put together part by part so that no text of the operator can change it: the
     // host is checked by libcurl, the path arrives escaped.
-    CURLU *u = curl_url();
+    Curl::Url u(curl_url());
     QString host = servidor.trimmed();
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
         host = QLatin1Char('[') + host + QLatin1Char(']');
-    if (!u || curl_url_set(u, CURLUPART_SCHEME, "ftp", 0) != CURLUE_OK ||
-        curl_url_set(u, CURLUPART_HOST, host.toUtf8().constData(), 0) != CURLUE_OK ||
-        curl_url_set(u, CURLUPART_PORT, QByteArray::number(puerto).constData(), 0) != CURLUE_OK ||
-        curl_url_set(u, CURLUPART_PATH, ruta.constData(), 0) != CURLUE_OK) {
-        if (u)
-            curl_url_cleanup(u);
+    if (!u || curl_url_set(u.get(), CURLUPART_SCHEME, "ftp", 0) != CURLUE_OK ||
+        curl_url_set(u.get(), CURLUPART_HOST, host.toUtf8().constData(), 0) != CURLUE_OK ||
+        curl_url_set(u.get(), CURLUPART_PORT, QByteArray::number(puerto).constData(), 0) != CURLUE_OK ||
+        curl_url_set(u.get(), CURLUPART_PATH, ruta.constData(), 0) != CURLUE_OK)
         return falla(CURLE_URL_MALFORMAT);
-    }
-    *url = u;
-    curl_easy_setopt(curl, CURLOPT_CURLU, u);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(curl, CURLOPT_USERNAME, usuario.toUtf8().constData());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, clave.toUtf8().constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    direccion = std::move(u);
+    curl_easy_setopt(c, CURLOPT_CURLU, direccion.get());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(c, CURLOPT_USERNAME, usuario.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, clave.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     // Active mode: the server connects back to the address our control connection comes from.
     if (!pasivo)
-        curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Datos::Cabecera);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Datos::Escribe);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Datos::Lee);
-    curl_easy_setopt(curl, CURLOPT_READDATA, this);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Datos::Avance);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Datos::Cabecera);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Datos::Escribe);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, &Datos::Lee);
+    curl_easy_setopt(c, CURLOPT_READDATA, this);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Datos::Avance);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
     if (tiempoEspera > 0) {
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(tiempoEspera));
-        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(tiempoEspera));
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(tiempoEspera));
+        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(tiempoEspera));
     }
     return exito();
 }
@@ -303,30 +277,30 @@ ResultadoFtp ClienteFtp::Datos::prepara(const QByteArray &ruta, int tiempoEspera
 // wait lasts 20 ms at the most.
 CURLcode ClienteFtp::Datos::realiza()
 {
-    if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK)
+    if (!multi || curl_multi_add_handle(multi.get(), curl.get()) != CURLM_OK)
         return CURLE_FAILED_INIT;
     int activos = 1;
     CURLMcode estado = CURLM_OK;
     while (estado == CURLM_OK) {
-        estado = curl_multi_perform(multi, &activos);
+        estado = curl_multi_perform(multi.get(), &activos);
         if (estado != CURLM_OK || activos == 0)
             break;
-        estado = curl_multi_poll(multi, nullptr, 0, 20, nullptr);
+        estado = curl_multi_poll(multi.get(), nullptr, 0, 20, nullptr);
     }
     CURLcode res = estado == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
     int pendientes = 0;
-    while (CURLMsg *m = curl_multi_info_read(multi, &pendientes))
-        if (m->msg == CURLMSG_DONE && m->easy_handle == curl)
+    while (CURLMsg *m = curl_multi_info_read(multi.get(), &pendientes))
+        if (m->msg == CURLMSG_DONE && m->easy_handle == curl.get())
             res = m->data.result;
-    curl_multi_remove_handle(multi, curl);
+    curl_multi_remove_handle(multi.get(), curl.get());
     return res;
 }
 
-ResultadoFtp ClienteFtp::Datos::ejecuta(CURLU *url)
+ResultadoFtp ClienteFtp::Datos::ejecuta()
 {
     const CURLcode res = realiza();
-    curl_easy_setopt(curl, CURLOPT_CURLU, nullptr);
-    curl_url_cleanup(url);
+    curl_easy_setopt(curl.get(), CURLOPT_CURLU, nullptr);
+    direccion.reset();
     ResultadoFtp r = res == CURLE_OK ? exito() : falla(res);
     if (res != CURLE_OK && cancelar.load())
         r = falla(CURLE_ABORTED_BY_CALLBACK);
@@ -337,17 +311,11 @@ ResultadoFtp ClienteFtp::Datos::ejecuta(CURLU *url)
 
 ClienteFtp::ClienteFtp() : d(std::make_unique<Datos>())
 {
-    IniciaCurl();
+    Curl::Inicia();
     d->nuevoManejador();
 }
 
-ClienteFtp::~ClienteFtp()
-{
-    if (d->multi)
-        curl_multi_cleanup(d->multi);
-    if (d->curl)
-        curl_easy_cleanup(d->curl);
-}
+ClienteFtp::~ClienteFtp() = default;
 
 bool ClienteFtp::TextoSeguro(const QString &texto)
 {
@@ -371,18 +339,17 @@ ResultadoFtp ClienteFtp::Conectar(const QString &servidor, int puerto, const QSt
     d->clave = clave;
     d->pasivo = pasivo;
 
-    CURLU *url = nullptr;
-    ResultadoFtp r = d->prepara("/", TiempoEspera, &url);
+    ResultadoFtp r = d->prepara("/", TiempoEspera);
     if (!r.ok)
         return r;
-    curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
-    r = d->ejecuta(url);
+    curl_easy_setopt(d->curl.get(), CURLOPT_NOBODY, 1L);
+    r = d->ejecuta();
     if (!r.ok) {
         Desconectar();
         return r;
     }
     char *entrada = nullptr;
-    curl_easy_getinfo(d->curl, CURLINFO_FTP_ENTRY_PATH, &entrada);
+    curl_easy_getinfo(d->curl.get(), CURLINFO_FTP_ENTRY_PATH, &entrada);
     d->entrada = entrada && *entrada == '/' ? QString::fromUtf8(entrada) : QStringLiteral("/");
     d->conectado = true;
     return r;
@@ -411,6 +378,11 @@ void ClienteFtp::Cancelar()
     d->cancelar = true;
 }
 
+void ClienteFtp::Reanudar()
+{
+    d->cancelar = false;
+}
+
 ResultadoFtp ClienteFtp::Comandos(const QStringList &comandos, QStringList *respuestas)
 {
     if (!d->conectado)
@@ -418,26 +390,24 @@ ResultadoFtp ClienteFtp::Comandos(const QStringList &comandos, QStringList *resp
     for (const QString &c : comandos)
         if (!TextoSeguro(c))
             return d->falla(ErrorTexto);
-    CURLU *url = nullptr;
-    ResultadoFtp r = d->prepara("/", TiempoEspera, &url);
+    ResultadoFtp r = d->prepara("/", TiempoEspera);
     if (!r.ok)
         return r;
-    curl_slist *lista = nullptr;
-    QList<QByteArray> textos;
-    for (const QString &c : comandos) {
-        textos.append(c.toUtf8());
-        lista = curl_slist_append(lista, textos.last().constData());
-    }
-    curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(d->curl, CURLOPT_QUOTE, lista);
-    r = d->ejecuta(url);
-    curl_slist_free_all(lista);
+    Curl::Lista lista;
+    for (const QString &c : comandos)
+        if (!lista.agrega(c.toUtf8().constData()))
+            return d->falla(CURLE_OUT_OF_MEMORY);
+    curl_easy_setopt(d->curl.get(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(d->curl.get(), CURLOPT_QUOTE, lista.get());
+    r = d->ejecuta();
+    // The list goes with this request: the handle no longer points at it.
+    curl_easy_setopt(d->curl.get(), CURLOPT_QUOTE, nullptr);
     if (respuestas)
         *respuestas = d->respuestas;
     return r;
 }
 
-ResultadoFtp ClienteFtp::Datos::preparaArchivo(const QString &ruta, int tiempoEspera, CURLU **url)
+ResultadoFtp ClienteFtp::Datos::preparaArchivo(const QString &ruta, int tiempoEspera)
 {
     if (!conectado)
         return falla(ErrorNoConectado);
@@ -445,23 +415,22 @@ ResultadoFtp ClienteFtp::Datos::preparaArchivo(const QString &ruta, int tiempoEs
         return falla(ErrorTexto);
     if (TieneControles(ruta))
         return falla(ErrorNombreConControles);
-    return prepara(RutaUrl(ruta, false), tiempoEspera, url);
+    return prepara(RutaUrl(ruta, false), tiempoEspera);
 }
 
 ResultadoFtp ClienteFtp::Tamanio(const QString &ruta, qint64 *tamanio)
 {
     *tamanio = -1;
-    CURLU *url = nullptr;
-    ResultadoFtp r = d->preparaArchivo(ruta, TiempoEspera, &url);
+    ResultadoFtp r = d->preparaArchivo(ruta, TiempoEspera);
     if (!r.ok)
         return r;
     // SIZE counts bytes only in binary type (some servers refuse it in ASCII).
-    curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, 0L);
-    r = d->ejecuta(url);
+    curl_easy_setopt(d->curl.get(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(d->curl.get(), CURLOPT_TRANSFERTEXT, 0L);
+    r = d->ejecuta();
     if (r.ok) {
         curl_off_t largo = -1;
-        curl_easy_getinfo(d->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &largo);
+        curl_easy_getinfo(d->curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &largo);
         *tamanio = qint64(largo);
     }
     return r;
@@ -481,15 +450,14 @@ ResultadoFtp ClienteFtp::Listar(const QString &directorio, QVector<EntradaFtp> *
         return d->falla(ErrorNombreConControles);
     ResultadoFtp r;
     for (const bool mlsd : {true, false}) {
-        CURLU *url = nullptr;
-        r = d->prepara(RutaUrl(directorio, true), TiempoEspera, &url);
+        r = d->prepara(RutaUrl(directorio, true), TiempoEspera);
         if (!r.ok)
             return r;
         if (mlsd)
-            curl_easy_setopt(d->curl, CURLOPT_CUSTOMREQUEST, "MLSD");
+            curl_easy_setopt(d->curl.get(), CURLOPT_CUSTOMREQUEST, "MLSD");
         LectorListado lector(mlsd ? LectorListado::Formato::Mlsd : LectorListado::Formato::List);
         d->lector = &lector;
-        r = d->ejecuta(url);
+        r = d->ejecuta();
         d->lector = nullptr;
         // A listing cut at its limit stopped the transfer itself: what was read is the answer.
         if (!r.ok && lector.lleno() && r.codigoTransporte == int(CURLE_WRITE_ERROR)) {
@@ -523,16 +491,15 @@ ResultadoFtp ClienteFtp::Subir(const QString &ruta, bool ascii, const Emisor &em
 ResultadoFtp ClienteFtp::Datos::transfiere(const QString &ruta, int tiempoEspera, bool ascii,
                                            const Receptor *haciaLocal, const Emisor *desdeLocal)
 {
-    CURLU *url = nullptr;
-    ResultadoFtp r = preparaArchivo(ruta, tiempoEspera, &url);
+    ResultadoFtp r = preparaArchivo(ruta, tiempoEspera);
     if (!r.ok)
         return r;
     receptor = haciaLocal;
     emisor = desdeLocal;
     if (emisor)
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-    r = ejecuta(url);
+        curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+    r = ejecuta();
     receptor = nullptr;
     emisor = nullptr;
     if (CortaTransferencia(CURLcode(r.codigoTransporte))) {
@@ -584,173 +551,6 @@ QString ClienteFtp::Descripcion(int codigo)
                 return QString::fromUtf8(t.texto);
         return QStringLiteral("Falla de comunicación con el servidor FTP.");
     }
-}
-
-LectorListado::LectorListado(Formato formato, const QDateTime &ahora) : m_formato(formato), m_ahora(ahora) {}
-
-bool LectorListado::NombreDeEntrada(const QString &nombre)
-{
-    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String(".."))
-        return false;
-    for (const QChar c : nombre)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0))
-            return false;
-    return true;
-}
-
-void LectorListado::agrega(const char *datos, qsizetype largo)
-{
-    while (largo > 0 && !lleno()) {
-        const char *fin = static_cast<const char *>(memchr(datos, '\n', size_t(largo)));
-        const qsizetype trozo = fin ? fin - datos : largo;
-        // Cut at the same line however the answer arrives.
-        m_leidos += trozo + (fin ? 1 : 0);
-        if (m_leidos > MaximoBytes) {
-            m_resumen.recortado = true;
-            return;
-        }
-        if (m_saltando) {
-            // the rest of a line too long to be an entry
-        } else if (m_resto.size() + trozo > MaximoLinea) {
-            m_saltando = true;
-            m_resto.clear();
-        } else if (fin && m_resto.isEmpty()) {
-            linea(datos, trozo);
-        } else {
-            m_resto.append(datos, trozo);
-            if (fin) {
-                linea(m_resto.constData(), m_resto.size());
-                m_resto.clear();
-            }
-        }
-        if (!fin)
-            return;
-        m_saltando = false;
-        datos += trozo + 1;
-        largo -= trozo + 1;
-    }
-}
-
-void LectorListado::termina()
-{
-    if (!m_saltando && !m_resto.isEmpty() && !lleno())
-        linea(m_resto.constData(), m_resto.size());
-    m_resto.clear();
-    m_saltando = false;
-}
-
-void LectorListado::linea(const char *datos, qsizetype largo)
-{
-    if (largo > 0 && datos[largo - 1] == '\r')
-        --largo;
-    EntradaFtp e;
-    const bool leida = m_formato == Formato::Mlsd ? leeMlsd(QByteArrayView(datos, largo), e)
-                                                  : leeList(QString::fromUtf8(datos, largo), e);
-    if (!leida)
-        return;
-    if (!NombreDeEntrada(e.nombre)) {
-        // "." and ".." name the directory itself and its parent: no entry, and no refusal either.
-        if (e.nombre != QLatin1String(".") && e.nombre != QLatin1String(".."))
-            ++m_resumen.rechazados;
-        return;
-    }
-    if (m_entradas.size() >= MaximoEntradas) {
-        m_resumen.recortado = true;
-        return;
-    }
-    m_entradas.append(std::move(e));
-}
-
-bool LectorListado::leeMlsd(QByteArrayView linea, EntradaFtp &e) const
-{
-    // "fact=value;fact=value; name": the name follows the first blank and may hold anything.
-    const qsizetype blanco = linea.indexOf(' ');
-    if (blanco < 0)
-        return false;
-    e.nombre = QString::fromUtf8(linea.sliced(blanco + 1));
-    bool propia = false;
-    QByteArray permisos;
-    bool hayPermisos = false;
-    QByteArrayView hechos = linea.first(blanco);
-    while (!hechos.isEmpty()) {
-        const qsizetype punto = hechos.indexOf(';');
-        const QByteArrayView hecho = punto < 0 ? hechos : hechos.first(punto);
-        hechos = punto < 0 ? QByteArrayView() : hechos.sliced(punto + 1);
-        const qsizetype igual = hecho.indexOf('=');
-        if (igual < 0)
-            continue;
-        const QByteArray clave = hecho.first(igual).toByteArray().toLower();
-        const QByteArrayView valor = hecho.sliced(igual + 1);
-        if (clave == "type") {
-            const QByteArray tipo = valor.toByteArray().toLower();
-            propia = tipo == "cdir" || tipo == "pdir";
-            e.directorio = tipo == "dir";
-        } else if (clave == "size") {
-            e.tamanio = valor.toByteArray().toLongLong();
-        } else if (clave == "modify") {
-            e.modificado = FechaMlsd(QString::fromLatin1(valor));
-        } else if (clave == "perm") {
-            permisos = valor.toByteArray().toLower();
-            hayPermisos = true;
-        }
-    }
-    if (propia)
-        return false;
-    e.soloLectura = !e.directorio && hayPermisos && !permisos.contains('w');
-    return true;
-}
-
-bool LectorListado::leeList(const QString &linea, EntradaFtp &e) const
-{
-    // Unix: "drwxr-xr-x 2 owner group 4096 Jan 15 09:30 name" (a year instead of the time for old
-    // files; some servers leave out the group). Windows: "01-15-24  09:30AM  <DIR>  name".
-    static const QRegularExpression formatoUnix(QStringLiteral(
-        R"(^([-dlbcps])([-rwxsStT]{9})\S*\s+\d+\s+\S+\s+(?:\S+\s+)?(\d+)\s+([A-Za-z]{3})\s+(\d{1,2})\s+(\d{1,2}:\d{2}|\d{4})\s(.*)$)"));
-    static const QRegularExpression formatoWindows(QStringLiteral(
-        R"(^(\d{2})-(\d{2})-(\d{2,4})\s+(\d{1,2}):(\d{2})\s*([AaPp][Mm])?\s+(<DIR>|\d+)\s(.*)$)"));
-    if (const auto m = formatoUnix.match(linea); m.hasMatch()) {
-        e.directorio = m.captured(1) == QLatin1String("d");
-        e.soloLectura = !e.directorio && m.captured(2).at(1) != QLatin1Char('w');
-        e.tamanio = m.captured(3).toLongLong();
-        e.nombre = m.captured(7).trimmed();
-        if (m.captured(1) == QLatin1String("l"))
-            e.nombre = e.nombre.section(QStringLiteral(" -> "), 0, 0);
-        const int mes = MesIngles(m.captured(4));
-        const int dia = m.captured(5).toInt();
-        const QString horaOAnio = m.captured(6);
-        if (horaOAnio.contains(QLatin1Char(':'))) {
-            // Without a year the date lies within the last twelve months.
-            int anio = m_ahora.date().year();
-            if (QDate(anio, mes, dia) > m_ahora.date().addDays(1))
-                --anio;
-            e.modificado = QDateTime(
-                QDate(anio, mes, dia),
-                QTime::fromString(horaOAnio.rightJustified(5, QLatin1Char('0')), QStringLiteral("HH:mm")),
-                Qt::UTC);
-        } else {
-            e.modificado = QDateTime(QDate(horaOAnio.toInt(), mes, dia), QTime(0, 0), Qt::UTC);
-        }
-        return true;
-    }
-    if (const auto w = formatoWindows.match(linea); w.hasMatch()) {
-        int anio = w.captured(3).toInt();
-        if (w.captured(3).size() == 2)
-            anio += anio < 70 ? 2000 : 1900;
-        int hora = w.captured(4).toInt();
-        const QString ampm = w.captured(6).toUpper();
-        if (ampm == QLatin1String("PM") && hora < 12)
-            hora += 12;
-        else if (ampm == QLatin1String("AM") && hora == 12)
-            hora = 0;
-        e.modificado = QDateTime(QDate(anio, w.captured(1).toInt(), w.captured(2).toInt()),
-                                 QTime(hora, w.captured(5).toInt()), Qt::UTC);
-        e.directorio = w.captured(7) == QLatin1String("<DIR>");
-        if (!e.directorio)
-            e.tamanio = w.captured(7).toLongLong();
-        e.nombre = w.captured(8).trimmed();
-        return true;
-    }
-    return false;
 }
 
 QVector<EntradaFtp> ClienteFtp::LeeMlsd(const QByteArray &datos, ResumenListado *resumen)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LectorListado.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -28,67 +30,6 @@ struct ResultadoFtp {
     bool rechazoServidor() const { return !ok && codigoRespuesta >= 400 && !respuesta.isEmpty(); }
 };
 
-// One entry of a remote directory listing, whatever format the server lists in.
-struct EntradaFtp {
-    QString nombre;
-    bool directorio = false;
-    bool soloLectura = false;
-    qint64 tamanio = 0;
-    QDateTime modificado; // UTC; invalid when the server gave no time
-};
-
-// What a listing left out.
-struct ResumenListado {
-    int rechazados = 0;     // entries whose name cannot be a name in the directory ("/", "\", NUL, "..")
-    bool recortado = false; // too long a listing: only its first LectorListado::MaximoEntradas kept
-};
-
-// Reads a directory listing as it arrives, line by line, without keeping the answer: MLSD lines, or
-// the LIST lines of Unix and Windows servers. An entry is kept only when its name can be the name of
-// an entry of the listed directory: not empty, not "." or "..", and without "/", "\" or NUL (a name
-// from the server then never leads outside the folder it is put in); others are counted as refused.
-// Control characters stay in the name, as the server has it (whoever shows it escapes them). At most
-// MaximoEntradas entries are kept, and at most MaximoBytes of answer read; a longer listing is cut there.
-class LectorListado
-{
-public:
-    enum class Formato { Mlsd, List };
-    static constexpr int MaximoEntradas = 50000;
-    static constexpr qint64 MaximoBytes = 256LL * 1024 * 1024;
-    // A longer line is no entry: its bytes are not kept.
-    static constexpr qsizetype MaximoLinea = 16 * 1024;
-
-    // `ahora`: the date LIST lines without a year are read against (UTC).
-    explicit LectorListado(Formato formato, const QDateTime &ahora = QDateTime::currentDateTimeUtc());
-
-    // The next bytes of the answer, cut anywhere.
-    void agrega(const char *datos, qsizetype largo);
-    // The end of the answer: a last line without its line break.
-    void termina();
-    // Nothing more is kept (the listing is cut).
-    bool lleno() const { return m_resumen.recortado; }
-
-    const QVector<EntradaFtp> &entradas() const { return m_entradas; }
-    QVector<EntradaFtp> tomaEntradas() { return std::move(m_entradas); }
-    const ResumenListado &resumen() const { return m_resumen; }
-
-    // A name that can be the name of an entry of the listed directory.
-    static bool NombreDeEntrada(const QString &nombre);
-
-private:
-    void linea(const char *datos, qsizetype largo);
-    bool leeMlsd(QByteArrayView linea, EntradaFtp &e) const;
-    bool leeList(const QString &linea, EntradaFtp &e) const;
-
-    Formato m_formato;
-    QDateTime m_ahora;
-    QVector<EntradaFtp> m_entradas;
-    ResumenListado m_resumen;
-    QByteArray m_resto;      // the start of a line cut between two pieces
-    bool m_saltando = false; // inside a line too long to be an entry
-    qint64 m_leidos = 0;
-};
-
 // Our FTP client over libcurl: one control connection kept between requests (libcurl logs in again
 // by itself when the server dropped it), passive or active data connections, every request blocking
 // until the server's final reply. Remote paths are absolute ("/a/b.txt"); names are sent to the
@@ -98,8 +39,9 @@ private:
 // a CR, LF or NUL is refused before anything is sent (ErrorTexto), because the control connection is
 // line-based and such a text would smuggle in commands of its own.
 //
-// One request runs at a time; Cancelar may be called from any thread and makes the running request
-// end with CURLE_ABORTED_BY_CALLBACK.
+// One request runs at a time. Cancelar may be called from any thread: it makes the running request end
+// with CURLE_ABORTED_BY_CALLBACK, and every request after it until Reanudar, so that a cancel stops the
+// rest of an operation of several requests and is not lost when it comes just before a request starts.
 class ClienteFtp
 {
 public:
@@ -159,6 +101,8 @@ public:
     ResultadoFtp Subir(const QString &ruta, bool ascii, const Emisor &emisor);
 
     void Cancelar();
+    // Requests run again after a Cancelar: the start of the caller's next operation.
+    void Reanudar();
 
     // Helpers, exposed for tests.
     // True when the text can go on the control connection (no CR, LF or NUL).

@@ -1,18 +1,10 @@
 #include "ClienteHttp.h"
 
 #include "InstallationSettings.h"
-
-#include <curl/curl.h>
-#include <mutex>
+#include "ManejadoresCurl.h"
 
 namespace
 {
-
-void IniciaCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t AcumulaRespuesta(char *datos, size_t tamanio, size_t cantidad, void *destino)
 {
@@ -35,9 +27,18 @@ RespuestaHttp ClienteHttp::Post(const QString &url, const Cabeceras &cabeceras,
         r.error = QStringLiteral("Solo se admiten direcciones https: ") + url;
         return r;
     }
-    IniciaCurl();
-    CURL *curl = curl_easy_init();
-    if (!curl) {
+    Curl::Inicia();
+    // What the handle points at is declared before it, so that it outlives the handle.
+    char textoError[CURL_ERROR_SIZE] = {0};
+    Curl::Lista lista;
+    bool cabecerasListas = true;
+    for (const auto &c : cabeceras)
+        cabecerasListas = cabecerasListas && lista.agrega((c.first + ": " + c.second).constData());
+    // The server answers the whole request; no interim "100 Continue" round trip.
+    cabecerasListas = cabecerasListas && lista.agrega("Expect:");
+    const Curl::Facil manejador(curl_easy_init());
+    CURL *curl = manejador.get();
+    if (!curl || !cabecerasListas) {
         r.error = QStringLiteral("No se pudo iniciar el cliente HTTPS");
         return r;
     }
@@ -48,13 +49,6 @@ RespuestaHttp ClienteHttp::Post(const QString &url, const Cabeceras &cabeceras,
         ca = ArchivoCertificadosInstalacion();
     const QByteArray caBytes = ca.toLocal8Bit();
 
-    curl_slist *lista = nullptr;
-    for (const auto &c : cabeceras)
-        lista = curl_slist_append(lista, (c.first + ": " + c.second).constData());
-    // The server answers the whole request; no interim "100 Continue" round trip.
-    lista = curl_slist_append(lista, "Expect:");
-
-    char textoError[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_URL, direccion.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
@@ -65,7 +59,7 @@ RespuestaHttp ClienteHttp::Post(const QString &url, const Cabeceras &cabeceras,
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, cuerpo.constData());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(cuerpo.size()));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lista);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lista.get());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AcumulaRespuesta);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.cuerpo);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, textoError);
@@ -83,7 +77,5 @@ RespuestaHttp ClienteHttp::Post(const QString &url, const Cabeceras &cabeceras,
         r.error = QString::fromLocal8Bit(textoError[0] ? textoError : curl_easy_strerror(res));
         r.cuerpo.clear();
     }
-    curl_slist_free_all(lista);
-    curl_easy_cleanup(curl);
     return r;
 }

@@ -1,7 +1,9 @@
 #include "CorreoSmtp.h"
 
+#include "ConversacionSmtp.h"
 #include "ErrorSistema.h"
 #include "InstallationSettings.h"
+#include "ManejadoresCurl.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +14,7 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <cstring>
-#include <curl/curl.h>
+#include <optional>
 #include <sys/socket.h>
 
 namespace
@@ -111,89 +113,6 @@ QString textoCurl(CURLcode codigo, const char *buffer)
     return detalle.isEmpty() ? QString::fromLatin1(curl_easy_strerror(codigo)) : detalle;
 }
 
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
-
-// What the server said during one connection, read from libcurl's protocol trace: the replies (never
-// the commands, which carry the login), which recipient each RCPT reply concerns, and whether the
-// greeting offered SMTPUTF8 and the body was taken.
-struct Conversacion {
-    QString ultimaRespuesta;
-    QString ultimoRechazo; // the last reply that refused something: the reason of a failure
-    QString lineas;        // lines of the reply being read (a reply may take several lines)
-    QString rcptPendiente;
-    bool esperaDatos = false;     // DATA sent, its 354 not yet seen
-    bool esperaRespuesta = false; // a command went out and its reply has not come
-    bool cuerpoTomado = false;    // the server answered 354 to DATA: the body went to it
-    bool smtpUtf8 = false;
-    QStringList aceptados;
-    QList<CorreoSmtp::Rechazo> rechazados;
-
-    void comando(const QByteArray &linea)
-    {
-        const QByteArray l = linea.trimmed();
-        const QByteArray mayus = l.toUpper();
-        esperaRespuesta = true;
-        if (mayus.startsWith("EHLO"))
-            smtpUtf8 = false;
-        else if (mayus.startsWith("RCPT TO:"))
-            rcptPendiente =
-                QString::fromUtf8(l.mid(8)).trimmed().remove(QLatin1Char('<')).remove(QLatin1Char('>'));
-        else if (mayus == "DATA")
-            esperaDatos = true;
-    }
-
-    void respuesta(const QByteArray &bytes)
-    {
-        for (const QByteArray &crudo : bytes.split('\n')) {
-            const QString linea = QString::fromUtf8(crudo).trimmed();
-            if (linea.isEmpty())
-                continue;
-            lineas += (lineas.isEmpty() ? QString() : QStringLiteral(" ")) + linea;
-            if (linea.mid(4).compare(QLatin1String("SMTPUTF8"), Qt::CaseInsensitive) == 0 &&
-                linea.startsWith(QLatin1String("250")))
-                smtpUtf8 = true;
-            // "250-..." continues the reply; "250 ..." (or a bare code) ends it.
-            if (linea.size() > 3 && linea.at(3) == QLatin1Char('-'))
-                continue;
-            cierraRespuesta(linea.left(3), lineas);
-            lineas.clear();
-        }
-    }
-
-    void cierraRespuesta(const QString &codigo, const QString &texto)
-    {
-        esperaRespuesta = false;
-        ultimaRespuesta = texto.simplified();
-        if (codigo.startsWith(QLatin1Char('4')) || codigo.startsWith(QLatin1Char('5')))
-            ultimoRechazo = ultimaRespuesta;
-        if (!rcptPendiente.isEmpty()) {
-            if (codigo.startsWith(QLatin1Char('2')))
-                aceptados << rcptPendiente;
-            else
-                rechazados.append({rcptPendiente, ultimaRespuesta});
-            rcptPendiente.clear();
-        }
-        if (esperaDatos) {
-            esperaDatos = false;
-            cuerpoTomado = codigo == QLatin1String("354");
-            // The body follows; its confirmation is the reply still owed.
-            esperaRespuesta = cuerpoTomado;
-        }
-    }
-};
-
-int trazaCurl(CURL *, curl_infotype tipo, char *datos, size_t largo, void *usuario)
-{
-    auto *c = static_cast<Conversacion *>(usuario);
-    if (tipo == CURLINFO_HEADER_IN)
-        c->respuesta(QByteArray(datos, qsizetype(largo)));
-    else if (tipo == CURLINFO_HEADER_OUT)
-        c->comando(QByteArray(datos, qsizetype(largo)));
-    return 0;
-}
-
 int progresoCurl(void *usuario, curl_off_t, curl_off_t, curl_off_t total, curl_off_t enviados)
 {
     const auto *aviso = static_cast<const std::function<void(qint64, qint64)> *>(usuario);
@@ -201,6 +120,14 @@ int progresoCurl(void *usuario, curl_off_t, curl_off_t, curl_off_t total, curl_o
         (*aviso)(qint64(enviados), qint64(total));
     return 0;
 }
+
+// One connection to the server, once its handle is gone: libcurl's outcome and words, and the server's.
+// The handle points at `error` and `conversacion` while it lives.
+struct Conversado {
+    CURLcode codigo = CURLE_OK;
+    char error[CURL_ERROR_SIZE] = {0};
+    ConversacionSmtp conversacion;
+};
 
 } // namespace
 
@@ -240,14 +167,17 @@ struct CorreoSmtp::Datos {
     }
 
     // A handle with the common options of a connection: TLS required and verified, the login, the
-    // bounded waits, and the protocol trace into `conversacion`. libcurl copies every text it is given.
-    CURL *abre(char *error, Conversacion *conversacion) const
+    // bounded waits, and the protocol trace into `conversado`. libcurl copies every text it is given.
+    Curl::Facil abre(Conversado &conversado) const
     {
-        CURL *c = curl_easy_init();
+        Curl::Facil manejador(curl_easy_init());
+        CURL *c = manejador.get();
         if (!c)
             throw ErrorSistema(CorreoSmtp::ErrorConexion,
                                QStringLiteral("No se pudo iniciar la conexión de correo."),
                                QStringLiteral("CorreoSmtp"));
+        char *error = conversado.error;
+        ConversacionSmtp *conversacion = &conversado.conversacion;
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
         curl_easy_setopt(c, CURLOPT_URL, url().constData());
         curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
@@ -267,16 +197,21 @@ struct CorreoSmtp::Datos {
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(tiempoEspera));
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-        curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, trazaCurl);
+        curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &ConversacionSmtp::Traza);
         curl_easy_setopt(c, CURLOPT_DEBUGDATA, conversacion);
         curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-        return c;
+        return manejador;
     }
+
+    // Enviar's steps, in order.
+    std::optional<QByteArray> compruebaDirecciones();
+    Conversado conversa(const QByteArray &mensaje, const QByteArray &remitente);
+    bool nombraFalla(const Conversado &c);
 };
 
 CorreoSmtp::CorreoSmtp() : d(new Datos)
 {
-    static CurlGlobal global;
+    Curl::Inicia();
     d->archivoCA = InstallationSettings::text(kSettingCA).trimmed();
 }
 
@@ -338,13 +273,14 @@ bool CorreoSmtp::Conectar(const QString &servidor, const QString &usuario, const
         throw ErrorSistema(ErrorFaltanDatos, d->ultimoError, QStringLiteral("CorreoSmtp"));
     }
 
-    char error[CURL_ERROR_SIZE] = {0};
-    Conversacion conversacion;
-    CURL *c = d->abre(error, &conversacion);
+    Conversado conectado;
+    Curl::Facil c = d->abre(conectado);
     // The connection phase of SMTP includes the greeting, STARTTLS and the login.
-    curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);
-    const CURLcode r = curl_easy_perform(c);
-    curl_easy_cleanup(c);
+    curl_easy_setopt(c.get(), CURLOPT_CONNECT_ONLY, 1L);
+    const CURLcode r = curl_easy_perform(c.get());
+    // Closed before the server's words are read: its goodbye is among them.
+    c.reset();
+    const ConversacionSmtp &conversacion = conectado.conversacion;
     d->respuesta =
         conversacion.ultimoRechazo.isEmpty() ? conversacion.ultimaRespuesta : conversacion.ultimoRechazo;
     if (r == CURLE_OK) {
@@ -352,7 +288,7 @@ bool CorreoSmtp::Conectar(const QString &servidor, const QString &usuario, const
         d->smtpUtf8 = conversacion.smtpUtf8;
         return true;
     }
-    d->ultimoError = textoCurl(r, error);
+    d->ultimoError = textoCurl(r, conectado.error);
     if (r == CURLE_LOGIN_DENIED)
         return false;
     lanzaSiTransporte(r, d->ultimoError);
@@ -701,100 +637,126 @@ bool CorreoSmtp::Enviar()
     d->fallo = Fallo::Ninguno;
     d->aceptados.clear();
     d->rechazados.clear();
-    QString dirRemitente;
-    if (!SeparaDireccion(d->remitente, nullptr, &dirRemitente)) {
-        d->ultimoError = QStringLiteral("La dirección del remitente no es válida.");
-        throw ErrorSistema(ErrorFaltanDatos, d->ultimoError, QStringLiteral("CorreoSmtp"));
-    }
-    if (!d->responderA.trimmed().isEmpty() && !SeparaDireccion(d->responderA, nullptr, nullptr)) {
-        d->ultimoError =
-            QStringLiteral("La dirección de respuesta no es válida: ") + d->responderA.simplified();
-        d->fallo = Fallo::Rechazado;
+    const std::optional<QByteArray> remitente = d->compruebaDirecciones();
+    if (!remitente)
         return false;
-    }
-    if (d->destinatarios.isEmpty()) {
-        d->ultimoError = QStringLiteral("No se indicó ningún destinatario.");
-        throw ErrorSistema(ErrorFaltanDatos, d->ultimoError, QStringLiteral("CorreoSmtp"));
-    }
-    if (!d->conectado) {
-        d->ultimoError = QStringLiteral("No hay conexión con el servidor de correo.");
-        throw ErrorSistema(ErrorConexion, d->ultimoError, QStringLiteral("CorreoSmtp"));
-    }
+    return d->nombraFalla(d->conversa(ArmaMensaje(), *remitente));
+}
 
-    const QByteArray mensaje = ArmaMensaje();
-    char error[CURL_ERROR_SIZE] = {0};
-    Conversacion conversacion;
-    CURL *c = d->abre(error, &conversacion);
-    const QByteArray from = '<' + DireccionInternacional(dirRemitente).toUtf8() + '>';
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
-    curl_slist *rcpt = nullptr;
-    for (const QString &x : std::as_const(d->destinatarios)) {
+// The sender as MAIL FROM gives it, once every address can travel; nothing when the reply address
+// cannot (the message is refused). Raises ErrorSistema when a sender or a recipient is missing, or
+// no connection was made.
+std::optional<QByteArray> CorreoSmtp::Datos::compruebaDirecciones()
+{
+    QString dirRemitente;
+    if (!SeparaDireccion(remitente, nullptr, &dirRemitente)) {
+        ultimoError = QStringLiteral("La dirección del remitente no es válida.");
+        throw ErrorSistema(ErrorFaltanDatos, ultimoError, QStringLiteral("CorreoSmtp"));
+    }
+    if (!responderA.trimmed().isEmpty() && !SeparaDireccion(responderA, nullptr, nullptr)) {
+        ultimoError = QStringLiteral("La dirección de respuesta no es válida: ") + responderA.simplified();
+        fallo = Fallo::Rechazado;
+        return std::nullopt;
+    }
+    if (destinatarios.isEmpty()) {
+        ultimoError = QStringLiteral("No se indicó ningún destinatario.");
+        throw ErrorSistema(ErrorFaltanDatos, ultimoError, QStringLiteral("CorreoSmtp"));
+    }
+    if (!conectado) {
+        ultimoError = QStringLiteral("No hay conexión con el servidor de correo.");
+        throw ErrorSistema(ErrorConexion, ultimoError, QStringLiteral("CorreoSmtp"));
+    }
+    return '<' + DireccionInternacional(dirRemitente).toUtf8() + '>';
+}
+
+// The message to the server, and what the server answered to each recipient.
+Conversado CorreoSmtp::Datos::conversa(const QByteArray &mensaje, const QByteArray &remitente)
+{
+    Conversado conversado;
+    // The recipients and the message outlive the handle that points at them.
+    Curl::Lista rcpt;
+    for (const QString &x : std::as_const(destinatarios)) {
         QString a;
         SeparaDireccion(x, nullptr, &a);
-        rcpt = curl_slist_append(rcpt, ('<' + DireccionInternacional(a).toUtf8() + '>').constData());
+        // A recipient left out would pass for one the server never answered about.
+        if (!rcpt.agrega(('<' + DireccionInternacional(a).toUtf8() + '>').constData())) {
+            conversado.codigo = CURLE_OUT_OF_MEMORY;
+            return conversado;
+        }
     }
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+    Lector lector{&mensaje, 0};
+    Curl::Facil manejador = abre(conversado);
+    CURL *c = manejador.get();
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, remitente.constData());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
     // Recipients the server refuses do not stop the message to the others (libcurl 7.88 spells the
     // option with three L).
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
-    Lector lector{&mensaje, 0};
     curl_easy_setopt(c, CURLOPT_READFUNCTION, leeMensaje);
     curl_easy_setopt(c, CURLOPT_READDATA, &lector);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mensaje.size()));
-    if (d->avisoProgreso) {
+    if (avisoProgreso) {
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progresoCurl);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &d->avisoProgreso);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &avisoProgreso);
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     }
-    const CURLcode r = curl_easy_perform(c);
-    curl_slist_free_all(rcpt);
+    conversado.codigo = curl_easy_perform(c);
     // A server that stopped answering would get libcurl's QUIT on cleanup and be waited for a whole
     // limit again: the operator waited twice what the message says. Its connection is shut first, so
     // the goodbye fails at once.
     curl_socket_t socket = CURL_SOCKET_BAD;
-    if (r == CURLE_OPERATION_TIMEDOUT && curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
-        socket != CURL_SOCKET_BAD)
+    if (conversado.codigo == CURLE_OPERATION_TIMEDOUT &&
+        curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD)
         ::shutdown(socket, SHUT_RDWR);
-    curl_easy_cleanup(c);
-    d->respuesta =
-        conversacion.ultimoRechazo.isEmpty() ? conversacion.ultimaRespuesta : conversacion.ultimoRechazo;
-    d->aceptados = conversacion.aceptados;
-    d->rechazados = conversacion.rechazados;
+    // Closed before the server's words are read: its goodbye is among them.
+    manejador.reset();
+    const ConversacionSmtp &dicho = conversado.conversacion;
+    respuesta = dicho.ultimoRechazo.isEmpty() ? dicho.ultimaRespuesta : dicho.ultimoRechazo;
+    aceptados = dicho.aceptados;
+    rechazados = dicho.rechazados;
+    return conversado;
+}
+
+// True when the message went; otherwise the failure named for the operator (UltimoFallo, UltimoError),
+// or raised when it is a fault of the transport.
+bool CorreoSmtp::Datos::nombraFalla(const Conversado &c)
+{
+    const CURLcode r = c.codigo;
     if (r == CURLE_OK)
         return true;
-    d->ultimoError = textoCurl(r, error);
+    ultimoError = textoCurl(r, c.error);
     if (r == CURLE_LOGIN_DENIED)
-        throw ErrorSistema(ErrorCredenciales, d->ultimoError, QStringLiteral("CorreoSmtp"));
-    const QString segundos = QString::number(d->tiempoEspera);
+        throw ErrorSistema(ErrorCredenciales, ultimoError, QStringLiteral("CorreoSmtp"));
+    const QString segundos = QString::number(tiempoEspera);
     if (r == CURLE_OPERATION_TIMEDOUT) {
         // After the body the message may have arrived: the operator must not take it for unsent.
-        if (conversacion.cuerpoTomado) {
-            d->fallo = Fallo::SinConfirmacion;
-            d->ultimoError = QStringLiteral("El servidor de correo recibió el mensaje pero no confirmó su "
-                                            "recepción en %1 segundos: puede que no haya sido entregado.")
-                                 .arg(segundos);
+        if (c.conversacion.cuerpoTomado) {
+            fallo = Fallo::SinConfirmacion;
+            ultimoError = QStringLiteral("El servidor de correo recibió el mensaje pero no confirmó su "
+                                         "recepción en %1 segundos: puede que no haya sido entregado.")
+                              .arg(segundos);
         } else {
-            d->fallo = Fallo::SinRespuesta;
-            d->ultimoError =
-                QStringLiteral("El servidor de correo dejó de responder (%1 segundos sin respuesta); el "
-                               "mensaje no fue enviado.")
+            fallo = Fallo::SinRespuesta;
+            ultimoError =
+                QStringLiteral("El servidor de correo dejó de responder (%1 segundos sin respuesta); "
+                               "el mensaje no fue enviado.")
                     .arg(segundos);
         }
         return false;
     }
-    lanzaSiTransporte(r, d->ultimoError);
-    if (conversacion.esperaRespuesta &&
+    lanzaSiTransporte(r, ultimoError);
+    if (c.conversacion.esperaRespuesta &&
         (r == CURLE_RECV_ERROR || r == CURLE_SEND_ERROR || r == CURLE_GOT_NOTHING)) {
-        d->fallo = Fallo::ConexionCortada;
-        d->ultimoError = QStringLiteral("El servidor de correo cortó la conexión");
-        d->ultimoError += conversacion.cuerpoTomado
-                              ? QStringLiteral(" después de recibir el mensaje, sin confirmarlo.")
-                              : QStringLiteral("; el mensaje no fue enviado.");
+        fallo = Fallo::ConexionCortada;
+        ultimoError = QStringLiteral("El servidor de correo cortó la conexión");
+        ultimoError += c.conversacion.cuerpoTomado
+                           ? QStringLiteral(" después de recibir el mensaje, sin confirmarlo.")
+                           : QStringLiteral("; el mensaje no fue enviado.");
         return false;
     }
-    d->fallo = Fallo::Rechazado;
-    if (!d->respuesta.isEmpty())
-        d->ultimoError = QStringLiteral("El servidor de correo rechazó el mensaje: ") + d->respuesta;
+    fallo = Fallo::Rechazado;
+    if (!respuesta.isEmpty())
+        ultimoError = QStringLiteral("El servidor de correo rechazó el mensaje: ") + respuesta;
     return false;
 }

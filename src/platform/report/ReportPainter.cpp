@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -258,75 +259,110 @@ QPageLayout DisposicionPagina(const ReportPages &paginas)
 namespace
 {
 
-// The pages of a long report drawn and compressed by `hilos` threads, each page into a place of a
-// ring, while this thread hands them to the file in order: the file is the same with any number of
-// threads, and the ring holds only a few pages at a time. A thread is woken only when what it waits
-// for is there: waking them all for every page costs more than a small page.
+// The places of drawn pages between the threads that draw them and the one that writes the file, in
+// order. Page i is drawn in place i % lugares, and the invariant, kept under m_m, is: the places hold
+// pages [m_tomadas, m_tomadas + lugares) at the most; m_listas of a place says its page is drawn and the
+// file has not taken it yet. So page i may be drawn once i < m_tomadas + lugares (the file has the page
+// drawn there before), and the file takes page i once its place says it is drawn. A thread is woken only
+// when what it waits for is there: waking them all for every page costs more than a small page.
+class AnilloPaginas
+{
+public:
+    AnilloPaginas(int paginas, int lugares) : m_paginas(paginas), m_listas(size_t(lugares), 0)
+    {
+        for (int i = 0; i < lugares; ++i)
+            m_lugares.push_back(std::make_unique<PaginaPdf>());
+    }
+
+    // A free place for the next page to draw: the page's number, once its place is free; nothing once
+    // every page has been handed out.
+    std::optional<int> LugarLibre()
+    {
+        std::unique_lock l(m_m);
+        const auto puede = [&] { return m_siguiente >= m_paginas || m_siguiente < m_tomadas + lugares(); };
+        if (!puede()) {
+            ++m_sinLugar;
+            m_hayLugar.wait(l, puede);
+            --m_sinLugar;
+        }
+        if (m_siguiente >= m_paginas)
+            return std::nullopt;
+        return m_siguiente++;
+    }
+
+    // The place of page i, for the thread that LugarLibre gave it to.
+    PaginaPdf &Lugar(int i) { return *m_lugares[lugar(i)]; }
+
+    // Page i is drawn.
+    void Lista(int i)
+    {
+        bool avisar = false;
+        {
+            std::lock_guard l(m_m);
+            m_listas[lugar(i)] = 1;
+            avisar = m_esperada == i;
+        }
+        if (avisar)
+            m_hayPagina.notify_one();
+    }
+
+    // Waits until page i is drawn, hands it to `usar`, then frees its place. Pages are taken in order.
+    template <class Uso> void Toma(int i, Uso usar)
+    {
+        {
+            std::unique_lock l(m_m);
+            m_esperada = i;
+            m_hayPagina.wait(l, [&] { return m_listas[lugar(i)] != 0; });
+            m_esperada = -1;
+        }
+        usar(Lugar(i));
+        bool avisar = false;
+        {
+            std::lock_guard l(m_m);
+            m_listas[lugar(i)] = 0;
+            m_tomadas = i + 1;
+            avisar = m_sinLugar > 0;
+        }
+        if (avisar)
+            m_hayLugar.notify_all();
+    }
+
+private:
+    int lugares() const { return int(m_lugares.size()); }
+    size_t lugar(int i) const { return size_t(i % lugares()); }
+
+    const int m_paginas;
+    std::vector<std::unique_ptr<PaginaPdf>> m_lugares;
+    std::vector<char> m_listas;
+    std::mutex m_m;
+    std::condition_variable m_hayPagina, m_hayLugar;
+    int m_siguiente = 0; // the next page to draw
+    int m_tomadas = 0;   // pages the file has
+    int m_esperada = -1; // the page the file waits for, if it waits
+    int m_sinLugar = 0;  // threads waiting for a place
+};
+
+// The pages of a long report drawn and compressed by `hilos` threads into a ring of pages, while this
+// thread hands them to the file in order: the file is the same with any number of threads, and the
+// ring holds only a few pages at a time.
 void DibujaEnParalelo(const ReportPages &paginas, double alto, int hilos, ReportPdf &pdf)
 {
     const int n = paginas.cantidad();
-    const int lugares = hilos * 4;
-    std::vector<std::unique_ptr<PaginaPdf>> anillo;
-    for (int i = 0; i < lugares; ++i)
-        anillo.push_back(std::make_unique<PaginaPdf>());
-    std::vector<char> lista(size_t(lugares), 0);
-    std::mutex m;
-    std::condition_variable hayPagina, hayLugar;
-    int siguiente = 0; // the next page to draw
-    int tomadas = 0;   // pages the file has
-    int esperada = -1; // the page the file waits for, if it waits
-    int sinLugar = 0;  // threads waiting for a place
+    AnilloPaginas anillo(n, hilos * 4);
     const auto dibujar = [&] {
-        for (;;) {
-            int i = 0;
-            {
-                std::unique_lock l(m);
-                // A place is free again once the file has the page drawn there before.
-                const auto puede = [&] { return siguiente >= n || siguiente < tomadas + lugares; };
-                if (!puede()) {
-                    ++sinLugar;
-                    hayLugar.wait(l, puede);
-                    --sinLugar;
-                }
-                if (siguiente >= n)
-                    return;
-                i = siguiente++;
-            }
-            PaginaPdf &p = *anillo[size_t(i % lugares)];
+        while (const std::optional<int> i = anillo.LugarLibre()) {
+            PaginaPdf &p = anillo.Lugar(*i);
             p.empezar(alto);
-            PintaPagina(paginas, i, p);
+            PintaPagina(paginas, *i, p);
             p.comprimir();
-            bool avisar = false;
-            {
-                std::lock_guard l(m);
-                lista[size_t(i % lugares)] = 1;
-                avisar = esperada == i;
-            }
-            if (avisar)
-                hayPagina.notify_one();
+            anillo.Lista(*i);
         }
     };
     std::vector<std::thread> dibujantes;
     for (int h = 0; h < hilos; ++h)
         dibujantes.emplace_back(dibujar);
-    for (int i = 0; i < n; ++i) {
-        {
-            std::unique_lock l(m);
-            esperada = i;
-            hayPagina.wait(l, [&] { return lista[size_t(i % lugares)] != 0; });
-            esperada = -1;
-        }
-        pdf.agregaPagina(*anillo[size_t(i % lugares)]);
-        bool avisar = false;
-        {
-            std::lock_guard l(m);
-            lista[size_t(i % lugares)] = 0;
-            tomadas = i + 1;
-            avisar = sinLugar > 0;
-        }
-        if (avisar)
-            hayLugar.notify_all();
-    }
+    for (int i = 0; i < n; ++i)
+        anillo.Toma(i, [&](PaginaPdf &p) { pdf.agregaPagina(p); });
     for (std::thread &t : dibujantes)
         t.join();
 }

@@ -2,10 +2,13 @@
 #include "ClienteFtp.h"
 #include "ServidorFtpPrueba.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <ctime>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace
 {
@@ -168,6 +171,130 @@ TEST(ClienteFtpListados, ALongListingIsCutAtItsLimit)
     EXPECT_EQ(lector.entradas().first().nombre, QStringLiteral("f0"));
     EXPECT_TRUE(lector.resumen().recortado);
     EXPECT_TRUE(lector.lleno());
+}
+
+// MLSD times are read digit by digit; the reading must give what Qt's date parser gave before, valid
+// or not, on every kind of text a server may send.
+TEST(ClienteFtpListados, MlsdTimesReadAsQtsParserReadThem)
+{
+    const auto antes = [](const QByteArray &texto) {
+        QDateTime d =
+            QDateTime::fromString(QString::fromLatin1(texto).left(14), QStringLiteral("yyyyMMddHHmmss"));
+        if (!d.isValid())
+            return QDateTime();
+        d.setTimeSpec(Qt::UTC);
+        return d;
+    };
+    const struct {
+        QByteArray texto;
+        bool valida;
+    } casos[] = {
+        {"20240115093005", true},
+        {"20240116101112.123", true}, // the fraction is not kept
+        {"20240115093000Z", true},    // whatever follows the fourteen digits is not read
+        {"20240115093000 resto", true},
+        {"00010101000000", true},
+        {"99991231235959", true},
+        {"19700101000000", true},
+        {"20240229120000", true}, // a leap year
+        {"20230229120000", false},
+        {"20240230093000", false},
+        {"20241301093000", false},
+        {"20240015093000", false},
+        {"20240100093000", false},
+        {"20240115243000", false},
+        {"20240115236000", false},
+        {"20240115235960", false}, // no leap second
+        {"00000115093000", false}, // there is no year 0
+        {"2024011509300", false},  // thirteen digits
+        {"2024011509300.", false},
+        {"202401150930", false},
+        {"20240115", false},
+        {"", false},
+        {"2024011509300x", false},
+        {"x0240115093000", false},
+        {"+2024011509300", false},
+        {"-2024011509300", false},
+        {" 2024011509300", false},
+        {"2024 115093000", false},
+        {"20240115+93000", false},
+        {"2024-01-15T09:30", false},
+        {"1e240115093000", false},
+        {"\xef\xbc\x92"
+         "0240115093000",
+         false}, // a full-width digit
+    };
+    for (const auto &c : casos) {
+        const QDateTime nueva = LectorListado::FechaMlsd(c.texto);
+        EXPECT_EQ(nueva, antes(c.texto)) << c.texto.constData();
+        EXPECT_EQ(nueva.isValid(), c.valida) << c.texto.constData();
+        if (nueva.isValid()) {
+            EXPECT_EQ(nueva.timeSpec(), Qt::UTC) << c.texto.constData();
+        }
+    }
+    // An MLSD time is UTC: it does not depend on the station's zone. (Qt's parser read it as a local
+    // time first, and lost a time that fell in the hour a change to summer time skips there.)
+    const std::optional<QByteArray> zona =
+        qEnvironmentVariableIsSet("TZ") ? std::optional<QByteArray>(qgetenv("TZ")) : std::nullopt;
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    EXPECT_EQ(LectorListado::FechaMlsd("20240331023000"),
+              QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC));
+    if (zona)
+        qputenv("TZ", *zona);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
+// Lines that give no entry count toward a limit of their own: a server that sends nothing but refused
+// names, or lines that are no entry at all, has its listing cut there, whatever bytes it has left.
+TEST(ClienteFtpListados, LinesThatGiveNoEntryAreCutAtTheirLimit)
+{
+    const struct {
+        const char *que;
+        LectorListado::Formato formato;
+        QByteArray linea;
+        bool rechazo; // counted as a refused name
+    } casos[] = {
+        {"MLSD, refused names", LectorListado::Formato::Mlsd,
+         "type=file;size=1;modify=20240101000000; ../../x", true},
+        {"MLSD, the folder's own line", LectorListado::Formato::Mlsd, "type=cdir;modify=20240101000000; /x",
+         false},
+        {"MLSD, no entry", LectorListado::Formato::Mlsd, "basura", false},
+        {"LIST, refused names", LectorListado::Formato::List,
+         "-rw-r--r--   1 ftp ftp        1 Mar  1 10:20 a\\b", true},
+        {"LIST, no entry", LectorListado::Formato::List, "total 12", false},
+    };
+    const QDateTime ahora(QDate(2024, 3, 10), QTime(12, 0), Qt::UTC);
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        const QByteArray buena =
+            c.formato == LectorListado::Formato::Mlsd
+                ? QByteArray("type=file;size=1; buena.txt\r\n")
+                : QByteArray("-rw-r--r--   1 ftp ftp        1 Mar  1 10:20 buena.txt\r\n");
+        const QByteArray linea = c.linea + "\r\n";
+        // As many as the limit: the entry after them is read.
+        LectorListado justo(c.formato, ahora);
+        for (int i = 0; i < LectorListado::MaximoDescartadas; ++i)
+            justo.agrega(linea.constData(), linea.size());
+        justo.agrega(buena.constData(), buena.size());
+        justo.termina();
+        ASSERT_EQ(justo.entradas().size(), 1);
+        EXPECT_FALSE(justo.lleno());
+        EXPECT_EQ(justo.resumen().rechazados, c.rechazo ? LectorListado::MaximoDescartadas : 0);
+        // One more: the listing ends there, and nothing after it is read.
+        LectorListado cortado(c.formato, ahora);
+        for (int i = 0; i <= LectorListado::MaximoDescartadas && !cortado.lleno(); ++i)
+            cortado.agrega(linea.constData(), linea.size());
+        EXPECT_TRUE(cortado.lleno());
+        cortado.agrega(buena.constData(), buena.size());
+        cortado.termina();
+        EXPECT_TRUE(cortado.entradas().isEmpty());
+        EXPECT_TRUE(cortado.resumen().demasiadosDescartes);
+        EXPECT_FALSE(cortado.resumen().recortado);
+        EXPECT_EQ(cortado.resumen().rechazados, c.rechazo ? LectorListado::MaximoDescartadas : 0);
+    }
 }
 
 // One server for the suite, its root emptied before each test.
