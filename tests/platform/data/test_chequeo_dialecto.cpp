@@ -3,6 +3,7 @@
 #include "ErrorSistema.h"
 #include "Globales.h"
 #include "LimiteArchivo.h"
+#include "ModoDialecto.h"
 #include "TestDatabase.h"
 
 #include <QDir>
@@ -13,20 +14,6 @@ namespace
 {
 
 using ChequeoDialecto::Modo;
-
-// The mode for one test, the previous one back afterwards.
-class ModoDialecto
-{
-public:
-    explicit ModoDialecto(Modo modo) : m_anterior(ChequeoDialecto::ModoActual())
-    {
-        ChequeoDialecto::FijarModo(modo);
-    }
-    ~ModoDialecto() { ChequeoDialecto::FijarModo(m_anterior); }
-
-private:
-    Modo m_anterior;
-};
 
 struct Ajeno {
     const char *sql;

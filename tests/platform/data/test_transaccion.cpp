@@ -5,6 +5,7 @@
 #include "ConexionDatos.h"
 #include "Globales.h"
 #include "LimiteArchivo.h"
+#include "ModoDialecto.h"
 #include "TestDatabase.h"
 #include "Transaccion.h"
 
@@ -18,19 +19,6 @@ namespace
 {
 
 using ChequeoDialecto::Modo;
-
-class ModoDialecto
-{
-public:
-    explicit ModoDialecto(Modo modo) : m_anterior(ChequeoDialecto::ModoActual())
-    {
-        ChequeoDialecto::FijarModo(modo);
-    }
-    ~ModoDialecto() { ChequeoDialecto::FijarModo(m_anterior); }
-
-private:
-    Modo m_anterior;
-};
 
 const QString kAlta = QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES (?, ?)");
 
