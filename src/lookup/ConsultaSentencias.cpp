@@ -1,6 +1,7 @@
 #include "ConsultaSentencias.h"
 
 #include "SqlDialect.h"
+#include "SqlTextos.h"
 
 #include <cmath>
 
@@ -266,20 +267,24 @@ FiltroLista ArmaFiltroLista(const QString &base, const QString &campo, const QSt
     if (cabeza.contains(QLatin1String("v_ma_articulos."), CI))
         prefijo = QStringLiteral("v_ma_articulos.");
     r.TextoCaja = texto;
+    // Only the blanks (LIKE search) or the "*" stand for any text: every other character typed is
+    // looked for as it is, "%", "_" and "[" included.
+    const QString literal = TextoLiteralLike(texto);
     if (usaLike) {
-        r.Condicion.Valor =
-            QLatin1Char('%') + QString(texto).replace(QLatin1Char(' '), QLatin1Char('%')) + QLatin1Char('%');
+        r.Condicion.Valor = QLatin1Char('%') + QString(literal).replace(QLatin1Char(' '), QLatin1Char('%')) +
+                            QLatin1Char('%');
     } else {
         r.TextoCaja.replace(QLatin1Char('*'), QLatin1Char('%'));
-        r.Condicion.Valor = r.TextoCaja + QLatin1Char('%');
+        r.Condicion.Valor = QString(literal).replace(QLatin1Char('*'), QLatin1Char('%')) + QLatin1Char('%');
     }
-    r.Condicion.Condicion = prefijo + campo + QStringLiteral(" like ?");
+    r.Condicion.Condicion = prefijo + campo + QStringLiteral(" like ?") + EscapeLike();
     return r;
 }
 
 CondicionFiltro ArmaFiltroArbol(const QString &texto)
 {
-    return {QStringLiteral("Descripcion LIKE ?"), QLatin1Char('%') + texto + QLatin1Char('%')};
+    return {QStringLiteral("Descripcion LIKE ?") + EscapeLike(),
+            QLatin1Char('%') + TextoLiteralLike(texto) + QLatin1Char('%')};
 }
 
 int NivelStock(double puntoPedido, double stock)

@@ -74,38 +74,42 @@ void EscritorFilas::Agrega(FilaBuffer fila, SiFalla siFalla)
     if (!m_pendientes.isEmpty() &&
         (m_pendientes.first().fila.Tabla() != fila.Tabla() ||
          m_pendientes.first().fila.Columnas() != fila.Columnas() ||
-         m_valores + fila.Valores().size() > kMaxValores || m_pendientes.size() >= kMaxFilas))
-        Vacia();
+         m_valores + fila.Valores().size() > kMaxValores || m_pendientes.size() >= kMaxFilas) &&
+        !Vacia())
+        return; // the unit ends with the refused group: nothing more is written
     m_valores += fila.Valores().size();
     m_pendientes.append({std::move(fila), std::move(siFalla)});
 }
 
-void EscritorFilas::Vacia()
+bool EscritorFilas::Vacia()
 {
     if (m_pendientes.isEmpty())
-        return;
+        return true;
     const QVector<Pendiente> grupo = std::move(m_pendientes);
+    Descarta();
+    const QString primera = grupo.first().fila.Sentencia();
+    const QString valores = primera.mid(primera.lastIndexOf(QLatin1String(" VALUES (")) + 8);
+    QString sql = primera;
+    QVariantList parametros = grupo.first().fila.Valores();
+    sql.reserve(primera.size() + (valores.size() + 1) * (grupo.size() - 1));
+    for (qsizetype i = 1; i < grupo.size(); ++i) {
+        sql += QLatin1Char(',') + valores;
+        parametros += grupo.at(i).fila.Valores();
+    }
+    if (m_cx.Ejecutar(sql, nullptr, parametros))
+        return true;
+    const ColeccionErrores &errores = m_cx.Conexion().Errors;
+    if (grupo.first().siFalla)
+        grupo.first().siFalla(
+            errores.Count()
+                ? errores.Item(0).Description
+                : QStringLiteral("No se pudieron agregar las filas a %1").arg(grupo.first().fila.Tabla()),
+            sql, errores.Count() ? errores.Item(0).NativeError : 0);
+    return false;
+}
+
+void EscritorFilas::Descarta()
+{
     m_pendientes.clear();
     m_valores = 0;
-    bool escrito = false;
-    if (grupo.size() > 1) {
-        const QString primera = grupo.first().fila.Sentencia();
-        const QString valores = primera.mid(primera.lastIndexOf(QLatin1String(" VALUES (")) + 8);
-        QString sql = primera;
-        QVariantList parametros = grupo.first().fila.Valores();
-        sql.reserve(primera.size() + (valores.size() + 1) * (grupo.size() - 1));
-        for (qsizetype i = 1; i < grupo.size(); ++i) {
-            sql += QLatin1Char(',') + valores;
-            parametros += grupo.at(i).fila.Valores();
-        }
-        escrito = m_cx.Ejecutar(sql, nullptr, parametros);
-    }
-    if (escrito)
-        return;
-    for (const Pendiente &p : grupo) {
-        QString error;
-        long nativo = 0;
-        if (!p.fila.Inserta(m_cx, &error, &nativo) && p.siFalla)
-            p.siFalla(error, p.fila.Sentencia(), nativo);
-    }
 }

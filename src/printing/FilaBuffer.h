@@ -43,21 +43,25 @@ private:
 
 // Rows written in groups: consecutive rows of the same table and columns go to the database in one
 // INSERT of several rows (in their order, so the identity keeps the order they were added in), at the
-// latest when Vacia is called. A group the database refuses is written again row by row, so that the
-// rows that can be written are, and each refused row reaches its own `siFalla`.
+// latest when Vacia is called; a group stays under SQL Server's limits of 1,000 rows and 2,100
+// parameters. A group the database refuses reaches the `siFalla` of its first row, with the group's
+// statement, and is not written again row by row: the writer works inside a unit of work that the
+// failure ends (on SQL Server a batch-aborting error has already rolled it back, and rows written after
+// it would commit one by one).
 class EscritorFilas
 {
 public:
     using SiFalla = std::function<void(const QString &error, const QString &sql, long numeroNativo)>;
 
     explicit EscritorFilas(ConexionDatos &cx) : m_cx(cx) {}
-    ~EscritorFilas() { Vacia(); }
     EscritorFilas(const EscritorFilas &) = delete;
     EscritorFilas &operator=(const EscritorFilas &) = delete;
 
     void Agrega(FilaBuffer fila, SiFalla siFalla);
-    // Writes the pending rows.
-    void Vacia();
+    // Writes the pending rows; false when the database refused them.
+    bool Vacia();
+    // Forgets the pending rows: the unit they belonged to is being undone.
+    void Descarta();
 
 private:
     struct Pendiente {

@@ -7,8 +7,11 @@
 #include "LlenadoBuffer.h"
 #include "SqlBuilders.h"
 #include "StepRunner.h"
+#include "Transaccion.h"
 #include "Utilidades.h"
 
+#include <QPair>
+#include <QSet>
 #include <optional>
 
 namespace
@@ -93,6 +96,27 @@ QString Marcas(qsizetype n)
     return m.join(QLatin1Char(','));
 }
 
+// Values of a list bound per statement: SQL Server takes at most 2,100 parameters in one, so a long list
+// of documents is read in parts of this many.
+constexpr qsizetype kValoresPorConsulta = 1000;
+
+// The list without repeated values (in the order first given), in parts of kValoresPorConsulta.
+QVector<QVariantList> PartesDeLista(const QVariantList &valores)
+{
+    QVector<QVariantList> partes;
+    QSet<QString> vistos;
+    for (const QVariant &v : valores) {
+        const QString clave = v.toString();
+        if (vistos.contains(clave))
+            continue;
+        vistos.insert(clave);
+        if (partes.isEmpty() || partes.last().size() >= kValoresPorConsulta)
+            partes.append(QVariantList());
+        partes.last().append(v);
+    }
+    return partes;
+}
+
 // Logo position of the run for one document-type rule: "NO", or "IZ"/"CE" when the rule's setting is on.
 QString ReglaLogo(const QString &clave)
 {
@@ -112,10 +136,22 @@ QString ReglaLogoPorTipo(const QString &tipo, const QString &otros)
     return otros.isEmpty() ? QStringLiteral("NO") : ReglaLogo(otros);
 }
 
+// A condition on V_MV_CPTE and its values. A selection by a list is one condition per part of the
+// list, each read in turn.
 struct Seleccion {
     QString sql;
     QVariantList parametros;
 };
+using Selecciones = QVector<Seleccion>;
+
+// "condicion" with "%1" in place of the markers of each part of `lista`, after the values `antes`.
+Selecciones PorPartes(const QString &condicion, const QVariantList &antes, const QVariantList &lista)
+{
+    Selecciones s;
+    for (const QVariantList &parte : PartesDeLista(lista))
+        s.append({condicion.arg(Marcas(parte.size())), antes + parte});
+    return s;
+}
 
 } // namespace
 
@@ -208,6 +244,8 @@ void LlenadoBuffer::Falla(const QString &paso, const QString &descripcion, const
 
 bool LlenadoBuffer::Paso(const QString &paso, const std::function<void()> &accion)
 {
+    if (Detenido())
+        return false;
     const std::optional<ErrorSistema> error = StepRunner::intenta(accion);
     if (!error)
         return true;
@@ -236,15 +274,27 @@ bool LlenadoBuffer::RecorreFilas(const QString &paso, const QString &sql, const 
 
 void LlenadoBuffer::Inserta(const QString &paso, const FilaBuffer &fila)
 {
+    if (Detenido())
+        return;
     const QString comprobante = enDocumento ? tc.trimmed() + QLatin1Char(' ') + IdComprobante() : QString();
     m_escritor.Agrega(fila, [this, paso, comprobante](const QString &error, const QString &sql, long nativo) {
         fallas.append({comprobante, paso, error, sql, nativo});
     });
 }
 
+void LlenadoBuffer::Vacia()
+{
+    if (Detenido())
+        m_escritor.Descarta();
+    else
+        m_escritor.Vacia();
+}
+
 bool LlenadoBuffer::InsertaAhora(const QString &paso, const FilaBuffer &fila)
 {
     Vacia();
+    if (Detenido())
+        return false;
     QString error;
     long nativo = 0;
     if (fila.Inserta(gConexion, &error, &nativo))
@@ -256,6 +306,8 @@ bool LlenadoBuffer::InsertaAhora(const QString &paso, const FilaBuffer &fila)
 bool LlenadoBuffer::Ejecuta(const QString &paso, const QString &sql, const QVariantList &parametros)
 {
     Vacia();
+    if (Detenido())
+        return false;
     if (gConexion.Ejecutar(sql, nullptr, parametros))
         return true;
     const ColeccionErrores &errores = gConexion.Conexion().Errors;
@@ -364,13 +416,22 @@ void LeeConfiguracion(LlenadoBuffer &l, const QString &tipoPedido, const std::op
         if (tipoPedido.compare(QLatin1String("todo"), Qt::CaseInsensitive) != 0) {
             l.muestraLogo = ReglaLogoPorTipo(tipoPedido, QStringLiteral("PrintLogo_Otros"));
         } else if (ids && !ids->isEmpty()) {
-            Recordset rs;
-            gConexion.AbrirRecordset(QStringLiteral("SELECT TC FROM v_mv_cpte WITH (NOLOCK) WHERE ID IN (%1) "
-                                                    "ORDER BY ID")
-                                         .arg(Marcas(ids->size())),
-                                     rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, *ids);
-            if (!rs.Eof())
-                l.muestraLogo = ReglaLogoPorTipo(gUtilidades.ValorTexto(rs.Valor(0)).trimmed(), QString());
+            // The type of the listed document with the lowest identifier, part by part.
+            std::optional<QPair<qlonglong, QString>> primero;
+            for (const QVariantList &parte : PartesDeLista(*ids)) {
+                Recordset rs;
+                gConexion.AbrirRecordset(QStringLiteral("SELECT TOP 1 ID, TC FROM v_mv_cpte WITH (NOLOCK) "
+                                                        "WHERE ID IN (%1) ORDER BY ID")
+                                             .arg(Marcas(parte.size())),
+                                         rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, parte);
+                if (rs.Eof())
+                    continue;
+                const qlonglong id = gUtilidades.ValorEntero(rs.Valor(0));
+                if (!primero || id < primero->first)
+                    primero = qMakePair(id, gUtilidades.ValorTexto(rs.Valor(1)).trimmed());
+            }
+            if (primero)
+                l.muestraLogo = ReglaLogoPorTipo(primero->second, QString());
         }
     });
 }
@@ -381,7 +442,7 @@ struct RangoDocumentos {
     QString desde, hasta, complementoDesde, complementoHasta;
 };
 
-Seleccion SeleccionDeRango(const QString &tc, const RangoDocumentos &r)
+Selecciones SeleccionDeRango(const QString &tc, const RangoDocumentos &r)
 {
     auto complementoDe = [](const QString &texto) {
         return texto.trimmed().isEmpty() ? 0LL : gUtilidades.ValorEntero(texto);
@@ -396,16 +457,17 @@ Seleccion SeleccionDeRango(const QString &tc, const RangoDocumentos &r)
         s.sql += QStringLiteral(" AND IDCOMPROBANTE <= ? AND IDCOMPLEMENTO <= ?");
         s.parametros << r.desde << compDesde;
     }
-    return s;
+    return {s};
 }
 
 // Which documents: a list of numbers of the type, a list of identifiers (of the type, or of any type
 // when `todos`), else the range. Nothing when a list is not valid.
-std::optional<Seleccion> SeleccionDocumentos(LlenadoBuffer &l, QString &tc, const QString &listaComprobantes,
-                                             const std::optional<QVariantList> &ids, bool porIds, bool todos,
-                                             const RangoDocumentos &rango)
+std::optional<Selecciones> SeleccionDocumentos(LlenadoBuffer &l, QString &tc,
+                                               const QString &listaComprobantes,
+                                               const std::optional<QVariantList> &ids, bool porIds,
+                                               bool todos, const RangoDocumentos &rango)
 {
-    std::optional<Seleccion> seleccion;
+    std::optional<Selecciones> seleccion;
     if (!listaComprobantes.trimmed().isEmpty()) {
         const std::optional<QStringList> numeros = ValoresLista(listaComprobantes);
         if (!numeros || numeros->isEmpty()) {
@@ -413,20 +475,17 @@ std::optional<Seleccion> SeleccionDocumentos(LlenadoBuffer &l, QString &tc, cons
                     QStringLiteral("La lista de comprobantes \"%1\" no es válida").arg(listaComprobantes));
             return seleccion;
         }
-        Seleccion s{QStringLiteral("TC = ? AND IDCOMPROBANTE IN (%1)").arg(Marcas(numeros->size())), {tc}};
+        QVariantList valores;
         for (const QString &n : *numeros)
-            s.parametros.append(n);
-        return s;
+            valores.append(n);
+        return PorPartes(QStringLiteral("TC = ? AND IDCOMPROBANTE IN (%1)"), {tc}, valores);
     }
     if (porIds) {
         if (!ids || ids->isEmpty())
             return seleccion;
-        if (!todos) {
-            Seleccion s{QStringLiteral("TC = ? AND ID IN (%1)").arg(Marcas(ids->size())), {tc}};
-            s.parametros += *ids;
-            return s;
-        }
-        seleccion = Seleccion{QStringLiteral("ID IN (%1)").arg(Marcas(ids->size())), *ids};
+        if (!todos)
+            return PorPartes(QStringLiteral("TC = ? AND ID IN (%1)"), {tc}, *ids);
+        seleccion = PorPartes(QStringLiteral("ID IN (%1)"), {}, *ids);
         // The rows carry one type: that of the first listed document.
         l.Paso(kPasoSeleccion, [&] {
             Recordset rs;
@@ -441,31 +500,37 @@ std::optional<Seleccion> SeleccionDocumentos(LlenadoBuffer &l, QString &tc, cons
     return seleccion;
 }
 
-QVector<FilaDocumento> LeeDocumentos(LlenadoBuffer &l, const std::optional<Seleccion> &seleccion)
+QVector<FilaDocumento> LeeDocumentos(LlenadoBuffer &l, const std::optional<Selecciones> &seleccion)
 {
     QVector<FilaDocumento> documentos;
     if (seleccion)
-        l.Paso(kPasoSeleccion, [&] {
-            Recordset rs;
-            gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WITH (NOLOCK) WHERE ") +
-                                         seleccion->sql,
-                                     rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, seleccion->parametros);
-            for (; !rs.Eof(); rs.MoveNext())
-                documentos.append(FilaDocumento(rs));
-        });
+        for (const Seleccion &parte : *seleccion)
+            l.Paso(kPasoSeleccion, [&] {
+                Recordset rs;
+                gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WITH (NOLOCK) WHERE ") +
+                                             parte.sql,
+                                         rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, parte.parametros);
+                for (; !rs.Eof(); rs.MoveNext())
+                    documentos.append(FilaDocumento(rs));
+            });
     return documentos;
 }
 
-// Confirms the fill's transaction (undone when it cannot be), then writes the failures to the
-// failed-SQL log, so that they stay even when it could not be confirmed.
-void Confirma(LlenadoBuffer &l, bool transaccion)
+QString PrimerError()
 {
-    if (transaccion && !gConexion.Ejecutar(QStringLiteral("COMMIT TRANSACTION"))) {
-        const QString error =
-            gConexion.Conexion().Errors.Count() ? gConexion.Conexion().Errors.Item(0).Description : QString();
-        gConexion.Ejecutar(QStringLiteral("ROLLBACK TRANSACTION"));
-        l.Falla(QStringLiteral("Confirmación"), error, QStringLiteral("COMMIT TRANSACTION"));
-    }
+    const ColeccionErrores &errores = gConexion.Conexion().Errors;
+    return errores.Count() ? errores.Item(0).Description : QStringLiteral("Error desconocido");
+}
+
+// Ends the fill's unit of work: confirmed when every step did its work, else undone whole, so that the
+// station's buffer is the one it had before. Then the failure goes to the failed-SQL log, outside the
+// unit, so that it stays.
+void Confirma(LlenadoBuffer &l, Transaccion &transaccion)
+{
+    if (l.Detenido())
+        transaccion.Deshacer();
+    else if (!transaccion.Confirmar())
+        l.Falla(QStringLiteral("Confirmación"), PrimerError(), QStringLiteral("COMMIT TRANSACTION"));
     for (const FallaBuffer &f : std::as_const(l.fallas))
         GrabaErrorSQL(f.sql, kProcedimiento, f.numeroNativo,
                       (f.comprobante.isEmpty() ? QString() : f.comprobante + QStringLiteral(" - ")) + f.paso +
@@ -489,10 +554,12 @@ ResultadoBuffer GeneraAuxiliarComprobantes(QString &tc, const QString &sucursalD
     l.lineasSeccion = lineasSeccion;
     const QString tipoPedido = tc.trimmed();
 
-    // The whole fill is one transaction: a report never reads a half-cleared buffer, and the rows go
-    // to disk once. A caller that already holds a transaction keeps it.
-    const bool transaccion = gConexion.Ejecutar(QStringLiteral("BEGIN TRANSACTION"));
-    gConexion.Conexion().Errors.Clear();
+    // The whole fill is one unit of work: a report never reads a half-cleared buffer, the rows go to
+    // disk once, and a step that fails leaves the station's buffer as it was. A caller inside a unit of
+    // its own is refused (one unit at a time on a connection).
+    Transaccion transaccion(gConexion);
+    if (!transaccion.Iniciada())
+        l.Falla(QStringLiteral("Transacción"), PrimerError());
 
     const bool porIds = !listaIds.trimmed().isEmpty();
     std::optional<QVariantList> ids;
@@ -520,6 +587,8 @@ ResultadoBuffer GeneraAuxiliarComprobantes(QString &tc, const QString &sucursalD
                   {estacion.identidad.trimmed()});
 
     for (const FilaDocumento &documento : documentos) {
+        if (l.Detenido())
+            break;
         l.enDocumento = true;
         l.documento = documento;
         // A list of any type: each document is read and written under its own type.

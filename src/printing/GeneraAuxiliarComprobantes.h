@@ -34,7 +34,7 @@ struct FallaBuffer {
 
 struct ResultadoBuffer {
     int documentos = 0;          // documents selected and prepared
-    QVector<FallaBuffer> fallas; // also written to AUX_ERR
+    QVector<FallaBuffer> fallas; // the failure that stopped the fill, also written to AUX_ERR
 
     bool Completo() const { return fallas.isEmpty(); }
     // The failures as a Spanish text for the operator, one line each; empty when complete.
@@ -54,9 +54,11 @@ struct ResultadoBuffer {
 // deleted first. `lineasSeccion` rows make each section-title block. A non-empty `idTarea` prints
 // that task alone: no observations, supply or other-concept lines.
 //
-// A step that fails is left out and the fill goes on; every such failure is returned (and written to
-// AUX_ERR), so the caller can warn before it prints an incomplete document. The whole fill is one
-// transaction when the connection is not already in one.
+// The whole fill is one unit of work (Transaccion): the first step that fails ends it and undoes it, so
+// that the station's buffer is the one it had before; the failure is returned (and written to AUX_ERR)
+// for the caller to tell the operator instead of printing. A fill asked for while another unit is open
+// on the connection does not run (one unit at a time on a connection). A list of more documents than
+// SQL Server takes parameters in one statement is read in parts.
 ResultadoBuffer GeneraAuxiliarComprobantes(QString &tc, const QString &sucursalDesde,
                                            const QString &numeroDesde, const QString &letraDesde,
                                            const QString &complementoDesde, int lineasSeccion,

@@ -27,7 +27,9 @@ private:
 };
 
 // The state of one run of GeneraAuxiliarComprobantes, shared by the line producers: the values of
-// the run and of the current document, the shared row writers, and the failures collected so far.
+// the run and of the current document, the shared row writers, and the failure that stopped it. The
+// fill is one unit of work: its first failure stops it (every later step, read and write does
+// nothing) and the whole fill is undone.
 class LlenadoBuffer
 {
 public:
@@ -69,7 +71,11 @@ public:
     // IDCOMPLEMENTO, TIPO) already set, in that order.
     FilaBuffer Fila(const QString &tipo) const;
 
-    // Runs one step; a failure is recorded under `paso` and false returned.
+    // A step failed: the fill stops here.
+    bool Detenido() const { return !fallas.isEmpty(); }
+
+    // Runs one step; a failure is recorded under `paso` and false returned. Once stopped, nothing runs
+    // and false is returned.
     bool Paso(const QString &paso, const std::function<void()> &accion);
     // Opens a read of `sql` and runs `porFila` on each of its rows in order: a row whose step fails is
     // recorded and passed over; the loop ends when the rows can no longer be read. False when the
@@ -81,11 +87,12 @@ public:
     void Inserta(const QString &paso, const FilaBuffer &fila);
     // Writes the row at once (after the pending ones): false, recorded under `paso`, when it fails.
     bool InsertaAhora(const QString &paso, const FilaBuffer &fila);
-    // Writes the pending rows; every statement on the buffer is preceded by it.
-    void Vacia() { m_escritor.Vacia(); }
+    // Writes the pending rows (forgets them once stopped); every statement on the buffer is preceded
+    // by it.
+    void Vacia();
     // Runs a statement after the pending rows; a failure is recorded under `paso` and false returned.
     bool Ejecuta(const QString &paso, const QString &sql, const QVariantList &parametros);
-    // Records a failure, of the current document once the document loop has started.
+    // Records a failure, of the current document once the document loop has started: the fill stops.
     void Falla(const QString &paso, const QString &descripcion, const QString &sql = {}, long nativo = 0);
 
     // Shared row writers: the section-title block of `lineasSeccion` rows with `tituloSeccion`, one
@@ -94,7 +101,7 @@ public:
     void FilaBlanca(const QString &paso);
     void FilaListaLotes(const QString &paso);
 
-    QVector<FallaBuffer> fallas;
+    QVector<FallaBuffer> fallas; // the failure that stopped the fill, when one did
 
     // Dispatch data of the lots already looked up in this run: ControladoPor and Descripcion, or
     // nothing for a lot that has none.

@@ -135,14 +135,13 @@ void ActualizaTextosDocumento(LlenadoBuffer &l)
         if (texto)
             textos.append(*texto);
     // One pass over the document's rows instead of one per column: each UPDATE rewrites every row.
-    QVariantList valores;
-    for (const TextoDocumento &t : textos)
-        valores << t.valor;
-    l.Vacia();
-    if (gConexion.Ejecutar(ActualizacionTextos(textos), nullptr, valores + l.ParametrosBuffer()))
+    if (textos.isEmpty())
         return;
-    // A refused update is run again column by column, so that each failure is told under its own step
-    // and the columns that can be set are.
-    for (const TextoDocumento &t : textos)
-        l.Ejecuta(t.paso, ActualizacionTextos({t}), QVariantList{t.valor} + l.ParametrosBuffer());
+    QVariantList valores;
+    QStringList pasos;
+    for (const TextoDocumento &t : textos) {
+        valores << t.valor;
+        pasos << t.paso;
+    }
+    l.Ejecuta(pasos.join(QStringLiteral(", ")), ActualizacionTextos(textos), valores + l.ParametrosBuffer());
 }

@@ -4,6 +4,7 @@
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "CuentasRecibo.h"
+#include "Dialogos.h"
 #include "ErrorReporter.h"
 #include "FilaBuffer.h"
 #include "Formatos.h"
@@ -12,11 +13,13 @@
 #include "Moneda.h"
 #include "StepRunner.h"
 #include "TiposComprobante.h"
+#include "Transaccion.h"
 #include "Utilidades.h"
 
 #include <QHash>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -24,8 +27,6 @@ namespace
 const QString kProcedimiento = QStringLiteral("GeneraAuxiliarRecibo_PagoCobranza");
 // Currency column of the lines that are always in the local currency (cheques, cards, other documents).
 const QString kMonedaLocal = QStringLiteral("   1");
-// The operator's answer that leaves a failed step out.
-constexpr int kIgnorar = 5;
 
 // A row read from the database, kept by column name (any case), so that a recordset need not stay
 // open while the rows are written. A column the row does not have raises ErrorSistema.
@@ -142,11 +143,14 @@ public:
                 const QString &cuenta)
         : tc(tc), sucursal(sucursal), numero(numero), letra(letra), cuenta(cuenta),
           cuentaFiltro(cuenta.trimmed()), tc4(gUtilidades.FormatoCodigo(tc.trimmed(), 4)),
-          idComprobante(sucursal + numero + letra), runner(StepRunner::reportando(kProcedimiento))
+          idComprobante(sucursal + numero + letra)
     {
     }
 
+    // One whole preparation as one unit of work: done whole, or undone whole at its first failed step,
+    // which is then in `falla`.
     ResultadoRecibo Ejecuta(QStringList &formulas, int copiasPorPagina, int itemsPorPagina);
+    std::optional<ErrorSistema> falla;
 
 private:
     FilaBuffer FilaClave() const;
@@ -167,7 +171,7 @@ private:
     bool RetencionesDelEncabezado();
     QStringList ListaFormulas() const;
 
-    // Runs one step through the runner; false when the procedure must leave.
+    // Runs one step; false, with the failure kept, when it fails: the preparation stops there.
     bool r(const std::function<void()> &paso);
     bool Pasos(std::initializer_list<std::function<void()>> pasos)
     {
@@ -178,8 +182,6 @@ private:
     }
 
     const QString tc, sucursal, numero, letra, cuenta, cuentaFiltro, tc4, idComprobante;
-    StepRunner runner;
-    int ignorados = 0;
 
     bool incluirCuitLibrador = false;
     QString cuentaRetIVA, cuentaRetIBrutos, cuentaRetGanancias, cuentaDescuento;
@@ -193,11 +195,10 @@ private:
 
 bool Preparacion::r(const std::function<void()> &paso)
 {
-    const int antes = runner.errores();
-    const bool sigue = runner.paso(paso);
-    if (sigue && runner.errores() > antes && runner.ultimaRespuesta() == kIgnorar)
-        ++ignorados;
-    return sigue;
+    if (falla)
+        return false;
+    falla = StepRunner::intenta(paso);
+    return !falla;
 }
 
 FilaBuffer Preparacion::FilaClave() const
@@ -462,8 +463,7 @@ void Preparacion::ClasificaAsiento(FilaBuffer &f, int &ia, int iApl, Totales &t,
 }
 
 // One row per pass: the applied documents and the journal lines advance together, the more numerous
-// list driving. Each pass is one step: its lookups and its row either all happen or, on the
-// operator's Ignore, none, and a Retry starts the pass again from where it began.
+// list driving. Each pass is one step: its lookups and its row.
 bool Preparacion::FilasDelCruce()
 {
     const int cantAplicaciones = int(aplicaciones.size());
@@ -675,28 +675,17 @@ QStringList Preparacion::ListaFormulas() const
 ResultadoRecibo Preparacion::Ejecuta(QStringList &formulas, int copiasPorPagina, int itemsPorPagina)
 {
     ResultadoRecibo resultado;
-    auto sale = [&] {
-        resultado.abandonado = runner.abandonado();
-        resultado.pasosFallidos = ignorados;
-        resultado.filas = filas;
-        return resultado;
-    };
-
-    // The refill is one transaction: the report never reads a half-written document, and an Abort
+    // The refill is one unit of work: the report never reads a half-written document, and a failed step
     // gives the station's buffer back as it was.
-    const bool transaccion = gConexion.Ejecutar(QStringLiteral("BEGIN TRANSACTION"));
-    gConexion.Conexion().Errors.Clear();
+    Transaccion transaccion(gConexion);
+    if (!transaccion.Iniciada())
+        r([] { FallaConexion(); });
     auto termina = [&](bool confirmar) {
-        if (!transaccion)
-            return;
-        if (confirmar && gConexion.Ejecutar(QStringLiteral("COMMIT TRANSACTION")))
-            return;
-        if (confirmar) {
-            // A refill that cannot be confirmed is reported like any failed step.
-            const bool reintentar = r([&] { FallaConexion(); });
-            (void)reintentar;
-        }
-        gConexion.Ejecutar(QStringLiteral("ROLLBACK TRANSACTION"));
+        if (confirmar && !falla && !transaccion.Confirmar())
+            r([] { FallaConexion(); });
+        transaccion.Deshacer();
+        resultado.filas = falla ? 0 : filas;
+        return resultado;
     };
 
     const bool preparado = Pasos({
@@ -725,30 +714,20 @@ ResultadoRecibo Preparacion::Ejecuta(QStringList &formulas, int copiasPorPagina,
                 {tc4, sucursal, numero, letra});
         },
     });
-    if (!preparado) {
-        termina(false);
-        return sale();
-    }
-    if (aplicaciones.isEmpty() && asientos.isEmpty()) {
-        termina(true);
-        return sale();
-    }
-    if (!FilasDelCruce() || !OtrasAplicaciones() || !FilasEnBlanco(itemsPorPagina) ||
-        !Copias(copiasPorPagina) || !RetencionesDelEncabezado()) {
-        termina(false);
-        return sale();
-    }
+    if (!preparado)
+        return termina(false);
+    if (aplicaciones.isEmpty() && asientos.isEmpty())
+        return termina(true);
     QStringList nuevas;
-    if (!r([&] { nuevas = ListaFormulas(); })) {
-        termina(false);
-        return sale();
-    }
+    if (!FilasDelCruce() || !OtrasAplicaciones() || !FilasEnBlanco(itemsPorPagina) ||
+        !Copias(copiasPorPagina) || !RetencionesDelEncabezado() || !r([&] { nuevas = ListaFormulas(); }))
+        return termina(false);
     termina(true);
-    if (runner.abandonado())
-        return sale();
+    if (falla)
+        return resultado;
     const QString primera = formulas.isEmpty() ? QString() : formulas.first();
     formulas = QStringList{primera} + nuevas;
-    return sale();
+    return resultado;
 }
 
 } // namespace
@@ -758,6 +737,17 @@ ResultadoRecibo GeneraAuxiliarRecibo_PagoCobranza(const QString &tc, const QStri
                                                   const QString &cuenta, QStringList &formulas,
                                                   int copiasPorPagina, int itemsPorPagina)
 {
-    Preparacion p(tc, sucursal, numero, letra, cuenta);
-    return p.Ejecuta(formulas, copiasPorPagina, itemsPorPagina);
+    for (;;) {
+        Preparacion p(tc, sucursal, numero, letra, cuenta);
+        ResultadoRecibo resultado = p.Ejecuta(formulas, copiasPorPagina, itemsPorPagina);
+        if (!p.falla)
+            return resultado;
+        // Told once the preparation is undone, so that no lock waits on the operator. Retry prepares the
+        // whole document again (what SQL Server asks after a deadlock); there is no step to leave out.
+        if (ReportaError(*p.falla, Botones::ReintentarCancelar + Botones::IconoCritico, kProcedimiento) !=
+            Respuesta::Reintentar) {
+            resultado.abandonado = true;
+            return resultado;
+        }
+    }
 }

@@ -15,10 +15,10 @@
 // Rows carry USUARIO = gClaveEstacion; the station's earlier rows are deleted first.
 
 struct ResultadoRecibo {
-    int filas = 0;           // rows of the first copy, blank rows included
-    bool abandonado = false; // the operator chose to abort: the buffer keeps its earlier rows
-    int pasosFallidos = 0;   // steps that failed and were left out on the operator's Ignore
-    bool Completo() const { return !abandonado && pasosFallidos == 0; }
+    int filas = 0; // rows of the first copy, blank rows included
+    bool abandonado =
+        false; // a step failed and the operator did not retry: the buffer keeps its earlier rows
+    bool Completo() const { return !abandonado; }
 };
 
 // Fills the buffer for the document `tc` + `sucursal` `numero` `letra` and appends its twelve report
@@ -26,10 +26,10 @@ struct ResultadoRecibo {
 // non-blank `cuenta` restricts the applied documents to that account. `itemsPorPagina` rows make a copy
 // (-1: no blank rows), `copiasPorPagina` copies a page. Nothing is printed.
 //
-// A step that fails is reported to the operator (ReportaError) as a whole: Retry runs it again,
-// Ignore leaves it out and goes on, Abort leaves with the buffer as it was before the call and no
-// formula appended. A document with neither applications nor journal lines leaves the station's
-// buffer empty and appends no formula.
+// The preparation is one unit of work. A step that fails ends it and undoes it whole, then the operator
+// is told (ReportaError, "Reintentar" or "Cancelar"): Retry prepares the document again from the start,
+// Cancel leaves with the buffer as it was before the call and no formula appended. A document with
+// neither applications nor journal lines leaves the station's buffer empty and appends no formula.
 ResultadoRecibo GeneraAuxiliarRecibo_PagoCobranza(const QString &tc, const QString &sucursal,
                                                   const QString &numero, const QString &letra,
                                                   const QString &cuenta, QStringList &formulas,

@@ -12,6 +12,7 @@
 #include "ImprimirComprobante.h"
 #include "InfoEstacion.h"
 #include "MotorReportes.h"
+#include "SqlTextos.h"
 #include "StepRunner.h"
 #include "TextoAnsi.h"
 #include "TiposComprobante.h"
@@ -202,8 +203,7 @@ bool Exportacion::preparaRecibo(const QString &cuentaRecibo)
     long copias = gUtilidades.ValorEntero(Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
     long items = gUtilidades.ValorEntero(Cfg(QStringLiteral("CobranzasItems")));
     QString t = tc, suc = id.mid(0, 4), nro = id.mid(4, 8), letra = id.mid(12, 1), c = cuentaRecibo;
-    // A step of the preparation that failed (and was ignored or aborted) leaves lines out: such a
-    // document is never sent.
+    // A preparation that failed (and was not retried) was undone: such a document is never sent.
     if (!preparacionRecibo()(t, suc, nro, letra, c, formulas, copias, items))
         return falla(QStringLiteral("El comprobante ") + tc.trimmed() + QLatin1Char(' ') + id +
                      QStringLiteral(" no se envía: no se pudieron preparar todas sus líneas."));
@@ -561,10 +561,10 @@ std::optional<ReglaEmail> BuscaReglaEmail(const QString &tc)
         return std::nullopt;
     // The text search narrows the rows; the whole-code check decides.
     Recordset rs;
-    gConexion.AbrirRecordset(
-        QStringLiteral("SELECT * FROM v_ma_email WHERE codigoactivador LIKE ? AND baja = 0 "
-                       "ORDER BY ID"),
-        rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {QLatin1Char('%') + codigo + QLatin1Char('%')});
+    gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM v_ma_email WHERE codigoactivador LIKE ?") +
+                                 EscapeLike() + QStringLiteral(" AND baja = 0 ORDER BY ID"),
+                             rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+                             {QLatin1Char('%') + TextoLiteralLike(codigo) + QLatin1Char('%')});
     for (; !rs.Eof(); rs.MoveNext()) {
         if (!CodigosActivadores(gUtilidades.ValorTexto(rs.Valor(QStringLiteral("codigoactivador"))))
                  .contains(codigo))

@@ -6,6 +6,7 @@
 #include "Globales.h"
 #include "Programa.h"
 #include "StepRunner.h"
+#include "Transaccion.h"
 #include "Utilidades.h"
 
 namespace
@@ -57,10 +58,26 @@ void GActualizarDatoScript(const QStringList &sentencias, bool &error, long &num
         return fallas.isEmpty();
     };
 
-    bool ok = ejecuta(lote);
-    // A commit that fails leaves nothing done either: it is handled as any other failure.
-    if (ok)
-        ok = ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+    // The statements run as one unit of the transaction helper; `lote` is the script as the log and
+    // the caller see it. A script run while another unit is open on the connection does not begin: one
+    // inside the other would not undo alone (see Transaccion.h).
+    Transaccion transaccion(gConexion);
+    // What failed is in the connection's error list: a begin refused, or a commit that could not be made
+    // (then nothing was done either).
+    const auto fallaDeLaTransaccion = [&] {
+        for (int i = 0; i < errores.Count(); ++i)
+            fallas.append(errores.Item(i));
+        errores.Clear();
+        if (fallas.isEmpty()) {
+            ErrorConexion e;
+            e.Description = QStringLiteral("La transacción no pudo completarse");
+            fallas.append(e);
+        }
+        return false;
+    };
+    bool ok = transaccion.Iniciada() || fallaDeLaTransaccion();
+    ok = ok && ejecuta(cuerpo);
+    ok = ok && (transaccion.Confirmar() || fallaDeLaTransaccion());
 
     if (ok) {
         numeroNativo = 0;
@@ -83,7 +100,8 @@ void GActualizarDatoScript(const QStringList &sentencias, bool &error, long &num
         aviso.clear();
     }
 
-    StepRunner::intenta([] { gConexion.Ejecutar(QStringLiteral("ROLLBACK TRANSACTION")); });
+    // Undone before the log row is written, so that the row stays.
+    transaccion.Deshacer();
     errores.Clear();
     GrabaErrorSQL(lote, NombreEjecutable(), nativo, lineas);
     if (!EsBlanco(aviso) && mostrarMensaje)

@@ -97,3 +97,20 @@ QString ArmaCondicionLista(const QString &campo, const QString &operador, const 
         condicion += conector + campo + QStringLiteral(" is null ");
     return condicion;
 }
+
+QString TextoLiteralLike(const QString &texto)
+{
+    QString patron;
+    patron.reserve(texto.size() + 4);
+    for (const QChar c : texto) {
+        if (c == u'\\' || c == u'%' || c == u'_' || c == u'[')
+            patron += u'\\';
+        patron += c;
+    }
+    return patron;
+}
+
+QString EscapeLike()
+{
+    return QStringLiteral(" ESCAPE '\\'");
+}

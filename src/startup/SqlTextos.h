@@ -38,3 +38,9 @@ void ArmaCamposValores(QString &sql, QVector<CampoValor> &campos, bool limpiar);
 QString ArmaCondicionLista(const QString &campo, const QString &operador, const QStringList &valores,
                            const QString &conector, const QString &comilla, bool incluirNulos,
                            bool soloNoVacios);
+
+// A text as a LIKE pattern that finds it as it stands, the same on SQL Server and on SQLite: "%", "_"
+// and "[" (a class of characters in SQL Server, a plain character in SQLite) are escaped with "\", and
+// so is "\" itself. The condition names that escape: "campo LIKE ?" + EscapeLike().
+QString TextoLiteralLike(const QString &texto);
+QString EscapeLike();

@@ -365,9 +365,10 @@ QString TareaDelPrograma(StepRunner &paso, const QString &nombre)
             QStringLiteral(
                 "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre "
                 "FROM TA_TAREAS with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave "
-                "WHERE TA_TAREAS.USUARIO = ? AND TA_MENU.Proceso LIKE ?"),
+                "WHERE TA_TAREAS.USUARIO = ? AND TA_MENU.Proceso LIKE ?") +
+                EscapeLike(),
             rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
-            {gUsuario, QStringLiteral("%") + nombre + QStringLiteral("%")});
+            {gUsuario, QStringLiteral("%") + TextoLiteralLike(nombre) + QStringLiteral("%")});
         hayFila = !rs.Eof();
     });
     paso([&] {

@@ -4,6 +4,7 @@
 #include "Configuracion.h"
 #include "ErrorSistema.h"
 #include "Globales.h"
+#include "Transaccion.h"
 
 #include <QStringList>
 
@@ -29,19 +30,19 @@ ErrorSistema ErrorDeConexion(const QString &origen)
 void ReemplazaFilas(const QString &origen, const QString &borrado, const SentenciaTablaTrabajo &insercion)
 {
     gConexion.Conexion().Errors.Clear();
-    if (!gConexion.Ejecutar(QStringLiteral("BEGIN TRANSACTION")))
+    Transaccion transaccion(gConexion);
+    if (!transaccion.Iniciada())
         throw ErrorDeConexion(origen);
     auto ejecuta = [&](const QString &sql, const QVariantList &parametros) {
         if (!gConexion.Ejecutar(sql, nullptr, parametros)) {
-            const ErrorSistema e = ErrorDeConexion(origen);
-            gConexion.Ejecutar(QStringLiteral("ROLLBACK TRANSACTION"));
-            gConexion.Conexion().Errors.Clear();
-            throw e;
+            transaccion.Deshacer();
+            throw ErrorDeConexion(origen);
         }
     };
     ejecuta(borrado, {gClaveEstacion});
     ejecuta(insercion.sql, insercion.parametros);
-    ejecuta(QStringLiteral("COMMIT TRANSACTION"), {});
+    if (!transaccion.Confirmar())
+        throw ErrorDeConexion(origen);
 }
 
 // A type setting as the statement compares it: upper case; an empty setting names no type (NULL

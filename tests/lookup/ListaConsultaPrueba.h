@@ -6,6 +6,7 @@
 #include "Lib_FrmCons3.h"
 #include "ModeloConsulta.h"
 #include "TestDatabase.h"
+#include "Transaccion.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -45,7 +46,9 @@ protected:
                         .arg(i, 4, 10, QChar('0'))
                         .arg(filas - 1 - i, 4, 10, QChar('0'));
         }
-        base.ejecutar("BEGIN TRAN\r\n" + lote.join("\r\n") + "\r\nCOMMIT TRAN");
+        Transaccion transaccion(gConexion);
+        base.ejecutar(lote.join("\r\n"));
+        ASSERT_TRUE(transaccion.Confirmar());
     }
 
     // Lets the window read the rest of its rows and take its own order.

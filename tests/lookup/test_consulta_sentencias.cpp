@@ -281,12 +281,19 @@ TEST(ArmaFiltroLista, Patrones)
         bool like;
         QString condicion, valor, caja;
     } casos[] = {
-        {"like", "SELECT A FROM T ", "DESCRIPCION", "mesa roja", true, "DESCRIPCION like ?", "%mesa%roja%",
-         "mesa roja"},
-        {"asterisco", "SELECT A FROM T ", "A", "AB*C", false, "A like ?", "AB%C%", "AB%C"},
-        {"apostrofe", "SELECT A FROM T ", "A", "O'Brien", false, "A like ?", "O'Brien%", "O'Brien"},
+        {"like", "SELECT A FROM T ", "DESCRIPCION", "mesa roja", true, "DESCRIPCION like ? ESCAPE '\\'",
+         "%mesa%roja%", "mesa roja"},
+        {"asterisco", "SELECT A FROM T ", "A", "AB*C", false, "A like ? ESCAPE '\\'", "AB%C%", "AB%C"},
+        {"apostrofe", "SELECT A FROM T ", "A", "O'Brien", false, "A like ? ESCAPE '\\'", "O'Brien%",
+         "O'Brien"},
         {"prefijo_articulos", "SELECT v_ma_articulos.A FROM v_ma_articulos ", "A", "z", false,
-         "v_ma_articulos.A like ?", "z%", "z"},
+         "v_ma_articulos.A like ? ESCAPE '\\'", "z%", "z"},
+        // what LIKE would read as a pattern is looked for as it is typed; only "*" (or the blanks, with
+        // LIKE search) stands for any text
+        {"comodines_escritos", "SELECT A FROM T ", "A", "10%_[a]\\*", false, "A like ? ESCAPE '\\'",
+         "10\\%\\_\\[a]\\\\%%", "10%_[a]\\%"},
+        {"comodines_like", "SELECT A FROM T ", "A", "[x] 5%", true, "A like ? ESCAPE '\\'", "%\\[x]%5\\%%",
+         "[x] 5%"},
     };
     for (const auto &c : casos) {
         const FiltroLista f = ArmaFiltroLista(c.base, c.campo, c.texto, c.like);
@@ -294,9 +301,9 @@ TEST(ArmaFiltroLista, Patrones)
         EXPECT_EQ(f.Condicion.Valor.toStdString(), c.valor.toStdString()) << c.nombre;
         EXPECT_EQ(f.TextoCaja.toStdString(), c.caja.toStdString()) << c.nombre;
     }
-    const CondicionFiltro arbol = ArmaFiltroArbol("ma'x");
-    EXPECT_EQ(arbol.Condicion.toStdString(), "Descripcion LIKE ?");
-    EXPECT_EQ(arbol.Valor.toStdString(), "%ma'x%");
+    const CondicionFiltro arbol = ArmaFiltroArbol("ma'x_1");
+    EXPECT_EQ(arbol.Condicion.toStdString(), "Descripcion LIKE ? ESCAPE '\\'");
+    EXPECT_EQ(arbol.Valor.toStdString(), "%ma'x\\_1%");
 }
 
 TEST(NivelStock, Casos)

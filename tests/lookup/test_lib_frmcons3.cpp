@@ -68,7 +68,7 @@ TEST_F(ListaConsulta, F5ConApostrofeYAsteriscoLuegoSegundoFiltroYNuevaBusqueda)
     w.Cargar();
     QTest::keyClicks(w.CmbSearch(1), "O'B*S");
     QTest::keyClick(w.CmbSearch(1), Qt::Key_F5);
-    EXPECT_TRUE(w.SQL.contains(" where NOMBRE like ? ORDER BY")) << w.SQL.toStdString();
+    EXPECT_TRUE(w.SQL.contains(" where NOMBRE like ? ESCAPE '\\' ORDER BY")) << w.SQL.toStdString();
     EXPECT_EQ(Columna(&w, "NOMBRE"), QStringList{"O'BRIEN LUIS"});
     EXPECT_TRUE(w.CmbSearch(1)->text().isEmpty());
 
@@ -79,7 +79,8 @@ TEST_F(ListaConsulta, F5ConApostrofeYAsteriscoLuegoSegundoFiltroYNuevaBusqueda)
     EXPECT_EQ(Columna(&w, "NOMBRE"), (QStringList{"GOMEZ ANA", "OBRA NORA", "PAZ OSCAR", "PEREZ JUAN"}));
     QTest::keyClicks(w.CmbSearch(2), "5");
     QTest::keyClick(w.CmbSearch(2), Qt::Key_F5);
-    EXPECT_TRUE(w.SQL.contains(" where NOMBRE like ? and DOCUMENTO like ? ")) << w.SQL.toStdString();
+    EXPECT_TRUE(w.SQL.contains(" where NOMBRE like ? ESCAPE '\\' and DOCUMENTO like ? ESCAPE '\\' "))
+        << w.SQL.toStdString();
     EXPECT_EQ(Columna(&w, "NOMBRE"), QStringList{"OBRA NORA"});
     EXPECT_EQ(w.FilaSeleccionada(), 0); // the filtered list opens on its first row
 

@@ -237,11 +237,12 @@ TEST_F(Arbol, BusquedaYFiltro)
     QTest::keyClick(w.CmbSearch, Qt::Key_F5);
     EXPECT_TRUE(w.CmbSearch->text().isEmpty());
     EXPECT_EQ(w.SQL.toStdString(), "SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO  where Descripcion LIKE ? "
-                                   "ORDER BY CODIGO");
+                                   "ESCAPE '\\' ORDER BY CODIGO");
     EXPECT_EQ(Forma(w), QStringList{">2"});
     w.CmbSearch->setText("x");
     QTest::keyClick(w.CmbSearch, Qt::Key_F5);
-    EXPECT_TRUE(w.SQL.contains(" where Descripcion LIKE ? and Descripcion LIKE ? "));
+    EXPECT_TRUE(w.SQL.contains(" where Descripcion LIKE ? ESCAPE '\\' and Descripcion LIKE ? ESCAPE '\\' "))
+        << w.SQL.toStdString();
     EXPECT_EQ(w.CantidadNodos(), 1);
 }
 

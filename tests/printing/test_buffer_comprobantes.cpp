@@ -260,26 +260,69 @@ TEST_F(BufferComprobantesTest, AgregarConservaLasFilasAnterioresAdelante)
               ultimoAnterior + 1);
 }
 
-TEST_F(BufferComprobantesTest, UnaLineaQueFallaSeInformaYLasDemasSeEscriben)
+// The fill is one unit of work: the first step that fails ends it and undoes it whole, wherever it
+// fails. The station's buffer and the document's picture row are the ones the earlier fill left, the
+// failure is returned (the composer shows it and sends nothing) and stays in the failed-SQL log.
+TEST_F(BufferComprobantesTest, UnPasoQueFallaDeshaceElLlenadoEntero)
 {
-    EjecutaEnSqlite(
-        QStringLiteral("CREATE TRIGGER falla_flete BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.COLUMNA2 = "
-                       "'Flete de Toay' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
-    const ResultadoBuffer r = Llena();
-    ASSERT_EQ(r.fallas.size(), 1) << r.Resumen().toStdString();
-    EXPECT_EQ(r.fallas[0].paso, QStringLiteral("Otros conceptos"));
-    EXPECT_EQ(r.fallas[0].comprobante, QStringLiteral("FC 000200000015A"));
-    EXPECT_TRUE(r.fallas[0].descripcion.contains(QStringLiteral("disco lleno"))) << r.Resumen().toStdString();
-    EXPECT_TRUE(r.Resumen().contains(QStringLiteral("Otros conceptos")));
-    EXPECT_EQ(Tipos(), (QStringList{"", "3", "M", "3", "OC", ""}));
-    EXPECT_EQ(Filas()[4].columna2, QStringLiteral("Devolución de envases del cliente habitual"));
-    // the failure is logged with its statement
-    Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("SELECT PROCESO, DESCRIPCION, SQL FROM AUX_ERR"), rs);
-    ASSERT_FALSE(rs.Eof());
-    EXPECT_EQ(rs.Valor(0).toString(), QStringLiteral("GeneraAuxiliarComprobantes"));
-    EXPECT_TRUE(rs.Valor(1).toString().contains(QStringLiteral("disco lleno")));
-    EXPECT_TRUE(rs.Valor(2).toString().startsWith(QStringLiteral("INSERT INTO AUX_MV_CPTE")));
+    ASSERT_TRUE(Llena().Completo());
+    const QVector<Fila> antes = Filas();
+    const QStringList ids = Columna(QStringLiteral("ID"));
+    const double imagenes = Numero(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTEQR"));
+    ASSERT_EQ(imagenes, 1);
+    // A second line of other concepts, written with the first one.
+    Observacion("FC", kFactura, "OC", "Seguro de la carga", 80, 66.1);
+
+    struct Caso {
+        const char *nombre;
+        const char *disparador; // SQLite trigger that makes the step fail
+        const char *paso;       // the step the failure is reported under
+    } casos[] = {
+        {"linea",
+         "CREATE TRIGGER falla BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.COLUMNA2 = 'Flete de Toay' "
+         "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END",
+         "Otros conceptos"},
+        {"pie",
+         "CREATE TRIGGER falla BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.PIEDEPAGINA IS NOT NULL "
+         "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END",
+         "Pie de página"},
+        {"textos",
+         "CREATE TRIGGER falla BEFORE UPDATE ON AUX_MV_CPTE BEGIN SELECT RAISE(ABORT, 'disco lleno'); "
+         "END",
+         "Importe en letras, Encabezado, Forma de pago"},
+        {"imagenes",
+         "CREATE TRIGGER falla BEFORE INSERT ON AUX_MV_CPTEQR BEGIN SELECT RAISE(ABORT, "
+         "'disco lleno'); END",
+         "Imágenes"},
+        {"borrado",
+         "CREATE TRIGGER falla BEFORE DELETE ON AUX_MV_CPTE BEGIN SELECT RAISE(ABORT, 'disco lleno'); "
+         "END",
+         "Borrado del buffer"},
+    };
+    double errores = 0;
+    for (const Caso &c : casos) {
+        EjecutaEnSqlite(QString::fromUtf8(c.disparador));
+        const ResultadoBuffer r = Llena();
+        EjecutaEnSqlite(QStringLiteral("DROP TRIGGER falla"));
+        ASSERT_EQ(r.fallas.size(), 1) << c.nombre << ": " << r.Resumen().toStdString();
+        EXPECT_EQ(r.fallas[0].paso, QString::fromUtf8(c.paso)) << c.nombre;
+        EXPECT_TRUE(r.fallas[0].descripcion.contains(QStringLiteral("disco lleno"))) << c.nombre;
+        EXPECT_TRUE(r.Resumen().contains(QString::fromUtf8(c.paso))) << c.nombre;
+        // nothing of the failed fill stays, nothing of the earlier one is lost
+        EXPECT_EQ(Columna(QStringLiteral("ID")), ids) << c.nombre;
+        EXPECT_EQ(Filas().size(), antes.size()) << c.nombre;
+        EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTEQR")), imagenes) << c.nombre;
+        EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), ++errores) << c.nombre;
+        Recordset rs;
+        gConexion.AbrirRecordset(QStringLiteral("SELECT PROCESO, DESCRIPCION FROM AUX_ERR ORDER BY ID DESC"),
+                                 rs);
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(rs.Valor(0).toString(), QStringLiteral("GeneraAuxiliarComprobantes"));
+        EXPECT_TRUE(rs.Valor(1).toString().contains(QString::fromUtf8(c.paso))) << c.nombre;
+    }
+    // the same fill, with nothing in its way, is whole again
+    ASSERT_TRUE(Llena().Completo());
+    EXPECT_EQ(Tipos(), (QStringList{"", "3", "M", "3", "OC", "OC", "OC", ""}));
 }
 
 TEST_F(BufferComprobantesTest, BloqueDeTituloSegunLasLineasPorSeccion)
@@ -546,6 +589,50 @@ TEST_F(SeleccionTest, CadaModoEligeSusComprobantes)
         EXPECT_EQ(r.documentos, c.esperados.size()) << c.nombre;
     }
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM MV_CPTE")), 6);
+}
+
+// A list longer than the 2,100 parameters SQL Server takes in one statement is read in parts: every
+// listed document is found wherever it stands in the list, once, and a repeated one is read once.
+TEST_F(SeleccionTest, UnaListaLargaSeLeePorPartes)
+{
+    const qlonglong fc16 = Id("FC", "000200000016A"), fc18 = Id("FC", "000200000018A"),
+                    nc19 = Id("NC", "000200000019A");
+    QStringList ids, numeros;
+    for (int i = 0; i < 2500; ++i) {
+        ids << QString::number(100000 + i);
+        numeros << QStringLiteral("'0009%1A'").arg(i, 8, 10, QLatin1Char('0'));
+    }
+    ids[0] = QString::number(fc16);
+    ids[1500] = QString::number(fc18);
+    ids[2499] = QString::number(nc19);
+    ids << QString::number(fc18);
+    numeros[1200] = QStringLiteral("'000200000018A'");
+    numeros[2450] = QStringLiteral("'000200000016A'");
+    const struct {
+        const char *nombre;
+        QString tc, listaIds, listaCptes;
+        QStringList esperados;
+        QString tcFinal;
+    } casos[] = {
+        {"ids del tipo", "FC", ids.join(u','), {}, {"FC 000200000016A/0", "FC 000200000018A/0"}, "FC"},
+        // the caller gets the type of the first listed document
+        {"ids de todo tipo",
+         "Todo",
+         ids.join(QStringLiteral(", ")),
+         {},
+         {"FC 000200000016A/0", "FC 000200000018A/0", "NC 000200000019A/0"},
+         "FC"},
+        {"números", "FC", {}, numeros.join(u','), {"FC 000200000016A/0", "FC 000200000018A/0"}, "FC"},
+    };
+    for (const auto &c : casos) {
+        QString tc = c.tc;
+        const ResultadoBuffer r = GeneraAuxiliarComprobantes(tc, {}, {}, {}, {}, 3, {}, {}, {}, {},
+                                                             c.listaIds, c.listaCptes, {}, false, kCaja);
+        EXPECT_TRUE(r.Completo()) << c.nombre << ": " << r.Resumen().toStdString();
+        EXPECT_EQ(Seleccionados(), c.esperados) << c.nombre;
+        EXPECT_EQ(r.documentos, c.esperados.size()) << c.nombre;
+        EXPECT_EQ(tc, c.tcFinal) << c.nombre;
+    }
 }
 
 TEST_F(SeleccionTest, UnaListaMalFormadaSeInforma)

@@ -11,6 +11,7 @@
 #include "Globales.h"
 #include "ImpresionPrueba.h"
 #include "PdfTexto.h"
+#include "Transaccion.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -170,6 +171,52 @@ TEST_F(DocumentosEnteros, UnaFacturaLargaSeLeeEntera)
             linea.contains(QStringLiteral("Revisión"))) {
             EXPECT_FALSE(linea.contains(cero)) << linea.toStdString();
         }
+    }
+}
+
+// A document of more lines than SQL Server takes parameters in one statement fills in groups under
+// that limit, one unit of work, and prints every line in its order.
+TEST_F(DocumentosEnteros, UnaFacturaDeMasDe2100LineasSeLlenaYSeImprime)
+{
+    constexpr int kLineas = 2150;
+    const QString modelo = Id("FC", "c.LETRA = 'A'");
+    ASSERT_FALSE(modelo.isEmpty());
+    const QString id = modelo.left(4) + QStringLiteral("00009002A");
+    Ejecuta(QStringLiteral(
+                "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
+                "DOMICILIO, LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, NETO, IVA, IMPORTE, SALDO, UNEGOCIO, "
+                "USUARIO) SELECT TC, ?, SUCURSAL, '00009002', LETRA, FECHA, CUENTA, NOMBRE, DOMICILIO, "
+                "LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, NETO, IVA, IMPORTE, SALDO, UNEGOCIO, USUARIO "
+                "FROM MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
+            {id, modelo});
+    {
+        Transaccion carga(gConexion);
+        ASSERT_TRUE(carga.Iniciada());
+        for (int i = 1; i <= kLineas; ++i)
+            Ejecuta(
+                QStringLiteral("INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, RENGLON, IDARTICULO, "
+                               "DESCRIPCION, IDUNIDAD, CANTIDAD, PRECIO, IMPORTE_S_IVA, IMPORTE, TASAIVA, "
+                               "IVA) VALUES ('FC', ?, ?, 'MRVT', ?, 'KG', 1, 100, 100, 100, 21, 0)"),
+                {id, i, QStringLiteral("Renglon %1 de la carga").arg(i, 4, 10, QLatin1Char('0'))});
+        ASSERT_TRUE(carga.Confirmar());
+    }
+
+    QString tc = QStringLiteral("FC");
+    const ResultadoBuffer b = GeneraAuxiliarComprobante(tc, id);
+    ASSERT_TRUE(b.Completo()) << b.Resumen().toStdString();
+    Recordset rs;
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ? AND TIPO = 'IN'"), rs, 0, 1,
+        {id});
+    EXPECT_EQ(rs.Valor(0).toInt(), kLineas);
+
+    const QString leido = TextoDePdf(ImprimeEnPdf(tc, id, QStringLiteral("factura_larga")));
+    ASSERT_FALSE(leido.isEmpty());
+    qsizetype desde = 0;
+    for (int i = 1; i <= kLineas; ++i) {
+        desde =
+            leido.indexOf(QStringLiteral("Renglon %1 de la carga").arg(i, 4, 10, QLatin1Char('0')), desde);
+        ASSERT_GE(desde, 0) << "renglón " << i;
     }
 }
 

@@ -164,20 +164,23 @@ TEST_F(ImagenesTest, SinCotizacionSeInformaYNoHayCodigo)
     EXPECT_TRUE(
         r.fallas[0].descripcion.contains(QStringLiteral("No hay cotización de la moneda 2 del 04/05/26")))
         << r.Resumen().toStdString();
+    // The failed step ends the fill and undoes it: no picture row, no code.
     const FilaImagenes i = Imagenes();
+    EXPECT_EQ(i.filas, 0);
     EXPECT_TRUE(i.qr.isEmpty());
-    EXPECT_TRUE(i.organismo.isEmpty());
-    EXPECT_EQ(i.empresa, logo); // the company logo is still there
 }
 
-// An amount past fifteen whole digits cannot be written exactly into the QR data: the document goes
-// without its code and the reason is told, rather than a code with a wrong amount.
+// An amount past fifteen whole digits cannot be written exactly (into the amount in words, nor into the
+// QR data): the reason is told and nothing is prepared, rather than a code with a wrong amount.
 TEST_F(ImagenesTest, ImporteDemasiadoGrandeSeInformaYNoHayCodigo)
 {
     base.ejecutar(QStringLiteral("UPDATE MV_CPTE SET IMPORTE = 1234567890123456789012345.67"));
     const ResultadoBuffer r = Llena();
-    EXPECT_TRUE(r.Resumen().contains(QStringLiteral("no cabe en el código QR"))) << r.Resumen().toStdString();
-    EXPECT_TRUE(Imagenes().qr.isEmpty()) << Json(LeeQr(Imagenes().qr)).toStdString();
+    // The amount in words, written before the pictures, is the first step that cannot take it: the fill
+    // stops there, undone, with the reason.
+    ASSERT_EQ(r.fallas.size(), 1) << r.Resumen().toStdString();
+    EXPECT_TRUE(r.Resumen().contains(QStringLiteral("no es un importe"))) << r.Resumen().toStdString();
+    EXPECT_EQ(Imagenes().filas, 0);
 }
 
 TEST_F(ImagenesTest, LogoDelOrganismoPorLaFechaDelComprobante)
@@ -223,7 +226,7 @@ TEST_F(ImagenesTest, UnLogoDelOrganismoQueFaltaSeInforma)
     const ResultadoBuffer r = Llena();
     ASSERT_EQ(r.fallas.size(), 1);
     EXPECT_TRUE(r.fallas[0].descripcion.contains(QStringLiteral("ARCA.PNG"))) << r.Resumen().toStdString();
-    EXPECT_FALSE(Imagenes().qr.isEmpty());
+    EXPECT_EQ(Imagenes().filas, 0); // the fill is undone whole
 }
 
 TEST_F(ImagenesTest, UnaFilaPorComprobanteLaDeLaUltimaEstacion)

@@ -258,9 +258,9 @@ TEST_F(LineasTest, UnaTareaSinMinutosSeInforma)
     const ResultadoBuffer r = Llena("OT", "000100000007X");
     ASSERT_EQ(r.fallas.size(), 1) << r.Resumen().toStdString();
     EXPECT_EQ(r.fallas[0].paso, QStringLiteral("Tareas"));
-    const QVector<Fila> tareas = DeTipo("TA");
-    ASSERT_EQ(tareas.size(), 1);
-    EXPECT_EQ(tareas[0].c2, QStringLiteral("Con tiempo"));
+    // The fill ends there and is undone whole: no task of the document is printed half.
+    EXPECT_TRUE(DeTipo("TA").isEmpty());
+    EXPECT_TRUE(Tipos().isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -373,47 +373,84 @@ TEST_F(Recibos, UnaCuentaLimitaLosOtrosComprobantesAplicados)
     EXPECT_EQ(notas, 2);
 }
 
-// A failing step is reported: Ignore leaves that row out and goes on, Retry runs it again without
-// counting twice, Abort gives the buffer back as it was and appends no formula.
-TEST_F(Recibos, PasoQueFallaSeInformaYSeReintentaIgnoraOAnula)
+// The preparation is one unit of work. A failing step, wherever it fails, ends it and undoes it whole
+// before the operator is told once, offered Retry or Cancel: Cancel leaves the station's earlier rows
+// and the caller's formulas as they were; Retry prepares the whole document again, counting nothing
+// twice.
+TEST_F(Recibos, PasoQueFallaDeshaceLaPreparacionYSeInforma)
 {
     QStringList formulas;
     ASSERT_TRUE(Prepara("PG", kOrden, "P0001", formulas, 1, -1).Completo());
     const std::vector<FilaRecibo> antes = Filas();
-    base.ejecutar(QStringLiteral("DROP VIEW V_TA_BANCOS"));
 
-    {
-        ScopedScriptedDialogs d;
-        d.answers = {Respuesta::Abortar};
-        formulas = QStringList{QStringLiteral("x")};
-        const ResultadoRecibo r = Prepara("CB", kRecibo, "C0001", formulas, 2, 10);
-        EXPECT_TRUE(r.abandonado);
-        ASSERT_EQ(d.shown.size(), 1u);
-        EXPECT_TRUE(d.lastText().contains(QStringLiteral("V_TA_BANCOS"))) << d.lastText().toStdString();
-        EXPECT_EQ(formulas, QStringList{QStringLiteral("x")});
-        EXPECT_EQ(Filas().size(), antes.size());
-    }
-    {
-        ScopedScriptedDialogs d;
-        d.answers = {Respuesta::Ignorar, Respuesta::Ignorar, Respuesta::Ignorar};
-        const ResultadoRecibo r = Prepara("CB", kRecibo, "C0001", formulas, 1, 10);
-        EXPECT_FALSE(r.abandonado);
-        EXPECT_EQ(r.pasosFallidos, 3); // the two cheques and the transfer
-        EXPECT_EQ(d.shown.size(), 3u);
-        EXPECT_EQ(Formula(formulas, "Prm_ImporteMP"), "44.700,00");
-        EXPECT_EQ(Filas().size(), 10u);
-    }
-    {
-        ScopedScriptedDialogs d;
-        d.answers = {Respuesta::Reintentar};
-        d.onShow = [&](const ScriptedDialogs::Shown &) {
-            base.ejecutar(QStringLiteral("CREATE VIEW V_TA_BANCOS AS SELECT * FROM TA_BANCOS"));
+    struct Caso {
+        const char *nombre;
+        const char *rompe; // through the data layer
+        const char *arregla;
+        const char *disparador; // or a SQLite trigger, dropped to mend it
+        const char *nombra;     // what the message names
+    } casos[] = {
+        {"lectura_del_banco", "DROP VIEW V_TA_BANCOS", "CREATE VIEW V_TA_BANCOS AS SELECT * FROM TA_BANCOS",
+         nullptr, "V_TA_BANCOS"},
+        {"fila_del_cruce", nullptr, nullptr,
+         "CREATE TRIGGER falla BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.COLUMNA4 = 'Valores a Depositar' "
+         "BEGIN SELECT "
+         "RAISE(ABORT, 'disco lleno'); END",
+         "disco lleno"},
+        {"copias", nullptr, nullptr,
+         "CREATE TRIGGER falla BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.TIPO = '2' BEGIN SELECT RAISE(ABORT, "
+         "'disco lleno'); END",
+         "disco lleno"},
+        {"filas_en_blanco", nullptr, nullptr,
+         "CREATE TRIGGER falla BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.COLUMNA4 = '  ' BEGIN SELECT "
+         "RAISE(ABORT, 'disco lleno'); END",
+         "disco lleno"},
+    };
+    for (const Caso &c : casos) {
+        const auto rompe = [&] {
+            if (c.rompe)
+                base.ejecutar(QString::fromUtf8(c.rompe));
+            else
+                EjecutaEnSqlite(QString::fromUtf8(c.disparador));
         };
-        const ResultadoRecibo r = Prepara("CB", kRecibo, "C0001", formulas, 1, 10);
-        EXPECT_TRUE(r.Completo());
-        EXPECT_EQ(d.shown.size(), 1u);
-        EXPECT_EQ(Formula(formulas, "Prm_ImporteMP"), "54.700,00");
-        EXPECT_EQ(Filas().at(1).Col(6), "7-NACION");
+        const auto arregla = [&] {
+            if (c.arregla)
+                base.ejecutar(QString::fromUtf8(c.arregla));
+            else
+                EjecutaEnSqlite(QStringLiteral("DROP TRIGGER falla"));
+        };
+        rompe();
+        {
+            ScopedScriptedDialogs d;
+            d.answers = {Respuesta::Cancelar};
+            formulas = QStringList{QStringLiteral("x")};
+            const ResultadoRecibo r = Prepara("CB", kRecibo, "C0001", formulas, 2, 10);
+            EXPECT_TRUE(r.abandonado) << c.nombre;
+            EXPECT_FALSE(r.Completo()) << c.nombre;
+            ASSERT_EQ(d.shown.size(), 1u) << c.nombre;
+            EXPECT_TRUE(d.lastText().contains(QString::fromUtf8(c.nombra))) << d.lastText().toStdString();
+            EXPECT_EQ(d.shown[0].buttons, Botones::ReintentarCancelar + Botones::IconoCritico) << c.nombre;
+            EXPECT_EQ(formulas, QStringList{QStringLiteral("x")}) << c.nombre;
+            const std::vector<FilaRecibo> despues = Filas();
+            ASSERT_EQ(despues.size(), antes.size()) << c.nombre;
+            for (size_t i = 0; i < antes.size(); ++i)
+                EXPECT_EQ(despues[i].columnas, antes[i].columnas) << c.nombre << " fila " << i + 1;
+        }
+        {
+            // Retry after the cause is mended: the whole document, once.
+            ScopedScriptedDialogs d;
+            d.answers = {Respuesta::Reintentar};
+            d.onShow = [&](const ScriptedDialogs::Shown &) { arregla(); };
+            formulas.clear();
+            const ResultadoRecibo r = Prepara("CB", kRecibo, "C0001", formulas, 2, 10);
+            EXPECT_TRUE(r.Completo()) << c.nombre;
+            EXPECT_EQ(d.shown.size(), 1u) << c.nombre;
+            EXPECT_EQ(Formula(formulas, "Prm_ImporteMP"), "54.700,00") << c.nombre;
+            EXPECT_EQ(formulas.size(), 13) << c.nombre;
+            EXPECT_EQ(Filas().size(), 20u) << c.nombre;
+            EXPECT_EQ(Filas().at(1).Col(6), "7-NACION") << c.nombre;
+        }
+        ASSERT_TRUE(Prepara("PG", kOrden, "P0001", formulas, 1, -1).Completo());
     }
 }
 

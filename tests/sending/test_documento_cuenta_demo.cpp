@@ -186,8 +186,8 @@ TEST_F(DocumentoDeCuenta, OrdenDePagoDeLaDemoConSusCertificados)
 }
 
 // A receipt whose preparation fails at a step (its applied documents' balances cannot be read) is not
-// sent, whether the operator ignores the failures or aborts: the send says why, nothing leaves, no
-// file stays and no send is logged.
+// sent: the preparation is undone and told once (Retry or Cancel), the send says why, nothing leaves,
+// no file stays and no send is logged.
 TEST_F(DocumentoDeCuenta, ReciboIncompletoNoSeEnvia)
 {
     ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
@@ -202,15 +202,16 @@ TEST_F(DocumentoDeCuenta, ReciboIncompletoNoSeEnvia)
     ejecutar(QStringLiteral("INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION, ASUNTO) "
                             "VALUES ('CB', 0, 1, 'Recibo')"));
     ejecutar(QStringLiteral("DROP VIEW VE_SALDOAPLICACION"));
-    for (const int respuesta : {Respuesta::Ignorar, Respuesta::Abortar}) {
+    // Any answer but Retry leaves it (a box closed otherwise answers as Cancel would).
+    for (const int respuesta : {Respuesta::Cancelar, Respuesta::Abortar}) {
         SCOPED_TRACE(respuesta);
         ScopedScriptedDialogs dlg;
         dlg.answers.assign(40, respuesta);
         QString cuenta = cuentaRecibo, tc = QStringLiteral("CB");
         EXPECT_EQ(verifica(cuenta, tc, id, false, false, QStringLiteral("cliente@destino.test")),
                   DesenlaceDocumento::Detenido);
-        ASSERT_GE(dlg.shown.size(), 2u);
-        EXPECT_EQ(dlg.shown.front().buttons & 0x7, Botones::AbortarReintentarIgnorar);
+        ASSERT_EQ(dlg.shown.size(), 2u);
+        EXPECT_EQ(dlg.shown.front().buttons & 0x7, Botones::ReintentarCancelar);
         EXPECT_EQ(dlg.lastText(),
                   QStringLiteral("El comprobante CB ") + id +
                       QStringLiteral(" no se envía: no se pudieron preparar todas sus líneas."));

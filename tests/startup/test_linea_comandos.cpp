@@ -145,7 +145,9 @@ TEST(LineaComandoProtegida, ElProcesoNoMuestraLaClave)
         const QString deQt = QString::fromLocal8Bit(hijo.readLine()).chopped(1);
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(hijo.processId()));
         ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
-        const QByteArray visible = cmdline.readAll();
+        // The arguments only: the program's own path may hold any text (a folder named "...limits").
+        QByteArray visible = cmdline.readAll();
+        visible = visible.mid(visible.indexOf('\0') + 1);
         hijo.closeWriteChannel();
         hijo.waitForFinished();
 

@@ -1,11 +1,13 @@
 #include "SqlBuilders.h"
 
+#include "ChequeoDialecto.h"
 #include "ConexionDatos.h"
 #include "Dialogos.h"
 #include "DialogosPrueba.h"
 #include "EntornoServicios.h"
 #include "Globales.h"
 #include "TestDatabase.h"
+#include "Transaccion.h"
 
 #include <gtest/gtest.h>
 
@@ -166,8 +168,13 @@ TEST_F(Script, UnScriptBuenoSeConfirma)
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE DESCRIPCION = 'O''Brien'")), 1);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), 0);
     EXPECT_TRUE(dialogos.shown.empty());
-    // The work is committed: a later rollback cannot take it back.
-    gConexion.Ejecutar(QStringLiteral("ROLLBACK TRANSACTION"));
+    // The work is committed and no unit is left open: a later unit undone cannot take it back.
+    EXPECT_FALSE(Transaccion::Abierta(gConexion));
+    {
+        Transaccion despues(gConexion);
+        ASSERT_TRUE(despues.Iniciada());
+        despues.Deshacer();
+    }
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE CODIGO IN ('A1','B1')")), 2);
 }
 
@@ -208,6 +215,31 @@ TEST_F(Script, UnaSegundaSentenciaQueFallaNoDejaNada)
     GActualizarDatoScript({kInsertB}, otra, nativo, false, false, script, mensaje, true);
     EXPECT_FALSE(otra);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE CODIGO = 'B1'")), 1);
+}
+
+// A script run while another unit is open on the connection (a fill that would call it, say) does not
+// nest: it runs nothing and is told and logged like any failed script, and the outer unit keeps its
+// work and commits it. On SQL Server its BEGIN would have nested, and its ROLLBACK undone the outer
+// work as well.
+TEST_F(Script, DentroDeOtraUnidadNoSeAnida)
+{
+    ChequeoDialecto::SinRegistro sinRegistro; // nested on purpose
+    Transaccion externa(gConexion);
+    ASSERT_TRUE(externa.Iniciada());
+    ASSERT_TRUE(gConexion.Ejecutar(kInsertB));
+    bool error = false;
+    long nativo = -1;
+    QString script, mensaje;
+    GActualizarDatoScript({kInsertA}, error, nativo, false, false, script, mensaje, true);
+    EXPECT_TRUE(error);
+    EXPECT_TRUE(mensaje.contains(QStringLiteral("Ya hay una transacción abierta"))) << mensaje.toStdString();
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].title, QStringLiteral("Aviso al Operador!"));
+    EXPECT_TRUE(Transaccion::Abierta(gConexion));
+    ASSERT_TRUE(externa.Confirmar());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE CODIGO = 'B1'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM TA_CPTE WHERE CODIGO = 'A1'")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), 1);
 }
 
 TEST_F(Script, AvisoDeClaveDuplicadaDejaSoloLaDescripcion)

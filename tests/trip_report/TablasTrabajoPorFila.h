@@ -10,6 +10,7 @@
 #include "Globales.h"
 #include "Moneda.h"
 #include "TablasTrabajo.h"
+#include "Transaccion.h"
 #include "Utilidades.h"
 
 #include <QDate>
@@ -83,20 +84,25 @@ inline Moneda Monto(const QVariant &v)
 inline void ReemplazaFilas(const QString &borrado, const QString &insercion,
                            const QVector<QVariantList> &filas)
 {
-    auto ejecuta = [&](const QString &sql, const QVariantList &parametros) {
-        if (!gConexion.Ejecutar(sql, nullptr, parametros)) {
-            const QString motivo = gConexion.Conexion().Errors.Count() > 0
-                                       ? gConexion.Conexion().Errors.Item(0).Description
-                                       : QString();
-            gConexion.Ejecutar(QStringLiteral("ROLLBACK TRANSACTION"));
-            throw ErrorSistema(-1, motivo, QStringLiteral("PorFila"));
-        }
+    Transaccion transaccion(gConexion);
+    auto falla = [&] {
+        const QString motivo = gConexion.Conexion().Errors.Count() > 0
+                                   ? gConexion.Conexion().Errors.Item(0).Description
+                                   : QString();
+        transaccion.Deshacer();
+        throw ErrorSistema(-1, motivo, QStringLiteral("PorFila"));
     };
-    ejecuta(QStringLiteral("BEGIN TRANSACTION"), {});
+    auto ejecuta = [&](const QString &sql, const QVariantList &parametros) {
+        if (!gConexion.Ejecutar(sql, nullptr, parametros))
+            falla();
+    };
+    if (!transaccion.Iniciada())
+        falla();
     ejecuta(borrado, {gClaveEstacion});
     for (const QVariantList &fila : filas)
         ejecuta(insercion, fila);
-    ejecuta(QStringLiteral("COMMIT TRANSACTION"), {});
+    if (!transaccion.Confirmar())
+        falla();
 }
 
 inline QString Marcadores(int cantidad)

@@ -48,8 +48,9 @@ std::optional<QString> TextosSqlite::ParaSqlite(const QString &sql, FalloMotor *
         e = &m_textos.ultimo();
     }
     QString motivo;
-    if (!ChequeoDialecto::AdmitirBuscado(sql, e->hallazgo, &motivo)) {
-        *fallo = FalloDialecto(motivo);
+    long nativo = 102;
+    if (!ChequeoDialecto::AdmitirBuscado(sql, e->hallazgo, &motivo, &nativo)) {
+        *fallo = FalloDialecto(motivo, nativo);
         return std::nullopt;
     }
     if (!e->texto)

@@ -1,6 +1,7 @@
 #include "ChequeoDialecto.h"
 
 #include "ArchivoAtomico.h"
+#include "LimitesSqlServer.h"
 #include "SqlDialect.h"
 
 #include <QCoreApplication>
@@ -388,6 +389,7 @@ const Indice &Tabla()
 struct Estado {
     QMutex mutex;
     QSet<QString> registradas;
+    QSet<QString> faltas;
     QSet<QString> avisadas;
     QString archivo;
     bool registrar = false;
@@ -408,7 +410,27 @@ std::atomic<int> &ModoGuardado()
 }
 
 thread_local int tSinRegistro = 0;
+thread_local int tDeLaTransaccion = 0;
 thread_local Escucha *tEscucha = nullptr;
+
+// Beside the statement list, the rules broken that the texts do not show.
+QString ArchivoDeFaltas(const QString &archivo)
+{
+    return archivo.left(archivo.size() - 4) + QStringLiteral(".faltas");
+}
+
+void Grabar(const QString &archivo, const QSet<QString> &textos)
+{
+    QStringList lineas;
+    for (const QString &s : textos)
+        lineas << LineaRegistro(s);
+    lineas.sort();
+    QString error;
+    QDir().mkpath(QFileInfo(archivo).absolutePath());
+    if (!GrabaArchivoAtomico(archivo, (lineas.join(u'\n') + u'\n').toUtf8(), &error))
+        fprintf(stderr, "No se pudo grabar la lista de instrucciones %s: %s\n", qPrintable(archivo),
+                qPrintable(error));
+}
 
 QString ArchivoDelProceso()
 {
@@ -422,20 +444,15 @@ QString ArchivoDelProceso()
 
 Estado::~Estado()
 {
-    if (!registrar || registradas.isEmpty())
+    if (!registrar)
         return;
-    QStringList lineas;
-    for (const QString &s : std::as_const(registradas))
-        lineas << LineaRegistro(s);
-    lineas.sort();
-    QString error;
-    QDir().mkpath(QFileInfo(archivo).absolutePath());
-    if (!GrabaArchivoAtomico(archivo, (lineas.join(u'\n') + u'\n').toUtf8(), &error))
-        fprintf(stderr, "No se pudo grabar la lista de instrucciones %s: %s\n", qPrintable(archivo),
-                qPrintable(error));
+    if (!registradas.isEmpty())
+        Grabar(archivo, registradas);
+    if (!faltas.isEmpty())
+        Grabar(ArchivoDeFaltas(archivo), faltas);
 }
 
-void Registrar(const QString &sql)
+bool RegistroActivo()
 {
     static const bool activo = [] {
         Estado &e = Global();
@@ -444,11 +461,27 @@ void Registrar(const QString &sql)
         e.registrar = !e.archivo.isEmpty();
         return e.registrar;
     }();
-    if (!activo || tSinRegistro > 0)
+    return activo && tSinRegistro == 0;
+}
+
+void Registrar(const QString &sql)
+{
+    if (!RegistroActivo())
         return;
     Estado &e = Global();
     QMutexLocker l(&e.mutex);
     e.registradas.insert(sql);
+}
+
+// Warns once per text, as production logs a construct it lets run.
+void Avisar(const QString &sql, const QString &texto)
+{
+    Estado &e = Global();
+    QMutexLocker l(&e.mutex);
+    if (!e.avisadas.contains(sql)) {
+        e.avisadas.insert(sql);
+        qCWarning(lcDialecto).noquote() << texto;
+    }
 }
 
 } // namespace
@@ -473,11 +506,15 @@ std::optional<Hallazgo> Buscar(const QString &sql)
             if (CoincidePatron(f, i, *e.c, e.partes) && (!e.c->condicion || e.c->condicion(f, i)))
                 return hallado(*e.c);
     }
-    return std::nullopt;
+    return BuscarLimite(f.t);
 }
 
 QString Descripcion(const Hallazgo &h, const QString &sql)
 {
+    if (!h.deSqlite)
+        return QStringLiteral("SQL Server rechaza la instrucción (error %1): lleva %2 (en su lugar: %3): %4")
+            .arg(h.nativo)
+            .arg(h.construccion, h.enTsql, sql.simplified());
     return QStringLiteral(
                "La instrucción usa %1, propio de SQLite, que SQL Server no acepta (en su lugar: %2): %3")
         .arg(h.construccion, h.enTsql, sql.simplified());
@@ -502,31 +539,84 @@ void FijarModo(Modo modo)
     ModoGuardado().store(int(modo));
 }
 
-bool Admitir(const QString &sql, QString *motivo)
+bool Admitir(const QString &sql, QString *motivo, long *nativo)
 {
-    return AdmitirBuscado(sql, Buscar(sql), motivo);
+    return AdmitirBuscado(sql, Buscar(sql), motivo, nativo);
 }
 
-bool AdmitirBuscado(const QString &sql, const std::optional<Hallazgo> &h, QString *motivo)
+bool AdmitirBuscado(const QString &sql, const std::optional<Hallazgo> &h, QString *motivo, long *nativo)
 {
     Registrar(sql);
     if (tEscucha)
         tEscucha->m_textos << sql;
-    if (!h)
+    QString texto;
+    if (h) {
+        texto = Descripcion(*h, sql);
+        if (nativo)
+            *nativo = h->nativo;
+    } else if (tDeLaTransaccion == 0 && EsDeTransaccion(sql)) {
+        // SQL Server would run it, nested inside whatever unit is open: the refusal is ours, so the one
+        // helper keeps count of the units on each connection.
+        texto = QStringLiteral("La instrucción abre, confirma o deshace una transacción por su cuenta; "
+                               "las transacciones pasan por Transaccion, una a la vez en cada conexión: %1")
+                    .arg(sql.simplified());
+        RegistrarFalta(texto);
+        if (nativo)
+            *nativo = 0;
+        if (ModoActual() != Modo::Estricto)
+            return true;
+        if (motivo)
+            *motivo = texto;
+        return false;
+    } else {
         return true;
-    const QString texto = Descripcion(*h, sql);
+    }
     if (ModoActual() == Modo::Estricto) {
         if (motivo)
             *motivo = texto;
         return false;
     }
+    Avisar(sql, texto);
+    return true;
+}
+
+bool EsDeTransaccion(const QString &sql)
+{
+    // Most texts name none of the words: they are not read token by token.
+    if (!sql.contains(QLatin1String("TRAN"), Qt::CaseInsensitive) &&
+        !sql.contains(QLatin1String("COMMIT"), Qt::CaseInsensitive) &&
+        !sql.contains(QLatin1String("ROLLBACK"), Qt::CaseInsensitive))
+        return false;
+    const Fichas f = Significativas(sql);
+    for (int i = 0; i < f.t.size(); ++i) {
+        if (EsPalabra(f, i, "COMMIT") || EsPalabra(f, i, "ROLLBACK"))
+            return true;
+        if ((EsPalabra(f, i, "BEGIN") || EsPalabra(f, i, "SAVE")) &&
+            (EsPalabra(f, i + 1, "TRAN") || EsPalabra(f, i + 1, "TRANSACTION") ||
+             EsPalabra(f, i + 1, "DISTRIBUTED")))
+            return true;
+    }
+    return false;
+}
+
+DeLaTransaccion::DeLaTransaccion()
+{
+    ++tDeLaTransaccion;
+}
+
+DeLaTransaccion::~DeLaTransaccion()
+{
+    --tDeLaTransaccion;
+}
+
+void RegistrarFalta(const QString &descripcion)
+{
+    Avisar(descripcion, descripcion);
+    if (!RegistroActivo())
+        return;
     Estado &e = Global();
     QMutexLocker l(&e.mutex);
-    if (!e.avisadas.contains(sql)) {
-        e.avisadas.insert(sql);
-        qCWarning(lcDialecto).noquote() << texto;
-    }
-    return true;
+    e.faltas.insert(descripcion);
 }
 
 QString ArchivoRegistro()
@@ -558,11 +648,14 @@ QString TextoDeLinea(const QString &linea)
     return s;
 }
 
-QStringList LeerRegistro(const QString &carpeta)
+namespace
+{
+
+QStringList LeerLineas(const QString &carpeta, const QString &filtro)
 {
     QStringList textos;
     const QDir dir(carpeta);
-    for (const QString &nombre : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+    for (const QString &nombre : dir.entryList({filtro}, QDir::Files, QDir::Name)) {
         QFile f(dir.filePath(nombre));
         if (!f.open(QIODevice::ReadOnly))
             continue;
@@ -571,6 +664,18 @@ QStringList LeerRegistro(const QString &carpeta)
     }
     textos.removeDuplicates();
     return textos;
+}
+
+} // namespace
+
+QStringList LeerRegistro(const QString &carpeta)
+{
+    return LeerLineas(carpeta, QStringLiteral("*.sql"));
+}
+
+QStringList LeerFaltas(const QString &carpeta)
+{
+    return LeerLineas(carpeta, QStringLiteral("*.faltas"));
 }
 
 SinRegistro::SinRegistro()

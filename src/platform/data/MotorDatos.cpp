@@ -60,12 +60,12 @@ bool MotorDatos::loteEntero(const QStringList &) const
     return false;
 }
 
-FalloMotor FalloDialecto(const QString &motivo)
+FalloMotor FalloDialecto(const QString &motivo, long nativo)
 {
-    // As SQL Server would answer the statement: refused while parsing, nothing ran.
+    // As SQL Server would answer the statement: refused before it ran, nothing done.
     FalloMotor f;
     f.numero = ErroresNativos::kErrorProveedor;
-    f.nativo = 102;
+    f.nativo = nativo;
     f.descripcion = motivo;
     return f;
 }
@@ -73,8 +73,9 @@ FalloMotor FalloDialecto(const QString &motivo)
 std::optional<QString> TextoParaSqlite(const QString &sql, FalloMotor *fallo)
 {
     QString motivo;
-    if (!ChequeoDialecto::Admitir(sql, &motivo)) {
-        *fallo = FalloDialecto(motivo);
+    long nativo = 102;
+    if (!ChequeoDialecto::Admitir(sql, &motivo, &nativo)) {
+        *fallo = FalloDialecto(motivo, nativo);
         return std::nullopt;
     }
     return SqlDialect::ASqlite(sql);

@@ -129,8 +129,9 @@ protected:
 // What both SQLite targets do with a statement: the dialect check (ChequeoDialecto), then the
 // rewrite to SQLite's dialect. None, with *fallo, when the check refuses it.
 std::optional<QString> TextoParaSqlite(const QString &sql, FalloMotor *fallo);
-// The failure of a statement the dialect check refused, with the check's reason.
-FalloMotor FalloDialecto(const QString &motivo);
+// The failure of a statement the dialect check refused, with the check's reason and the number SQL
+// Server gives the same refusal (102 for a construct it cannot parse).
+FalloMotor FalloDialecto(const QString &motivo, long nativo = 102);
 
 // What an open recordset needs of its connection for AddNew, Update and Delete: the engine of the
 // moment (null once closed) and the error list a failure goes to.

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -50,6 +51,75 @@ QString resolverCampo(const ReportLayout &layout, const FieldChecker &checker, c
     // A column whose name holds a blank is written between brackets, as the query dialect quotes it.
     return alias + QLatin1Char('.') +
            (columna.contains(QLatin1Char(' ')) ? QLatin1Char('[') + columna + QLatin1Char(']') : columna);
+}
+
+// The items of a comma-separated sort list, at its top-level commas (none inside parentheses,
+// brackets or literals).
+QStringList ElementosDeOrden(const QString &lista)
+{
+    QStringList elementos;
+    int nivel = 0;
+    QChar cierre;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const QChar c = lista.at(i);
+        if (!cierre.isNull()) {
+            if (c == cierre)
+                cierre = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            cierre = c;
+        } else if (c == u'[') {
+            cierre = u']';
+        } else if (c == u'(') {
+            ++nivel;
+        } else if (c == u')') {
+            --nivel;
+        } else if (c == u',' && nivel == 0) {
+            elementos << lista.mid(inicio, i - inicio).trimmed();
+            inicio = i + 1;
+        }
+    }
+    elementos << lista.mid(inicio).trimmed();
+    elementos.removeAll(QString());
+    return elementos;
+}
+
+// What a sort item sorts by, as two items are compared: without its direction, brackets, blanks or
+// case, and a table named by its own name named by the layout's alias, so that the caller's
+// {Aux_Mv_Cpte.ID} and the layout's a.ID are one column.
+QString ClaveDeOrden(const ReportLayout &layout, const QString &elemento)
+{
+    static const QRegularExpression reDireccion(QStringLiteral("\\s+(ASC|DESC)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reCalificado(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\.(.+)$"));
+    QString clave = elemento.trimmed();
+    clave.remove(reDireccion);
+    clave.remove(u'[').remove(u']');
+    clave = clave.simplified().remove(u' ');
+    const QRegularExpressionMatch m = reCalificado.match(clave);
+    if (m.hasMatch()) {
+        const QString alias = layout.aliasDeTabla(m.captured(1));
+        if (!alias.isEmpty())
+            clave = alias + u'.' + m.captured(2);
+    }
+    return clave.toUpper();
+}
+
+// The sort items in order, each column once: SQL Server refuses a column twice in ORDER BY (error 169),
+// and the first mention already decides the rows' order and direction.
+QStringList SinRepetidos(const ReportLayout &layout, const QStringList &partes)
+{
+    QStringList unicas;
+    QSet<QString> vistas;
+    for (const QString &parte : partes)
+        for (const QString &elemento : ElementosDeOrden(parte)) {
+            const QString clave = ClaveDeOrden(layout, elemento);
+            if (vistas.contains(clave))
+                continue;
+            vistas.insert(clave);
+            unicas << elemento;
+        }
+    return unicas;
 }
 
 } // namespace
@@ -104,6 +174,7 @@ bool BuildReportQuery(const ReportLayout &layout, const QString &formula, const 
     }
     if (!layout.orden.trimmed().isEmpty())
         partes << layout.orden.trimmed();
+    partes = SinRepetidos(layout, partes);
     if (!partes.isEmpty())
         sql += QStringLiteral("\nORDER BY ") + partes.join(QStringLiteral(", "));
     out->sql = sql;

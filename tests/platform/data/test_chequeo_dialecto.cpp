@@ -3,6 +3,7 @@
 #include "ErrorSistema.h"
 #include "Globales.h"
 #include "LimiteArchivo.h"
+#include "ModoDialecto.h"
 #include "TestDatabase.h"
 
 #include <QDir>
@@ -13,20 +14,6 @@ namespace
 {
 
 using ChequeoDialecto::Modo;
-
-// The mode for one test, the previous one back afterwards.
-class ModoDialecto
-{
-public:
-    explicit ModoDialecto(Modo modo) : m_anterior(ChequeoDialecto::ModoActual())
-    {
-        ChequeoDialecto::FijarModo(modo);
-    }
-    ~ModoDialecto() { ChequeoDialecto::FijarModo(m_anterior); }
-
-private:
-    Modo m_anterior;
-};
 
 struct Ajeno {
     const char *sql;
@@ -125,17 +112,100 @@ INSTANTIATE_TEST_SUITE_P(
         "SELECT * FROM t WHERE a IS NULL OR b IS NOT NULL OR c IS NOT DISTINCT FROM d",
         "SELECT a FROM t ORDER BY a OFFSET 10 ROWS FETCH NEXT 5 ROWS ONLY",
         "SELECT a FROM t ORDER BY a OFFSET (SELECT COUNT(*) FROM u) - 2 ROWS",
-        "SELECT MAX(a), MIN(b), ROUND(c, 2), ROUND(d, 0, 1), MAX(e) OVER (PARTITION BY f) FROM t",
+        "SELECT MAX(a), MIN(b), ROUND(SUM(c), 2), ROUND(SUM(d), 0, 1) FROM t",
+        "SELECT MAX(e) OVER (PARTITION BY f) FROM t",
         "SELECT IIF(a > 0, 1, 0), CONCAT(a, b), GETDATE(), DATEADD(day, 1, f), GREATEST(a, b) FROM t",
         // a function of the database, and a table called as a function would be
         "SELECT dbo.LENGTH(a), DBO.FN_SOLO_FECHA(f) FROM t", "INSERT INTO total (a) VALUES (1)",
         "INSERT total (a) VALUES (1)", "DROP TABLE IF EXISTS #aux",
-        "SELECT COUNT(*) AS LIMITE, X, 0x0A1B FROM t", "SELECT * FROM t WHERE b <> -1 AND c >= 2 AND d != 3",
-        "UPDATE t SET a = ? WHERE b = ?", "SELECT a FROM t WITH (NOLOCK) WHERE b = 'x' + c",
+        "SELECT COUNT(*) AS LIMITE, X, 0x0A1B FROM t GROUP BY X",
+        "SELECT * FROM t WHERE b <> -1 AND c >= 2 AND d != 3", "UPDATE t SET a = ? WHERE b = ?",
+        "SELECT a FROM t WITH (NOLOCK) WHERE b = 'x' + c",
         "MERGE INTO t USING s ON t.a = s.a WHEN MATCHED THEN UPDATE SET b = s.b;", "BEGIN TRANSACTION",
         "DELETE AUX_ERR WHERE ESTACION = ?", "SELECT SUM(p) FROM (SELECT DISTINCT a AS p FROM t) x",
         "SELECT * FROM (SELECT a FROM t) AS [d] WHERE a > 0",
-        "SELECT * FROM t WHERE a IN (SELECT a FROM u) AND EXISTS (SELECT 1 FROM v)"));
+        "SELECT * FROM t WHERE a IN (SELECT a FROM u) AND EXISTS (SELECT 1 FROM v)",
+        // SQL Server's limits kept: a column once in ORDER BY, every column grouped or summed up
+        "SELECT a.ID FROM AUX_MV_CPTE a JOIN V_MV_CPTE c ON c.ID = a.ID ORDER BY a.ID, c.ID",
+        "SELECT * FROM AUX_MV_CPTE a ORDER BY a.TIPO, a.ID DESC",
+        "SELECT FECHA, MAX(FECHA) FROM AUX_ERR GROUP BY FECHA",
+        "SELECT CONVERT(date, a.FECHA) AS FECHA, SUM(a.IMPORTE) FROM V_MV_CPTE a GROUP BY CONVERT(date, "
+        "a.FECHA)",
+        "SELECT x.FECHA F, SUM(y) AS s, COUNT(*) FROM t x GROUP BY x.FECHA",
+        "SELECT ISNULL(SUM(x), 0) AS total, COUNT(DISTINCT y) FROM t",
+        "SELECT a, SUM(b) OVER (PARTITION BY c), ROW_NUMBER() OVER (ORDER BY d) FROM t",
+        "SELECT a.X, (SELECT MAX(c) FROM u WHERE u.k = a.k) FROM t a",
+        "SELECT CASE WHEN COUNT(*) > 0 THEN 1 ELSE 0 END, CAST(MAX(f) AS date) FROM t",
+        "SELECT NOMBRE = a.N, dbo.FN(a.N), COUNT(*) FROM t a GROUP BY a.N"));
+
+// What SQL Server refuses and SQLite lets pass: the rule is named, with SQL Server's own number.
+struct Limite {
+    const char *nombre;
+    QString sql;
+    long nativo;
+    const char *nombra; // what the message names
+};
+
+std::ostream &operator<<(std::ostream &os, const Limite &c)
+{
+    return os << c.nombre;
+}
+
+QString Marcas(int n)
+{
+    QStringList m;
+    for (int i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(u',');
+}
+
+class LimiteDeSqlServer : public ::testing::TestWithParam<Limite>
+{
+};
+
+TEST_P(LimiteDeSqlServer, SeRechazaConSuNumero)
+{
+    const auto h = ChequeoDialecto::Buscar(GetParam().sql);
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(h->nativo, GetParam().nativo);
+    EXPECT_FALSE(h->deSqlite);
+    const QString texto = ChequeoDialecto::Descripcion(*h, GetParam().sql);
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(GetParam().nombra))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("error %1").arg(GetParam().nativo))) << texto.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, LimiteDeSqlServer,
+    ::testing::Values(
+        Limite{"parametros_de_mas", QStringLiteral("SELECT * FROM t WHERE ID IN (%1)").arg(Marcas(2101)),
+               8003, "2101 parámetros"},
+        Limite{"orden_repetido", QStringLiteral("SELECT a.ID FROM AUX_MV_CPTE a ORDER BY a.ID, a.ID DESC"),
+               169, "a.ID dos veces"},
+        // the print driver's {Aux_Mv_Cpte.ID} and a layout's a.ID: one column, spelled two ways
+        Limite{"orden_con_tabla_y_alias",
+               QStringLiteral("SELECT * FROM AUX_MV_CPTE a ORDER BY a.ID ASC, AUX_MV_CPTE.ID"), 169,
+               "AUX_MV_CPTE.ID dos veces"},
+        Limite{"orden_entre_corchetes",
+               QStringLiteral("SELECT * FROM AUX_MV_CPTE WITH (NOLOCK) ORDER BY [ID], id"), 169,
+               "id dos veces"},
+        Limite{"orden_por_alias", QStringLiteral("SELECT a.ID AS NRO FROM AUX_MV_CPTE a ORDER BY NRO, a.ID"),
+               169, "a.ID dos veces"},
+        Limite{"orden_en_subconsulta",
+               QStringLiteral("SELECT * FROM (SELECT TOP 5 ID FROM AUX_ERR ORDER BY ID, ID) x"), 169,
+               "ID dos veces"},
+        Limite{"columna_sin_agrupar", QStringLiteral("SELECT FECHA, MAX(FECHA) AS ULTIMA FROM AUX_ERR"), 8120,
+               "FECHA sin agrupar"},
+        Limite{"agrupada_por_otra", QStringLiteral("SELECT a.NOMBRE, COUNT(*) FROM t a GROUP BY a.ID"), 8120,
+               "a.NOMBRE sin agrupar"},
+        Limite{"suma_mas_columna", QStringLiteral("SELECT MAX(a) + b FROM t"), 8120, "b sin agrupar"},
+        Limite{"en_un_insert", QStringLiteral("INSERT INTO x (a, b) SELECT CUENTA, SUM(IMPORTE) FROM t"),
+               8120, "CUENTA sin agrupar"}));
+
+TEST(LimiteDeSqlServer, HastaElLimiteDeParametrosPasa)
+{
+    EXPECT_FALSE(
+        ChequeoDialecto::Buscar(QStringLiteral("SELECT * FROM t WHERE ID IN (%1)").arg(Marcas(2100))));
+}
 
 // Rows of a query, one text per row with its values separated by "|".
 QStringList Filas(const QString &sql)
@@ -203,6 +273,49 @@ TEST_F(ChequeoEnLaBase, LaFormaDeSqliteSeRechazaYLaDeSqlServerDaLasMismasFilas)
         EXPECT_FALSE(tsql.isEmpty()) << p.tsql;
         EXPECT_EQ(tsql, sqlite) << p.tsql;
     }
+}
+
+// SQL Server's limits on the database: refused before anything runs, with SQL Server's number; the
+// SQL Server form reads the rows.
+TEST_F(ChequeoEnLaBase, LosLimitesDeSqlServerSeRechazanAntesDeEjecutar)
+{
+    ModoDialecto estricto(Modo::Estricto);
+    ChequeoDialecto::SinRegistro sinRegistro;
+    struct Caso {
+        QString sql;
+        QVariantList parametros;
+        long nativo;
+    };
+    QVariantList codigos;
+    for (int i = 0; i < 2101; ++i)
+        codigos << QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+    const Caso casos[] = {
+        {QStringLiteral("SELECT NOMBRE FROM MA_CHOFERES WHERE CODIGO IN (%1)").arg(Marcas(2101)), codigos,
+         8003},
+        {QStringLiteral("SELECT NOMBRE FROM MA_CHOFERES c ORDER BY c.CODIGO, MA_CHOFERES.CODIGO DESC"),
+         {},
+         169},
+        {QStringLiteral("SELECT NOMBRE, COUNT(*) FROM MA_CHOFERES"), {}, 8120},
+    };
+    for (const Caso &c : casos) {
+        Recordset rs;
+        try {
+            gConexion.AbrirRecordset(c.sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, c.parametros);
+            ADD_FAILURE() << "no se rechazó: " << c.sql.left(80).toStdString();
+        } catch (const ErrorSistema &e) {
+            EXPECT_EQ(e.NumeroNativo, c.nativo) << e.Descripcion.left(200).toStdString();
+        }
+    }
+    codigos.removeLast();
+    Recordset rs;
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT NOMBRE FROM MA_CHOFERES WHERE CODIGO IN (%1) ORDER BY CODIGO")
+            .arg(Marcas(2100)),
+        rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, codigos);
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(Filas(QStringLiteral(
+                  "SELECT NOMBRE, COUNT(*) FROM MA_CHOFERES WHERE CODIGO = '0002' GROUP BY NOMBRE")),
+              QStringList{QStringLiteral("Zárate|1")});
 }
 
 // A batch with one refused statement runs none of them; reads of our own layers are refused too.

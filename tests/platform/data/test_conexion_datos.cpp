@@ -2,6 +2,7 @@
 #include "Globales.h"
 #include "InstallationSettings.h"
 #include "TestDatabase.h"
+#include "Transaccion.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,7 +199,8 @@ TEST_F(Conexion, TiposDeValores)
     EXPECT_EQ(rs.Campo(2).Type, TipoCampo::Boolean);
 
     gConexion.AbrirRecordset(
-        QStringLiteral("SELECT FECHA, MAX(FECHA) AS ULTIMA, getDate() AS AHORA FROM AUX_ERR"), rs);
+        QStringLiteral("SELECT FECHA, MAX(FECHA) AS ULTIMA, getDate() AS AHORA FROM AUX_ERR GROUP BY FECHA"),
+        rs);
     EXPECT_EQ(rs.Valor(0).toDateTime(), QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30)));
     EXPECT_EQ(rs.Valor(1).toDateTime(), QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30)));
     EXPECT_LE(qAbs(rs.Valor(2).toDateTime().secsTo(QDateTime::currentDateTime())), 5);
@@ -463,11 +465,13 @@ TEST_F(Conexion, CodigosNativosDeSqlServer)
 
 TEST_F(Conexion, TransaccionDeUnLoteSeDeshace)
 {
-    // the script runner's form: BEGIN, statements, then ROLLBACK after a failure
-    EXPECT_FALSE(gConexion.Ejecutar(
-        QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO MA_CHOFERES (CODIGO) VALUES ('0007')"
-                       "\rINSERT INTO MA_CHOFERES (CODIGO) VALUES ('0007')\r")));
-    EXPECT_TRUE(gConexion.Ejecutar(QStringLiteral("ROLLBACK TRANSACTION")));
+    // the script runner's form: a unit, the statements as one batch, undone after a failure
+    Transaccion transaccion(gConexion);
+    ASSERT_TRUE(transaccion.Iniciada());
+    EXPECT_FALSE(gConexion.Ejecutar(QStringLiteral("\r\rINSERT INTO MA_CHOFERES (CODIGO) VALUES ('0007')"
+                                                   "\rINSERT INTO MA_CHOFERES (CODIGO) VALUES ('0007')\r")));
+    transaccion.Deshacer();
+    EXPECT_EQ(gConexion.Conexion().Errors.Item(0).NativeError, 2627); // the cause, not the rollback's answer
     EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("MA_CHOFERES"), QStringLiteral("0007"),
                                           QStringLiteral("CODIGO")));
 }

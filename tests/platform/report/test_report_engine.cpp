@@ -1,3 +1,4 @@
+#include "ChequeoDialecto.h"
 #include "ConexionDatos.h"
 #include "Dialogos.h"
 #include "DialogosPrueba.h"
@@ -490,6 +491,38 @@ TEST_F(MotorConDatos, SortListOrdersTheDetail)
     EXPECT_LT(t.indexOf(QStringLiteral("000100000006X")), t.indexOf(QStringLiteral("000100000001X")));
     EXPECT_FALSE(gMotorReportes.ImprimirReporte(QStringLiteral("Rutabel_RESUMIDO"),
                                                 {QStringLiteral("+mv_viajes.fecha")}, kMarzo));
+}
+
+// SQL Server refuses a column twice in ORDER BY (169): the groups' order, the caller's sort list and the
+// layout's order meet in one list, each column once, the first mention deciding. The print driver's
+// {Aux_Mv_Cpte.ID} and the layout's a.ID are one column.
+TEST_F(MotorConDatos, SortColumnsAppearOnceInTheQueryOrder)
+{
+    ReportLayout layout;
+    QString error;
+    ASSERT_TRUE(layout.cargar(gMotorReportes.RutaLayout(QStringLiteral("CB")), &error))
+        << error.toStdString();
+    const struct {
+        QStringList orden;
+        const char *esperado;
+    } casos[] = {
+        {{}, "ORDER BY a.TIPO, a.ID"},
+        {{QStringLiteral("+{Aux_Mv_Cpte.ID}")}, "ORDER BY a.TIPO, a.ID ASC"},
+        {{QStringLiteral("-{AUX_MV_CPTE.TIPO}"), QStringLiteral("+{aux_mv_cpte.id}")},
+         "ORDER BY a.TIPO, a.ID ASC"},
+        {{QStringLiteral("+{Aux_Mv_Cpte.COLUMNA1}"), QStringLiteral("-{Aux_Mv_Cpte.ID}")},
+         "ORDER BY a.TIPO, a.COLUMNA1 ASC, a.ID DESC"},
+    };
+    for (const auto &c : casos) {
+        ReportQuery consulta;
+        ASSERT_TRUE(BuildReportQuery(layout, QStringLiteral("{AUX_MV_CPTE.USUARIO} = 'X'"), c.orden,
+                                     FieldCheckerFor(gConexion), &consulta, &error))
+            << error.toStdString();
+        EXPECT_TRUE(consulta.sql.endsWith(QString::fromUtf8(c.esperado))) << consulta.sql.toStdString();
+        EXPECT_FALSE(ChequeoDialecto::Buscar(consulta.sql).has_value()) << consulta.sql.toStdString();
+        ReportData datos;
+        EXPECT_TRUE(FetchReportData(gConexion, consulta, &datos, &error)) << error.toStdString();
+    }
 }
 
 TEST_F(MotorConDatos, SavedReportExportsWithoutTheDatabase)
