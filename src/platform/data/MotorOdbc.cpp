@@ -355,6 +355,41 @@ QStringList MotorOdbc::camposDeTabla(const QString &tabla)
     return campos;
 }
 
+std::optional<QVector<ColumnaCatalogo>> MotorOdbc::catalogo(FalloMotor *fallo)
+{
+    // One query, whatever the size of the database: a server answers it in one round trip.
+    QString sql;
+    switch (m_servidor) {
+    case Servidor::SqlServer:
+        sql = QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS");
+        break;
+    case Servidor::Sqlite:
+        sql =
+            QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                           "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        break;
+    case Servidor::Oracle:
+        *fallo = FalloPropio(kErrorProveedor, QStringLiteral("El catálogo de una base Oracle no se lee."));
+        return std::nullopt;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_nombreQt, false));
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        *fallo = MotorOdbc::fallo(q.lastError(), m_servidor == Servidor::Sqlite);
+        return std::nullopt;
+    }
+    QVector<ColumnaCatalogo> leidas;
+    while (q.next())
+        leidas.append({q.value(0).toString(), q.value(1).toString()});
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (error.isValid()) {
+        *fallo = MotorOdbc::fallo(error, m_servidor == Servidor::Sqlite);
+        return std::nullopt;
+    }
+    return leidas;
+}
+
 QString MotorOdbc::literalFecha(const QDate &fecha) const
 {
     switch (m_servidor) {
