@@ -480,9 +480,14 @@ QString Mensaje(const QString &base, const QVector<Faltante> &faltantes)
 
 void ChequearBase(ConexionDatos &conexion)
 {
+    // Only the objects of the table: a company database holds many more, none of them this check's.
+    QStringList objetos;
+    for (const Esperado &e : Esperados())
+        if (!objetos.contains(e.objeto, Qt::CaseInsensitive))
+            objetos.append(e.objeto);
     QVector<ColumnaCatalogo> catalogo;
     QString error;
-    if (!conexion.LeerCatalogo(catalogo, &error)) {
+    if (!conexion.LeerCatalogo(catalogo, &error, objetos)) {
         qCWarning(lcEsquema).noquote()
             << "No se revisaron las tablas de la base" << conexion.BaseDatos() << ":" << error;
         return;

@@ -53,9 +53,10 @@ TEST(TablaDeLoEsperado, CadaNecesidadYCadaGrupoExisten)
     for (const Necesidad &n : EsquemaEmpresa::Necesidades()) {
         EXPECT_FALSE(claves.contains(n.clave)) << n.clave.toStdString();
         claves.insert(n.clave);
-        if (!n.diseno.isEmpty())
+        if (!n.diseno.isEmpty()) {
             EXPECT_TRUE(QFile::exists(Fuente(QStringLiteral("reports/%1.txt").arg(n.diseno))))
                 << n.diseno.toStdString();
+        }
     }
     for (const Esperado &e : EsquemaEmpresa::Esperados()) {
         EXPECT_FALSE(e.necesidades.isEmpty()) << e.objeto.toStdString();

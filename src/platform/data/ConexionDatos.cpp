@@ -396,7 +396,8 @@ QStringList ConexionDatos::CamposDeTabla(const QString &tabla)
     return d->motor ? d->motor->camposDeTabla(tabla) : QStringList();
 }
 
-bool ConexionDatos::LeerCatalogo(QVector<ColumnaCatalogo> &columnas, QString *error)
+bool ConexionDatos::LeerCatalogo(QVector<ColumnaCatalogo> &columnas, QString *error,
+                                 const QStringList &objetos)
 {
     columnas.clear();
     const auto fallar = [&](const QString &motivo) {
@@ -410,7 +411,11 @@ bool ConexionDatos::LeerCatalogo(QVector<ColumnaCatalogo> &columnas, QString *er
     if (d->motor->resultadoAbierto())
         return fallar(QStringLiteral("La conexión tiene otra lectura abierta."));
     FalloMotor fallo;
-    std::optional<QVector<ColumnaCatalogo>> leidas = d->motor->catalogo(&fallo);
+    QStringList pedidos;
+    for (const QString &o : objetos)
+        if (!pedidos.contains(o.toUpper()))
+            pedidos.append(o.toUpper());
+    std::optional<QVector<ColumnaCatalogo>> leidas = d->motor->catalogo(pedidos, &fallo);
     if (!leidas)
         return fallar(fallo.descripcion);
     columnas = std::move(*leidas);

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -755,16 +756,17 @@ QStringList MotorSqlite::camposDeTabla(const QString &tabla)
     return campos;
 }
 
-std::optional<QVector<ColumnaCatalogo>> MotorSqlite::catalogo(FalloMotor *fallo)
+std::optional<QVector<ColumnaCatalogo>> MotorSqlite::catalogo(const QStringList &objetos, FalloMotor *fallo)
 {
     // The file is read in this process: the objects, then each one's columns with one prepared
     // statement. A view that no longer compiles (it names a column or table that went) gives no
     // columns, so whatever reads through it is reported as missing, as it would fail when read.
-    Sentencia objetos;
+    const QSet<QString> pedidos(objetos.cbegin(), objetos.cend());
+    Sentencia lista;
     int rc = sqlite3_prepare_v2(m_h,
                                 "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
                                 "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name",
-                                -1, &objetos.st, nullptr);
+                                -1, &lista.st, nullptr);
     Sentencia columnas;
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(m_h, "SELECT name FROM pragma_table_info(?1)", -1, &columnas.st, nullptr);
@@ -777,11 +779,13 @@ std::optional<QVector<ColumnaCatalogo>> MotorSqlite::catalogo(FalloMotor *fallo)
                                  sqlite3_column_bytes(st, 0));
     };
     QVector<ColumnaCatalogo> leidas;
-    while ((rc = sqlite3_step(objetos.st)) == SQLITE_ROW) {
-        const QString objeto = texto(objetos.st);
+    while ((rc = sqlite3_step(lista.st)) == SQLITE_ROW) {
+        const QString objeto = texto(lista.st);
+        if (!pedidos.isEmpty() && !pedidos.contains(objeto.toUpper()))
+            continue;
         sqlite3_reset(columnas.st);
-        sqlite3_bind_text(columnas.st, 1, reinterpret_cast<const char *>(sqlite3_column_text(objetos.st, 0)),
-                          sqlite3_column_bytes(objetos.st, 0), SQLITE_TRANSIENT);
+        sqlite3_bind_text(columnas.st, 1, reinterpret_cast<const char *>(sqlite3_column_text(lista.st, 0)),
+                          sqlite3_column_bytes(lista.st, 0), SQLITE_TRANSIENT);
         while (sqlite3_step(columnas.st) == SQLITE_ROW)
             leidas.append({objeto, texto(columnas.st)});
     }

@@ -35,6 +35,16 @@ TEST_F(Catalogo, TablasYVistasConSusColumnas)
     EXPECT_TRUE(nombres.contains(QStringLiteral("MV_ASIENTOS.NUMERO ASIENTO"))); // a name with a blank
     for (const QString &n : nombres)
         EXPECT_FALSE(n.startsWith(QLatin1String("SQLITE_"))) << n.toStdString();
+
+    // Only the objects asked for, whatever their case; one that does not exist gives nothing.
+    ASSERT_TRUE(gConexion.LeerCatalogo(
+        columnas, &error,
+        {QStringLiteral("mv_viajes"), QStringLiteral("V_TA_Cpra_Vta"), QStringLiteral("NO_EXISTE")}))
+        << error.toStdString();
+    QSet<QString> objetos;
+    for (const ColumnaCatalogo &c : columnas)
+        objetos.insert(c.objeto.toUpper());
+    EXPECT_EQ(objetos, QSet<QString>({QStringLiteral("MV_VIAJES"), QStringLiteral("V_TA_CPRA_VTA")}));
 }
 
 // A view whose table went no longer compiles: it is left out, as missing, and the rest is read.
@@ -92,6 +102,14 @@ TEST_F(Catalogo, PorOdbc)
     const QSet<QString> nombres = Nombres(columnas);
     EXPECT_TRUE(nombres.contains(QStringLiteral("MV_VIAJES.DESTINO")));
     EXPECT_TRUE(nombres.contains(QStringLiteral("V_TA_CPRA_VTA.DESCRIPCION")));
+
+    // Only the objects asked for, whatever their case.
+    ASSERT_TRUE(
+        odbc.LeerCatalogo(columnas, &error, {QStringLiteral("mv_viajes"), QStringLiteral("NO_EXISTE")}))
+        << error.toStdString();
+    EXPECT_TRUE(Nombres(columnas).contains(QStringLiteral("MV_VIAJES.DESTINO")));
+    for (const ColumnaCatalogo &c : columnas)
+        EXPECT_EQ(c.objeto.toUpper(), QStringLiteral("MV_VIAJES"));
     odbc.Desconectar();
 }
 
