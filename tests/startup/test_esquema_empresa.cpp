@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -159,6 +160,21 @@ TEST(AvisoDeFaltantes, DiceQueFaltaYQuienLoUsa)
             "- V_MV_CPTE: faltan las columnas TCVIAJE y IDVIAJE. Lo usa el comprobante RM-R.\r\n\r\n"
             "El programa sigue; lo que necesite esos datos dará error hasta que se agreguen a la base."));
     EXPECT_TRUE(EsquemaEmpresa::Mensaje(QStringLiteral("EMPRESA"), {}).isEmpty());
+}
+
+// A database of another age may lack much: the notice stays readable, fifteen lines at most.
+TEST(AvisoDeFaltantes, MuchosFaltantesEnPocasLineas)
+{
+    QVector<EsquemaEmpresa::Faltante> faltantes;
+    for (int i = 1; i <= 20; ++i)
+        faltantes.append({QStringLiteral("T%1").arg(i), {}, {QStringLiteral("Inicio")}});
+    const QStringList lineas =
+        EsquemaEmpresa::Mensaje(QStringLiteral("EMPRESA"), faltantes).split(QStringLiteral("\r\n"));
+    const QStringList items = lineas.filter(QRegularExpression(QStringLiteral("^- ")));
+    ASSERT_EQ(items.size(), 15);
+    EXPECT_TRUE(items[13].startsWith(QStringLiteral("- T14: no existe.")));
+    EXPECT_EQ(items[14],
+              QStringLiteral("- y 6 tablas o vistas más (el detalle queda en el registro del programa)."));
 }
 
 // A company file built from the schema, with one part of it missing: the start-up names what is
