@@ -6,6 +6,7 @@
 #include "Dialogos.h"
 #include "Dll_Display.h"
 #include "ErrorReporter.h"
+#include "EsquemaEmpresa.h"
 #include "Globales.h"
 #include "InfoEstacion.h"
 #include "InstallationSettings.h"
@@ -180,11 +181,15 @@ bool AbreConexionPrincipal(const QString &base, const QString &servidor, bool pe
     return true;
 }
 
-// Steps 13 to 18: logon text, report folder, lookup set-up and the global settings of the database.
+// Steps 13 to 18: the check of the database's tables, logon text, report folder, lookup set-up and the
+// global settings of the database.
 void PreparaBaseDatos(const QString &carpeta)
 {
     if (gConexion.BaseDatos().isEmpty())
         return;
+    // The operator learns here, once per database, what it lacks of what the program reads and
+    // writes, rather than from an error in the middle of a report; the rest works as usual.
+    Paso([] { EsquemaEmpresa::ChequearBase(gConexion); });
     Paso([] {
         gCadenaDSN = QStringLiteral("DSN=") + gConexion.BaseDatos() + QStringLiteral("; UID=") +
                      gConexion.UsuarioBase() + QStringLiteral("; PWD=") + gConexion.ClaveBase();

@@ -315,11 +315,13 @@ TEST_F(Inicio, UnErrorEnLaVerificacionNoEsUnPase)
     EXPECT_FALSE(Inicia(Linea(QStringLiteral("Uno"))));
     EXPECT_EQ(ventanas, 0);
     EXPECT_EQ(Cuenta(gConexion, QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
-    // The operator is told why the program ends.
-    ASSERT_EQ(dialogos.shown.size(), 1u);
-    EXPECT_TRUE(dialogos.shown[0].text.startsWith(QStringLiteral("No se pudo iniciar la aplicacion.\r\n(")))
+    // The operator is told what the database lacks, then why the program ends.
+    ASSERT_EQ(dialogos.shown.size(), 2u);
+    EXPECT_TRUE(dialogos.shown[0].text.contains(QStringLiteral("- TA_USUARIOS: no existe.")))
         << dialogos.shown[0].text.toStdString();
-    EXPECT_EQ(dialogos.shown[0].title, "Atencion!");
+    EXPECT_TRUE(dialogos.shown[1].text.startsWith(QStringLiteral("No se pudo iniciar la aplicacion.\r\n(")))
+        << dialogos.shown[1].text.toStdString();
+    EXPECT_EQ(dialogos.shown[1].title, "Atencion!");
 }
 
 TEST_F(Inicio, UnPasoFallidoDiceElMotivoAntesDeTerminar)

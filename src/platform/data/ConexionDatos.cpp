@@ -399,6 +399,32 @@ QStringList ConexionDatos::CamposDeTabla(const QString &tabla)
     return d->motor ? d->motor->camposDeTabla(tabla) : QStringList();
 }
 
+bool ConexionDatos::LeerCatalogo(QVector<ColumnaCatalogo> &columnas, QString *error,
+                                 const QStringList &objetos)
+{
+    columnas.clear();
+    const auto fallar = [&](const QString &motivo) {
+        if (error)
+            *error = motivo;
+        return false;
+    };
+    if (!d->motor)
+        return fallar(QStringLiteral("La conexión con la base de datos no está abierta."));
+    // A server's driver without multiple active results refuses a second result on the connection.
+    if (d->motor->resultadoAbierto())
+        return fallar(QStringLiteral("La conexión tiene otra lectura abierta."));
+    FalloMotor fallo;
+    QStringList pedidos;
+    for (const QString &o : objetos)
+        if (!pedidos.contains(o.toUpper()))
+            pedidos.append(o.toUpper());
+    std::optional<QVector<ColumnaCatalogo>> leidas = d->motor->catalogo(pedidos, &fallo);
+    if (!leidas)
+        return fallar(fallo.descripcion);
+    columnas = std::move(*leidas);
+    return true;
+}
+
 bool ConexionDatos::Ejecutar(const QString &sql, long *filasAfectadas, const QVariantList &parametros)
 {
     d->ado.Errors.Clear();

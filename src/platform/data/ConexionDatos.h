@@ -143,6 +143,12 @@ public:
     bool LeerFilas(const QString &sql, const QVariantList &parametros, LectorFilas &lector, QString *error);
     // The columns of a table or view as the database spells them; empty when there is none.
     QStringList CamposDeTabla(const QString &tabla);
+    // The columns of the tables and views named in `objetos` (compared without regard to case; empty:
+    // every one), from the database's catalogue in one read (INFORMATION_SCHEMA on SQL Server, the
+    // schema on SQLite). False, with the reason in *error and nothing read, when the connection is
+    // closed, when another result is still open on it, or on a target whose catalogue is not read
+    // (Oracle). Raises nothing and leaves the error list alone.
+    bool LeerCatalogo(QVector<ColumnaCatalogo> &columnas, QString *error, const QStringList &objetos = {});
 
 private:
     struct Datos;

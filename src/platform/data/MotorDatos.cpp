@@ -55,6 +55,11 @@ MotorDatos::MotorDatos() : m_cursores(std::make_shared<RegistroCursores>()) {}
 
 MotorDatos::~MotorDatos() = default;
 
+bool MotorDatos::resultadoAbierto() const
+{
+    return m_cursores && !m_cursores->abiertos.empty();
+}
+
 bool MotorDatos::loteEntero(const QStringList &) const
 {
     return false;

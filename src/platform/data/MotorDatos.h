@@ -117,6 +117,13 @@ public:
     virtual bool borrar(FilasRecordset &filas, int fila, const QString &sql, FalloMotor *fallo) = 0;
 
     virtual QStringList camposDeTabla(const QString &tabla) = 0;
+    // The columns of the tables and views named in `objetos` (upper-cased; empty: every one), read from
+    // the catalogue in one pass. None, with *fallo, on a target whose catalogue is not read (Oracle) or
+    // when the read fails.
+    virtual std::optional<QVector<ColumnaCatalogo>> catalogo(const QStringList &objetos,
+                                                             FalloMotor *fallo) = 0;
+    // A result of this connection is still open (a forward read not yet released).
+    bool resultadoAbierto() const;
     // Date literals of this target.
     virtual QString literalFecha(const QDate &fecha) const = 0;
     virtual QString literalFechaHora(const QDateTime &fechaHora) const = 0;

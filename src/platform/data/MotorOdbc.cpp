@@ -534,6 +534,53 @@ QStringList MotorOdbc::camposDeTabla(const QString &tabla)
     return campos;
 }
 
+std::optional<QVector<ColumnaCatalogo>> MotorOdbc::catalogo(const QStringList &objetos, FalloMotor *fallo)
+{
+    // One query, whatever the size of the database: a server answers it in one round trip. The names
+    // asked for go as bound values, compared upper-cased whatever the database's collation.
+    QString sql;
+    QString nombre;
+    switch (m_servidor) {
+    case Servidor::SqlServer:
+        sql = QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE 1 = 1");
+        nombre = QStringLiteral("TABLE_NAME");
+        break;
+    case Servidor::Sqlite:
+        sql =
+            QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                           "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        nombre = QStringLiteral("m.name");
+        break;
+    case Servidor::Oracle:
+        *fallo = FalloPropio(kErrorProveedor, QStringLiteral("El catálogo de una base Oracle no se lee."));
+        return std::nullopt;
+    }
+    if (!objetos.isEmpty()) {
+        QStringList marcas;
+        marcas.fill(QStringLiteral("?"), objetos.size());
+        sql += QStringLiteral(" AND UPPER(") + nombre + QStringLiteral(") IN (") + marcas.join(u',') + u')';
+    }
+    QSqlQuery q(QSqlDatabase::database(m_nombreQt, false));
+    q.setForwardOnly(true);
+    const bool preparada = q.prepare(sql);
+    for (const QString &o : objetos)
+        q.addBindValue(o);
+    if (!preparada || !q.exec()) {
+        *fallo = MotorOdbc::fallo(q.lastError(), m_servidor == Servidor::Sqlite);
+        return std::nullopt;
+    }
+    QVector<ColumnaCatalogo> leidas;
+    while (q.next())
+        leidas.append({q.value(0).toString(), q.value(1).toString()});
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (error.isValid()) {
+        *fallo = MotorOdbc::fallo(error, m_servidor == Servidor::Sqlite);
+        return std::nullopt;
+    }
+    return leidas;
+}
+
 QString MotorOdbc::literalFecha(const QDate &fecha) const
 {
     switch (m_servidor) {

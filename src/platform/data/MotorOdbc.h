@@ -46,6 +46,7 @@ public:
                     const QString &sql, FalloMotor *fallo) override;
     bool borrar(FilasRecordset &filas, int fila, const QString &sql, FalloMotor *fallo) override;
     QStringList camposDeTabla(const QString &tabla) override;
+    std::optional<QVector<ColumnaCatalogo>> catalogo(const QStringList &objetos, FalloMotor *fallo) override;
     QString literalFecha(const QDate &fecha) const override;
     QString literalFechaHora(const QDateTime &fechaHora) const override;
 

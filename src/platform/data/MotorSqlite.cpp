@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -753,6 +754,46 @@ QStringList MotorSqlite::camposDeTabla(const QString &tabla)
     while (sqlite3_step(s.st) == SQLITE_ROW)
         campos << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.st, 0)));
     return campos;
+}
+
+std::optional<QVector<ColumnaCatalogo>> MotorSqlite::catalogo(const QStringList &objetos, FalloMotor *fallo)
+{
+    // The file is read in this process: the objects, then each one's columns with one prepared
+    // statement. A view that no longer compiles (it names a column or table that went) gives no
+    // columns, so whatever reads through it is reported as missing, as it would fail when read.
+    const QSet<QString> pedidos(objetos.cbegin(), objetos.cend());
+    Sentencia lista;
+    int rc = sqlite3_prepare_v2(m_h,
+                                "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name",
+                                -1, &lista.st, nullptr);
+    Sentencia columnas;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(m_h, "SELECT name FROM pragma_table_info(?1)", -1, &columnas.st, nullptr);
+    if (rc != SQLITE_OK) {
+        *fallo = FalloDe(m_h, rc);
+        return std::nullopt;
+    }
+    const auto texto = [](sqlite3_stmt *st) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                                 sqlite3_column_bytes(st, 0));
+    };
+    QVector<ColumnaCatalogo> leidas;
+    while ((rc = sqlite3_step(lista.st)) == SQLITE_ROW) {
+        const QString objeto = texto(lista.st);
+        if (!pedidos.isEmpty() && !pedidos.contains(objeto.toUpper()))
+            continue;
+        sqlite3_reset(columnas.st);
+        sqlite3_bind_text(columnas.st, 1, reinterpret_cast<const char *>(sqlite3_column_text(lista.st, 0)),
+                          sqlite3_column_bytes(lista.st, 0), SQLITE_TRANSIENT);
+        while (sqlite3_step(columnas.st) == SQLITE_ROW)
+            leidas.append({objeto, texto(columnas.st)});
+    }
+    if (rc != SQLITE_DONE) {
+        *fallo = FalloDe(m_h, rc);
+        return std::nullopt;
+    }
+    return leidas;
 }
 
 QString MotorSqlite::literalFecha(const QDate &fecha) const

@@ -78,3 +78,9 @@ QVariant NuloDe(Clase clase);
 std::optional<double> LeerNumero(QString s);
 // A number as a SQL literal: whole numbers without decimals, others in their shortest form.
 QString TextoNumero(double d);
+
+// One column of the database's catalogue: its table or view and its name, as the database spells them.
+struct ColumnaCatalogo {
+    QString objeto;
+    QString columna;
+};
