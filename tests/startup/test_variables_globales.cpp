@@ -238,9 +238,11 @@ protected:
         Pon(QStringLiteral("NROINGRESOSBRUTOS"), QStringLiteral("901-1"));
         Pon(QStringLiteral("CALLE"), QStringLiteral("San Martin"));
         Pon(QStringLiteral("NUMERO"), QStringLiteral("123"));
+        // A point of sale stored with a trailing blank (PDV holds four characters: SQL Server keeps
+        // no room for a leading one).
         base.ejecutar(QStringLiteral(
             "INSERT INTO TA_UNIDADNEGOCIO (CODIGO, RAZON_SOCIAL, CUIT, PDV) VALUES "
-            "('   1', 'Unidad Uno', '', ' 0002 '), ('   2', 'Sucursal Sur', '30-222', '0003')"));
+            "('   1', 'Unidad Uno', '', '0002 '), ('   2', 'Sucursal Sur', '30-222', '0003')"));
     }
 };
 
