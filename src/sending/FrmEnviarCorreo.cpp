@@ -11,6 +11,7 @@
 #include "ErrorSistema.h"
 #include "FrmMsgBox.h"
 #include "Globales.h"
+#include "LargosColumnas.h"
 #include "SqlBuilders.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
@@ -449,8 +450,7 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const Q
     if (!r([&] { rs.AddNew(); }))
         return;
 
-    // The log's texts are cut to its columns' widths, where a long list would be refused.
-    QString para = m_paraRegistro.isEmpty() ? Texto(QStringLiteral("Para")) : m_paraRegistro.left(1000);
+    QString para = m_paraRegistro.isEmpty() ? Texto(QStringLiteral("Para")) : m_paraRegistro;
     if (whatsapp) {
         para = txtParaWhatsapp->text();
         para.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).remove(QLatin1Char('/'));
@@ -474,15 +474,17 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const Q
         {"Usuario", [&] { return QVariant(gUsuario); }},
         {"TC", [&] { return QVariant(TC); }},
         {"IdComprobante", [&] { return QVariant(IdComprobante); }},
-        {"status",
-         [&] { return QVariant((HayError ? TextoError : QStringLiteral("OK") + m_notaRegistro).left(255)); }},
+        {"status", [&] { return QVariant(HayError ? TextoError : QStringLiteral("OK") + m_notaRegistro); }},
         {"Cuenta", [&] { return QVariant(Cuenta); }},
         {"CuentaEmail",
          [&] { return QVariant(whatsapp ? QStringLiteral("Whatsapp") : m_cuenta.UsuarioCorreo); }},
         {"Tipo", [&] { return QVariant(QStringLiteral("E")); }},
     };
+    // Each text is cut to its column's width: a long subject, list of addresses or attachment path
+    // would have the server refuse the row, and the send would leave no trace.
     for (const auto &columna : columnas) {
-        if (!r([&] { rs.AsignarValor(QString::fromLatin1(columna.first), columna.second()); }))
+        const QString nombre = QString::fromLatin1(columna.first);
+        if (!r([&] { rs.AsignarValor(nombre, AjustadoAlCampo(rs, nombre, columna.second())); }))
             return;
     }
     if (!r([&] { rs.Update(); }))
