@@ -155,7 +155,7 @@ QHash<QString, QString> Disparadores(const QString &tabla, const QVector<Columna
     };
 }
 
-// Every table of the main schema with its bounded columns.
+// Every table of the main schema with its bounded columns (a virtual table takes no trigger).
 QHash<QString, QVector<Columna>> TablasAcotadas(sqlite3 *h, bool *ok)
 {
     QHash<QString, QVector<Columna>> tablas;
@@ -164,6 +164,7 @@ QHash<QString, QVector<Columna>> TablasAcotadas(sqlite3 *h, bool *ok)
                              "SELECT m.name, p.name, p.type FROM main.sqlite_schema m "
                              "JOIN pragma_table_info(m.name, 'main') p "
                              "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                             "AND m.sql NOT LIKE 'CREATE VIRTUAL%' "
                              "ORDER BY m.name, p.cid",
                              -1, &st, nullptr) == SQLITE_OK;
     while (*ok && sqlite3_step(st) == SQLITE_ROW) {
