@@ -349,7 +349,19 @@ TEST_F(ListaConsulta, LosManejadoresUsanLaBaseMientrasLaListaLee)
     w.Cargar();
     ASSERT_TRUE(w.Leyendo());
     EXPECT_EQ(w.Modelo()->Encabezados().value(2).toStdString(), "Mayorista");
-    EXPECT_EQ(Cfg("NOM_PCLASE1").toStdString(), "Mayorista");
+    // Any handler of the program's events, while the rows keep arriving.
+    struct Manejador : QObject {
+        QString leido;
+        bool event(QEvent *) override
+        {
+            leido = Cfg("NOM_PCLASE1");
+            return true;
+        }
+    } manejador;
+    QEvent evento(QEvent::User);
+    QCoreApplication::sendEvent(&manejador, &evento);
+    EXPECT_EQ(manejador.leido.toStdString(), "Mayorista");
+    EXPECT_TRUE(w.Leyendo());
     w.ListView1->selectRow(1);
     dialogos.answers.push_back(Respuesta::Si);
     QTest::keyClick(w.ListView1, Qt::Key_F12);
