@@ -255,8 +255,12 @@ std::unique_ptr<LectorFilas> Lib_FrmCons3::AbreLector() const
 {
     auto lector = std::make_unique<LectorFilas>();
     QString error;
-    // The separate instance for UsarUDBC is never connected in this program.
-    if (!gConexion.LeerFilas(SQL, m_parametros, *lector, &error))
+    // The rows are read while the window is up, and its handlers (and whatever they call, Cfg
+    // among them) go on using gConexion meanwhile: the list reads on a connection of its own, as
+    // SQL Server answers one statement at a time on a connection. The separate instance for UsarUDBC
+    // is never connected in this program.
+    ConexionDatos *conexion = gConexion.ConexionLectura(&error);
+    if (!conexion || !conexion->LeerFilas(SQL, m_parametros, *lector, &error))
         throw ErrorSistema(kErrorLectura, error, QStringLiteral("ConexionDatos"));
     return lector;
 }
@@ -704,7 +708,8 @@ void Lib_FrmCons3::TeclaCantidad(int tecla, Qt::KeyboardModifiers mod)
 
 void Lib_FrmCons3::InformaFaltante()
 {
-    CompletaLectura(); // the connection is free for the report only once the list is read
+    // The list reads on a connection of its own: the report is written at once, whatever is still to
+    // be read.
     const int fila = FilaSeleccionada();
     if (fila < 0)
         return; // nothing chosen: nothing to report

@@ -6,6 +6,7 @@
 #include "Formatos.h"
 #include "Globales.h"
 #include "InstallationSettings.h"
+#include "LargosColumnas.h"
 #include "MenuExes.h"
 #include "NumeroTexto.h"
 #include "StepRunner.h"
@@ -107,5 +108,9 @@ void InformaFaltanteStock(const QString &codigo, const QString &descripcion)
         QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora, IdArticulo, Descripcion, Usuario) "
                        "VALUES (") +
             gConexion.LiteralFechaHora(QDateTime::currentDateTime()) + QStringLiteral(", ?, ?, ?)"),
-        &filas, {gUtilidades.FormatoCodigo(codigo, 25), descripcion.trimmed(), gUsuario});
+        &filas,
+        // The cells come from whatever list the operator opened: each is cut to its column's width.
+        {Ajustado(gUtilidades.FormatoCodigo(codigo, 25), LargosColumnas::kFaltanteArticulo),
+         Ajustado(descripcion.trimmed(), LargosColumnas::kFaltanteDescripcion),
+         Ajustado(gUsuario, LargosColumnas::kFaltanteUsuario)});
 }

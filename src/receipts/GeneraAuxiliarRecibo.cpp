@@ -10,6 +10,7 @@
 #include "Formatos.h"
 #include "Globales.h"
 #include "GlobalesConfiguracion.h"
+#include "LargosColumnas.h"
 #include "Moneda.h"
 #include "StepRunner.h"
 #include "TiposComprobante.h"
@@ -354,7 +355,8 @@ void Preparacion::LlenaCheque(FilaBuffer &f, const FilaLeida &l, const QString &
         nro += QStringLiteral(" (") +
                gUtilidades.QuitaCaracter(librador, QStringLiteral("-"), QStringLiteral("/")) +
                QLatin1Char(')');
-    f(QStringLiteral("COLUMNA5"), nro);
+    // The drawer's text is typed freely on the cheque: the whole may be longer than the column.
+    f(QStringLiteral("COLUMNA5"), Ajustado(nro, LargosColumnas::kBufferColumna5));
 
     const QString banco = l.Texto(QStringLiteral("IDBANCO"));
     const QString nombreBanco = gUtilidades.ValorTexto(gConexion.BuscarValor(

@@ -3,6 +3,7 @@
 #include "ConexionDatos.h"
 #include "ErrorSistema.h"
 #include "Globales.h"
+#include "LargosColumnas.h"
 #include "Lib_ClsCons3.h"
 #include "SqlBuilders.h"
 #include "StepRunner.h"
@@ -105,10 +106,16 @@ void GrabarContacto(const QString &para, const QString &nombre, const QString &c
     QString nombreContacto = nombre.isEmpty() ? NombreCuenta : nombre;
     QStringList sentencias;
     if (!pasos([&] {
-            AgregaCampoValor(QStringLiteral("Nombre_y_Apellido"), nombreContacto, QStringLiteral("'"), true);
-            AgregaCampoValor(QStringLiteral("Cargo"), cargo, QStringLiteral("'"), false);
-            AgregaCampoValor(QStringLiteral("CELULAR"), celular, QStringLiteral("'"), false);
-            AgregaCampoValor(QStringLiteral("email"), email, QStringLiteral("'"), false);
+            // The boxes are typed freely: each text is cut to its column's width.
+            AgregaCampoValor(QStringLiteral("Nombre_y_Apellido"),
+                             Ajustado(nombreContacto, LargosColumnas::kContactoNombre), QStringLiteral("'"),
+                             true);
+            AgregaCampoValor(QStringLiteral("Cargo"), Ajustado(cargo, LargosColumnas::kContactoCargo),
+                             QStringLiteral("'"), false);
+            AgregaCampoValor(QStringLiteral("CELULAR"), Ajustado(celular, LargosColumnas::kContactoCelular),
+                             QStringLiteral("'"), false);
+            AgregaCampoValor(QStringLiteral("email"), Ajustado(email, LargosColumnas::kContactoEmail),
+                             QStringLiteral("'"), false);
             if (id > 0)
                 ArmaSentenciaSQL(gCamposValores, sentencias, QStringLiteral("MA_CONTACTOS"), true,
                                  QStringLiteral("idcontacto = ") + QString::number(id));
@@ -152,7 +159,7 @@ bool ActualizaContestado(const QString &Usuario, const QString &UIDL)
         return true;
     return gConexion.Ejecutar(
         QStringLiteral("update V_MA_EMAILMOV set STATUS = 'HTML', contestadopor = ? where uidl = ?"), nullptr,
-        {Usuario.trimmed(), UIDL});
+        {Ajustado(Usuario.trimmed(), LargosColumnas::kEnviosContestadoPor), UIDL});
 }
 
 QString ParaDeLaSeleccion(const std::optional<QStringList> &valores, QStringList &destinatarios)

@@ -12,6 +12,7 @@
 #include "ErrorSistema.h"
 #include "FrmMsgBox.h"
 #include "Globales.h"
+#include "LargosColumnas.h"
 #include "SqlBuilders.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
@@ -491,8 +492,7 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const Q
     // What the send in progress adds to the boxes' texts: a lookup's addresses, the refused ones.
     const QString paraRegistro = m_envio ? m_envio->paraRegistro : QString();
     const QString notaRegistro = m_envio ? m_envio->notaRegistro : QString();
-    // The log's texts are cut to its columns' widths, where a long list would be refused.
-    QString para = paraRegistro.isEmpty() ? Texto(QStringLiteral("Para")) : paraRegistro.left(1000);
+    QString para = paraRegistro.isEmpty() ? Texto(QStringLiteral("Para")) : paraRegistro;
     if (whatsapp) {
         para = m_whatsapp->Numero();
         para.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).remove(QLatin1Char('/'));
@@ -514,15 +514,17 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const Q
         {"Usuario", [&] { return QVariant(gUsuario); }},
         {"TC", [&] { return QVariant(TC); }},
         {"IdComprobante", [&] { return QVariant(IdComprobante); }},
-        {"status",
-         [&] { return QVariant((HayError ? TextoError : QStringLiteral("OK") + notaRegistro).left(255)); }},
+        {"status", [&] { return QVariant(HayError ? TextoError : QStringLiteral("OK") + notaRegistro); }},
         {"Cuenta", [&] { return QVariant(Cuenta); }},
         {"CuentaEmail",
          [&] { return QVariant(whatsapp ? QStringLiteral("Whatsapp") : m_cuenta.UsuarioCorreo); }},
         {"Tipo", [&] { return QVariant(QStringLiteral("E")); }},
     };
+    // Each text is cut to its column's width: a long subject, list of addresses or attachment path
+    // would have the server refuse the row, and the send would leave no trace.
     for (const auto &columna : columnas) {
-        if (!r([&] { rs.AsignarValor(QString::fromLatin1(columna.first), columna.second()); }))
+        const QString nombre = QString::fromLatin1(columna.first);
+        if (!r([&] { rs.AsignarValor(nombre, AjustadoAlCampo(rs, nombre, columna.second())); }))
             return;
     }
     if (!r([&] { rs.Update(); }))

@@ -3,6 +3,7 @@
 #include "ConexionDatos.h"
 #include "Dialogos.h"
 #include "Globales.h"
+#include "LargosColumnas.h"
 #include "StepRunner.h"
 #include "Utilidades.h"
 
@@ -121,14 +122,19 @@ bool EscribeConfiguracion(ConexionDatos &conexion, const QString &procedimiento,
             rs.Delete();
         }
     }) && (borrar || pasos.paso([&] {
+                           // A value is cut to its column's width (VALOR holds 255 characters): a longer
+                           // one, an address typed in the composer, would have the server refuse the row.
+                           const auto asigna = [&](const QString &campo, const QVariant &v) {
+                               rs.AsignarValor(campo, AjustadoAlCampo(rs, campo, v));
+                           };
                            QString texto = TextoValor(valor);
-                           rs.AsignarValor(QStringLiteral("Grupo"), grupo);
-                           rs.AsignarValor(QStringLiteral("Clave"), clave.trimmed().toUpper());
-                           rs.AsignarValor(QStringLiteral("Valor"), recortar ? texto.trimmed() : texto);
+                           asigna(QStringLiteral("Grupo"), grupo);
+                           asigna(QStringLiteral("Clave"), clave.trimmed().toUpper());
+                           asigna(QStringLiteral("Valor"), recortar ? texto.trimmed() : texto);
                            rs.AsignarValor(QStringLiteral("PoliticaNegocio"), politicaNegocio);
                            if (!valorAux.isEmpty())
-                               rs.AsignarValor(QStringLiteral("ValorAux"),
-                                               recortarAux ? valorAux.trimmed() : valorAux);
+                               asigna(QStringLiteral("ValorAux"),
+                                      recortarAux ? valorAux.trimmed() : valorAux);
                            rs.Update();
                        }));
     CierraSinFallar(conexion, rs);

@@ -6,6 +6,7 @@
 #include "Globales.h"
 #include "GlobalesConfiguracion.h"
 #include "InfoEstacion.h"
+#include "LargosColumnas.h"
 #include "Programa.h"
 #include "SqlTextos.h"
 #include "StepRunner.h"
@@ -31,8 +32,11 @@ void RegistrarAccion(const QString &tc, const QString &idComprobante, const QStr
             {QStringLiteral("IdComplemento"), gConexion.ValorSQL(complemento.trimmed(), QStringLiteral("@"))},
             {QStringLiteral("Tipo_accion"), texto(tipo)},
             {QStringLiteral("FECHAHORA"), gConexion.LiteralFechaHora(FechaServidor())},
-            {QStringLiteral("Usuario"), texto(gUsuario)},
-            {QStringLiteral("PC"), texto(gInfoEstacion.NombreEquipo())},
+            // The user as typed at a failed login, and the station's name, may be longer than
+            // their columns.
+            {QStringLiteral("Usuario"), texto(Ajustado(gUsuario, LargosColumnas::kAccionesUsuario))},
+            {QStringLiteral("PC"),
+             texto(Ajustado(gInfoEstacion.NombreEquipo(), LargosColumnas::kAccionesPc))},
             {QStringLiteral("SYSTEMUSER"), texto(u.AlineaIzquierda(descripcion, 255).trimmed())},
             {QStringLiteral("Proceso"),
              texto(u.AlineaIzquierda(NombreEjecutable().trimmed() + QLatin1Char(' ') + gParametroAdicional,
@@ -60,14 +64,14 @@ void GrabaErrorSQL(const QString &sql, const QString &proceso, long numeroNativo
     r.paso([&] {
         const QString nombre = proceso.isEmpty() ? NombreEjecutable() : proceso;
         const QVariantList valores{
-            nombre,
+            Ajustado(nombre, LargosColumnas::kErroresProceso),
             // The moment as a date value, never as regional text.
             QDateTime::currentDateTime(),
             qlonglong(numeroNativo),
             gUtilidades.AlineaIzquierda(OcultaSecretos(descripcion), 250),
             OcultaSecretos(sql),
-            gInfoEstacion.NombreEquipo(),
-            gUsuario,
+            Ajustado(gInfoEstacion.NombreEquipo(), LargosColumnas::kErroresPc),
+            Ajustado(gUsuario, LargosColumnas::kErroresUsuario),
         };
         if (!gConexion.Ejecutar(
                 QStringLiteral("INSERT INTO AUX_ERR (Proceso,fecha,Error,Descripcion,SQL,PC,Usuario)"

@@ -7,6 +7,7 @@
 #include "Globales.h"
 #include "InfoEstacion.h"
 #include "InstallationSettings.h"
+#include "LargosColumnas.h"
 #include "NumeroTexto.h"
 #include "Programa.h"
 #include "SqlBuilders.h"
@@ -384,6 +385,23 @@ QString TareaDelPrograma(StepRunner &paso, const QString &nombre)
     return tarea;
 }
 
+// The station, the program and the user as the access log's columns hold them: cut to their widths
+// (a station name may be longer than the log keeps), so that the row written is found again by them.
+QString MaquinaDelRegistro()
+{
+    return Ajustado(gInfoEstacion.NombreEquipo().trimmed().toUpper(), LargosColumnas::kAccesoMaquina);
+}
+
+QString FormularioDelRegistro(const QString &nombre)
+{
+    return Ajustado(nombre.trimmed().toUpper(), LargosColumnas::kAccesoFormulario);
+}
+
+QString NombreUsuarioDelRegistro()
+{
+    return Ajustado(gUsuario, LargosColumnas::kAccesoNombreUsuario);
+}
+
 // Writes the station's row of Control_Acceso; true when it was written.
 bool AsientaIngreso(StepRunner &paso, const QString &nombre, const QString &tarea)
 {
@@ -392,17 +410,22 @@ bool AsientaIngreso(StepRunner &paso, const QString &nombre, const QString &tare
     QStringList sentencias;
     bool insertado = false;
     paso([&] {
-        AgregaCampoValor(QStringLiteral("Maquina"), gInfoEstacion.NombreEquipo().trimmed().toUpper(),
-                         QStringLiteral("'"), true);
-        AgregaCampoValor(QStringLiteral("Usuario"), gUsuario.trimmed().toUpper(), QStringLiteral("'"), false);
-        AgregaCampoValor(QStringLiteral("Formulario"), nombre.trimmed().toUpper(), QStringLiteral("'"),
+        AgregaCampoValor(QStringLiteral("Maquina"), MaquinaDelRegistro(), QStringLiteral("'"), true);
+        AgregaCampoValor(QStringLiteral("Usuario"),
+                         Ajustado(gUsuario.trimmed().toUpper(), LargosColumnas::kAccesoUsuario),
+                         QStringLiteral("'"), false);
+        AgregaCampoValor(QStringLiteral("Formulario"), FormularioDelRegistro(nombre), QStringLiteral("'"),
                          false);
-        AgregaCampoValor(QStringLiteral("Tarea"), tarea.trimmed().toUpper(), QStringLiteral("'"), false);
+        // The task is the menu entry's name, which may be longer than the log's column.
+        AgregaCampoValor(QStringLiteral("Tarea"),
+                         Ajustado(tarea.trimmed().toUpper(), LargosColumnas::kAccesoTarea),
+                         QStringLiteral("'"), false);
         // The engine's own date-time literal: a "dd/mm/yy" text would depend on the server's date order.
         gCamposValores.append({QStringLiteral("Ingreso"),
                                gConexion.LiteralFechaHora(QDateTime(
                                    ahora.date(), QTime(ahora.time().hour(), ahora.time().minute())))});
-        AgregaCampoValor(QStringLiteral("NombreUsuario"), gUsuario, QStringLiteral("'"), false);
+        AgregaCampoValor(QStringLiteral("NombreUsuario"), NombreUsuarioDelRegistro(), QStringLiteral("'"),
+                         false);
         ArmaSentenciaSQL(gCamposValores, sentencias, QStringLiteral("Control_Acceso"), false);
         insertado = GActualizarDatoScript(sentencias, true);
     });
@@ -420,7 +443,7 @@ void LeeIdIngreso(StepRunner &paso, const QString &nombre)
             AdaptaSQLMotor(QStringLiteral("SELECT MAX(id) AS id FROM Control_Acceso "
                                           "WHERE Maquina = ? AND NombreUsuario = ? AND Formulario = ?")),
             rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
-            {gInfoEstacion.NombreEquipo().trimmed().toUpper(), gUsuario, nombre.trimmed().toUpper()});
+            {MaquinaDelRegistro(), NombreUsuarioDelRegistro(), FormularioDelRegistro(nombre)});
         if (!rs.Eof() && !rs.Valor(QStringLiteral("id")).isNull())
             gIdControlAcceso = qint32(rs.Valor(QStringLiteral("id")).toLongLong());
         gConexion.CerrarRecordset(rs);

@@ -1,3 +1,4 @@
+#include "Configuracion.h"
 #include "Dialogos.h"
 #include "DialogosPrueba.h"
 #include "ListaConsultaPrueba.h"
@@ -325,6 +326,53 @@ TEST_F(ListaConsulta, TeclasEnLaListaEscribenSuPropioTexto)
     EXPECT_EQ(w.CmbSearch(1)->text().toStdString(), "p");
     EXPECT_EQ(w.IndiceBusqueda(), 1);
     w.Descargar();
+}
+
+// The rows of a long list are read while the window is up, on a connection of their own: what the
+// window's handlers send meanwhile (the caption of a price column from the settings, the shortage
+// report of F12, any Cfg) goes to the main connection, which SQL Server would refuse while it still
+// had rows of the list to send.
+TEST_F(ListaConsulta, LosManejadoresUsanLaBaseMientrasLaListaLee)
+{
+    base.ejecutar(
+        "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'NOM_PCLASE1', 'Mayorista')");
+    QStringList lote;
+    for (int i = 0; i < 3000; ++i)
+        lote << QString("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, PRECIO1) VALUES ('A%1', "
+                        "'ARTICULO %1', %2)")
+                    .arg(i, 4, 10, QChar('0'))
+                    .arg(i);
+    base.ejecutar("BEGIN TRAN\r\n" + lote.join("\r\n") + "\r\nCOMMIT TRAN");
+    gUsuario = "OPERADOR1";
+    ScopedScriptedDialogs dialogos;
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT IDARTICULO, DESCRIPCION, PRECIO1 FROM V_MA_ARTICULOS ORDER BY IDARTICULO";
+    w.Cargar();
+    ASSERT_TRUE(w.Leyendo());
+    EXPECT_EQ(w.Modelo()->Encabezados().value(2).toStdString(), "Mayorista");
+    // Any handler of the program's events, while the rows keep arriving.
+    struct Manejador : QObject {
+        QString leido;
+        bool event(QEvent *) override
+        {
+            leido = Cfg("NOM_PCLASE1");
+            return true;
+        }
+    } manejador;
+    QEvent evento(QEvent::User);
+    QCoreApplication::sendEvent(&manejador, &evento);
+    EXPECT_EQ(manejador.leido.toStdString(), "Mayorista");
+    EXPECT_TRUE(w.Leyendo());
+    w.ListView1->selectRow(1);
+    dialogos.answers.push_back(Respuesta::Si);
+    QTest::keyClick(w.ListView1, Qt::Key_F12);
+    EXPECT_TRUE(w.Leyendo());
+    ASSERT_EQ(dialogos.shown.size(), 1u) << dialogos.lastText().toStdString(); // the question, no error
+    EXPECT_EQ(base.escalar("SELECT IDARTICULO FROM V_MV_FALTANTES").toString().trimmed().toStdString(),
+              "A0001");
+    EsperaLista(w);
+    EXPECT_EQ(w.Modelo()->rowCount(), 3000);
+    EXPECT_EQ(w.Modelo()->Celda(2999, 0).toStdString(), "A2999");
 }
 
 } // namespace

@@ -92,20 +92,20 @@ protected:
             "('LIC', 'Licuado', 0, 'CB'), ('QUE', 'Queso', 1, 'C')"));
         base.ejecutar(QStringLiteral(
             "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, NOMBRE, TRANSPORTE, IDVENDEDOR, IMPORTE) VALUES "
-            "('PE', '0001000000042X', '2026-03-07', 'Mesa de Ana', ' 7 ', 'V1', 12345.5), "
-            "('FC', '0001000000123B', '2026-03-07', 'Ana Pérez', NULL, 'V1', 9000)"));
+            "('PE', '000100000042X', '2026-03-07', 'Mesa de Ana', ' 7 ', 'V1', 12345.5), "
+            "('FC', '000100000123B', '2026-03-07', 'Ana Pérez', NULL, 'V1', 9000)"));
         // Order lines: the kitchen has prepared one flan and one shake; the bar has served a beer.
         base.ejecutar(QStringLiteral(
             "INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION, CANTIDAD, "
             "CANTIDADPREPARADA, CANTIDADAFACTURAR, IMPORTE, CANT_KG) VALUES "
-            "('PE', '0001000000042X', 'MIL', 'Milanesa napolitana con papas fritas y ensalada', 2, 0, 0, "
+            "('PE', '000100000042X', 'MIL', 'Milanesa napolitana con papas fritas y ensalada', 2, 0, 0, "
             "4500, 0), "
-            "('PE', '0001000000042X', 'CER', 'Cerveza', 3, 0, 1, 1500, 0), "
-            "('PE', '0001000000042X', 'FLA', 'Flan', 1, 1, 0, 900, 0), "
-            "('PE', '0001000000042X', 'LIC', 'Licuado de banana', 2, 1, 0, 1200, 0), "
-            "('FC', '0001000000123B', 'MIL', 'Milanesa', 2, 0, 0, 1500, 0), "
-            "('FC', '0001000000123B', 'QUE', 'Queso', 1, 0, 0, 8000, 0.375), "
-            "('FC', '0001000000123B', 'CER', 'Cerveza', 2, 0, 0, 1500, 0)"));
+            "('PE', '000100000042X', 'CER', 'Cerveza', 3, 0, 1, 1500, 0), "
+            "('PE', '000100000042X', 'FLA', 'Flan', 1, 1, 0, 900, 0), "
+            "('PE', '000100000042X', 'LIC', 'Licuado de banana', 2, 1, 0, 1200, 0), "
+            "('FC', '000100000123B', 'MIL', 'Milanesa', 2, 0, 0, 1500, 0), "
+            "('FC', '000100000123B', 'QUE', 'Queso', 1, 0, 0, 8000, 0.375), "
+            "('FC', '000100000123B', 'CER', 'Cerveza', 2, 0, 0, 1500, 0)"));
     }
 
     ResultadoComandera Imprime(const char *tc, const char *id, const char *impresora, bool cocina, bool barra)
@@ -131,29 +131,29 @@ TEST_F(ImprimeEnComanderaTest, TicketsCompletos)
     };
     const Caso casos[] = {
         {"cocina: every header, company name for the blank header 1, description on two lines", "PE",
-         "0001000000042X", "Comandera : Cocina", true, false,
+         "000100000042X", "Comandera : Cocina", true, false,
          M(32, 1) + L("Parrilla Don Juli\xe1n") + M(0, 1) + L("Av. Siempreviva 742") + M(0, 2) + L() +
-             inicio + M(0, 2) + L("PE 0001000000042X") + M(0, 0) + L("Mesa de Ana") + L2() +
+             inicio + M(0, 2) + L("PE 000100000042X") + M(0, 0) + L("Mesa de Ana") + L2() +
              L("2,00  Milanesa napolitana con pap") + L("      as fritas y ensalada") +
              L("1,00  Licuado de banana") + L2() + M(32, 2) + L() + L() + L("** COCINA **") + L2() + M(0, 1) +
              L("\xa1"
                "Buen provecho!") +
              L2() + L() + Corte},
-        {"barra: company address for the blank header 2, items in two-line mode", "PE", "0001000000042X",
+        {"barra: company address for the blank header 2, items in two-line mode", "PE", "000100000042X",
          "COMANDERA :barra1", false, true,
          M(0, 1) + L("Av. Corrientes 1234 - CABA") + M(0, 2) + L() + inicio + M(0, 0) + L("2,00  Cerveza") +
              M(0, 0) + L("2,00  Licuado de banana") + L2() + M(32, 2) + L() + L() + L("** BARRA **") + L2() +
              L2() + L() + Corte},
-        {"priced, one line per item", "FC", "0001000000123B", "comandera : Caja", false, false,
+        {"priced, one line per item", "FC", "000100000123B", "comandera : Caja", false, false,
          M(32, 1) +
              L("Caf\xe9 \xd1"
                "and\xfa") +
              M(0, 2) + L() + L("07/03/26 21:05") + L("MESA:  Mozo:Juan Carlos Fer") + M(0, 2) +
-             L("FC 0001000000123B") + M(0, 0) + L("Ana P\xe9rez") + L2() +
+             L("FC 000100000123B") + M(0, 0) + L("Ana P\xe9rez") + L2() +
              L("[2,00 X $ 1500,00] Milan$ 3000,00") + L("[0,38 X $ 8000,00] Queso$ 3000,00") +
              L("[2,00 X $ 1500,00] Cerve$ 3000,00") + L2() + M(32, 2) + L("TOTAL $  9000,00") + L() + L2() +
              M(0, 1) + L("Gracias") + L2() + L() + Corte},
-        {"priced, two lines per item, every other switch off", "FC", "0001000000123B", "Comandera : Caja2",
+        {"priced, two lines per item, every other switch off", "FC", "000100000123B", "Comandera : Caja2",
          false, false,
          M(0, 2) + L() + L("07/03/26 21:05") + L("MESA:  Mozo:Juan Carlos Fer") + M(0, 0) +
              L("[2,00 X $ 1500,00]") + L("Milanesa                $ 3000,00") + M(0, 0) +
@@ -177,7 +177,7 @@ TEST_F(ImprimeEnComanderaTest, TicketsCompletos)
 // Without a printer name the station's first printer prints.
 TEST_F(ImprimeEnComanderaTest, SinNombreLaPrimeraDeLaEstacion)
 {
-    const ResultadoComandera r = Imprime("PE", "0001000000042X", "Comandera :", true, false);
+    const ResultadoComandera r = Imprime("PE", "000100000042X", "Comandera :", true, false);
     EXPECT_EQ(r.Puerto, QStringLiteral("COM3"));
     EXPECT_TRUE(r.impreso());
     EXPECT_TRUE(t.recibido().contains("** COCINA **"));
@@ -185,7 +185,7 @@ TEST_F(ImprimeEnComanderaTest, SinNombreLaPrimeraDeLaEstacion)
 
 TEST_F(ImprimeEnComanderaTest, SinComanderaConfigurada)
 {
-    const ResultadoComandera r = Imprime("PE", "0001000000042X", "Comandera : Postres", true, false);
+    const ResultadoComandera r = Imprime("PE", "000100000042X", "Comandera : Postres", true, false);
     EXPECT_EQ(r.estado, ResultadoComandera::Estado::SinComandera);
     EXPECT_FALSE(r.impreso());
     ASSERT_EQ(dialogos.shown.size(), 1u);
@@ -212,7 +212,7 @@ TEST_F(ImprimeEnComanderaTest, PuertoQueNoAbre)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.impresora);
         dialogos.shown.clear();
-        const ResultadoComandera r = Imprime("FC", "0001000000123B", c.impresora, false, false);
+        const ResultadoComandera r = Imprime("FC", "000100000123B", c.impresora, false, false);
         EXPECT_EQ(r.estado, ResultadoComandera::Estado::ErrorPuerto);
         EXPECT_FALSE(r.impreso());
         EXPECT_TRUE(r.Detalle.contains(QString::fromUtf8(c.detalle))) << r.Detalle.toStdString();
@@ -233,11 +233,10 @@ TEST_F(ImprimeEnComanderaTest, PuertoQueNoAbre)
 TEST_F(ImprimeEnComanderaTest, ComprobanteInexistente)
 {
     dialogos.answers = {Respuesta::Abortar};
-    const ResultadoComandera r = Imprime("FC", "0001000009999B", "Comandera : Caja", false, false);
+    const ResultadoComandera r = Imprime("FC", "000100009999B", "Comandera : Caja", false, false);
     EXPECT_EQ(r.estado, ResultadoComandera::Estado::Interrumpido);
     ASSERT_EQ(dialogos.shown.size(), 1u);
-    EXPECT_TRUE(
-        dialogos.shown[0].text.contains(QStringLiteral("No existe el comprobante FC 0001000009999B")));
+    EXPECT_TRUE(dialogos.shown[0].text.contains(QStringLiteral("No existe el comprobante FC 000100009999B")));
     EXPECT_TRUE(dialogos.shown[0].title.contains(QStringLiteral("ImprimeEnComandera")));
     EXPECT_TRUE(t.recibido().isEmpty());
 }
@@ -249,10 +248,10 @@ TEST_F(ImprimeEnComanderaTest, LoQueElPedidoDejaAfuera)
         "INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION, CANTIDAD, "
         "CANTIDADPREPARADA, "
         "CANTIDADAFACTURAR, IMPORTE) VALUES "
-        "('PE', '0001000000042X', 'ZZZ', 'Plato del día', 1, 0, 0, 100), "
-        "('PE', '0001000000042X', 'MIL', 'Milanesa completa con huevo frito, jamón, queso, morrones, "
+        "('PE', '000100000042X', 'ZZZ', 'Plato del día', 1, 0, 0, 100), "
+        "('PE', '000100000042X', 'MIL', 'Milanesa completa con huevo frito, jamón, queso, morrones, "
         "aceitunas y papas noisette al verdeo', 1, 0, 0, 100)"));
-    const ResultadoComandera r = Imprime("PE", "0001000000042X", "Comandera : Cocina", true, false);
+    const ResultadoComandera r = Imprime("PE", "000100000042X", "Comandera : Cocina", true, false);
     EXPECT_EQ(r.estado, ResultadoComandera::Estado::Impreso);
     ASSERT_EQ(r.Avisos.size(), 2);
     EXPECT_TRUE(r.Avisos[0].contains(QStringLiteral("Plato del día")));
@@ -281,21 +280,21 @@ TEST_F(ImprimeEnComanderaTest, SoloSusPropiosComandos)
     ASSERT_TRUE(gConexion.Ejecutar(
         QStringLiteral(
             "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, NOMBRE, TRANSPORTE, IDVENDEDOR, IMPORTE) "
-            "VALUES ('PE', '0001000000043X', '2026-03-07', ?, ?, 'V1', 10)"),
+            "VALUES ('PE', '000100000043X', '2026-03-07', ?, ?, 'V1', 10)"),
         nullptr, {QStringLiteral("Ana\x1bp0\x19\u00fa"), QStringLiteral("7\x1b")}));
     ASSERT_TRUE(gConexion.Ejecutar(
         QStringLiteral("INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION, CANTIDAD, "
                        "CANTIDADPREPARADA, CANTIDADAFACTURAR, IMPORTE, CANT_KG) VALUES "
-                       "('PE', '0001000000043X', 'MIL', ?, 1, 0, 0, 10, 0)"),
+                       "('PE', '000100000043X', 'MIL', ?, 1, 0, 0, 10, 0)"),
         nullptr, {QStringLiteral("Milanesa\x1bp0\x19\u00fa sin sal \u20ac")}));
 
-    const ResultadoComandera r = Imprime("PE", "0001000000043X", "Comandera : Notas", true, false);
+    const ResultadoComandera r = Imprime("PE", "000100000043X", "Comandera : Notas", true, false);
     EXPECT_EQ(r.estado, ResultadoComandera::Estado::Impreso) << r.Detalle.toStdString();
     const QByteArray recibido = t.recibido();
     Captura("cocina_textos_con_controles", recibido);
     EXPECT_EQ(recibido, M(32, 1) + L(" @Casa ") + M(0, 1) + L("Calle  1") + M(0, 2) + L() +
                             L("07/03/26 21:05") + L("MESA:7   Mozo:Juan Carlos Fer") + M(0, 2) +
-                            L("PE 0001000000043X") + M(0, 0) + L("Ana p0 \xfa") + L2() +
+                            L("PE 000100000043X") + M(0, 0) + L("Ana p0 \xfa") + L2() +
                             L("1,00  Milanesa p0 \xfa sin sal \x80") + L2() + M(32, 2) + L() + L() +
                             L("** COCINA **") + L2() + M(0, 1) + L("Gracias p0 \xfa") + L2() + L() + Corte);
     // Seven modes of two ESC each: no ESC of the texts got through.
@@ -328,11 +327,11 @@ TEST_F(ImpresoraQueNoLee, EscrituraVencida)
 {
     base.ejecutar(QStringLiteral("INSERT INTO TA_CPTE (CODIGO) VALUES ('FC')"));
     base.ejecutar(QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, IMPORTE) VALUES "
-                                 "('FC', '0001000000001A', '2026-03-07', 1)"));
+                                 "('FC', '000100000001A', '2026-03-07', 1)"));
     // Far more lines than the terminal holds.
     QStringList filas;
     for (int i = 1; i <= 1500; ++i)
-        filas << QStringLiteral("('FC', '0001000000001A', 'Linea %1', 1, 1)").arg(i);
+        filas << QStringLiteral("('FC', '000100000001A', 'Linea %1', 1, 1)").arg(i);
     base.ejecutar(
         QStringLiteral("INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, DESCRIPCION, CANTIDAD, IMPORTE) "
                        "VALUES ") +
@@ -340,7 +339,7 @@ TEST_F(ImpresoraQueNoLee, EscrituraVencida)
 
     ScopedScriptedDialogs dialogos;
     dialogos.answers = {Respuesta::Abortar};
-    const ResultadoComandera r = ImprimeEnComandera(QStringLiteral("FC"), QStringLiteral("0001000000001A"),
+    const ResultadoComandera r = ImprimeEnComandera(QStringLiteral("FC"), QStringLiteral("000100000001A"),
                                                     QStringLiteral("Comandera : Cocina"), false, false);
     EXPECT_EQ(r.estado, ResultadoComandera::Estado::Interrumpido);
     EXPECT_FALSE(r.impreso());

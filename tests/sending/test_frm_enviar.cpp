@@ -446,4 +446,39 @@ TEST_F(Composer, EnviosSinOperador)
     EXPECT_EQ(filas[2].asunto, QStringLiteral("Automatico"));
 }
 
+// The log keeps its texts cut to its columns' widths (the attachment list 1000 characters, the
+// status, the WhatsApp sender and the rule's code 255, 255 and 50, the user 50), so a long text
+// never costs the send its row; the message itself goes whole.
+TEST_F(Composer, ElRegistroCortaLosTextosAlAnchoDeSusColumnas)
+{
+    ScopedScriptedDialogs dlg;
+    gUsuario = QStringLiteral("operador") + QString(300, QLatin1Char('o'));
+    FrmEnviar &f = composer();
+    QStringList adjuntos;
+    for (int i = 0; i < 40; ++i)
+        adjuntos << QStringLiteral("%1/adjunto-%2.pdf").arg(temp.path()).arg(i);
+    const QString mensaje = QString(5000, QLatin1Char('m'));
+    f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Reporte"));
+    f.setTexto(QStringLiteral("Mensaje"), mensaje);
+    ControlDe<QLineEdit>(f, "txtAttach")->setText(adjuntos.join(QLatin1Char(';')));
+    const QString codigo = QStringLiteral("REGLA") + QString(100, QLatin1Char('r'));
+    f.RegistrarEnvio(true, QStringLiteral("Falla: ") + QString(400, QLatin1Char('f')), codigo, false);
+    f.RegistrarEnvio(false, QString(), QString(), true);
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.lastText().toStdString();
+    const auto filas = filasLog();
+    ASSERT_EQ(filas.size(), 2);
+    EXPECT_EQ(filas[0].adjunto, adjuntos.join(QLatin1Char(';')).left(1000));
+    EXPECT_EQ(filas[0].status.size(), 255);
+    EXPECT_TRUE(filas[0].status.startsWith(QStringLiteral("Falla: f")));
+    EXPECT_EQ(filas[0].usuario, gUsuario.left(50));
+    EXPECT_EQ(base.escalar(QStringLiteral("SELECT CODIGOACTIVADOR FROM V_MA_EMAILMOV WHERE STATUS <> 'OK'"))
+                  .toString(),
+              codigo.left(50));
+    EXPECT_EQ(
+        base.escalar(QStringLiteral("SELECT MENSAJE FROM V_MA_EMAILMOV WHERE STATUS <> 'OK'")).toString(),
+        mensaje);
+    EXPECT_EQ(filas[1].de, gUsuario.left(255));
+    EXPECT_EQ(filas[1].asunto, QStringLiteral("Enviado Via Whatsapp"));
+}
+
 } // namespace

@@ -110,6 +110,19 @@ TEST_F(ConfiguracionTest, DateRangeKeysAreReadUpperCased)
     EXPECT_EQ(Cfg(QStringLiteral(" [fecha desde] ")), QStringLiteral("primero de mes"));
 }
 
+// VALOR holds 255 characters: a longer value (an address typed in the composer) is kept cut, on
+// both databases, and the long auxiliary value stays whole.
+TEST_F(ConfiguracionTest, LongValueIsCutToItsColumn)
+{
+    const QString largo = QStringLiteral("ventas ") + QString(300, QLatin1Char('v'));
+    const QString aux = QString(2000, QLatin1Char('x'));
+    GrabaDfg(QStringLiteral("email_de"), largo, aux);
+    EXPECT_EQ(Filas(QStringLiteral("EMAIL_DE")),
+              QStringList{QStringLiteral("DATOS|EMAIL_DE|%1|%2").arg(largo.left(255), aux)});
+    GrabaCfgSV(QStringLiteral("largo"), largo);
+    EXPECT_EQ(CfgSV(QStringLiteral("largo")), largo.left(255));
+}
+
 TEST_F(ConfiguracionTest, DeleteRemovesTheRowAndNeverAddsOne)
 {
     ASSERT_TRUE(GrabaDfg(QStringLiteral("BORRAR"), QStringLiteral("1")));

@@ -261,6 +261,21 @@ TEST_F(Registros, GrabaErrorSQL)
     EXPECT_TRUE(rs.Valor(QStringLiteral("FECHA")).toDateTime().isValid());
 }
 
+// A user name typed at a failed login and a long process name are cut to their columns: SQL Server
+// would refuse the row and the failure would leave no trace.
+TEST_F(Registros, LosNombresLargosSeCortanAlAnchoDeSusColumnas)
+{
+    gUsuario = QStringLiteral("intruso") + QString(80, QLatin1Char('x'));
+    const QString proceso = QStringLiteral("Proceso") + QString(150, QLatin1Char('p'));
+    RegistrarAccion(QString(), QString(), QStringLiteral("0"), true, false, false,
+                    QStringLiteral("Intento de inicio de sesion fallido"), QString(), false);
+    GrabaErrorSQL(QStringLiteral("x"), proceso, 1, QStringLiteral("d"));
+    EXPECT_EQ(base.escalar(QStringLiteral("SELECT USUARIO FROM V_MV_CPTEACCIONES")).toString(),
+              gUsuario.left(50));
+    EXPECT_EQ(base.escalar(QStringLiteral("SELECT USUARIO FROM AUX_ERR")).toString(), gUsuario.left(50));
+    EXPECT_EQ(base.escalar(QStringLiteral("SELECT PROCESO FROM AUX_ERR")).toString(), proceso.left(100));
+}
+
 TEST_F(Registros, SinTablaNoFallaNiMuestraNada)
 {
     ScopedScriptedDialogs dialogos;

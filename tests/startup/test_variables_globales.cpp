@@ -238,9 +238,11 @@ protected:
         Pon(QStringLiteral("NROINGRESOSBRUTOS"), QStringLiteral("901-1"));
         Pon(QStringLiteral("CALLE"), QStringLiteral("San Martin"));
         Pon(QStringLiteral("NUMERO"), QStringLiteral("123"));
+        // A point of sale stored with a trailing blank (PDV holds four characters: SQL Server keeps
+        // no room for a leading one).
         base.ejecutar(QStringLiteral(
             "INSERT INTO TA_UNIDADNEGOCIO (CODIGO, RAZON_SOCIAL, CUIT, PDV) VALUES "
-            "('   1', 'Unidad Uno', '', ' 0002 '), ('   2', 'Sucursal Sur', '30-222', '0003')"));
+            "('   1', 'Unidad Uno', '', '0002 '), ('   2', 'Sucursal Sur', '30-222', '0003')"));
     }
 };
 
@@ -374,6 +376,33 @@ TEST_F(RegistrarIngresoTest, EmptyUserAndMaintenanceLogin)
     EXPECT_EQ(gUsuario, QStringLiteral("prueba"));
     EXPECT_EQ(Filas(),
               QStringList{QStringLiteral("3|%1|PRUEBA|RUVORUZEZOR|RUVORUZEZOR|prueba").arg(Maquina())});
+}
+
+// The user, the program and the menu task's name are cut to the log's columns (50, 50 and 20), and
+// the row is still found again for its id.
+TEST_F(RegistrarIngresoTest, LongNamesAreCutToTheirColumns)
+{
+    const QString usuario = QStringLiteral("usuario") + QString(60, QLatin1Char('u'));
+    const QString programa = QStringLiteral("PROGRAMA") + QString(60, QLatin1Char('P'));
+    gUsuario = usuario;
+    RegistrarIngreso(programa);
+    EXPECT_EQ(gUsuario, usuario);
+    EXPECT_EQ(gIdControlAcceso, 3);
+
+    gUsuario = QStringLiteral("ana");
+    base.ejecutar(QStringLiteral("INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('0301', '%1', "
+                                 "'Facturacion de servicios mensuales')")
+                      .arg(programa));
+    base.ejecutar(QStringLiteral("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('ana', '0301')"));
+    RegistrarIngreso(programa);
+    EXPECT_EQ(gIdControlAcceso, 4);
+    EXPECT_EQ(
+        Filas(),
+        QStringList(
+            {QStringLiteral("3|%1|%2|%3||%4")
+                 .arg(Maquina(), usuario.toUpper().left(50), programa.left(50), usuario.left(50)),
+             QStringLiteral("4|%1|ANA|%2|FACTURACION DE SERVI|ana").arg(Maquina(), programa.left(50))}));
+    EXPECT_TRUE(dialogos.shown.empty());
 }
 
 TEST_F(RegistrarIngresoTest, ProgramsThatWriteNoRowOrNoTask)

@@ -91,7 +91,9 @@ struct ConexionDatos::Datos final : EnlaceRecordset {
     QString instancia;
     QString servidor, base, usuario, clave, atributo;
     QString cadenaVisible; // connection text without the password
+    QString cadenaDada;    // the connection text ConectarBase was given, for the reading connection
     std::unique_ptr<MotorDatos> motor;
+    std::unique_ptr<ConexionDatos> paraLectura; // ConexionLectura, once asked for
     ConexionAdo ado;
     LecturaSentencias lectura; // texts already split and counted
 
@@ -124,14 +126,29 @@ struct ConexionDatos::Datos final : EnlaceRecordset {
         }
     }
 
-    // The engine, with the connection's settings applied; raises when the connection is closed.
-    MotorDatos &exigirMotor()
+    // The engine, with the connection's settings applied, for sending `sql`; none, with *fallo, when
+    // the connection is closed or still busy with another statement's rows.
+    MotorDatos *motorPara(const QString &sql, FalloMotor *fallo)
     {
-        if (!motor)
-            throw registrar(
-                Fallo(kObjetoCerrado, QStringLiteral("La conexión con la base de datos no está abierta.")));
+        if (!motor) {
+            *fallo =
+                Fallo(kObjetoCerrado, QStringLiteral("La conexión con la base de datos no está abierta."));
+            return nullptr;
+        }
+        if (!UnResultadoALaVez(*motor, sql, fallo))
+            return nullptr;
         motor->ajustar(ado.CommandTimeout, ado.IsolationLevel);
-        return *motor;
+        return motor.get();
+    }
+
+    // The same, raising the failure.
+    MotorDatos &exigirMotor(const QString &sql)
+    {
+        FalloMotor fallo;
+        MotorDatos *m = motorPara(sql, &fallo);
+        if (!m)
+            throw registrar(fallo);
+        return *m;
     }
 
     TextoConexion::Ajustes ajustes() const
@@ -171,9 +188,12 @@ QSet<ConexionDatos *> &Vivas()
 
 void CerrarVivas()
 {
-    const auto vivas = Vivas();
-    for (ConexionDatos *cx : vivas)
+    // One at a time from the live set: closing one closes its reading connection, which leaves it.
+    while (!Vivas().isEmpty()) {
+        ConexionDatos *cx = *Vivas().cbegin();
+        Vivas().remove(cx);
         cx->Desconectar();
+    }
 }
 
 } // namespace
@@ -281,6 +301,7 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
     }
     d->ado.Errors.Clear();
     d->cadenaVisible.clear();
+    d->cadenaDada = cadena;
 
     auto fallar = [&](const FalloMotor &f) {
         d->agregarError(kErrorConexion, f.nativo, f.descripcion);
@@ -329,8 +350,47 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
 
 void ConexionDatos::Desconectar()
 {
+    // The reading connection stands for this one: it goes with it.
+    d->paraLectura.reset();
     // Statements still open go first: they would keep the file or the session busy.
     d->motor.reset();
+}
+
+ConexionDatos *ConexionDatos::ConexionLectura(QString *error)
+{
+    const auto fallar = [&](const QString &motivo) -> ConexionDatos * {
+        if (error)
+            *error = motivo;
+        return nullptr;
+    };
+    if (!d->motor)
+        return fallar(QStringLiteral("La conexión con la base de datos no está abierta."));
+    if (!d->paraLectura) {
+        auto otra = std::make_unique<ConexionDatos>(d->instancia + QStringLiteral("_lectura"));
+        Datos &o = *otra->d;
+        o.servidor = d->servidor;
+        o.base = d->base;
+        o.usuario = d->usuario;
+        o.clave = d->clave;
+        o.atributo = d->atributo;
+        o.ado.CommandTimeout = d->ado.CommandTimeout;
+        if (std::unique_ptr<MotorDatos> gemelo = d->motor->gemelo()) {
+            o.motor = std::move(gemelo);
+            o.cadenaVisible = d->cadenaVisible;
+            o.cadenaDada = d->cadenaDada;
+            o.ado.DefaultDatabase = d->base;
+            Vivas().insert(otra.get());
+        } else if (!otra->ConectarBase(false, 3, d->cadenaDada, true, false)) {
+            const ColeccionErrores &errores = otra->Conexion().Errors;
+            return fallar(errores.isEmpty() ? QStringLiteral("No se pudo abrir la conexión de lectura.")
+                                            : errores.Item(0).Description);
+        }
+        d->paraLectura = std::move(otra);
+    }
+    ConexionAdo &ado = d->paraLectura->d->ado;
+    ado.CommandTimeout = d->ado.CommandTimeout;
+    ado.IsolationLevel = d->ado.IsolationLevel;
+    return d->paraLectura.get();
 }
 
 void ConexionDatos::AbrirRecordset(const QString &sql, Recordset &rs, int cursor, int bloqueo,
@@ -338,7 +398,7 @@ void ConexionDatos::AbrirRecordset(const QString &sql, Recordset &rs, int cursor
 {
     rs.Close();
     d->ado.Errors.Clear();
-    MotorDatos &motor = d->exigirMotor();
+    MotorDatos &motor = d->exigirMotor(sql);
 
     // A read runs one statement: a second one would run unseen inside a query text (batches go
     // through Ejecutar).
@@ -352,6 +412,8 @@ void ConexionDatos::AbrirRecordset(const QString &sql, Recordset &rs, int cursor
         throw d->registrar(fallo);
     const QString &sqlMotor = *texto;
     const auto lectura = motor.abrir(sqlMotor, parametros, &fallo);
+    if (lectura)
+        lectura->fijarTexto(sql);
     if (!lectura ||
         !rs.cargar(*lectura, d.get(), cursor != Cursor::SoloAdelante && bloqueo != Bloqueo::SoloLectura,
                    sqlMotor, &fallo))
@@ -383,20 +445,32 @@ bool ConexionDatos::LeerFilas(const QString &sql, const QVariantList &parametros
         return fallar(Fallo(kErrorProveedor, kConsultaVacia));
     if (!d->lectura.UnaInstruccion(sql))
         return fallar(Fallo(kErrorProveedor, kVariasInstrucciones));
-    MotorDatos &motor = d->exigirMotor();
     FalloMotor fallo;
-    const std::optional<QString> texto = motor.paraMotor(sql, &fallo);
+    MotorDatos *motor = d->motorPara(sql, &fallo);
+    if (!motor)
+        return fallar(fallo);
+    const std::optional<QString> texto = motor->paraMotor(sql, &fallo);
     if (!texto)
         return fallar(fallo);
-    lector.m_cursor = motor.abrir(*texto, parametros, &fallo);
+    lector.m_cursor = motor->abrir(*texto, parametros, &fallo);
     if (!lector.m_cursor)
         return fallar(fallo);
+    lector.m_cursor->fijarTexto(sql);
     return true;
 }
 
 QStringList ConexionDatos::CamposDeTabla(const QString &tabla)
 {
-    return d->motor ? d->motor->camposDeTabla(tabla) : QStringList();
+    if (!d->motor)
+        return QStringList();
+    // The driver asks the server's catalogue: a statement like any other.
+    FalloMotor fallo;
+    if (!UnResultadoALaVez(*d->motor, QStringLiteral("(columnas de %1)").arg(tabla), &fallo)) {
+        d->ado.Errors.Clear();
+        d->registrar(fallo);
+        return QStringList();
+    }
+    return d->motor->camposDeTabla(tabla);
 }
 
 bool ConexionDatos::LeerCatalogo(QVector<ColumnaCatalogo> &columnas, QString *error,
@@ -411,7 +485,7 @@ bool ConexionDatos::LeerCatalogo(QVector<ColumnaCatalogo> &columnas, QString *er
     if (!d->motor)
         return fallar(QStringLiteral("La conexión con la base de datos no está abierta."));
     // A server's driver without multiple active results refuses a second result on the connection.
-    if (d->motor->resultadoAbierto())
+    if (d->motor->resultadoPendiente())
         return fallar(QStringLiteral("La conexión tiene otra lectura abierta."));
     FalloMotor fallo;
     QStringList pedidos;
@@ -439,11 +513,16 @@ bool ConexionDatos::Ejecutar(const QString &sql, long *filasAfectadas, const QVa
                         QStringLiteral("La conexión con la base de datos no está abierta."));
         return terminar(false);
     }
-    MotorDatos &motor = d->exigirMotor();
+    FalloMotor fallo;
+    MotorDatos *disponible = d->motorPara(sql, &fallo);
+    if (!disponible) {
+        d->registrar(fallo);
+        return terminar(false);
+    }
+    MotorDatos &motor = *disponible;
     // A copy (shared data): the batch keeps its reading whatever the cache does meanwhile.
     const LecturaSentencias::Lote lote = d->lectura.Dividir(sql);
     const QStringList &sentencias = lote.sentencias;
-    FalloMotor fallo;
     if (motor.loteEntero(sentencias)) {
         const std::optional<QString> texto = motor.paraMotor(sql, &fallo);
         const bool ok = texto && motor.ejecutar(*texto, parametros, &total, &fallo);

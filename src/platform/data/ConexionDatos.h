@@ -150,6 +150,14 @@ public:
     // (Oracle). Raises nothing and leaves the error list alone.
     bool LeerCatalogo(QVector<ColumnaCatalogo> &columnas, QString *error, const QStringList &objetos = {});
 
+    // A second connection to the same database, for a read that stays open while the program goes on
+    // using this one (a lookup list read while its window is up): SQL Server answers one statement
+    // at a time on a connection, so a statement sent here meanwhile would fail there. It is opened on
+    // first use with this connection's server, database, login and connection text, takes its command
+    // time-out and isolation level at every call, and is closed with this one. Null, with the reason
+    // in *error, when this connection is closed or the second one cannot be opened.
+    ConexionDatos *ConexionLectura(QString *error = nullptr);
+
 private:
     struct Datos;
     std::unique_ptr<Datos> d;

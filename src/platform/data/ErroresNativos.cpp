@@ -39,6 +39,8 @@ constexpr PorMensaje kPorMensaje[] = {
     {"no such table", true, 208},
     {"no such column", true, 207},
     {"no such function", true, 195},
+    // Our SQLite connections' check of a column's declared length (LargosDeclarados).
+    {"los datos de cadena o binarios se trunc", true, 2628},
     {"syntax error", false, 102},
     {"incomplete input", false, 102},
 };

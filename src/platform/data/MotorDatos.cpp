@@ -5,6 +5,12 @@
 #include "FilasRecordset.h"
 #include "SqlDialect.h"
 
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QSet>
+
+Q_LOGGING_CATEGORY(lcResultados, "suite.datos.resultados")
+
 void RegistroCursores::soltarTodos()
 {
     const auto copia = abiertos;
@@ -55,14 +61,51 @@ MotorDatos::MotorDatos() : m_cursores(std::make_shared<RegistroCursores>()) {}
 
 MotorDatos::~MotorDatos() = default;
 
-bool MotorDatos::resultadoAbierto() const
-{
-    return m_cursores && !m_cursores->abiertos.empty();
-}
-
 bool MotorDatos::loteEntero(const QStringList &) const
 {
     return false;
+}
+
+std::unique_ptr<MotorDatos> MotorDatos::gemelo()
+{
+    return nullptr;
+}
+
+const CursorMotor *MotorDatos::resultadoPendiente() const
+{
+    for (const CursorMotor *c : m_cursores->abiertos)
+        if (c->pendiente())
+            return c;
+    return nullptr;
+}
+
+bool UnResultadoALaVez(const MotorDatos &motor, const QString &sql, FalloMotor *fallo)
+{
+    const CursorMotor *pendiente = motor.resultadoPendiente();
+    if (!pendiente)
+        return true;
+    const QString texto =
+        QStringLiteral("La conexión todavía tiene filas por leer de «%1» cuando se envía «%2»: SQL Server "
+                       "no acepta otra instrucción en la misma conexión hasta que esa lectura termine o "
+                       "se cierre (estado 24000).")
+            .arg(pendiente->texto().simplified(), sql.simplified());
+    if (ChequeoDialecto::ModoActual() == ChequeoDialecto::Modo::Estricto) {
+        // As FreeTDS answers it: no native number, the cursor state.
+        fallo->numero = ErroresNativos::kErrorProveedor;
+        fallo->nativo = 0;
+        fallo->estado = QStringLiteral("24000");
+        fallo->descripcion = texto;
+        return false;
+    }
+    static QMutex mutex;
+    static QSet<QString> avisadas;
+    const QString clave = pendiente->texto() + QChar(0) + sql;
+    QMutexLocker l(&mutex);
+    if (!avisadas.contains(clave)) {
+        avisadas.insert(clave);
+        qCWarning(lcResultados).noquote() << texto;
+    }
+    return true;
 }
 
 FalloMotor FalloDialecto(const QString &motivo, long nativo)

@@ -72,11 +72,21 @@ public:
     // The connection is closing: the statement goes, no more rows.
     virtual void soltar() = 0;
 
+    // True while the statement may still give rows: from the open until the last row was read, the
+    // read failed or the statement was let go. The connection is busy with it meanwhile (see
+    // UnResultadoALaVez).
+    virtual bool pendiente() const = 0;
+
+    // The statement as the program wrote it, for the message of another statement refused meanwhile.
+    const QString &texto() const { return m_texto; }
+    void fijarTexto(const QString &texto) { m_texto = texto; }
+
 protected:
     QVector<ColumnaMotor> m_columnas;
 
 private:
     std::shared_ptr<RegistroCursores> m_registro;
+    QString m_texto;
 };
 
 // A field of a recordset row to write, its value already in the form its column stores.
@@ -122,8 +132,13 @@ public:
     // when the read fails.
     virtual std::optional<QVector<ColumnaCatalogo>> catalogo(const QStringList &objetos,
                                                              FalloMotor *fallo) = 0;
-    // A result of this connection is still open (a forward read not yet released).
-    bool resultadoAbierto() const;
+
+    // A second engine on the same database that needs no new login, or none when this target must
+    // open a connection of its own for it (see ConexionDatos::ConexionLectura).
+    virtual std::unique_ptr<MotorDatos> gemelo();
+    // The statement of this connection whose rows are still pending, or none.
+    const CursorMotor *resultadoPendiente() const;
+
     // Date literals of this target.
     virtual QString literalFecha(const QDate &fecha) const = 0;
     virtual QString literalFechaHora(const QDateTime &fechaHora) const = 0;
@@ -139,6 +154,15 @@ std::optional<QString> TextoParaSqlite(const QString &sql, FalloMotor *fallo);
 // The failure of a statement the dialect check refused, with the check's reason and the number SQL
 // Server gives the same refusal (102 for a construct it cannot parse).
 FalloMotor FalloDialecto(const QString &motivo, long nativo = 102);
+
+// SQL Server answers one statement at a time on a connection: FreeTDS has no MARS, and a statement
+// sent while another's rows are still pending fails there (SQLSTATE 24000). SQLite and other drivers
+// allow it, so a program that overlaps two statements would pass every test and fail at a customer.
+// Before each statement the data layer asks this: true when `motor` has no pending result, or when
+// the mode lets it pass (ChequeoDialecto::ModoActual: strict refuses, with *fallo filled in; otherwise
+// a warning goes to the log, once per pair of texts, and the statement runs). `sql` is the statement
+// about to be sent, as the program wrote it.
+bool UnResultadoALaVez(const MotorDatos &motor, const QString &sql, FalloMotor *fallo);
 
 // What an open recordset needs of its connection for AddNew, Update and Delete: the engine of the
 // moment (null once closed) and the error list a failure goes to.

@@ -139,6 +139,7 @@ public:
             m_q->finish();
         m_q.reset();
     }
+    bool pendiente() const override { return m_q != nullptr; }
 
 private:
     std::unique_ptr<QSqlQuery> m_q;

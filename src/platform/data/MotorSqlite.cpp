@@ -2,6 +2,7 @@
 
 #include "ErroresNativos.h"
 #include "FilasRecordset.h"
+#include "LargosDeclarados.h"
 #include "SqliteFunctions.h"
 
 #include <QFileInfo>
@@ -62,17 +63,28 @@ public:
         quint64 esquema = 0; // the schema it was described under
     };
 
+    // `esquema` counts the schema changes of the file's handle, shared by the engine's twins.
+    explicit PreparadasSqlite(std::shared_ptr<quint64> esquema) : m_esquema(std::move(esquema)) {}
     ~PreparadasSqlite() { cerrar(); }
 
-    std::optional<Sentencia> tomar(const QString &texto) { return m_cache.sacar(texto); }
+    std::optional<Sentencia> tomar(const QString &texto)
+    {
+        std::optional<Sentencia> s = m_cache.sacar(texto);
+        // A twin changed the schema since it was described: its columns may have changed.
+        if (s && s->esquema != *m_esquema) {
+            sqlite3_finalize(s->st);
+            return std::nullopt;
+        }
+        return s;
+    }
 
     // A new statement, under the schema of the moment.
-    Sentencia nueva(sqlite3_stmt *st) const { return Sentencia{st, {}, false, m_esquema}; }
+    Sentencia nueva(sqlite3_stmt *st) const { return Sentencia{st, {}, false, *m_esquema}; }
 
     void devolver(const QString &texto, Sentencia s)
     {
         // A statement described under an older schema is not kept: its columns may have changed.
-        if (m_cerrada || s.esquema != m_esquema) {
+        if (m_cerrada || s.esquema != *m_esquema) {
             sqlite3_finalize(s.st);
             return;
         }
@@ -103,15 +115,17 @@ public:
             if (sqlite3_strnicmp(sql, orden, int(std::strlen(orden))) == 0) {
                 for (Sentencia &s : m_cache.vaciar())
                     sqlite3_finalize(s.st);
-                ++m_esquema;
+                ++*m_esquema;
                 return;
             }
     }
 
+    quint64 esquema() const { return *m_esquema; }
+
 private:
     Recientes<Sentencia> m_cache{128};
     bool m_cerrada = false;
-    quint64 m_esquema = 0;
+    std::shared_ptr<quint64> m_esquema;
 };
 
 namespace
@@ -235,6 +249,7 @@ public:
             sqlite3_finalize(m_st);
         m_st = nullptr;
     }
+    bool pendiente() const override { return m_st != nullptr; }
 
     static TipoCelda TipoDe(int tipoSqlite)
     {
@@ -496,21 +511,44 @@ std::unique_ptr<MotorDatos> MotorSqlite::conectar(const QString &archivo, const 
     }
     sqlite3_extended_result_codes(h, 1);
     sqlite3_exec(h, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    return std::unique_ptr<MotorDatos>(new MotorSqlite(h));
+    LargosDeclarados::Instalar(h);
+    return std::unique_ptr<MotorDatos>(
+        new MotorSqlite(std::shared_ptr<sqlite3>(h, sqlite3_close_v2), std::make_shared<quint64>(0)));
 }
 
-MotorSqlite::MotorSqlite(sqlite3 *h) : m_h(h), m_preparadas(std::make_shared<PreparadasSqlite>()) {}
+MotorSqlite::MotorSqlite(std::shared_ptr<sqlite3> h, std::shared_ptr<quint64> esquema)
+    : m_dueno(std::move(h)), m_h(m_dueno.get()), m_esquema(esquema),
+      m_preparadas(std::make_shared<PreparadasSqlite>(std::move(esquema)))
+{
+}
 
 MotorSqlite::~MotorSqlite()
 {
     m_cursores->soltarTodos();
     m_preparadas->cerrar();
-    sqlite3_close_v2(m_h);
+}
+
+std::unique_ptr<MotorDatos> MotorSqlite::gemelo()
+{
+    // SQLite runs many statements on one handle: a twin on the same handle, with its own statements
+    // and its own pending result, stands for a second connection. Its reads see what this one wrote
+    // and has not committed yet, as SQL Server's second connection does at the program's isolation
+    // level (read uncommitted), and no lock of its reads can keep this one from writing.
+    return std::unique_ptr<MotorDatos>(new MotorSqlite(m_dueno, m_esquema));
 }
 
 FalloMotor MotorSqlite::fallo(int rc) const
 {
     return FalloDe(m_h, rc);
+}
+
+void MotorSqlite::trasEjecutar(sqlite3_stmt *st)
+{
+    const quint64 antes = m_preparadas->esquema();
+    m_preparadas->trasEjecutar(st);
+    // A table made or changed gets the length checks of its columns.
+    if (m_preparadas->esquema() != antes)
+        LargosDeclarados::Renovar(m_h);
 }
 
 int MotorSqlite::vincular(sqlite3_stmt *st, int i, const QVariant &v)
@@ -623,7 +661,7 @@ bool MotorSqlite::ejecutar(const QString &sql, const QVariantList &parametros, l
             *filas += sqlite3_changes(m_h);
         if (rc != SQLITE_DONE)
             *fallo = FalloDe(m_h, rc);
-        m_preparadas->trasEjecutar(s->st);
+        trasEjecutar(s->st);
         m_preparadas->devolver(sql, std::move(*s));
         return rc == SQLITE_DONE;
     }
@@ -648,7 +686,7 @@ bool MotorSqlite::ejecutar(const QString &sql, const QVariantList &parametros, l
             vincular(st.st, i + 1, parametros[vinculados++]);
         while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
         }
-        m_preparadas->trasEjecutar(st.st);
+        trasEjecutar(st.st);
         if (rc != SQLITE_DONE) {
             *fallo = FalloDe(m_h, rc);
             return false;

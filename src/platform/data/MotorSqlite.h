@@ -31,14 +31,20 @@ public:
     bool borrar(FilasRecordset &filas, int fila, const QString &sql, FalloMotor *fallo) override;
     QStringList camposDeTabla(const QString &tabla) override;
     std::optional<QVector<ColumnaCatalogo>> catalogo(const QStringList &objetos, FalloMotor *fallo) override;
+    std::unique_ptr<MotorDatos> gemelo() override;
     QString literalFecha(const QDate &fecha) const override;
     QString literalFechaHora(const QDateTime &fechaHora) const override;
 
 private:
-    explicit MotorSqlite(sqlite3 *h);
+    MotorSqlite(std::shared_ptr<sqlite3> h, std::shared_ptr<quint64> esquema);
     FalloMotor fallo(int rc) const;
+    // After each statement run: what a schema change asks of the connection.
+    void trasEjecutar(sqlite3_stmt *st);
 
+    // The file's handle, shared with the engine's twins; closed when the last of them goes.
+    std::shared_ptr<sqlite3> m_dueno;
     sqlite3 *m_h;
+    std::shared_ptr<quint64> m_esquema;             // schema changes of the handle, counted by every twin
     mutable TextosSqlite m_textos;                  // program texts checked and rewritten
     std::shared_ptr<PreparadasSqlite> m_preparadas; // statements kept prepared, by text
 };

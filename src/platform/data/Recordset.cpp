@@ -115,7 +115,8 @@ struct Recordset::Datos {
         cambios.clear();
         cx->limpiarErrores();
         FalloMotor fallo;
-        if (!m.actualizar(filas, pos, lista, alta, sqlMotor, &fallo)) {
+        if (!UnResultadoALaVez(m, sqlMotor, &fallo) ||
+            !m.actualizar(filas, pos, lista, alta, sqlMotor, &fallo)) {
             // A failed AddNew leaves no phantom row; a failed edit keeps the row as read.
             if (alta) {
                 filas.quitarFila(pos);
@@ -139,7 +140,7 @@ struct Recordset::Datos {
         MotorDatos &m = motor();
         cx->limpiarErrores();
         FalloMotor fallo;
-        if (!m.borrar(filas, pos, sqlMotor, &fallo))
+        if (!UnResultadoALaVez(m, sqlMotor, &fallo) || !m.borrar(filas, pos, sqlMotor, &fallo))
             throw cx->registrar(fallo);
         filas.quitarFila(pos);
         trasBorrado = true;

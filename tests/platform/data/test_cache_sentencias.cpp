@@ -54,8 +54,17 @@ TEST_F(CacheSentencias, ElMismoTextoConOtrosValores)
     EXPECT_EQ(filas, 4);
 }
 
+// Two reads of one connection at once are refused under the tests (SQL Server answers one statement
+// at a time on a connection) and let through on a customer's SQLite file, where the kept statement
+// must still serve both.
 TEST_F(CacheSentencias, DosLecturasDelMismoTextoALaVez)
 {
+    const ChequeoDialecto::Modo antes = ChequeoDialecto::ModoActual();
+    ChequeoDialecto::FijarModo(ChequeoDialecto::Modo::Aviso);
+    struct Restaura {
+        ChequeoDialecto::Modo modo;
+        ~Restaura() { ChequeoDialecto::FijarModo(modo); }
+    } restaura{antes};
     base.ejecutar(QStringLiteral("INSERT INTO T_CACHE (A, B) VALUES (1, 'uno'), (2, 'dos'), (3, 'tres')"));
     const QString consulta = QStringLiteral("SELECT A, B FROM T_CACHE WHERE A >= ? ORDER BY A");
     LectorFilas lector;

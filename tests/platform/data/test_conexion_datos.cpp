@@ -220,11 +220,13 @@ TEST_F(Conexion, LecturaHaciaAdelanteDaLosValoresDelRecordset)
         QStringLiteral("SELECT TOP 5 IDCOMPROBANTE, FECHA, KM_SALIDA, ANULADA, KM_SALIDA * 1.5 AS MEDIO "
                        "FROM dbo.MV_VIAJES with(nolock) WHERE FECHA >= ? AND FECHA < ? ORDER BY FECHA");
     const QVariantList desde = {QDate(2026, 3, 5), QDate(2026, 3, 7)};
+    // The recordset first: it reads its rows at the open, while the reader keeps the connection
+    // busy until its last row (SQL Server takes one statement at a time on a connection).
+    Recordset rs;
+    gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, desde);
     LectorFilas lector;
     QString error;
     ASSERT_TRUE(gConexion.LeerFilas(sql, desde, lector, &error)) << error.toStdString();
-    Recordset rs;
-    gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, desde);
     ASSERT_EQ(lector.Columnas(), 5);
     EXPECT_EQ(lector.Indice(QStringLiteral("km_salida")), 2);
     EXPECT_EQ(lector.Indice(QStringLiteral("otro")), -1);

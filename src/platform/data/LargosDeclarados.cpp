@@ -1,0 +1,294 @@
+#include "LargosDeclarados.h"
+
+#include "ChequeoDialecto.h"
+#include "TiposCampo.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QSet>
+#include <QVector>
+#include <sqlite3.h>
+
+Q_LOGGING_CATEGORY(lcLargos, "suite.datos.largos")
+
+namespace LargosDeclarados
+{
+
+namespace
+{
+
+constexpr char kFuncion[] = "suite_largo_excedido";
+constexpr char kPrefijo[] = "suite_largos_";
+// Our function takes the table and three arguments per column; SQLite allows 127 (MAX_FUNCTION_ARG),
+// so a wide table's columns are measured in several calls.
+constexpr int kColumnasPorLlamada = 40;
+
+QString Nombre(const QString &n)
+{
+    QString s = n;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+QString Literal(const QString &t)
+{
+    QString s = t;
+    s.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + s + u'\'';
+}
+
+struct Columna {
+    QString nombre;
+    QString tipo; // as declared: "VARCHAR(255)"
+    Limite limite;
+};
+
+// How many units of `limite` the value takes: bytes of a binary, characters of a text.
+int Medida(sqlite3_value *v, const Limite &limite)
+{
+    if (limite.bytes || sqlite3_value_type(v) == SQLITE_BLOB)
+        return sqlite3_value_bytes(v);
+    const auto *p = static_cast<const char16_t *>(sqlite3_value_text16(v));
+    int n = sqlite3_value_bytes16(v) / 2;
+    while (n > 0 && p[n - 1] == u' ')
+        --n;
+    return n;
+}
+
+QString Texto(sqlite3_value *v)
+{
+    const auto *p = static_cast<const char16_t *>(sqlite3_value_text16(v));
+    return QString::fromUtf16(p, sqlite3_value_bytes16(v) / 2);
+}
+
+// suite_largo_excedido(tabla, columna, tipo, valor, columna, tipo, valor...): called by the triggers
+// when a value may be longer than its column allows; measures each one as SQL Server would.
+void Excedido(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc < 1)
+        return;
+    const QString tabla = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+    for (int i = 1; i + 2 < argc; i += 3) {
+        sqlite3_value *valor = argv[i + 2];
+        if (sqlite3_value_type(valor) == SQLITE_NULL)
+            continue;
+        const QString tipo =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[i + 1])));
+        const std::optional<Limite> limite = LimiteDeTipo(tipo);
+        if (!limite)
+            continue;
+        const int medida = Medida(valor, *limite);
+        if (medida <= limite->largo)
+            continue;
+        const QString columna =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[i])));
+        QString muestra = limite->bytes ? QString() : Texto(valor).left(60);
+        if (!muestra.isEmpty())
+            muestra = QStringLiteral(" Valor: '%1%2'.")
+                          .arg(muestra, Texto(valor).size() > 60 ? QStringLiteral("...") : QString());
+        const QString texto =
+            QStringLiteral("Los datos de cadena o binarios se truncarían en la tabla '%1', columna '%2' "
+                           "(%3): el valor tiene %4 %5.%6")
+                .arg(tabla, columna, tipo)
+                .arg(medida)
+                .arg(limite->bytes ? QStringLiteral("bytes") : QStringLiteral("caracteres"), muestra);
+        if (ChequeoDialecto::ModoActual() == ChequeoDialecto::Modo::Estricto) {
+            const QByteArray b = texto.toUtf8();
+            sqlite3_result_error(ctx, b.constData(), int(b.size()));
+            return;
+        }
+        static QMutex mutex;
+        static QSet<QString> avisadas;
+        QMutexLocker l(&mutex);
+        const QString clave = tabla.toUpper() + u'.' + columna.toUpper();
+        if (!avisadas.contains(clave)) {
+            avisadas.insert(clave);
+            qCWarning(lcLargos).noquote()
+                << texto << QStringLiteral("SQL Server no lo aceptaría; en este archivo se guarda completo.");
+        }
+    }
+    sqlite3_result_null(ctx);
+}
+
+// The WHEN of a trigger: a value whose UTF-8 bytes pass the limit may be too long (a text never has
+// more UTF-16 units than UTF-8 bytes), so the function runs only for those.
+QString Condicion(const QVector<Columna> &columnas)
+{
+    QStringList partes;
+    for (const Columna &c : columnas)
+        partes
+            << QStringLiteral("length(CAST(NEW.%1 AS BLOB)) > %2").arg(Nombre(c.nombre)).arg(c.limite.largo);
+    return partes.join(QStringLiteral(" OR "));
+}
+
+QString Llamadas(const QString &tabla, const QVector<Columna> &columnas)
+{
+    QString cuerpo;
+    for (int desde = 0; desde < columnas.size(); desde += kColumnasPorLlamada) {
+        QStringList args{Literal(tabla)};
+        for (int i = desde; i < columnas.size() && i < desde + kColumnasPorLlamada; ++i)
+            args << Literal(columnas[i].nombre) << Literal(columnas[i].tipo)
+                 << QStringLiteral("NEW.") + Nombre(columnas[i].nombre);
+        cuerpo +=
+            QStringLiteral(" SELECT %1(%2);").arg(QLatin1String(kFuncion), args.join(QStringLiteral(", ")));
+    }
+    return cuerpo;
+}
+
+// The two triggers of a table, each as the text after "CREATE TEMP TRIGGER", keyed by name.
+QHash<QString, QString> Disparadores(const QString &tabla, const QVector<Columna> &columnas)
+{
+    QStringList nombres;
+    for (const Columna &c : columnas)
+        nombres << Nombre(c.nombre);
+    const QString cuando = Condicion(columnas);
+    const QString llamadas = Llamadas(tabla, columnas);
+    const QString alta = QLatin1String(kPrefijo) + QStringLiteral("alta_") + tabla;
+    const QString cambio = QLatin1String(kPrefijo) + QStringLiteral("cambio_") + tabla;
+    return {
+        {alta, QStringLiteral("%1 BEFORE INSERT ON main.%2 WHEN %3 BEGIN%4 END")
+                   .arg(Nombre(alta), Nombre(tabla), cuando, llamadas)},
+        {cambio,
+         QStringLiteral("%1 BEFORE UPDATE OF %2 ON main.%3 WHEN %4 BEGIN%5 END")
+             .arg(Nombre(cambio), nombres.join(QStringLiteral(", ")), Nombre(tabla), cuando, llamadas)},
+    };
+}
+
+// Every table of the main schema with its bounded columns (a virtual table takes no trigger).
+QHash<QString, QVector<Columna>> TablasAcotadas(sqlite3 *h, bool *ok)
+{
+    QHash<QString, QVector<Columna>> tablas;
+    sqlite3_stmt *st = nullptr;
+    *ok = sqlite3_prepare_v2(h,
+                             "SELECT m.name, p.name, p.type FROM main.sqlite_schema m "
+                             "JOIN pragma_table_info(m.name, 'main') p "
+                             "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                             "AND m.sql NOT LIKE 'CREATE VIRTUAL%' "
+                             "ORDER BY m.name, p.cid",
+                             -1, &st, nullptr) == SQLITE_OK;
+    while (*ok && sqlite3_step(st) == SQLITE_ROW) {
+        const auto texto = [&](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
+        };
+        const QString tipo = texto(2);
+        if (const std::optional<Limite> limite = LimiteDeTipo(tipo))
+            tablas[texto(0)].append({texto(1), tipo, *limite});
+    }
+    sqlite3_finalize(st);
+    return tablas;
+}
+
+// Our triggers as they stand in the connection: name and text after "CREATE TRIGGER".
+QHash<QString, QString> Existentes(sqlite3 *h)
+{
+    QHash<QString, QString> existentes;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h,
+                           "SELECT name, substr(sql, 16) FROM temp.sqlite_schema "
+                           "WHERE type = 'trigger' AND name LIKE 'suite\\_largos\\_%' ESCAPE '\\'",
+                           -1, &st, nullptr) != SQLITE_OK)
+        return existentes;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        existentes.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
+                          QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
+    sqlite3_finalize(st);
+    return existentes;
+}
+
+bool Ejecutar(sqlite3 *h, const QString &sql, QString *error)
+{
+    char *msg = nullptr;
+    const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK && error->isEmpty())
+        *error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(h));
+    sqlite3_free(msg);
+    return rc == SQLITE_OK;
+}
+
+} // namespace
+
+std::optional<Limite> LimiteDeTipo(const QString &declarado)
+{
+    if (!declarado.contains(u'('))
+        return std::nullopt;
+    const TipoDeclarado t = TipoDeDeclaracion(declarado.toUtf8());
+    switch (t.tipo) {
+    case TipoCampo::Char:
+    case TipoCampo::WChar:
+    case TipoCampo::VarChar:
+    case TipoCampo::VarWChar:
+        return Limite{int(t.largo), false};
+    case TipoCampo::VarBinary:
+        return Limite{int(t.largo), true};
+    case TipoCampo::LongVarBinary:
+        // BINARY(n) reads as a long binary; only (MAX) and IMAGE are unbounded.
+        if (declarado.trimmed().startsWith(QLatin1String("BINARY"), Qt::CaseInsensitive) &&
+            t.largo < 2147483647L)
+            return Limite{int(t.largo), true};
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+int LargoSqlServer(const QString &texto)
+{
+    qsizetype n = texto.size();
+    while (n > 0 && texto[n - 1] == u' ')
+        --n;
+    return int(n);
+}
+
+void Instalar(sqlite3 *h)
+{
+    // The function first: a trigger that calls it must find it.
+    if (sqlite3_create_function_v2(h, kFuncion, -1, SQLITE_UTF8, nullptr, Excedido, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK) {
+        qCWarning(lcLargos).noquote() << QStringLiteral("No se pudo preparar el control de largos: %1")
+                                             .arg(QString::fromUtf8(sqlite3_errmsg(h)));
+        return;
+    }
+    Renovar(h);
+}
+
+void Renovar(sqlite3 *h)
+{
+    bool ok = false;
+    const QHash<QString, QVector<Columna>> tablas = TablasAcotadas(h, &ok);
+    if (!ok) {
+        qCWarning(lcLargos).noquote() << QStringLiteral("No se pudieron leer las columnas de la base: %1")
+                                             .arg(QString::fromUtf8(sqlite3_errmsg(h)));
+        return;
+    }
+    QHash<QString, QString> queridos;
+    for (auto it = tablas.cbegin(); it != tablas.cend(); ++it)
+        queridos.insert(Disparadores(it.key(), it.value()));
+    const QHash<QString, QString> existentes = Existentes(h);
+    if (queridos == existentes)
+        return;
+
+    // All or nothing, also inside the caller's transaction: a savepoint, not BEGIN.
+    QString error;
+    if (!Ejecutar(h, QStringLiteral("SAVEPOINT suite_largos"), &error)) {
+        qCWarning(lcLargos).noquote() << error;
+        return;
+    }
+    bool hecho = true;
+    for (auto it = existentes.cbegin(); hecho && it != existentes.cend(); ++it)
+        if (queridos.value(it.key()) != it.value())
+            hecho =
+                Ejecutar(h, QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(Nombre(it.key())), &error);
+    for (auto it = queridos.cbegin(); hecho && it != queridos.cend(); ++it)
+        if (existentes.value(it.key()) != it.value())
+            hecho = Ejecutar(h, QStringLiteral("CREATE TEMP TRIGGER ") + it.value(), &error);
+    if (!hecho) {
+        qCWarning(lcLargos).noquote()
+            << QStringLiteral("No se pudieron preparar los controles de largo de las columnas: %1")
+                   .arg(error);
+        Ejecutar(h, QStringLiteral("ROLLBACK TO suite_largos"), &error);
+    }
+    Ejecutar(h, QStringLiteral("RELEASE suite_largos"), &error);
+}
+
+} // namespace LargosDeclarados

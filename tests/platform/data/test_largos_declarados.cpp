@@ -1,0 +1,205 @@
+#include "ChequeoDialecto.h"
+#include "ConexionDatos.h"
+#include "ErrorSistema.h"
+#include "EsquemaBase.h"
+#include "Globales.h"
+#include "LargosColumnas.h"
+#include "TestDatabase.h"
+
+#include <QByteArray>
+#include <functional>
+#include <gtest/gtest.h>
+
+// SQL Server refuses a text longer than its column's declared length (2628); SQLite stores it whole.
+// Under the tests our SQLite connections refuse it too, by whatever road the value comes.
+namespace
+{
+
+using ChequeoDialecto::Modo;
+
+class ModoLargos
+{
+public:
+    explicit ModoLargos(Modo modo) : m_anterior(ChequeoDialecto::ModoActual())
+    {
+        ChequeoDialecto::FijarModo(modo);
+    }
+    ~ModoLargos() { ChequeoDialecto::FijarModo(m_anterior); }
+
+private:
+    Modo m_anterior;
+};
+
+// A table of every bounded type, made through the program's connection in SQL Server's dialect.
+class Largos : public ConBaseDePrueba
+{
+protected:
+    void SetUp() override
+    {
+        ConBaseDePrueba::SetUp();
+        base.ejecutar(QStringLiteral("CREATE TABLE PRUEBA_LARGOS (ID INT PRIMARY KEY, V VARCHAR(5), "
+                                     "N NVARCHAR(3), C CHAR(5), B VARBINARY(4), T TEXT)"));
+        base.ejecutar(QStringLiteral("INSERT INTO PRUEBA_LARGOS (ID, V, N, C, B, T) "
+                                     "VALUES (1, 'abc', 'abc', 'abc', NULL, 'abc')"));
+    }
+    int filas() { return base.escalar(QStringLiteral("SELECT COUNT(*) FROM PRUEBA_LARGOS")).toInt(); }
+};
+
+// One way of writing one value.
+struct Escritura {
+    const char *nombre;
+    bool rechazada;
+    const char *columna;           // what the refusal names
+    std::function<void()> escribe; // raises ErrorSistema or leaves the failure in the error list
+};
+
+void Ejecuta(const QString &sql, const QVariantList &parametros = {})
+{
+    if (!gConexion.Ejecutar(sql, nullptr, parametros)) {
+        const ErrorConexion &e = gConexion.Conexion().Errors.Item(0);
+        throw ErrorSistema(e.Number, e.Description, e.Source, e.NativeError);
+    }
+}
+
+void Inserta(const char *columna, const QVariant &valor)
+{
+    Ejecuta(QStringLiteral("INSERT INTO PRUEBA_LARGOS (ID, %1) VALUES (2, ?)").arg(QLatin1String(columna)),
+            {valor});
+}
+
+const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+
+TEST_F(Largos, UnValorMasLargoQueSuColumnaSeRechazaPorCualquierCamino)
+{
+    const Escritura casos[] = {
+        {"varchar justo", false, "V", [] { Inserta("V", QStringLiteral("abcde")); }},
+        {"varchar largo", true, "V", [] { Inserta("V", QStringLiteral("abcdef")); }},
+        // Characters, not bytes: five accented letters are ten bytes of UTF-8.
+        {"varchar acentos", false, "V", [] { Inserta("V", QStringLiteral("áéíóú")); }},
+        // Trailing blanks are cut without an error by SQL Server.
+        {"varchar blancos", false, "V", [] { Inserta("V", QStringLiteral("abcde   ")); }},
+        {"varchar literal", true, "V",
+         [] { Ejecuta(QStringLiteral("INSERT INTO PRUEBA_LARGOS (ID, V) VALUES (2, 'abcdefgh')")); }},
+        {"nvarchar largo", true, "N", [] { Inserta("N", QStringLiteral("abcd")); }},
+        // A character outside the basic plane takes two of NVARCHAR's units.
+        {"nvarchar emoji", true, "N", [] { Inserta("N", kEmoji + kEmoji); }},
+        {"nvarchar emoji justo", false, "N", [] { Inserta("N", kEmoji + QStringLiteral("a")); }},
+        {"char largo", true, "C", [] { Inserta("C", QStringLiteral("abcdef")); }},
+        {"char corto", false, "C", [] { Inserta("C", QStringLiteral("ab")); }},
+        {"varbinary largo", true, "B", [] { Inserta("B", QByteArray("12345")); }},
+        {"varbinary justo", false, "B", [] { Inserta("B", QByteArray("1234")); }},
+        {"text sin limite", false, "T", [] { Inserta("T", QString(5000, u'x')); }},
+        {"update", true, "V",
+         [] {
+             Ejecuta(QStringLiteral("UPDATE PRUEBA_LARGOS SET V = ? WHERE ID = 1"),
+                     {QStringLiteral("abcdef")});
+         }},
+        {"update de otra columna", false, "V",
+         [] {
+             Ejecuta(QStringLiteral("UPDATE PRUEBA_LARGOS SET T = ? WHERE ID = 1"), {QString(300, u'x')});
+         }},
+        {"insert select", true, "V",
+         [] {
+             Ejecuta(QStringLiteral(
+                 "INSERT INTO PRUEBA_LARGOS (ID, V) SELECT ID + 1, V + 'xyz' FROM PRUEBA_LARGOS "
+                 "WHERE ID = 1"));
+         }},
+        {"recordset alta", true, "C",
+         [] {
+             Recordset rs;
+             gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM PRUEBA_LARGOS WHERE ID = 1"), rs,
+                                      Cursor::Dinamico, Bloqueo::Optimista);
+             rs.AddNew();
+             rs.AsignarValor(QStringLiteral("ID"), 2);
+             rs.AsignarValor(QStringLiteral("C"), QStringLiteral("abcdefg"));
+             rs.Update();
+         }},
+        {"recordset cambio", true, "N",
+         [] {
+             Recordset rs;
+             gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM PRUEBA_LARGOS WHERE ID = 1"), rs,
+                                      Cursor::Dinamico, Bloqueo::Optimista);
+             rs.AsignarValor(QStringLiteral("N"), QStringLiteral("abcd"));
+             rs.Update();
+         }},
+    };
+    for (const Escritura &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        base.ejecutar(QStringLiteral("DELETE FROM PRUEBA_LARGOS WHERE ID <> 1"));
+        base.ejecutar(
+            QStringLiteral("UPDATE PRUEBA_LARGOS SET V = 'abc', N = 'abc', C = 'abc' WHERE ID = 1"));
+        try {
+            c.escribe();
+            EXPECT_FALSE(c.rechazada) << "se aceptó";
+        } catch (const ErrorSistema &e) {
+            EXPECT_TRUE(c.rechazada) << e.Descripcion.toStdString();
+            EXPECT_EQ(e.NumeroNativo, 2628) << e.Descripcion.toStdString();
+            EXPECT_TRUE(e.Descripcion.contains(
+                QStringLiteral("'PRUEBA_LARGOS', columna '%1'").arg(QLatin1String(c.columna))))
+                << e.Descripcion.toStdString();
+            // Nothing of the refused statement stays.
+            EXPECT_EQ(filas(), 1);
+            EXPECT_EQ(
+                base.escalar(QStringLiteral("SELECT V + '|' + N + '|' + C FROM PRUEBA_LARGOS WHERE ID = 1"))
+                    .toString(),
+                QStringLiteral("abc|abc|abc"));
+        }
+    }
+}
+
+// A table made after the connection opened, and a column added to one, are measured too.
+TEST_F(Largos, LasTablasNuevasYLasColumnasAgregadasTambienSeMiden)
+{
+    base.ejecutar(QStringLiteral("ALTER TABLE PRUEBA_LARGOS ADD W VARCHAR(2)"));
+    EXPECT_FALSE(gConexion.Ejecutar(QStringLiteral("UPDATE PRUEBA_LARGOS SET W = 'abc'")));
+    EXPECT_EQ(gConexion.Conexion().Errors.Item(0).NativeError, 2628);
+    base.ejecutar(QStringLiteral("CREATE TABLE PRUEBA_OTRA (X VARCHAR(1))"));
+    EXPECT_FALSE(gConexion.Ejecutar(QStringLiteral("INSERT INTO PRUEBA_OTRA (X) VALUES ('ab')")));
+    EXPECT_EQ(gConexion.Conexion().Errors.Item(0).NativeError, 2628);
+}
+
+// A customer's SQLite file keeps working: out of the strict mode the value is stored whole with one
+// warning per column, and the checks live in the connection only, so the file and the programs that
+// open it apart see nothing of them.
+TEST_F(Largos, EnModoAvisoSeGuardaEnteroYSeAvisaYElArchivoNoCambia)
+{
+    ModoLargos aviso(Modo::Aviso);
+    static QStringList avisos;
+    avisos.clear();
+    const QtMessageHandler anterior =
+        qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext &, const QString &m) {
+            if (tipo == QtWarningMsg)
+                avisos << m;
+        });
+    Ejecuta(QStringLiteral("INSERT INTO PRUEBA_LARGOS (ID, V) VALUES (2, ?)"), {QStringLiteral("abcdefgh")});
+    Ejecuta(QStringLiteral("INSERT INTO PRUEBA_LARGOS (ID, V) VALUES (3, ?)"), {QStringLiteral("ijklmnop")});
+    qInstallMessageHandler(anterior);
+    EXPECT_EQ(base.escalar(QStringLiteral("SELECT V FROM PRUEBA_LARGOS WHERE ID = 3")).toString(),
+              QStringLiteral("ijklmnop"));
+    ASSERT_EQ(avisos.size(), 1) << avisos.join(u'\n').toStdString();
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("'PRUEBA_LARGOS', columna 'V'")))
+        << avisos[0].toStdString();
+
+    EXPECT_EQ(FilasDeSqlite(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' "
+                                           "AND name LIKE 'suite%'")),
+              QStringList{QStringLiteral("0")});
+    ModoLargos estricto(Modo::Estricto);
+    EjecutaEnSqlite(QStringLiteral("INSERT INTO PRUEBA_LARGOS (ID, V) VALUES (4, 'demasiado largo')"));
+}
+
+// The lengths the program cuts its free texts to are those the company database declares.
+TEST(LargosColumnas, SonLosDelEsquema)
+{
+    TestDatabase base;
+    ASSERT_TRUE(base.ok()) << base.error().toStdString();
+    for (const ColumnaTexto &c : LargosColumnas::kTodas) {
+        SCOPED_TRACE(std::string(c.tabla) + "." + c.columna);
+        const QStringList tipo = FilasDeSqlite(QStringLiteral("SELECT type FROM pragma_table_info('%1') "
+                                                              "WHERE upper(name) = '%2'")
+                                                   .arg(QLatin1String(c.tabla), QLatin1String(c.columna)));
+        ASSERT_EQ(tipo.size(), 1);
+        EXPECT_EQ(tipo[0].toStdString(), QStringLiteral("VARCHAR(%1)").arg(c.largo).toStdString());
+    }
+}
+
+} // namespace
