@@ -158,8 +158,9 @@ constexpr FilaEsperada kEsperados[] = {
     // The composer: sending accounts, automatic messages, contacts, the sent-message log, attachments.
     {"V_MA_EMAIL", "ID CODIGOACTIVADOR BAJA SINCONFIRMACION DE PARA ASUNTO MENSAJE", "Envio", kSuite},
     {"V_MA_EMAILMOV",
-     "ID TC IDCOMPROBANTE TIPO CUENTAEMAIL DE PARA ASUNTO MENSAJE ADJUNTO STATUS UIDL CONTESTADOPOR", "Envio",
-     kSuite},
+     "ID TC IDCOMPROBANTE TIPO CUENTAEMAIL DE PARA ASUNTO MENSAJE ADJUNTO STATUS UIDL CONTESTADOPOR "
+     "CODIGOACTIVADOR FECHAHORA USUARIO CUENTA",
+     "Envio", kSuite},
     {"MA_CONTACTOS",
      "IDCONTACTO NOMBRE_Y_APELLIDO CARGO TELEFONO CELULAR EMAIL CUENTAREL MAILPGCB MAILOT MAILOC", "Envio",
      kSuite},
@@ -257,8 +258,15 @@ constexpr FilaEsperada kEsperados[] = {
      "Impresos Pagos", kSuite},
     {"V_MV_CPTE", "DOMICILIO CUIT", "Impresos Pagos Retenciones", kPropio},
     {"V_MV_CPTE", "CONDIVA", "Impresos", kPropio},
-    {"V_MV_CPTE", "CODCPTEAFIP IDCOND_CPRA_VTA IVA IMPORTE", "Facturas", kSuite},
+    {"V_MV_CPTE", "CODCPTEAFIP IDCOND_CPRA_VTA IVA IMPORTE MONEDA", "Facturas", kSuite},
     {"V_MV_CPTE", "NETO", "Facturas", kPropio},
+    {"TA_MONEDAS", "CODIGO DESCRIPCION", "Facturas", kSuite},
+    {"TA_MONEDAS", "SIMBOLO", "Facturas", kPropio},
+    {"TA_COTIZACION", "ID FECHA_HORA MONEDA2", "Facturas", kSuite},
+    // The VAT lines of each rate: the line's rate, or the article's under the timber trade's setting.
+    {"AUX_MV_CPTE", "COLUMNA17", "FC-A NC-A", kSuite},
+    {"TA_CONFIGURACION", "CLAVE VALOR", "FC-A NC-A", kSuite},
+    {"V_MV_CPTEINSUMOS", "TC IDCOMPROBANTE IDCOMPLEMENTO IDARTICULO ALICIVA", "FC-A NC-A", kSuite},
     {"V_MV_CPTE", "CHOFER BL KG", "RM-R", kSuite},
     {"MA_CUENTAS", "CODIGO DOMICILIO LOCALIDAD CUIT", "Impresos Retenciones", kSuite},
     {"TA_CONDIVA", "CODIGO DESCRIPCION", "Impresos", kSuite},

@@ -342,7 +342,11 @@ TEST_F(ListaConsulta, LosManejadoresUsanLaBaseMientrasLaListaLee)
                         "'ARTICULO %1', %2)")
                     .arg(i, 4, 10, QChar('0'))
                     .arg(i);
-    base.ejecutar("BEGIN TRAN\r\n" + lote.join("\r\n") + "\r\nCOMMIT TRAN");
+    {
+        Transaccion transaccion(gConexion);
+        base.ejecutar(lote.join("\r\n"));
+        ASSERT_TRUE(transaccion.Confirmar());
+    }
     gUsuario = "OPERADOR1";
     ScopedScriptedDialogs dialogos;
     Lib_FrmCons3 w;

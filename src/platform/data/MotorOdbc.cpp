@@ -567,18 +567,18 @@ std::optional<QVector<ColumnaCatalogo>> MotorOdbc::catalogo(const QStringList &o
     for (const QString &o : objetos)
         q.addBindValue(o);
     if (!preparada || !q.exec()) {
-        *fallo = MotorOdbc::fallo(q.lastError(), m_servidor == Servidor::Sqlite);
+        *fallo = falloDe(q, sql);
         return std::nullopt;
     }
     QVector<ColumnaCatalogo> leidas;
     while (q.next())
         leidas.append({q.value(0).toString(), q.value(1).toString()});
-    const QSqlError error = q.lastError();
-    q.finish();
-    if (error.isValid()) {
-        *fallo = MotorOdbc::fallo(error, m_servidor == Servidor::Sqlite);
+    if (q.lastError().isValid()) {
+        *fallo = falloDe(q, sql);
+        q.finish();
         return std::nullopt;
     }
+    q.finish();
     return leidas;
 }
 

@@ -65,7 +65,12 @@ const QSet<QString> kBusquedasDeOtrosProgramas = {
 // Columns that the tests' own data and checks name, and the program does not: words the program spells
 // for other tables.
 const QSet<QString> kColumnasDeLasPruebas = {
-    QStringLiteral("AUX_VIAJES_CHOFER.ID"),           // rows read back in the order they were written
+    QStringLiteral("AUX_VIAJES_CHOFER.ID"), // rows read back in the order they were written
+    QStringLiteral("AUX_ERR.ID"),           // the failed-statement log read newest first
+    QStringLiteral("MA_CHOFERES.BAJA"),     // rows the data layer's tests write and read back
+    QStringLiteral("MA_CHOFERES.TELEFONO"), //
+    QStringLiteral("TA_CONFIGURACION.FECHAHORA_MODIFICACION"), // a date column of a recordset write
+    QStringLiteral("V_MA_ARTICULOS.PRECIO1"),                  // the long list of the lookup window's tests
     QStringLiteral("MA_CUENTAS.CELULAR"),             // the accounts of the sending and printing tests
     QStringLiteral("MA_CUENTAS.CONDIVA"),             //
     QStringLiteral("MA_CUENTAS.CONTACTO"),            //
