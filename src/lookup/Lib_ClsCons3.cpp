@@ -1,5 +1,6 @@
 #include "Lib_ClsCons3.h"
 
+#include "ComparaTextos.h"
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "ConsultaSentencias.h"
@@ -80,9 +81,7 @@ void Lib_ClsCons3::LeeConfiguracion()
             *niveles[i] = v.isEmpty() ? QVariant(0) : QVariant(v);
         });
     }
-    r.paso([&] {
-        m_usaConsultaLike = Cfg(QStringLiteral("UsaConsultaLike")).compare(QLatin1String("SI"), CI) == 0;
-    });
+    r.paso([&] { m_usaConsultaLike = EsSi(Cfg(QStringLiteral("UsaConsultaLike"))); });
 }
 
 void Lib_ClsCons3::ConsultaSearch(const QString &SQL, QStringList *CmpsDevueltosArg, const QString &Clave,

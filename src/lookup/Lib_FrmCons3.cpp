@@ -3,6 +3,7 @@
 #include "AnchosColumnas.h"
 #include "CajasBusqueda.h"
 #include "CarpetaConsultas.h"
+#include "ComparaTextos.h"
 #include "ConexionDatos.h"
 #include "ConsultaSentencias.h"
 #include "Dialogos.h"
@@ -271,7 +272,7 @@ OpcionesLectura Lib_FrmCons3::OpcionesDeLectura() const
     o.CheckBoxes = CheckBoxes;
     o.CampoDevuelto = CampoDevuelto;
     o.ValoresDefault = ValoresDefault;
-    o.ColoreaStock = MuestraStock.compare(QLatin1String("SI"), CI) == 0 && m_esArticulos;
+    o.ColoreaStock = EsSi(MuestraStock) && m_esArticulos;
     const QVariant *niveles[4] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
     for (int i = 0; i < 4; ++i)
         o.Niveles[i] = *niveles[i];

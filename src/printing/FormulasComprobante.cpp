@@ -70,7 +70,7 @@ public:
     SeleccionDeTipo(SeleccionComprobante &seleccion, ElegirReporte elegir)
         : s(seleccion), elegir(elegir), t(s.tc.trimmed()), tc4(gUtilidades.FormatoCodigo(s.tc, 4)),
           id(s.idComprobante.trimmed()), tipoLetra(s.tc + QLatin1Char('-') + s.idComprobante.mid(12, 1)),
-          rep(s.reporte.trimmed()), retencion(EsUnoDe(rep, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"}))
+          rep(s.reporte.trimmed()), retencion(EsClaveDeRetencion(rep))
     {
         if (s.listaOrden.isEmpty())
             s.listaOrden << QString();
@@ -82,7 +82,7 @@ public:
     {
         if (s.esStock)
             Stock();
-        if (EsComprobanteDeVentas(t) || EsUnoDe(t, {"EEFC", "EENC", "EEND"}))
+        if (EsComprobanteDeVentas(t) || EsTipoElectronico(t))
             Ventas();
         else if (Igual(t, "OP"))
             OrdenDeProduccion();

@@ -1,5 +1,6 @@
 #include "GeneraAuxiliarComprobantes.h"
 
+#include "ComparaTextos.h"
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "ErrorReporter.h"
@@ -18,11 +19,6 @@ namespace
 {
 
 const QString kProcedimiento = QStringLiteral("GeneraAuxiliarComprobantes");
-
-bool EsSi(const QString &valor)
-{
-    return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
-}
 
 // The values of a comma-separated list of document numbers, each a bare text or an SQL text literal
 // ('0001000000015A', apostrophes inside doubled). std::nullopt for an unterminated literal.
@@ -120,10 +116,10 @@ QVector<QVariantList> PartesDeLista(const QVariantList &valores)
 // Logo position of the run for one document-type rule: "NO", or "IZ"/"CE" when the rule's setting is on.
 QString ReglaLogo(const QString &clave)
 {
-    if (!EsSi(Cfg(clave).trimmed()))
+    if (!EsSiRecortado(Cfg(clave)))
         return QStringLiteral("NO");
-    return EsSi(Cfg(QStringLiteral("FORMULARIOS_LOGO_IZQUIERDA")).trimmed()) ? QStringLiteral("IZ")
-                                                                             : QStringLiteral("CE");
+    return EsSiRecortado(Cfg(QStringLiteral("FORMULARIOS_LOGO_IZQUIERDA"))) ? QStringLiteral("IZ")
+                                                                            : QStringLiteral("CE");
 }
 
 QString ReglaLogoPorTipo(const QString &tipo, const QString &otros)

@@ -26,7 +26,9 @@
 #include "VariablesGlobales.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -179,71 +181,6 @@ void ObtieneImpresoraComprobante(const QString &tc, const QString &letra, QStrin
     r([&] { gConexion.CerrarRecordset(rs); });
 }
 
-void ImprimirAsiento(const QString &tc, const QString &sucursal, const QString &numero, const QString &letra,
-                     const QString &mesOperativo, const QString &numeroAsiento, const QString &periodo,
-                     bool conCentroCosto, bool enPantalla, bool formato80mm)
-{
-    auto q = [](const QString &v) { return gConexion.ValorSQL(v.trimmed(), QStringLiteral("'")); };
-    QString formula;
-    const QString documento = QStringLiteral("{MV_ASIENTOS.TC} = ") + q(tc) +
-                              QStringLiteral(" AND {MV_ASIENTOS.SUCURSAL} = ") + q(sucursal) +
-                              QStringLiteral(" AND {MV_ASIENTOS.NUMERO} = ") + q(numero) +
-                              QStringLiteral(" AND {MV_ASIENTOS.LETRA} = ") + q(letra);
-    // The entry's numbers are compared as numbers; they reach the engine's selection as bound values
-    // there, and anything but a number is refused here.
-    auto numeroEntero = [](const QString &v) {
-        bool ok = false;
-        const long long n = v.trimmed().toLongLong(&ok);
-        if (!ok)
-            throw ErrorSistema(13, QStringLiteral("No coinciden los tipos: \"%1\" no es un número").arg(v));
-        return QString::number(n);
-    };
-    const bool todo = gUtilidades.ValorMoneda(periodo) == Moneda();
-    if (todo)
-        formula = documento;
-    else
-        formula = QStringLiteral("{MV_ASIENTOS.PERIODO} = ") +
-                  gConexion.ValorSQL(periodo, QStringLiteral("'")) + QStringLiteral(" AND ") + documento +
-                  QStringLiteral(" AND {MV_ASIENTOS.MES_OPERATIVO} = ") + numeroEntero(mesOperativo) +
-                  QStringLiteral(" AND {MV_ASIENTOS.[NUMERO ASIENTO]} = ") + numeroEntero(numeroAsiento);
-    SalidaReportes &salida = salidaReportes();
-    salida.setDestinoActual(enPantalla ? MotorReportes::Pantalla : MotorReportes::Impresora);
-    salida.setIndicadorImpresion(true);
-    QString reporte = QStringLiteral("Asientos");
-    TextosImpresion t;
-    if (conCentroCosto) {
-        reporte = QStringLiteral("AsientoCCosto");
-        t.subreportes[0] = QStringLiteral("AsientoSueldosCC");
-    } else if (formato80mm) {
-        reporte = QStringLiteral("Asientos_80mm");
-    }
-    t.formulas[0] =
-        AsignacionFormula(QStringLiteral("EMPRESA"), QStringLiteral(" = "), Cfg(QStringLiteral("NOMBRE")));
-    t.formulas[1] = QStringLiteral("ENQUEMONEDA = '1'");
-    salida.ImprimirReporte(reporte, QStringList(), formula, CadenaDSNSinClave(gCadenaDSN), t);
-    salida.FinImpresion(10);
-}
-
-void ImprimirAsientosComprobante(const QString &tc, const QString &idComprobante, const QString &fecha,
-                                 bool conCentroCosto)
-{
-    const QString sucursal = idComprobante.mid(0, 4);
-    const QString numero = idComprobante.mid(4, 8);
-    const QString letra = idComprobante.mid(12, 1);
-    Recordset rs;
-    gConexion.AbrirRecordset(
-        QStringLiteral(
-            "SELECT TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO],MES_OPERATIVO,PERIODO FROM MV_ASIENTOS "
-            "with(nolock) WHERE TC=? AND SUCURSAL=? AND NUMERO=? AND LETRA=? AND FECHA=? "
-            "GROUP BY TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO],MES_OPERATIVO,PERIODO"),
-        rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {tc, sucursal, numero, letra, fecha});
-    for (; !rs.Eof(); rs.MoveNext())
-        ImprimirAsiento(tc, sucursal, numero, letra, Texto(rs.Valor(QStringLiteral("Mes_Operativo"))),
-                        Texto(rs.Valor(QStringLiteral("numero asiento"))),
-                        Texto(rs.Valor(QStringLiteral("Periodo"))), conCentroCosto, true, false);
-    gConexion.CerrarRecordset(rs);
-}
-
 QList<SeparacionRubro> SeparacionesPorRubro()
 {
     QList<SeparacionRubro> lista;
@@ -343,8 +280,40 @@ void ImprimeSeparadoPorRubro(StepRunner &r, ResultadoImpresion &res, const QStri
     }
 }
 
-// One call of the print driver: its arguments, what it reads from the database on the way and its
-// result. Each step fills its part; a step that fails marks the run abandoned and answers false.
+// What the document's type makes of its printing: an accounting document prints its journal entries
+// instead, a stock document has forms of its own.
+struct ClaseDeTipo {
+    bool contable = false;
+    bool stock = false;
+};
+
+// The issuer as the forms show it: the company (or the document's business unit), its address
+// settings and the description of its VAT condition.
+struct Emisor {
+    EmpresaComprobante empresa;
+    QString localidad, codigoPostal, telefono, condicionIva;
+};
+
+// What is configured for printing the document on this station: the printer ("name|port"), the
+// copies and the default destination. An electronic document prints the copies of its own setting.
+struct ImpresoraComprobante {
+    QString impresora, destinoDefault;
+    int cantCopias = 0;
+    bool esElectronico = false;
+};
+
+// What the reading steps found, as the printing steps use it.
+struct DocumentoPreparado {
+    ClaseDeTipo clase;
+    Emisor emisor;
+    ImpresoraComprobante impresora;
+    QStringList archivosCopia; // the forms of copies 1 to 4
+};
+
+// One call of the print driver. The class holds what every step shares: the caller's arguments, the
+// step runner, the output and the result. Each reading step returns what it read (nothing when the
+// operator left after a failure, which marks the run abandoned) and the driver hands it to the steps
+// that need it.
 class ImpresionComprobante
 {
 public:
@@ -360,7 +329,6 @@ public:
         bool sinFiltroComprobante;
         const QString &fecha;
         const QString &formulario;
-        bool &esContable;
         bool unaSolaCopia;
     };
 
@@ -373,22 +341,16 @@ public:
     ResultadoImpresion res;
     SalidaReportes &salida = salidaReportes();
 
-    // Accounting documents (and the two kinds that are always so) print their journal entries; stock
-    // documents have forms of their own.
-    bool ClasificaTipo()
+    // Two kinds are always accounting documents, whatever the type table says.
+    std::optional<ClaseDeTipo> ClasificaTipo()
     {
-        return Paso([&] {
-            if (gConexion.ExisteRegistro(QStringLiteral("V_TA_CPTE"), a.tc, QStringLiteral("CODIGO"), nullptr,
-                                         8,
-                                         QStringLiteral("CODIGO=") + gConexion.ValorSQL(a.tc) +
-                                             QStringLiteral(" AND SISTEMA='CONTABLE'")) ||
-                EsUnoDe(tcT, {"NCPE", "RN"}))
-                a.esContable = true;
-            esStock = gConexion.ExisteRegistro(QStringLiteral("V_TA_CPTE"), a.tc, QStringLiteral("CODIGO"),
-                                               nullptr, 8,
-                                               QStringLiteral("CODIGO=") + gConexion.ValorSQL(a.tc) +
-                                                   QStringLiteral(" AND SISTEMA='STOCK'"));
-        });
+        ClaseDeTipo clase;
+        if (!Paso([&] {
+                clase.contable = EsDelSistema(QStringLiteral("CONTABLE")) || EsUnoDe(tcT, {"NCPE", "RN"});
+                clase.stock = EsDelSistema(QStringLiteral("STOCK"));
+            }))
+            return std::nullopt;
+        return clase;
     }
 
     void ImprimeAsientos()
@@ -396,85 +358,59 @@ public:
         res.via = ResultadoImpresion::Via::Asientos;
         Paso([&] {
             ImprimirAsientosComprobante(a.tc, a.idComprobante, a.fecha,
-                                        a.formulario.compare(QLatin1String("Asientos con Centro de Costo"),
-                                                             Qt::CaseInsensitive) == 0);
+                                        Igual(a.formulario, "Asientos con Centro de Costo"));
         });
     }
 
     // The issuer: the document's business unit when it has one, with the company's address settings.
-    bool LeeEmpresa()
+    std::optional<Emisor> LeeEmisor()
     {
-        return Paso([&] {
-                   QString unidad;
-                   // Without "PGFP": a proforma payment order takes the company-wide data.
-                   if (EsComprobanteDeVentas(tcT) || EsRecibo(tcT) || EsUnoDe(tcT, {"OPG", "PG"})) {
-                       Recordset rs;
-                       gConexion.AbrirRecordset(
-                           QStringLiteral(
-                               "Select UNegocio from v_mv_cpte WHERE TC = ? AND IDCOMPROBANTE = ?"),
-                           rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {a.tc, a.idComprobante});
-                       if (!rs.Eof())
-                           unidad = Texto(rs.Valor(0));
-                   }
-                   QString puntoDeVenta;
-                   DatosEmpresa(unidad, empresa.razonSocial, empresa.cuit, empresa.inicioActividades,
-                                empresa.ingresosBrutos, empresa.condicionIva, puntoDeVenta,
-                                empresa.domicilio);
-               }) &&
-               Paso([&] {
-                   localidad = Cfg(QStringLiteral("LOCALIDAD"));
-                   codigoPostal = Cfg(QStringLiteral("CPOSTAL"));
-                   telefono = Cfg(QStringLiteral("TELEFONO"));
-                   condicionIva =
-                       Texto(gConexion.BuscarValor(QStringLiteral("TA_CONDIVA"), empresa.condicionIva,
-                                                   QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo")));
-               });
+        Emisor e;
+        if (!Paso([&] { LeeEmpresa(e.empresa); }) || !Paso([&] {
+                e.localidad = Cfg(QStringLiteral("LOCALIDAD"));
+                e.codigoPostal = Cfg(QStringLiteral("CPOSTAL"));
+                e.telefono = Cfg(QStringLiteral("TELEFONO"));
+                e.condicionIva =
+                    Texto(gConexion.BuscarValor(QStringLiteral("TA_CONDIVA"), e.empresa.condicionIva,
+                                                QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo")));
+            }))
+            return std::nullopt;
+        return e;
     }
 
-    // Printer, copies and destination configured for the type and letter; an electronic document
-    // prints the copies its own setting asks for.
-    bool LeeImpresora()
+    // Printer, copies and destination configured for the type and letter.
+    std::optional<ImpresoraComprobante> LeeImpresora()
     {
-        const QString letra = a.idComprobante.mid(12, 1);
+        ImpresoraComprobante i;
         QString usuario;
         int cantLineas = 0;
         if (!Paso([&] {
-                ObtieneImpresoraComprobante(Igual(tcT, "PEC") ? QStringLiteral("PE") : a.tc, letra, impresora,
-                                            cantCopias, cantLineas, destinoDefault, usuario);
-            }))
-            return false;
-        if (!Paso([&] {
+                ObtieneImpresoraComprobante(Igual(tcT, "PEC") ? QStringLiteral("PE") : a.tc,
+                                            a.idComprobante.mid(12, 1), i.impresora, i.cantCopias, cantLineas,
+                                            i.destinoDefault, usuario);
+            }) ||
+            !Paso([&] {
                 if (gConexion.ExisteRegistro(
                         QStringLiteral("V_MV_CPTE_ELECTRONICOS"), a.tc, QStringLiteral("TC"), nullptr, 8,
                         QStringLiteral(" TC=") + gConexion.ValorSQL(a.tc) +
                             QStringLiteral(" AND IDCOMPROBANTE=") + gConexion.ValorSQL(a.idComprobante))) {
-                    cantCopias = int(gUtilidades.ValorEntero(Cfg(QStringLiteral("copias_efactura"))));
-                    if (cantCopias <= 0)
-                        cantCopias = 1;
-                    esElectronico = true;
+                    i.cantCopias = int(gUtilidades.ValorEntero(Cfg(QStringLiteral("copias_efactura"))));
+                    if (i.cantCopias <= 0)
+                        i.cantCopias = 1;
+                    i.esElectronico = true;
                 }
             }))
-            return false;
+            return std::nullopt;
         if (a.unaSolaCopia)
-            cantCopias = 1;
-        return true;
+            i.cantCopias = 1;
+        return i;
     }
 
-    // The selection, sort and forms the document's kind asks for, handed back to the caller.
-    bool ArmaSeleccion()
+    // The selection, sort and forms the document's kind asks for, handed back to the caller; the
+    // forms of copies 1 to 4 are returned.
+    std::optional<QStringList> ArmaSeleccion(bool esStock, const ImpresoraComprobante &impresora)
     {
-        SeleccionComprobante sel;
-        sel.tc = a.tc;
-        sel.idComprobante = a.idComprobante;
-        sel.idComplemento =
-            a.idComplemento.trimmed().isEmpty() ? QStringLiteral("0") : a.idComplemento.trimmed();
-        sel.reporte = a.reporte;
-        sel.sinFiltroComprobante = a.sinFiltroComprobante;
-        sel.esStock = esStock;
-        sel.identidadEstacion = IdentidadEstacion().left(100);
-        sel.claveEstacion = gClaveEstacion;
-        sel.formulaSeleccion = a.formulaSeleccion;
-        sel.listaOrden = a.listaOrden;
+        SeleccionComprobante sel = SeleccionDelLlamador(esStock);
         if (!Paso([&] {
                 // The complement goes into the selection as a number.
                 if (!QRegularExpression(QStringLiteral("^-?[0-9]+$")).match(sel.idComplemento).hasMatch())
@@ -482,18 +418,17 @@ public:
                         13, QStringLiteral("El complemento \"%1\" no es un número").arg(a.idComplemento));
                 SeleccionPorTipo(sel, &NombreReporte);
             }))
-            return false;
+            return std::nullopt;
         a.formulaSeleccion = sel.formulaSeleccion;
         a.listaOrden = sel.listaOrden;
         if (sel.eligioReporte || !sel.archivoReporte.isEmpty())
             a.reporte = sel.archivoReporte;
-        archivosCopia = sel.archivosCopia;
-        if (Igual(tcT, "PEC") && Igual(destinoDefault, "Impresora"))
+        if (Igual(tcT, "PEC") && Igual(impresora.destinoDefault, "Impresora"))
             a.destino = MotorReportes::Impresora;
-        return true;
+        return sel.archivosCopia;
     }
 
-    bool AsignaFormulas()
+    bool AsignaFormulas(bool esStock, const Emisor &e)
     {
         // Invoices show at their foot how the receipt applied to them was paid.
         QString pie;
@@ -503,49 +438,49 @@ public:
             }))
             return false;
         const QStringList lista =
-            ListaFormulasComprobante(a.tc, reporteLlamador, esStock, empresa, condicionIva, localidad,
-                                     codigoPostal, telefono, a.formulas, pie);
+            ListaFormulasComprobante(a.tc, reporteLlamador, esStock, e.empresa, e.condicionIva, e.localidad,
+                                     e.codigoPostal, e.telefono, a.formulas, pie);
         return Paso([&] { salida.AsignaFormulas(lista); });
     }
 
     // The caller's destination, else the configured one (-1: none given).
-    void EligeDestino()
+    void EligeDestino(const ImpresoraComprobante &impresora)
     {
+        const QString &configurado = impresora.destinoDefault;
         if (a.destino == -1) {
-            if (EsUnoDe(destinoDefault, {"Pantalla", "Ninguno"}))
+            if (EsUnoDe(configurado, {"Pantalla", "Ninguno"}))
                 a.destino = MotorReportes::Pantalla;
-            else if (Igual(destinoDefault, "Impresora"))
+            else if (Igual(configurado, "Impresora"))
                 a.destino = MotorReportes::Impresora;
-            else if (Igual(destinoDefault, "E-M@ail"))
+            else if (Igual(configurado, "E-M@ail"))
                 a.destino = MotorReportes::Correo;
             if (a.destino == -1)
                 a.destino = 0;
         }
         salida.setDestinoActual(a.destino);
-        SeleccionaImpresora();
-        if (cantCopias == 0)
-            cantCopias = 1;
+        SeleccionaImpresora(impresora.impresora);
     }
 
     // Destinations that print no form: chosen copy by copy, a fiscal printer, a ticket printer. True when
     // the document went (or stays) that way.
-    bool VaSinFormulario()
+    bool VaSinFormulario(const ImpresoraComprobante &impresora)
     {
-        if (Igual(destinoDefault, "Selectivo")) {
+        const QString &configurado = impresora.destinoDefault;
+        if (Igual(configurado, "Selectivo")) {
             res.via = ResultadoImpresion::Via::Selectivo;
             return true;
         }
-        if (Igual(destinoDefault, "Controlador Fiscal:")) {
+        if (Igual(configurado, "Controlador Fiscal:")) {
             const QString diferido =
                 InstallationSettings::text(QStringLiteral("ProgramaImpresionDiferida")).trimmed();
-            if (diferido.isEmpty() || diferido.compare(NombreEjecutable(), Qt::CaseInsensitive) != 0) {
+            if (diferido.isEmpty() || !Igual(diferido, NombreEjecutable())) {
                 res.via = ResultadoImpresion::Via::ControladorFiscal;
                 return true;
             }
         }
-        if (!destinoDefault.contains(QLatin1String("Comandera"), Qt::CaseInsensitive))
+        if (!configurado.contains(QLatin1String("Comandera"), Qt::CaseInsensitive))
             return false;
-        ImprimeTicket();
+        ImprimeTicket(configurado);
         return true;
     }
 
@@ -556,51 +491,53 @@ public:
     }
 
     // Every copy with its own form.
-    void ImprimeCopias()
+    void ImprimeCopias(const DocumentoPreparado &d)
     {
+        // A type configured for no copies still prints one.
+        const int copias = d.impresora.cantCopias == 0 ? 1 : d.impresora.cantCopias;
         QString anterior;
-        for (int copia = 1; copia <= cantCopias; ++copia) {
-            SeleccionaImpresora();
+        for (int copia = 1; copia <= copias; ++copia) {
+            SeleccionaImpresora(d.impresora.impresora);
             // Withholding certificates and the customer's stock list print the report the key chose.
-            const QString archivo = RetencionOStk() ? a.reporte : archivosCopia.value(std::min(copia, 4) - 1);
+            const QString archivo =
+                RetencionOStk() ? a.reporte : d.archivosCopia.value(std::min(copia, 4) - 1);
             // A preview is shown once for a run of copies that share one form.
             const bool repetida = salida.DestinoActual() == MotorReportes::Pantalla && !anterior.isEmpty() &&
                                   anterior == archivo;
             anterior = archivo;
             if (!ExisteFormulario(archivo)) {
-                res.faltantes << archivo;
-                AvisoFormularioFaltante(archivo);
+                Faltante(archivo);
                 continue;
             }
             if (EsUnoDe(tcT, {"T3", "LQ"})) {
-                if (!Imprime(archivo, TextosDeT3LQ()))
+                if (!Imprime(archivo, TextosDeT3LQ(d)))
                     return Abandona();
                 continue;
             }
-            if (!repetida && !ImprimeCopia(archivo, EtiquetaCopia(copia)))
+            if (!repetida && !ImprimeCopia(archivo, EtiquetaCopia(copia), d))
                 return Abandona();
         }
     }
 
     // One chosen report, printed once.
-    void ImprimeFormularioElegido()
+    void ImprimeFormularioElegido(const DocumentoPreparado &d)
     {
         const QString formulario = a.formulario.trimmed();
-        if (!ExisteFormulario(formulario)) {
-            res.faltantes << formulario;
-            AvisoFormularioFaltante(formulario);
-            return;
-        }
+        if (!ExisteFormulario(formulario))
+            return Faltante(formulario);
+        const QString clave = a.reporte.trimmed();
         bool sigue = true;
         if (EsUnoDe(tcT, {"T3", "LQ"}))
-            sigue = Imprime(formulario, TextosDeT3LQ());
+            sigue = Imprime(formulario, TextosDeT3LQ(d));
         // A single chosen report has always printed "NCCP" without the purchase subreports.
         else if ((EsCompra(tcT) && !Igual(tcT, "NCCP")) || EsOrdenDeCompra(tcT))
             sigue = Imprime(formulario, TextosCompras());
-        else if (EsUnoDe(a.reporte.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"}))
+        // The social-security certificate is not among the keys printed by name here: chosen alone,
+        // "RETSUSS" prints the chosen form, as it always has.
+        else if ((EsClaveDeRetencion(clave) && !Igual(clave, "RETSUSS")) || Igual(clave, "STK5CLIENTE"))
             sigue = Imprime(a.reporte, TextosImpresion());
-        else if (esElectronico)
-            sigue = Imprime(formulario, TextosElectronico(empresa, QString()));
+        else if (d.impresora.esElectronico)
+            sigue = Imprime(formulario, TextosElectronico(d.emisor.empresa, QString()));
         else
             sigue = Imprime(formulario, TextosImpresion());
         if (!sigue)
@@ -618,7 +555,56 @@ private:
 
     void Abandona() { res.abandonado = true; }
 
-    void SeleccionaImpresora()
+    void Faltante(const QString &archivo)
+    {
+        res.faltantes << archivo;
+        AvisoFormularioFaltante(archivo);
+    }
+
+    bool EsDelSistema(const QString &sistema) const
+    {
+        return gConexion.ExisteRegistro(QStringLiteral("V_TA_CPTE"), a.tc, QStringLiteral("CODIGO"), nullptr,
+                                        8,
+                                        QStringLiteral("CODIGO=") + gConexion.ValorSQL(a.tc) +
+                                            QStringLiteral(" AND SISTEMA='") + sistema + u'\'');
+    }
+
+    // The company data of the document's business unit; company-wide for the kinds without one.
+    void LeeEmpresa(EmpresaComprobante &e) const
+    {
+        QString unidad;
+        // Without "PGFP": a proforma payment order takes the company-wide data.
+        if (EsComprobanteDeVentas(tcT) || EsRecibo(tcT) || (EsOrdenDePago(tcT) && !Igual(tcT, "PGFP"))) {
+            Recordset rs;
+            gConexion.AbrirRecordset(
+                QStringLiteral("Select UNegocio from v_mv_cpte WHERE TC = ? AND IDCOMPROBANTE = ?"), rs,
+                Cursor::SoloAdelante, Bloqueo::SoloLectura, {a.tc, a.idComprobante});
+            if (!rs.Eof())
+                unidad = Texto(rs.Valor(0));
+        }
+        QString puntoDeVenta;
+        DatosEmpresa(unidad, e.razonSocial, e.cuit, e.inicioActividades, e.ingresosBrutos, e.condicionIva,
+                     puntoDeVenta, e.domicilio);
+    }
+
+    SeleccionComprobante SeleccionDelLlamador(bool esStock) const
+    {
+        SeleccionComprobante sel;
+        sel.tc = a.tc;
+        sel.idComprobante = a.idComprobante;
+        sel.idComplemento =
+            a.idComplemento.trimmed().isEmpty() ? QStringLiteral("0") : a.idComplemento.trimmed();
+        sel.reporte = a.reporte;
+        sel.sinFiltroComprobante = a.sinFiltroComprobante;
+        sel.esStock = esStock;
+        sel.identidadEstacion = IdentidadEstacion().left(100);
+        sel.claveEstacion = gClaveEstacion;
+        sel.formulaSeleccion = a.formulaSeleccion;
+        sel.listaOrden = a.listaOrden;
+        return sel;
+    }
+
+    void SeleccionaImpresora(const QString &impresora)
     {
         if (salida.DestinoActual() != MotorReportes::Impresora)
             return;
@@ -627,15 +613,18 @@ private:
         salida.setImpresora(nombre, puerto);
     }
 
+    // Every copy of a withholding certificate or of the customer's stock list prints the report its key
+    // chose.
     bool RetencionOStk() const
     {
-        return EsUnoDe(reporteLlamador.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"});
+        const QString clave = reporteLlamador.trimmed();
+        return EsClaveDeRetencion(clave) || Igual(clave, "STK5CLIENTE");
     }
 
-    TextosImpresion TextosDeT3LQ() const
+    TextosImpresion TextosDeT3LQ(const DocumentoPreparado &d) const
     {
-        return TextosT3LQ(Cfg(QStringLiteral("Nombre")), empresa.domicilio, localidad, codigoPostal, telefono,
-                          esStock);
+        return TextosT3LQ(Cfg(QStringLiteral("Nombre")), d.emisor.empresa.domicilio, d.emisor.localidad,
+                          d.emisor.codigoPostal, d.emisor.telefono, d.clase.stock);
     }
 
     bool Imprime(const QString &archivo, const TextosImpresion &t)
@@ -645,30 +634,30 @@ private:
     }
 
     // One copy with the texts its kind of document takes; false when the run is to stop.
-    bool ImprimeCopia(const QString &archivo, const QString &etiqueta)
+    bool ImprimeCopia(const QString &archivo, const QString &etiqueta, const DocumentoPreparado &d)
     {
         if (EsCompra(tcT) || EsOrdenDeCompra(tcT))
             return Imprime(archivo, TextosCompras());
         if (RetencionOStk())
             return Imprime(archivo, TextosImpresion());
-        if (EsUnoDe(tcT, {"OPG", "PG"}))
-            return Imprime(
-                archivo, TextosSubreporte(Cfg(QStringLiteral("ImpresionPagosConSubReporte"))
-                                                      .compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0
-                                              ? QStringLiteral("OPGSR")
-                                              : QString()));
+        // Payment orders, but not the proforma one, may print their detail as a subreport.
+        if (EsOrdenDePago(tcT) && !Igual(tcT, "PGFP"))
+            return Imprime(archivo, TextosSubreporte(EsSi(Cfg(QStringLiteral("ImpresionPagosConSubReporte")))
+                                                         ? QStringLiteral("OPGSR")
+                                                         : QString()));
         if (Igual(tcT, "OP"))
             return Imprime(archivo, TextosSubreporte(QStringLiteral("opSub")));
-        const bool sigue =
-            Imprime(archivo, esElectronico ? TextosElectronico(empresa, etiqueta) : TextosCopia(etiqueta));
-        if (sigue && !esElectronico && Igual(tcT, "NP"))
+        const bool electronico = d.impresora.esElectronico;
+        const bool sigue = Imprime(archivo, electronico ? TextosElectronico(d.emisor.empresa, etiqueta)
+                                                        : TextosCopia(etiqueta));
+        if (sigue && !electronico && Igual(tcT, "NP"))
             ImprimeSeparadoPorRubro(r, res, a.tc, a.idComprobante, archivo, a.listaOrden, a.formulaSeleccion,
                                     etiqueta);
         return sigue && !r.abandonado();
     }
 
     // A ticket only goes out when the document is printed; shown or exported, nothing is made.
-    void ImprimeTicket()
+    void ImprimeTicket(const QString &impresoraTicket)
     {
         if (salida.DestinoActual() != MotorReportes::Impresora) {
             res.via = ResultadoImpresion::Via::SinComandera;
@@ -687,7 +676,7 @@ private:
             tipo = QStringLiteral("PE");
         }
         ResultadoComandera c;
-        if (!r([&] { c = ImprimeEnComandera(tipo, a.idComprobante, destinoDefault, cocina, barra); }))
+        if (!r([&] { c = ImprimeEnComandera(tipo, a.idComprobante, impresoraTicket, cocina, barra); }))
             res.abandonado = true;
         if (!c.impreso())
             ++res.fallidas;
@@ -696,12 +685,6 @@ private:
     Argumentos a;
     StepRunner r = StepRunner::reportando(QStringLiteral("ImprimirComprobante"));
     const QString reporteLlamador, tcT, dsn;
-    bool esStock = false, esElectronico = false;
-    EmpresaComprobante empresa;
-    QString localidad, codigoPostal, telefono, condicionIva;
-    QString impresora, destinoDefault;
-    int cantCopias = 0;
-    QStringList archivosCopia;
 };
 
 // Closes the print run however the call ends; journal entries close their own runs.
@@ -725,24 +708,30 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
                                        bool UnaSolaCopia)
 {
     ImpresionComprobante p({TC, IdComprobante, IdComplemento, Reporte, ListaOrden, FormulaSeleccion, Formulas,
-                            Destino, SinFiltroComprobante, Fecha, FormularioImpresion, EsContable,
-                            UnaSolaCopia});
+                            Destino, SinFiltroComprobante, Fecha, FormularioImpresion, UnaSolaCopia});
     CierreImpresion cierre{p.salida};
-    if (!p.ClasificaTipo())
+    const std::optional<ClaseDeTipo> clase = p.ClasificaTipo();
+    if (!clase)
         return p.res;
+    EsContable = EsContable || clase->contable;
     if (EsContable) {
         cierre.activo = false;
         p.ImprimeAsientos();
         return p.res;
     }
-    if (!p.LeeEmpresa() || !p.LeeImpresora() || !p.ArmaSeleccion() || !p.AsignaFormulas())
+    const std::optional<Emisor> emisor = p.LeeEmisor();
+    const std::optional<ImpresoraComprobante> impresora = emisor ? p.LeeImpresora() : std::nullopt;
+    const std::optional<QStringList> archivosCopia =
+        impresora ? p.ArmaSeleccion(clase->stock, *impresora) : std::nullopt;
+    if (!archivosCopia || !p.AsignaFormulas(clase->stock, *emisor))
         return p.res;
-    p.EligeDestino();
-    if (p.VaSinFormulario())
+    const DocumentoPreparado documento{*clase, *emisor, *impresora, *archivosCopia};
+    p.EligeDestino(documento.impresora);
+    if (p.VaSinFormulario(documento.impresora))
         return p.res;
     if (p.TodasLasCopias())
-        p.ImprimeCopias();
+        p.ImprimeCopias(documento);
     else
-        p.ImprimeFormularioElegido();
+        p.ImprimeFormularioElegido(documento);
     return p.res;
 }

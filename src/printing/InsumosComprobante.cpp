@@ -105,13 +105,11 @@ void EscribeInsumos(LlenadoBuffer &l)
             const bool netos = precio == gUtilidades.ValorMoneda(VT(rs, QStringLiteral("IMPORTE_S_IVA"))) &&
                                alicuota > Moneda(0);
             const bool conIva =
-                netos &&
-                ((EsUnoDe(tipoLinea, {"FC", "NC"}) &&
-                  VT(rs, QStringLiteral("IdComprobante")).endsWith(u'B', Qt::CaseInsensitive)) ||
-                 (EsUnoDe(tipoLinea, {"FP", "NCFP"}) &&
-                  l.documento.Texto(QStringLiteral("CondicionIva")).trimmed() == u"1" &&
-                  Cfg(QStringLiteral("RobaIvaProforma")).compare(QLatin1String("SI"), Qt::CaseInsensitive) ==
-                      0));
+                netos && ((EsUnoDe(tipoLinea, {"FC", "NC"}) &&
+                           VT(rs, QStringLiteral("IdComprobante")).endsWith(u'B', Qt::CaseInsensitive)) ||
+                          (EsUnoDe(tipoLinea, {"FP", "NCFP"}) &&
+                           l.documento.Texto(QStringLiteral("CondicionIva")).trimmed() == u"1" &&
+                           EsSi(Cfg(QStringLiteral("RobaIvaProforma")))));
             const Moneda tasa = alicuota / Moneda(100);
             f(QStringLiteral("COLUMNA5"), Importe(conIva ? precio + precio * tasa : precio));
             f(QStringLiteral("COLUMNA6"), Importe(conIva ? total + total * tasa : total));
@@ -171,8 +169,7 @@ void EscribeInsumosOrigen(LlenadoBuffer &l)
     if (!l.Paso(kPasoOrigen,
                 [&] {
                     deUnPedido =
-                        Cfg(QStringLiteral("RETAIL")).compare(QLatin1String("SI"), Qt::CaseInsensitive) ==
-                            0 &&
+                        EsSi(Cfg(QStringLiteral("RETAIL"))) &&
                         !(origen = l.documento.Valor(QStringLiteral("comprobanteorigen"))).isNull() &&
                         l.documento.Texto(QStringLiteral("TCOrigen"))
                                 .compare(QLatin1String("NP"), Qt::CaseInsensitive) == 0;

@@ -1,5 +1,6 @@
 #include "NombreReporte.h"
 
+#include "ComparaTextos.h"
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "Dialogos.h"
@@ -9,9 +10,11 @@
 #include "Programa.h"
 #include "ReportLayout.h"
 #include "StepRunner.h"
+#include "TiposComprobante.h"
 #include "Utilidades.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace
 {
@@ -21,33 +24,31 @@ QString Texto(const QVariant &v)
     return gUtilidades.ValorTexto(v);
 }
 
-// "EEFC-E", "EENC-E" and "EEND-E" are looked up and named as the plain electronic types.
-QString TipoBase(const QString &tc)
-{
-    static const QStringList kElectronicos{QStringLiteral("EEFC-E"), QStringLiteral("EENC-E"),
-                                           QStringLiteral("EEND-E")};
-    for (const QString &e : kElectronicos)
-        if (tc.compare(e, Qt::CaseInsensitive) == 0)
-            return tc.mid(2);
-    return tc;
-}
-
 QString CodigoTipo(const QString &tc)
 {
     const int guion = int(tc.indexOf(u'-'));
     return guion < 0 ? QString() : tc.left(guion);
 }
 
+// The electronic types of letter E are looked up and named as the plain types: "EEFC-E" as "FC-E".
+QString TipoBase(const QString &tc)
+{
+    const QString codigo = CodigoTipo(tc);
+    if (EsTipoElectronico(codigo) && Igual(tc.mid(codigo.size()), "-E"))
+        return tc.mid(2);
+    return tc;
+}
+
 bool EsCompras(const QString &codigo)
 {
-    return Texto(gConexion.BuscarValor(QStringLiteral("V_TA_CPTE"), codigo, QStringLiteral("SISTEMA"),
-                                       QStringLiteral("Codigo")))
-               .trimmed()
-               .compare(QLatin1String("Compras"), Qt::CaseInsensitive) == 0;
+    return Igual(Texto(gConexion.BuscarValor(QStringLiteral("V_TA_CPTE"), codigo, QStringLiteral("SISTEMA"),
+                                             QStringLiteral("Codigo")))
+                     .trimmed(),
+                 "Compras");
 }
 
 // One row of TA_REPORTES by its name: the four file columns, or nothing.
-std::optional<QStringList> FilaReportes(const QString &nombre)
+std::optional<QStringList> LeeFila(const QString &nombre)
 {
     Recordset rs;
     gConexion.AbrirRecordset(QStringLiteral("SELECT ARCHIVO, ARCHIVO2, ARCHIVO3, ARCHIVO4 FROM TA_REPORTES "
@@ -135,8 +136,23 @@ QString ObtieneArchivoReporte(const QString &archivoConfigurado, const QString &
 namespace
 {
 
-// One choice of a document's forms: the type, the four copies' files and the main one. Each step reads
-// what it needs; a step that fails stops the choice where it is (false).
+// What the electronic documents' register says of the document: whether it is there, and its date.
+struct RegistroElectronico {
+    bool existe = false;
+    QVariant fecha;
+};
+
+// Which row of the report table chose the forms.
+enum class FilaReportes {
+    Estacion, // the station's own row
+    Tipo,     // the type's row
+    Pago,     // a payment settlement without a row of its own: the payment order's
+    Ninguna,  // no row: the program folder's form of the type
+};
+
+// One choice of a document's forms. The class holds what every step shares: the type and document it
+// chooses for, the step runner, and the main file and the four copies' files chosen so far. A step that
+// reads returns what it read, nothing when it failed and the operator left.
 class EleccionReporte
 {
 public:
@@ -149,68 +165,69 @@ public:
 
     QString resultado;
 
-    bool LeeElectronico()
+    std::optional<RegistroElectronico> LeeElectronico()
     {
-        return r([&] {
-            Recordset rs;
-            gConexion.AbrirRecordset(
-                QStringLiteral("SELECT FECHA_CPTE FROM V_MV_CPTE_ELECTRONICOS WITH (NOLOCK) "
-                               "WHERE TC = ? AND IDCOMPROBANTE = ?"),
-                rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {codigo, id});
-            electronico = !rs.Eof();
-            if (electronico)
-                fechaDocumento = rs.Valor(0);
-            gConexion.CerrarRecordset(rs);
-        });
+        RegistroElectronico registro;
+        if (!r([&] {
+                Recordset rs;
+                gConexion.AbrirRecordset(
+                    QStringLiteral("SELECT FECHA_CPTE FROM V_MV_CPTE_ELECTRONICOS WITH (NOLOCK) "
+                                   "WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                    rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {codigo, id});
+                registro.existe = !rs.Eof();
+                if (registro.existe)
+                    registro.fecha = rs.Valor(0);
+                gConexion.CerrarRecordset(rs);
+            }))
+            return std::nullopt;
+        return registro;
     }
 
     // The report table: the station's own row, else the type's, else (payment settlements) the
     // payment order's; without a row, the program folder's form of the type.
-    bool FormulariosDeLaTabla(const QString &usuario)
+    std::optional<FilaReportes> FormulariosDeLaTabla(const QString &usuario)
     {
         const QString primerNombre =
             usuario.trimmed().isEmpty() ? IdentidadEstacion() + QLatin1Char('|') + base : base;
         std::optional<QStringList> fila;
-        if (!r([&] { fila = FilaReportes(primerNombre); }))
-            return false;
+        if (!r([&] { fila = LeeFila(primerNombre); }))
+            return std::nullopt;
         if (fila) {
-            casoA = true;
             TodasComoSeLeen(*fila);
-            return true;
+            return FilaReportes::Estacion;
         }
-        if (!r([&] { fila = FilaReportes(base); }))
-            return false;
+        if (!r([&] { fila = LeeFila(base); }))
+            return std::nullopt;
         if (fila) {
             // A blank copy column repeats the form of the copy before it.
             resultado = Resuelve(fila->at(0));
             archivos[0] = Resuelve(fila->at(0));
             for (int n = 1; n < 4; ++n)
                 archivos[n] = fila->at(n).isEmpty() ? archivos[n - 1] : Resuelve(fila->at(n));
-            return true;
+            return FilaReportes::Tipo;
         }
-        if (base.compare(QLatin1String("LiqOpg"), Qt::CaseInsensitive) == 0) {
+        if (Igual(base, "LiqOpg")) {
             if (!r([&] {
-                    fila = FilaReportes(QStringLiteral("OPG-X"));
+                    fila = LeeFila(QStringLiteral("OPG-X"));
                     if (!fila)
-                        fila = FilaReportes(QStringLiteral("PG-X"));
+                        fila = LeeFila(QStringLiteral("PG-X"));
                 }))
-                return false;
+                return std::nullopt;
             if (fila) {
                 TodasComoSeLeen(*fila);
-                return true;
+                return FilaReportes::Pago;
             }
         }
         resultado = Resuelve(QString());
         for (int n = 0; n < 4; ++n)
             archivos[n] = Resuelve(QString());
-        return true;
+        return FilaReportes::Ninguna;
     }
 
     // Delivery notes of letter R: the unit's own form, else the electronic-invoice folder's.
     bool RemitoDeLetraR()
     {
-        if (codigo.trimmed().compare(QLatin1String("RM"), Qt::CaseInsensitive) != 0 ||
-            !id.endsWith(u'R', Qt::CaseInsensitive))
+        if (!Igual(codigo.trimmed(), "RM") || !id.endsWith(u'R', Qt::CaseInsensitive))
             return true;
         QString unidad;
         if (!r([&] {
@@ -256,10 +273,8 @@ public:
     }
 
     // Electronic documents: the forms of the electronic-invoice folder, without the QR before its date.
-    void FormulariosElectronicos()
+    void FormulariosElectronicos(const QVariant &fechaDocumento, FilaReportes fila)
     {
-        if (!electronico)
-            return;
         QString inicioQr;
         if (!r([&] {
                 inicioQr = Cfg(QStringLiteral("FechaInicioeFacQR")).trimmed();
@@ -268,7 +283,7 @@ public:
             }))
             return;
         QString carpeta;
-        if (!r([&] { carpeta = CarpetaElectronica(); }) || carpeta.isEmpty())
+        if (!r([&] { carpeta = CarpetaElectronica(fila); }) || carpeta.isEmpty())
             return;
         QString ruta;
         if (!r([&] {
@@ -301,7 +316,7 @@ private:
 
     // The folder of the electronic forms: the document's business unit's when it uses its own, else
     // the configured one; empty when there is none.
-    QString CarpetaElectronica() const
+    QString CarpetaElectronica(FilaReportes fila) const
     {
         if (id.isEmpty())
             return CarpetaConfigurada();
@@ -311,7 +326,7 @@ private:
                                  rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {id.left(4)});
         // Without a unit, a station row of the report table keeps its own forms.
         if (rs.Eof())
-            return casoA ? QString() : CarpetaConfigurada();
+            return fila == FilaReportes::Estacion ? QString() : CarpetaConfigurada();
         if (EsVerdadero(rs.Valor(0)) && !Texto(rs.Valor(1)).trimmed().isEmpty())
             return Texto(rs.Valor(1)).trimmed();
         return CarpetaConfigurada();
@@ -320,9 +335,6 @@ private:
     const QString base, codigo, id;
     QStringList &archivos;
     StepRunner r = StepRunner::reportando(QStringLiteral("NombreReporte$"));
-    bool electronico = false;
-    QVariant fechaDocumento;
-    bool casoA = false; // the station's own row of the report table
 };
 
 } // namespace
@@ -331,7 +343,11 @@ QString NombreReporte(const QString &tc, const QString &usuario, QStringList &ar
                       const QString &idComprobante)
 {
     EleccionReporte e(tc, archivos, idComprobante);
-    if (e.LeeElectronico() && e.FormulariosDeLaTabla(usuario) && e.RemitoDeLetraR())
-        e.FormulariosElectronicos();
+    const std::optional<RegistroElectronico> electronico = e.LeeElectronico();
+    if (!electronico)
+        return e.resultado;
+    const std::optional<FilaReportes> fila = e.FormulariosDeLaTabla(usuario);
+    if (fila && e.RemitoDeLetraR() && electronico->existe)
+        e.FormulariosElectronicos(electronico->fecha, *fila);
     return e.resultado;
 }

@@ -1,6 +1,7 @@
 // Other-concept lines: the observations of type "OC" of a document (a text, its amounts and the trip
 // it belongs to), printed after the task and supply lines under a title of their own.
 
+#include "ComparaTextos.h"
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "Formatos.h"
@@ -33,11 +34,7 @@ void EscribeOtrosConceptos(LlenadoBuffer &l)
         return;
     const QString paso = QStringLiteral("Otros conceptos");
     bool ignoraCeros = false;
-    l.Paso(paso, [&] {
-        ignoraCeros =
-            Cfg(QStringLiteral("IgnoraImportesCeroEnOC")).compare(QLatin1String("SI"), Qt::CaseInsensitive) ==
-            0;
-    });
+    l.Paso(paso, [&] { ignoraCeros = EsSi(Cfg(QStringLiteral("IgnoraImportesCeroEnOC"))); });
     bool titulo = false;
     l.RecorreFilas(
         paso,

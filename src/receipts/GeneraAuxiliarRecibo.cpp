@@ -691,9 +691,7 @@ ResultadoRecibo Preparacion::Ejecuta(QStringList &formulas, int copiasPorPagina,
     };
 
     const bool preparado = Pasos({
-        [&] {
-            incluirCuitLibrador = Igual(Cfg(QStringLiteral("IncluirCuitLibrador")), QStringLiteral("SI"));
-        },
+        [&] { incluirCuitLibrador = EsSi(Cfg(QStringLiteral("IncluirCuitLibrador"))); },
         [&] {
             CuentaIVADF(cuentaRetIVA, cuentaRetIBrutos, cuentaRetGanancias, cuentaDescuento, EsRecibo(tc));
         },

@@ -1,6 +1,7 @@
 // The composer's entry points for a document of an account: VerificaeMail (export, recipients, send or
 // show), ObtenerLink (the budget link, and the budget's upload) and EnviarMail_Especial (a ready page).
 // The steps without a window are in EnvioDocumento.cpp.
+#include "ComparaTextos.h"
 #include "EnvioDocumento.h"
 #include "FrmEnviar.h"
 #include "SubidaArchivos.h"
@@ -185,7 +186,7 @@ bool FrmEnviar::LlenaElComposer(DocumentoEnCurso &d)
     }
 
     if (d.tc.trimmed().compare(QLatin1String("PR"), Qt::CaseInsensitive) == 0 &&
-        GeneraLinkPresupuesto.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0) {
+        EsSiRecortado(GeneraLinkPresupuesto)) {
         QString archivo;
         QString adjunto = d.documento.adjuntos;
         ObtenerLink(d.idComprobante.mid(0, 4), d.idComprobante.mid(4, 8), d.idComprobante.mid(12, 1), true,
@@ -226,9 +227,8 @@ bool FrmEnviar::ObtenerLink(const QString &Suc, const QString &Nro, const QStrin
 {
     Cargar();
     const long idContacto = ObtenerIdContacto(Texto(QStringLiteral("Para")));
-    const bool presupuesto =
-        TC.trimmed().compare(QLatin1String("PR"), Qt::CaseInsensitive) == 0 &&
-        GeneraLinkPresupuesto.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    const bool presupuesto = TC.trimmed().compare(QLatin1String("PR"), Qt::CaseInsensitive) == 0 &&
+                             EsSiRecortado(GeneraLinkPresupuesto);
     const QString etiqueta = presupuesto ? kEtiquetaPresupuesto : QString();
     const QString link = ObtenerLinkPresupuesto(Cuenta, QString::number(idContacto), QStringLiteral("False"));
 

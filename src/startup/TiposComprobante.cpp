@@ -23,6 +23,16 @@ bool EsRetencion(const QString &tc)
     return EsUnoDe(tc, {"IBR", "IVA", "GAN"});
 }
 
+bool EsClaveDeRetencion(const QString &reporte)
+{
+    return EsUnoDe(reporte, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"});
+}
+
+bool EsTipoElectronico(const QString &tc)
+{
+    return EsUnoDe(tc, {"EEFC", "EENC", "EEND"});
+}
+
 bool EsCompra(const QString &tc)
 {
     return EsUnoDe(tc, {"FCC", "NCC", "LNCC", "NDC", "LNDC", "RMC", "FPC", "NCCP"});

@@ -16,6 +16,12 @@ bool EsRecibo(const QString &tc);
 bool EsOrdenDePago(const QString &tc);
 // Withholding certificates that go out with a payment order: "IBR", "IVA", "GAN".
 bool EsRetencion(const QString &tc);
+// The report keys a caller of the print driver names a payment's withholding certificate by (instead of
+// the type): income tax "RETIGAN", gross income "RETIBR", VAT "RETIVA", social security "RETSUSS".
+bool EsClaveDeRetencion(const QString &reporte);
+// Electronic invoice, credit and debit note types: "EEFC", "EENC", "EEND". Their forms are those of the
+// plain types ("FC", "NC", "ND") from the electronic-invoice folder.
+bool EsTipoElectronico(const QString &tc);
 // Purchase documents (kept in C_MV_CPTE): "FCC", "NCC", "LNCC", "NDC", "LNDC", "RMC", "FPC", "NCCP".
 bool EsCompra(const QString &tc);
 // Purchase order: "OC".

@@ -24,15 +24,8 @@ namespace
 {
 
 // Conversion rules of the settings (see GlobalesConfiguracion.h); each raises ErrorSistema when the
-// text cannot be converted, so that the step is skipped and the value kept.
-bool ReglaS(const QString &t)
-{
-    return Igual(t, QStringLiteral("SI"));
-}
-bool ReglaST(const QString &t)
-{
-    return Igual(t.trimmed(), QStringLiteral("SI"));
-}
+// text cannot be converted, so that the step is skipped and the value kept. A yes is EsSi (the text as
+// read) or EsSiRecortado (blanks around it forgiven), as each setting has always been read.
 bool ReglaN(const QString &t)
 {
     return !Igual(t.trimmed(), QStringLiteral("NO"));
@@ -162,24 +155,24 @@ void SemillaYTabla(StepRunner &paso)
 // Lookups, titles and the amount decimals (the sales programs may have decimals of their own).
 void LeeConsultasYDecimales(StepRunner &paso, const QString &rutaPrograma)
 {
-    paso([] { gMostrarStockenConsultas = ReglaS(Lee("MostrarStockenConsultas")); });
+    paso([] { gMostrarStockenConsultas = EsSi(Lee("MostrarStockenConsultas")); });
     paso([] { gTituloClientes = Lee("TituloClientes").trimmed(); });
     paso([] { gTituloProveedores = Lee("TituloProveedores").trimmed(); });
     paso([&] { gRutaDocTareas = rutaPrograma + QStringLiteral("SVDOCTareas.slv"); });
-    paso([] { gExigeClaveConsultaLikeArticulos = ReglaS(Lee("EXIGECLAVECONSULTALIKEARTICULOS")); });
-    paso([] { gUsaConsultaLike = ReglaS(Lee("UsaConsultaLike")); });
+    paso([] { gExigeClaveConsultaLikeArticulos = EsSi(Lee("EXIGECLAVECONSULTALIKEARTICULOS")); });
+    paso([] { gUsaConsultaLike = EsSi(Lee("UsaConsultaLike")); });
     paso([] { gCantidadDecimales = Lee("CantidadDecimales"); });
-    paso([] { gConfidencialidad = ReglaS(Lee("SS_CONFIDENCIALIDAD")); });
+    paso([] { gConfidencialidad = EsSi(Lee("SS_CONFIDENCIALIDAD")); });
     paso([] {
         if (!EnLista(NombreEjecutable(), ProgramasVentas()))
             return;
         if (NumeroInicial(Lee("CantidadDecimalesVentas")) > 0)
             gCantidadDecimales = Lee("CantidadDecimalesVentas");
     });
-    paso([] { gUsaMultilesMonedas = ReglaS(Lee("UsaMultilesMonedas")); });
-    paso([] { gUsaFacturaProforma = ReglaS(Lee("UsaFacturaProforma")); });
-    paso([] { gUsaCCosto = ReglaS(Lee("USACCOSTO")); });
-    paso([] { gUsaStkStockUdKg = ReglaS(Lee("USA_STK_STOCK_UDKG")); });
+    paso([] { gUsaMultilesMonedas = EsSi(Lee("UsaMultilesMonedas")); });
+    paso([] { gUsaFacturaProforma = EsSi(Lee("UsaFacturaProforma")); });
+    paso([] { gUsaCCosto = EsSi(Lee("USACCOSTO")); });
+    paso([] { gUsaStkStockUdKg = EsSi(Lee("USA_STK_STOCK_UDKG")); });
 }
 
 // The user's row of ta_usuarios: business unit, proforma right, price classes. Without a unit the
@@ -222,8 +215,8 @@ void LeeUnidadesYColores(StepRunner &paso)
     paso([] { gUnidadMedidaBL = Lee("UNIDADDEMEDIDA_BL").trimmed(); });
     paso([] { gUnidadMedidaKG = Lee("UNIDADDEMEDIDA_KG").trimmed(); });
     paso([] { gPeriodo = ReglaI(Lee("PERIODO")); });
-    paso([] { gRazonSocialPorUneg = ReglaST(Lee("RazonSocialPorUneg")); });
-    paso([] { gValidaCodigoBarra = ReglaST(Lee("VALIDACODIGOBARRA")); });
+    paso([] { gRazonSocialPorUneg = EsSiRecortado(Lee("RazonSocialPorUneg")); });
+    paso([] { gValidaCodigoBarra = EsSiRecortado(Lee("VALIDACODIGOBARRA")); });
     paso([] { gConfigCargada = true; });
     paso([] { gColorFondo = ColorDesdeValorWindows(ReglaL(Lee("CFondo"))); });
     paso([] { gColorLetra = ColorDesdeValorWindows(ReglaL(Lee("CLetra"))); });
@@ -256,10 +249,10 @@ void LeeComercioYClaves(StepRunner &paso)
     paso([] { gPideClaveStockNeg = ReglaNB(Lee("PideClave_StockNeg")); });
     paso([] { gPideClaveMarkUpBase = ReglaNB(Lee("PideClave_MarkUpBase")); });
     paso([] { gPideClaveLimiteCredito = ReglaNB(Lee("PideClave_LimiteCredito")); });
-    paso([] { gBloqueoActivo = ReglaS(Lee("SS_BloqueoActivo")); });
-    paso([] { gUtilizarFechaDia = ReglaS(Lee("UTILIZARFECHADIA")); });
-    paso([] { gAsignacionAutomaticaDeLoteING = ReglaS(Lee("AsignacionAutomaticaDeLoteING")); });
-    paso([] { gAsignacionAutomaticaDeLoteINGOP = ReglaS(Lee("AsignacionAutomaticaDeLoteINGOP")); });
+    paso([] { gBloqueoActivo = EsSi(Lee("SS_BloqueoActivo")); });
+    paso([] { gUtilizarFechaDia = EsSi(Lee("UTILIZARFECHADIA")); });
+    paso([] { gAsignacionAutomaticaDeLoteING = EsSi(Lee("AsignacionAutomaticaDeLoteING")); });
+    paso([] { gAsignacionAutomaticaDeLoteINGOP = EsSi(Lee("AsignacionAutomaticaDeLoteINGOP")); });
 }
 
 // The key, then the company's VAT condition, which wins when it is a number; 0 means 1.

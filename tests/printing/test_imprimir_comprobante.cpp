@@ -376,6 +376,81 @@ TEST_F(DriverTest, UnDocumentoContableImprimeSusAsientos)
                   "{MV_ASIENTOS.MES_OPERATIVO} = 5 AND {MV_ASIENTOS.[NUMERO ASIENTO]} = 31"));
 }
 
+// Copy by copy, a withholding certificate or the customer's stock list prints the report its key names.
+// One chosen report does too, except the social-security certificate: chosen alone it prints the
+// chosen form.
+TEST_F(DriverTest, LasClavesDeRetencionPorCopiaYConUnFormularioElegido)
+{
+    // The keys name layouts of the report folder: this program's folder, for the test.
+    struct CarpetaDeReportes {
+        const QString antes = gMotorReportes.CarpetaReportes();
+        ~CarpetaDeReportes() { gMotorReportes.setCarpetaReportes(antes); }
+    } restaura;
+    gMotorReportes.setCarpetaReportes(programa.path());
+    for (const char *f : {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"})
+        Forma(QString::fromLatin1(f));
+    struct Caso {
+        const char *tc, *clave;
+        const char *elegido; // "": every copy with its own form
+        const char *impreso;
+    };
+    const Caso casos[] = {
+        {"OPG", "RETIGAN", "", "RETIGAN"},
+        {"OPG", "RETIBR", "", "RETIBR"},
+        {"OPG", "RETIVA", "", "RETIVA"},
+        {"OPG", "RETSUSS", "", "RETSUSS"},
+        {"STK5", "STK5CLIENTE", "", "STK5CLIENTE"},
+        {"OPG", "RETIGAN", "F2", "RETIGAN"},
+        {"OPG", "RETIBR", "F2", "RETIBR"},
+        {"OPG", "retiva", "F2", "retiva"},
+        {"OPG", "RETSUSS", "F2", "F2.rpt"},
+        {"STK5", "STK5CLIENTE", "F2", "STK5CLIENTE"},
+    };
+    for (const Caso &c : casos) {
+        const QString elegido = *c.elegido ? prog + QString::fromLatin1(c.elegido) + ".rpt" : QString();
+        QStringList orden{QString()};
+        QString seleccion;
+        int destino = MotorReportes::Archivo;
+        bool contable = false;
+        grabadora.llamadas.clear();
+        const ResultadoImpresion r = ImprimirComprobante(
+            QString::fromLatin1(c.tc), QStringLiteral("000100000009X"), QStringLiteral("0"),
+            QString::fromLatin1(c.clave), orden, seleccion, {}, destino, false, {}, elegido, contable, true);
+        EXPECT_TRUE(r.Completo()) << c.clave << ' ' << c.elegido << ' ' << dialogos.lastText().toStdString();
+        const QStringList impresiones = grabadora.Impresiones();
+        ASSERT_EQ(impresiones.size(), 1) << c.clave << ' ' << c.elegido;
+        EXPECT_EQ(impresiones.first().trimmed(), QStringLiteral("imprime ") + QString::fromLatin1(c.impreso))
+            << c.clave << ' ' << c.elegido;
+    }
+}
+
+// Payment orders print their detail as a subreport when the setting reads "SI" as it stands (any
+// case, no blanks around it); the proforma payment order never does.
+TEST_F(DriverTest, OrdenesDePagoConSubreporteSalvoLaProforma)
+{
+    Formas(QStringLiteral("OPG-X"), QStringLiteral("F1"));
+    Formas(QStringLiteral("LiqOPG"), QStringLiteral("F1"));
+    struct Caso {
+        const char *tc, *valor, *subreporte;
+    };
+    const Caso casos[] = {
+        {"OPG", "SI", "OPGSR"}, {"PG", "si", "OPGSR"}, {"PG", " SI", ""},
+        {"PG", "NO", ""},       {"PGFP", "SI", ""},    {"OPG", "", ""},
+    };
+    for (const Caso &c : casos) {
+        Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'ImpresionPagosConSubReporte'"));
+        Configuracion(QStringLiteral("ImpresionPagosConSubReporte"), QString::fromLatin1(c.valor));
+        grabadora.textos.clear();
+        int destino = MotorReportes::Archivo;
+        EXPECT_TRUE(Imprime(QString::fromLatin1(c.tc), QStringLiteral("000100000009X"), destino).Completo())
+            << c.tc << ' ' << dialogos.lastText().toStdString();
+        ASSERT_EQ(grabadora.textos.size(), 1) << c.tc;
+        EXPECT_EQ(grabadora.textos.first().subreportes,
+                  (QStringList{QString::fromLatin1(c.subreporte), QString(), QString()}))
+            << c.tc << " '" << c.valor << '\'';
+    }
+}
+
 TEST_F(DriverTest, NotaDePedidoSeparadaPorRubroEnCadaCopia)
 {
     base.ejecutar(QStringLiteral("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES "

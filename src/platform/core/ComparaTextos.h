@@ -25,3 +25,16 @@ inline bool EsUnoDe(const QString &valor, std::initializer_list<const char *> li
             return true;
     return false;
 }
+
+// A setting that says yes: its text is "SI" in any case. Blanks count: " SI" is not yes, as most
+// settings have always been read.
+inline bool EsSi(const QString &valor)
+{
+    return Igual(valor, "SI");
+}
+
+// The same for the settings whose readers have always forgiven the blanks around the word: " SI " is yes.
+inline bool EsSiRecortado(const QString &valor)
+{
+    return EsSi(valor.trimmed());
+}
