@@ -11,8 +11,6 @@
 #include "RutinasBuffer.h"
 #include "Utilidades.h"
 
-#include <QRegularExpression>
-
 namespace
 {
 
@@ -52,22 +50,22 @@ std::optional<QVariantList> DatosQr(LlenadoBuffer &l)
     if (moneda == u"1") {
         v << QStringLiteral("PES") << 1;
     } else {
-        // The newest quotation of the document's day, in the rate column of its currency.
+        // The newest quotation of the document's day, in the rate column of its currency: the whole row
+        // is read and the column found by its name among those it has, so no code reaches the text of
+        // the statement.
         std::optional<QString> cotizacion;
         const bool leida = l.Paso(kPaso, [&] {
-            static const QRegularExpression reCodigo(QStringLiteral("^[0-9]{1,3}$"));
-            if (!reCodigo.match(moneda).hasMatch())
-                throw ErrorSistema(
-                    13, QStringLiteral("La moneda \"%1\" no tiene columna de cotización").arg(moneda));
             const QDate fecha = l.documento.Valor(QStringLiteral("fecha")).toDate();
             Recordset rs;
-            gConexion.AbrirRecordset(
-                QStringLiteral("SELECT TOP 1 MONEDA%1 FROM TA_COTIZACION WITH (NOLOCK) WHERE "
-                               "DBO.FN_SOLO_FECHA(FECHA_HORA) = ? ORDER BY ID DESC")
-                    .arg(moneda),
-                rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {fecha});
-            if (!rs.Eof() && !rs.Valor(0).isNull())
-                cotizacion = FormatoNroAS400(gUtilidades.ValorTexto(rs.Valor(0)), 13, 6);
+            gConexion.AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION WITH (NOLOCK) WHERE "
+                                                    "DBO.FN_SOLO_FECHA(FECHA_HORA) = ? ORDER BY ID DESC"),
+                                     rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {fecha});
+            const int columna = rs.IndiceCampo(QStringLiteral("MONEDA") + moneda);
+            if (columna < 0)
+                throw ErrorSistema(
+                    13, QStringLiteral("La moneda \"%1\" no tiene columna de cotización").arg(moneda));
+            if (!rs.Eof() && !rs.Valor(columna).isNull())
+                cotizacion = FormatoNroAS400(gUtilidades.ValorTexto(rs.Valor(columna)), 13, 6);
             if (cotizacion && cotizacion->isEmpty())
                 throw ErrorSistema(6, QStringLiteral("La cotización de la moneda %1 no cabe en el código QR: "
                                                      "el comprobante sale sin código QR")

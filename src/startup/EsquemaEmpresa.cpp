@@ -262,11 +262,18 @@ constexpr FilaEsperada kEsperados[] = {
     {"V_MV_CPTE", "NETO", "Facturas", kPropio},
     {"TA_MONEDAS", "CODIGO DESCRIPCION", "Facturas", kSuite},
     {"TA_MONEDAS", "SIMBOLO", "Facturas", kPropio},
-    {"TA_COTIZACION", "ID FECHA_HORA MONEDA2", "Facturas", kSuite},
-    // The VAT lines of each rate: the line's rate, or the article's under the timber trade's setting.
-    {"AUX_MV_CPTE", "COLUMNA17", "FC-A NC-A", kSuite},
+    // The day's newest quotation whole: the rate column of each document's currency is taken by name.
+    {"TA_COTIZACION", "ID FECHA_HORA MONEDA MONEDA2", "Facturas", kSuite},
+    // The VAT lines of each rate: the line's rate, or the article's under the timber trade's setting;
+    // a task's and an other concept's from their amounts with and without VAT, the latter only when
+    // the document's VAT holds the VAT of all its lines.
+    {"AUX_MV_CPTE", "COLUMNA7 COLUMNA17", "FC-A NC-A", kSuite},
     {"TA_CONFIGURACION", "CLAVE VALOR", "FC-A NC-A", kSuite},
-    {"V_MV_CPTEINSUMOS", "TC IDCOMPROBANTE IDCOMPLEMENTO IDARTICULO ALICIVA", "FC-A NC-A", kSuite},
+    {"V_MV_CPTEINSUMOS", "TC IDCOMPROBANTE IDCOMPLEMENTO IDARTICULO ALICIVA TOTAL", "FC-A NC-A", kSuite},
+    {"V_MV_CPTETAREAS", "TC IDCOMPROBANTE IDCOMPLEMENTO TOTAL VALORHORA VALORHORA_S_IVA", "FC-A NC-A",
+     kSuite},
+    {"V_MV_CPTE_OBSERV", "ID TC IDCOMPROBANTE IDCOMPLEMENTO TIPO_OBS IMPORTE IMPORTE_S_IVA", "FC-A NC-A",
+     kSuite},
     {"V_MV_CPTE", "CHOFER BL KG", "RM-R", kSuite},
     {"MA_CUENTAS", "CODIGO DOMICILIO LOCALIDAD CUIT", "Impresos Retenciones", kSuite},
     {"TA_CONDIVA", "CODIGO DESCRIPCION", "Impresos", kSuite},

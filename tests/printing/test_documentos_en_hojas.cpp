@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -128,6 +129,16 @@ protected:
 
     static QString Importe(const QVariant &v) { return gUtilidades.ValorMoneda(v).Texto(2, true); }
 
+    // The date of invoice `id`.
+    static QDate Fecha(const QString &id)
+    {
+        Recordset rs;
+        gConexion.AbrirRecordset(
+            QStringLiteral("SELECT FECHA FROM MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?"), rs, 0, 1,
+            {id});
+        return rs.Eof() ? QDate() : rs.Valor(0).toDate();
+    }
+
     static DemoPrueba *s_empresa;
     QTemporaryDir m_temporal;
     QString m_carpeta;
@@ -208,6 +219,137 @@ TEST_F(DocumentosEnHojas, UnaLineaDeIvaPorAlicuota)
     Ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MADERERA'"));
 }
 
+struct Tarea {
+    int minutos;
+    double valorHora;       // with VAT
+    double valorHoraSinIva; // 0: the task does not say its VAT
+};
+
+struct Concepto {
+    const char *texto;
+    double importe; // with VAT
+    double sinIva;
+};
+
+// Tasks and other concepts of invoice `id`; its net, VAT and total as the program that made it set
+// them.
+void AgregaTareasYConceptos(const QString &id, const QVector<Tarea> &tareas,
+                            const QVector<Concepto> &conceptos)
+{
+    int n = 0;
+    for (const Tarea &t : tareas)
+        ASSERT_TRUE(gConexion.Ejecutar(
+            QStringLiteral("INSERT INTO MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, DESCRIPCION, HORAS, "
+                           "VALORHORA, TOTAL, VALORHORA_S_IVA) VALUES ('FC', ?, ?, ?, ?, ?, ?, ?)"),
+            nullptr,
+            {id, QString::number(++n), QStringLiteral("Tarea %1").arg(n), t.minutos, t.valorHora,
+             t.minutos / 60.0 * t.valorHora, t.valorHoraSinIva}));
+    for (const Concepto &c : conceptos)
+        ASSERT_TRUE(gConexion.Ejecutar(
+            QStringLiteral("INSERT INTO MV_CPTE_OBSERV (TC, IDCOMPROBANTE, TIPO_OBS, OBSERVACION, IMPORTE, "
+                           "IMPORTE_S_IVA) VALUES ('FC', ?, 'OC', ?, ?, ?)"),
+            nullptr, {id, QString::fromUtf8(c.texto), c.importe, c.sinIva}));
+}
+
+// The plain VAT line of a printed invoice, the VAT no rate accounts for; empty without one.
+QString LineaDeIvaSinAlicuota(const QString &texto)
+{
+    static const QRegularExpression re(QStringLiteral("IVA: \\$ (-?[0-9.]+,[0-9]{2})"));
+    const auto m = re.match(texto);
+    EXPECT_FALSE(re.match(texto, m.capturedEnd()).hasMatch()) << "dos líneas de IVA sin alícuota";
+    return m.captured(1);
+}
+
+qint64 Centavos(const QString &importe)
+{
+    return std::llround(Numero(importe) * 100);
+}
+
+// Invoices A that mix supply lines of two rates with tasks and other concepts, with and without VAT:
+// every line whose rate its amounts tell joins that rate's line, each rate once; the VAT no rate
+// explains is one plain line; a concept shown for information (its VAT not in the document's) adds
+// nothing; the lines add up to the document's VAT to the cent, however it rounded; no line of zero.
+TEST_F(DocumentosEnHojas, LasLineasDeIvaSumanElIvaDelComprobante)
+{
+    const struct Caso {
+        const char *nombre;
+        QVector<Renglon> renglones;
+        QVector<Tarea> tareas;
+        QVector<Concepto> conceptos;
+        double netoDocumento, ivaDocumento; // as the program that made the document stored them
+        QMap<QString, QString> alicuotas;
+        const char *sinAlicuota; // the plain line's amount, or ""
+    } casos[] = {
+        {"insumos_tareas_y_conceptos",
+         {{100, 21}, {200, 10.5}},
+         {{120, 121, 100}},
+         {{"Flete a General Pico", 110.5, 100}, {"Flete de vuelta (sin cargo)", 0, 0}},
+         100 + 200 + 200 + 100,
+         21 + 21 + 42 + 10.5,
+         {{"10,5", "31,50"}, {"21", "63,00"}},
+         ""},
+        {"concepto_informativo",
+         {{1000, 10.5}},
+         {},
+         {{"Bonificación 1% por pago a término (incluida en el total)", 11.05, 10}},
+         1000,
+         105,
+         {{"10,5", "105,00"}},
+         ""},
+        {"tarea_sin_iva_conocido",
+         {{100, 21}},
+         {{60, 500, 0}},
+         {},
+         100 + 413.22,
+         21 + 86.78,
+         {{"21", "21,00"}},
+         "86,78"},
+        // Five lines whose VAT the program rounded one by one: 840,24, where the rates' own rounding
+        // gives 630,19 + 210,06.
+        {"redondeo_por_renglon",
+         {{1000.30, 21}, {1000.30, 21}, {1000.30, 10.5}, {1000.30, 21}, {1000.30, 10.5}},
+         {},
+         {},
+         5001.50,
+         840.24,
+         {{"10,5", "210,06"}, {"21", "630,18"}},
+         ""},
+        {"sin_insumos",
+         {},
+         {{60, 110.5, 100}},
+         {{"Seguro de la carga", 127, 100}},
+         100 + 100,
+         10.5 + 27,
+         {{"10,5", "10,50"}, {"27", "27,00"}},
+         ""},
+        {"concepto_sin_iva", {{100, 21}}, {}, {{"Peaje", 50, 50}}, 100 + 50, 21, {{"21", "21,00"}}, ""},
+    };
+    int numero = 9601;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString id = Factura(numero++, c.renglones);
+        AgregaTareasYConceptos(id, c.tareas, c.conceptos);
+        Ejecuta(QStringLiteral("UPDATE MV_CPTE SET NETO = ?, IVA = ?, IMPORTE = ?, SALDO = ? WHERE TC = 'FC' "
+                               "AND IDCOMPROBANTE = ?"),
+                {c.netoDocumento, c.ivaDocumento, c.netoDocumento + c.ivaDocumento,
+                 c.netoDocumento + c.ivaDocumento, id});
+        const QString texto = TextoDePdf(Imprime(QStringLiteral("FC"), id, QString::fromLatin1(c.nombre)));
+        ASSERT_FALSE(texto.isEmpty());
+        const QMap<QString, QString> lineas = LineasDeIva(texto);
+        EXPECT_EQ(lineas, c.alicuotas) << texto.toStdString();
+        const QString sinAlicuota = LineaDeIvaSinAlicuota(texto);
+        EXPECT_EQ(sinAlicuota, QString::fromLatin1(c.sinAlicuota)) << texto.toStdString();
+        qint64 suma = sinAlicuota.isEmpty() ? 0 : Centavos(sinAlicuota);
+        for (const QString &v : lineas) {
+            EXPECT_GT(Centavos(v), 0) << "una línea de IVA en cero o negativa";
+            suma += Centavos(v);
+        }
+        EXPECT_EQ(suma, std::llround(c.ivaDocumento * 100)) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QRegularExpression(QStringLiteral("IVA[^\\n]*: \\$ -?0,00"))))
+            << texto.toStdString();
+    }
+}
+
 // Invoices of every length from 20 lines to well past two page breaks: the words, amounts, VAT, total,
 // QR, CAE and "Comprobante autorizado" are on one page, and a page holding only them has no column
 // titles.
@@ -252,11 +394,8 @@ TEST_F(DocumentosEnHojas, ElPieNuncaSeParte)
 TEST_F(DocumentosEnHojas, UnaFacturaEnDolares)
 {
     const QString id = Factura(9301, {{1000, 21}}, QStringLiteral("2"));
-    Recordset rs;
-    gConexion.AbrirRecordset(
-        QStringLiteral("SELECT FECHA FROM MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?"), rs, 0, 1, {id});
-    ASSERT_FALSE(rs.Eof());
-    const QDate fecha = rs.Valor(0).toDate();
+    const QDate fecha = Fecha(id);
+    ASSERT_TRUE(fecha.isValid());
     // An older quotation of the same day, then the newest.
     Ejecuta(
         QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA, MONEDA2) VALUES (?, 1, 1040), (?, 1, "
@@ -280,6 +419,30 @@ TEST_F(DocumentosEnHojas, UnaFacturaEnDolares)
     EXPECT_TRUE(pesos.contains(QStringLiteral("Total: $ 1.210,00"))) << pesos.toStdString();
     EXPECT_FALSE(pesos.contains(QStringLiteral("Importes en"))) << pesos.toStdString();
     EXPECT_FALSE(pesos.contains(QStringLiteral("Cotización"))) << pesos.toStdString();
+}
+
+// A currency besides the dollar: its amounts in its own symbol and the rate of the document's day from
+// the column of its code, which the company's table of quotations has beside the dollar's.
+TEST_F(DocumentosEnHojas, UnaFacturaEnEurosConSuCotizacion)
+{
+    Ejecuta(
+        QStringLiteral("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION, SIMBOLO) VALUES ('3', 'Euros', 'EUR')"));
+    Ejecuta(QStringLiteral("ALTER TABLE TA_COTIZACION ADD MONEDA3 MONEY"));
+    const QString id = Factura(9311, {{1000, 21}}, QStringLiteral("3"));
+    const QDate fecha = Fecha(id);
+    ASSERT_TRUE(fecha.isValid());
+    Ejecuta(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA, MONEDA2, MONEDA3) VALUES (?, 1, "
+                           "1050.5, 1210.25)"),
+            {fecha.toString(QStringLiteral("yyyy-MM-dd 16:00:00"))});
+    const QString plano = TextoDePdf(Imprime(QStringLiteral("FC"), id, QStringLiteral("euros"))).simplified();
+    ASSERT_FALSE(plano.isEmpty());
+    for (const QString &buscado :
+         {QStringLiteral("Importes en Euros (EUR)"),
+          QStringLiteral("Cotización del día ") + fecha.toString(QStringLiteral("dd/MM/yyyy")) +
+              QStringLiteral(": $ 1.210,25"),
+          QStringLiteral("IVA 21 %: EUR 210,00"), QStringLiteral("Total: EUR 1.210,00")})
+        EXPECT_TRUE(plano.contains(buscado)) << buscado.toStdString() << "\n" << plano.toStdString();
+    EXPECT_FALSE(plano.contains(QStringLiteral("1.050,50"))) << "la cotización de otra moneda";
 }
 
 // Word boxes of a page that cover each other: texts printed over texts.

@@ -129,7 +129,9 @@ int ReportBuilder::Estado::ranura(const QString &campo)
     auto it = ranuraDeCampo.constFind(k);
     if (it != ranuraDeCampo.cend())
         return *it;
-    columnaDeRanura << columna(campo);
+    // A field of [Campos] is read from a column chosen row by row: below -1, its index.
+    const int armado = layout.campoArmado(campo);
+    columnaDeRanura << (armado >= 0 ? -2 - armado : columna(campo));
     ranuraDeCampo.insert(k, int(columnaDeRanura.size()) - 1);
     return int(columnaDeRanura.size()) - 1;
 }
@@ -146,6 +148,28 @@ int ReportBuilder::Estado::agregarSuma(const QString &campo, const QStringList &
     sumas << s;
     sumaDeCampo.insert(k, int(sumas.size()) - 1);
     return int(sumas.size()) - 1;
+}
+
+QVariant ReportBuilder::Estado::valorDeRanura(const FuenteFila &fila, int c) const
+{
+    if (c > -2)
+        return fila.valor(c);
+    const CampoArmado &a = layout.camposArmados.at(-2 - c);
+    QString nombre;
+    for (const auto &p : a.columna) {
+        if (p.tipo != TemplatePart::Campo) {
+            nombre += p.texto;
+            continue;
+        }
+        const QVariant &v = fila.valor(columna(p.texto));
+        const QString t = v.isNull() || !v.isValid() ? QString() : v.toString().trimmed();
+        // A part without a value names no column (not the column of the text alone).
+        if (t.isEmpty())
+            return QVariant();
+        nombre += t;
+    }
+    const int col = columna(nombre);
+    return col >= 0 ? fila.valor(col) : QVariant();
 }
 
 void ReportBuilder::Estado::registrarBanda(const QList<LayoutLine> &b)

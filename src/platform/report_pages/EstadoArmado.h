@@ -100,6 +100,8 @@ struct SumaCampo {
 struct ParteDesglose {
     QVector<QVariant> fila;
     Acumulador acum;
+    bool oculta = false; // "cuadra": its amount as shown comes to nothing, and so does its line
+    double importe = 0;  // "cuadra": its amount as shown, in its share of the total
 };
 
 // The values of a "por" line, numbers in their order before texts in theirs.
@@ -107,6 +109,12 @@ struct Desglose {
     const LayoutLine *linea = nullptr;
     int columna = -1; // of the query
     std::map<std::tuple<int, double, QString>, ParteDesglose> partes;
+    // "cuadra TOTAL": the sum the lines show, the slot of the total, the decimals they are shown with,
+    // and what of the total no line shows (the line "resto").
+    int suma = -1;
+    int ranuraTotal = -1;
+    int decimales = 2;
+    double resto = 0;
 };
 
 bool tiene(const LayoutLine &l, bool (*prueba)(TemplatePart::Tipo));
@@ -255,6 +263,10 @@ struct ReportBuilder::Estado {
 
     int ranura(const QString &campo);
 
+    // The value of a slot's column in this row; for a field of [Campos], that of the column its name
+    // gives in this row.
+    QVariant valorDeRanura(const FuenteFila &fila, int columna) const;
+
     int agregarSuma(const QString &campo, const QStringList &claves);
 
     void registrarBanda(const QList<LayoutLine> &b);
@@ -287,6 +299,16 @@ struct ReportBuilder::Estado {
 
     // A line "por CAMPO": one line per value.
     void colocarDesglose(const Desglose &d);
+
+    // The lines "por CAMPO cuadra TOTAL": their amounts as shown, adding up to the total of the last
+    // row (`ultima`), and their rest.
+    void cuadrarDesgloses(const QVector<QVariant> *ultima);
+    // The values a line of a value shows: its sums, the reconciled one in its share.
+    Foto fotoDe(const Desglose &d, const ArmadoPaginas::ParteDesglose &p) const;
+    // The line "por" whose rest a line "resto" shows; null for any other line.
+    const Desglose *desgloseDeResto(const LayoutLine &l) const;
+    // The values of a line "resto": the report's, its sum being the rest.
+    Foto fotoResto(const Desglose &d, const Foto &foto) const;
 
     // A wrapping line taller than a page: as many of its lines on each page as it holds.
     void partirLinea(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &foto);

@@ -1,9 +1,12 @@
 #include "ReportBuilder.h"
 
+#include "CuadreTotal.h"
 #include "EstadoArmado.h"
 #include "MetricasHelvetica.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace ArmadoPaginas
 {
@@ -122,14 +125,20 @@ double ReportBuilder::Estado::colocar(double alto)
 double ReportBuilder::Estado::altoEnFlujo(const LayoutLine &l, const QVector<QVariant> *fila,
                                           const Foto &foto) const
 {
+    if (!l.resto.isEmpty()) {
+        const Desglose *d = desgloseDeResto(l);
+        return d && d->resto != 0 ? altoLineaCon(l, fila, fotoResto(*d, foto), pagina, -1) : 0.0;
+    }
     if (l.por.isEmpty())
         return altoLineaCon(l, fila, foto, pagina, -1);
     double h = 0;
     for (const Desglose &d : desgloses) {
         if (d.linea != &l)
             continue;
-        for (const auto &[clave, parte] : d.partes)
-            h += altoLineaCon(l, &parte.fila, parte.acum.foto(), pagina, -1);
+        for (const auto &[clave, parte] : d.partes) {
+            if (!parte.oculta)
+                h += altoLineaCon(l, &parte.fila, fotoDe(d, parte), pagina, -1);
+        }
     }
     return h;
 }
@@ -153,6 +162,10 @@ void ReportBuilder::Estado::colocarBanda(const QList<LayoutLine> &b, const QVect
                 if (d.linea == &l)
                     colocarDesglose(d);
             }
+        } else if (!l.resto.isEmpty()) {
+            const Desglose *d = desgloseDeResto(l);
+            if (d && d->resto != 0)
+                colocarLinea(l, fila, fotoResto(*d, foto), nivel);
         } else if (l.tipo != LayoutLine::FinBloque) {
             colocarLinea(l, fila, foto, nivel);
         }
@@ -161,8 +174,65 @@ void ReportBuilder::Estado::colocarBanda(const QList<LayoutLine> &b, const QVect
 
 void ReportBuilder::Estado::colocarDesglose(const Desglose &d)
 {
-    for (const auto &[clave, parte] : d.partes)
-        colocarLinea(*d.linea, &parte.fila, parte.acum.foto(), -1);
+    for (const auto &[clave, parte] : d.partes) {
+        if (!parte.oculta)
+            colocarLinea(*d.linea, &parte.fila, fotoDe(d, parte), -1);
+    }
+}
+
+void ReportBuilder::Estado::cuadrarDesgloses(const QVector<QVariant> *ultima)
+{
+    for (Desglose &d : desgloses) {
+        if (d.suma < 0)
+            continue;
+        QVector<double> valores;
+        int filasSumadas = 0;
+        for (const auto &[clave, parte] : d.partes) {
+            const Foto f = parte.acum.foto();
+            valores << f.sumas.value(d.suma);
+            filasSumadas += f.conValor.value(d.suma);
+        }
+        // Without a total the lines add up to what they show together.
+        double total = 0;
+        if (!ultima || !NumeroDeValor(ultima->at(d.ranuraTotal), &total))
+            total = std::accumulate(valores.cbegin(), valores.cend(), 0.0);
+        const CuadreTotal c = CuadraConTotal(valores, filasSumadas, total, d.decimales);
+        const double escala = std::pow(10.0, d.decimales);
+        int i = 0;
+        for (auto &[clave, parte] : d.partes) {
+            parte.importe = double(c.partes.at(i)) / escala;
+            parte.oculta = c.partes.at(i) == 0;
+            ++i;
+        }
+        d.resto = double(c.resto) / escala;
+    }
+}
+
+ReportBuilder::Estado::Foto ReportBuilder::Estado::fotoDe(const Desglose &d, const ParteDesglose &p) const
+{
+    Foto f = p.acum.foto();
+    if (d.suma >= 0 && d.suma < f.sumas.size())
+        f.sumas[d.suma] = p.importe;
+    return f;
+}
+
+const ReportBuilder::Estado::Desglose *ReportBuilder::Estado::desgloseDeResto(const LayoutLine &l) const
+{
+    if (l.resto.isEmpty())
+        return nullptr;
+    for (const Desglose &d : desgloses) {
+        if (d.suma >= 0 && d.linea->por.compare(l.resto, Qt::CaseInsensitive) == 0)
+            return &d;
+    }
+    return nullptr;
+}
+
+ReportBuilder::Estado::Foto ReportBuilder::Estado::fotoResto(const Desglose &d, const Foto &foto) const
+{
+    Foto f = foto;
+    if (d.suma < f.sumas.size())
+        f.sumas[d.suma] = d.resto;
+    return f;
 }
 
 // A wrapping line taller than a page: as many of its lines on each page as it holds.
@@ -388,7 +458,7 @@ void ReportBuilder::Estado::colocarDetalle(int lineas)
 void ReportBuilder::Estado::agregarFila(const FuenteFila &fila)
 {
     for (int r = 0; r < columnaDeRanura.size(); ++r)
-        actual[r] = fila.valor(columnaDeRanura.at(r));
+        actual[r] = valorDeRanura(fila, columnaDeRanura.at(r));
     if (!hayFilas) {
         // The pages' headings and feet show the first row: measured with it, before anything is placed.
         if (hayBandaAjustada)
@@ -501,6 +571,7 @@ void ReportBuilder::Estado::terminar()
     if (haySumas && !layout.textoTotal.isEmpty())
         colocarSumas(nullptr, true, ultima, total);
     enPie = true;
+    cuadrarDesgloses(ultima);
     colocarBanda(layout.pieReporte, ultima, total, -1, -1);
 
     const int n = pags.cantidad();
@@ -605,8 +676,21 @@ bool ReportBuilder::iniciar(const QStringList &columnas, QString *error)
     d->registrarBanda(L.piePagina);
     d->registrarBanda(L.pieReporte);
     for (const auto &l : L.pieReporte) {
-        if (!l.por.isEmpty())
-            d->desgloses.append({&l, d->columna(l.por), {}});
+        if (l.por.isEmpty())
+            continue;
+        Desglose g;
+        g.linea = &l;
+        g.columna = d->columna(l.por);
+        if (!l.cuadra.isEmpty()) {
+            // The reader refuses a line "cuadra" without its one sum.
+            const TemplatePart *s = SumasDe(l).value(0);
+            if (!s)
+                continue;
+            g.suma = d->sumaDeCampo.value(s->texto.toUpper(), -1);
+            g.ranuraTotal = d->ranura(l.cuadra);
+            g.decimales = DecimalesMostrados(d->formatoSuma(g.suma, s->formato));
+        }
+        d->desgloses.append(g);
     }
     for (int g = 0; g < L.grupos.size() && d->nivelHojas < 0; ++g) {
         if (L.grupos.at(g).nuevaPagina)

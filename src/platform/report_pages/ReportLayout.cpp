@@ -191,6 +191,18 @@ bool ParteEntreLlaves(const QString &dentro, TemplatePart *p, QString *error)
 
 } // namespace
 
+QList<const TemplatePart *> SumasDe(const LayoutLine &l)
+{
+    QList<const TemplatePart *> sumas;
+    for (const Template *t : {&l.izquierda, &l.centro, &l.derecha}) {
+        for (const auto &p : *t) {
+            if (p.tipo == TemplatePart::Suma)
+                sumas << &p;
+        }
+    }
+    return sumas;
+}
+
 bool ParseTemplate(const QString &texto, Template *out, QString *error)
 {
     out->clear();
@@ -258,14 +270,33 @@ QString ReportLayout::aliasDeTabla(const QString &tabla) const
     return QString();
 }
 
+int ReportLayout::campoArmado(const QString &nombre) const
+{
+    for (int i = 0; i < camposArmados.size(); ++i) {
+        if (camposArmados.at(i).nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 QStringList ReportLayout::camposUsados() const
 {
     QStringList out;
     QSet<QString> vistos;
     auto agregar = [&](const QString &c) {
-        if (!c.isEmpty() && !vistos.contains(c.toUpper())) {
-            vistos.insert(c.toUpper());
+        if (c.isEmpty() || vistos.contains(c.toUpper()))
+            return;
+        vistos.insert(c.toUpper());
+        const int armado = campoArmado(c);
+        if (armado < 0) {
             out << c;
+            return;
+        }
+        for (const auto &p : camposArmados.at(armado).columna) {
+            if (p.tipo == TemplatePart::Campo && !vistos.contains(p.texto.toUpper())) {
+                vistos.insert(p.texto.toUpper());
+                out << p.texto;
+            }
         }
     };
     auto deTemplate = [&](const Template &t) {
@@ -283,6 +314,7 @@ QStringList ReportLayout::camposUsados() const
             agregar(l.campoImagen);
             agregar(l.si);
             agregar(l.por);
+            agregar(l.cuadra);
         }
     };
     for (const auto &c : columnas) {
@@ -353,9 +385,13 @@ bool parseLinea(const QString &clave, const QStringList &opciones, const QString
         const QString on = normalizar(o);
         bool esNumero = false;
         o.toDouble(&esNumero);
-        if (on == QLatin1String("si") || on == QLatin1String("por")) {
-            // "si CAMPO", "por CAMPO": the option and its field
-            QString &campo = on == QLatin1String("si") ? l->si : l->por;
+        if (on == QLatin1String("si") || on == QLatin1String("por") || on == QLatin1String("cuadra") ||
+            on == QLatin1String("resto")) {
+            // "si CAMPO", "por CAMPO", "cuadra CAMPO", "resto CAMPO": the option and its field
+            QString &campo = on == QLatin1String("si")       ? l->si
+                             : on == QLatin1String("por")    ? l->por
+                             : on == QLatin1String("cuadra") ? l->cuadra
+                                                             : l->resto;
             if (i + 1 >= opciones.size() || !esNombreCampo(opciones.at(i + 1))) {
                 *e = QStringLiteral("falta el campo después de \"%1\"").arg(o);
                 return false;
@@ -495,7 +531,8 @@ private:
         PiePag,
         PieRep,
         Grupo,
-        Columnas
+        Columnas,
+        Campos
     };
 
     bool leeLinea(const QString &linea)
@@ -541,6 +578,8 @@ private:
             return claveGrupo();
         case Columnas:
             return columna();
+        case Campos:
+            return campoArmado();
         default:
             return true;
         }
@@ -560,6 +599,7 @@ private:
             {QStringLiteral("pie del reporte"), PieRep},
             {QStringLiteral("grupo"), Grupo},
             {QStringLiteral("columnas"), Columnas},
+            {QStringLiteral("campos"), Campos},
         };
         const QString n = normalizar(t.mid(1, t.size() - 2));
         for (const auto &s : secciones) {
@@ -632,8 +672,11 @@ private:
         if (!parseLinea(clave, opciones, valor, tieneValor, numero, &l, &e))
             return falla(e);
         // A line per value sums the rows of the whole report: it has no place elsewhere.
-        if (!l.por.isEmpty() && actual != PieRep)
-            return falla(QStringLiteral("una línea \"por\" va en el [Pie del reporte]"));
+        if ((!l.por.isEmpty() || !l.resto.isEmpty()) && actual != PieRep)
+            return falla(QStringLiteral("una línea \"%1\" va en el [Pie del reporte]")
+                             .arg(l.por.isEmpty() ? QStringLiteral("resto") : QStringLiteral("por")));
+        if (!lineaQueCuadra(l))
+            return false;
         // The headings and feet of the pages stand on every page: nothing to keep together there.
         if ((l.tipo == LayoutLine::Bloque || l.tipo == LayoutLine::FinBloque) &&
             (actual == EncPag || actual == PiePag))
@@ -666,8 +709,11 @@ private:
             if (!parseLinea(esTexto ? QStringLiteral("linea") : opciones.value(0, QStringLiteral("raya")),
                             esTexto ? opciones : opciones.mid(1), valor, tieneValor, numero, &l, &e))
                 return falla(e);
-            if (!l.por.isEmpty())
-                return falla(QStringLiteral("una línea \"por\" va en el [Pie del reporte]"));
+            if (!l.por.isEmpty() || !l.resto.isEmpty())
+                return falla(QStringLiteral("una línea \"%1\" va en el [Pie del reporte]")
+                                 .arg(l.por.isEmpty() ? QStringLiteral("resto") : QStringLiteral("por")));
+            if (!lineaQueCuadra(l))
+                return false;
             (k == QLatin1String("pie") ? g.pie : g.encabezado).append(l);
         } else
             return falla(QStringLiteral("clave desconocida \"%1\"").arg(clave));
@@ -683,6 +729,109 @@ private:
         if (!parseColumna(valor, &c, &e))
             return falla(e);
         L.columnas.append(c);
+        return true;
+    }
+
+    // "NOMBRE = TEXTO{CAMPO}": the name of a column made of texts and fields.
+    bool campoArmado()
+    {
+        CampoArmado a;
+        a.nombre = clave;
+        a.numeroLinea = numero;
+        QString e;
+        if (!tieneValor || !opciones.isEmpty() || !esNombreCampo(a.nombre) ||
+            !ParseTemplate(valor, &a.columna, &e) || a.columna.isEmpty())
+            return falla(QStringLiteral("se esperaba \"NOMBRE = COLUMNA{CAMPO}\""));
+        const auto letras = [](const QString &t) {
+            return std::all_of(t.cbegin(), t.cend(),
+                               [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
+        };
+        for (const auto &p : std::as_const(a.columna)) {
+            if (p.tipo == TemplatePart::Literal ? !letras(p.texto)
+                                                : p.tipo != TemplatePart::Campo || !p.formato.isEmpty())
+                return falla(QStringLiteral("el nombre de columna de %1 lleva letras, números y {CAMPO}")
+                                 .arg(a.nombre));
+        }
+        if (L.campoArmado(a.nombre) >= 0)
+            return falla(QStringLiteral("el campo %1 ya está en [Campos]").arg(a.nombre));
+        L.camposArmados.append(a);
+        return true;
+    }
+
+    // A field of [Campos] names a column row by row: it goes in lines, not where the query's columns are
+    // read whole (columns, groups, sums, lines per value).
+    bool armadosEnLineas()
+    {
+        numero = 0;
+        const auto armado = [&](const QString &c) { return !c.isEmpty() && L.campoArmado(c) >= 0; };
+        QString usado;
+        for (const auto &c : std::as_const(L.columnas)) {
+            if (armado(c.campo))
+                usado = c.campo;
+            for (const auto &k : c.sumaPor)
+                usado = armado(k) ? k : usado;
+        }
+        QList<const QList<LayoutLine> *> bandas = {&L.encabezadoReporte, &L.encabezadoPagina, &L.piePagina,
+                                                   &L.pieReporte};
+        for (const auto &g : std::as_const(L.grupos)) {
+            usado = armado(g.campo) ? g.campo : usado;
+            bandas << &g.encabezado << &g.pie;
+        }
+        usado = armado(L.filasCon) ? L.filasCon : usado;
+        for (const auto *banda : std::as_const(bandas)) {
+            for (const auto &l : *banda) {
+                usado = armado(l.por) ? l.por : usado;
+                for (const Template *t : {&l.izquierda, &l.centro, &l.derecha}) {
+                    for (const auto &p : *t) {
+                        if (p.tipo != TemplatePart::Campo && armado(p.texto))
+                            usado = p.texto;
+                    }
+                }
+            }
+        }
+        for (const auto &a : std::as_const(L.camposArmados)) {
+            for (const auto &p : a.columna)
+                usado = p.tipo == TemplatePart::Campo && armado(p.texto) ? p.texto : usado;
+        }
+        if (usado.isEmpty())
+            return true;
+        numero = L.camposArmados.at(L.campoArmado(usado)).numeroLinea;
+        return falla(QStringLiteral("el campo %1 de [Campos] va sólo en el texto de las líneas").arg(usado));
+    }
+
+    // "cuadra" belongs to a line per value, and reconciles the one sum it shows; "resto" is a text line.
+    bool lineaQueCuadra(const LayoutLine &l)
+    {
+        if (!l.cuadra.isEmpty()) {
+            if (l.por.isEmpty())
+                return falla(QStringLiteral("\"cuadra\" va en una línea \"por CAMPO\""));
+            if (SumasDe(l).size() != 1)
+                return falla(QStringLiteral("una línea \"por ... cuadra\" muestra una sola {suma CAMPO}"));
+        }
+        if (!l.resto.isEmpty() && !l.por.isEmpty())
+            return falla(QStringLiteral("una línea es \"por\" o \"resto\", no las dos"));
+        return true;
+    }
+
+    // Every line "resto CAMPO" after its line "por CAMPO ... cuadra", in the report's foot.
+    bool restosConSuLinea()
+    {
+        for (int i = 0; i < L.pieReporte.size(); ++i) {
+            const LayoutLine &r = L.pieReporte.at(i);
+            if (r.resto.isEmpty())
+                continue;
+            bool hallada = false;
+            for (int j = 0; j < i && !hallada; ++j) {
+                const LayoutLine &p = L.pieReporte.at(j);
+                hallada = !p.cuadra.isEmpty() && p.por.compare(r.resto, Qt::CaseInsensitive) == 0;
+            }
+            if (!hallada) {
+                numero = r.numeroLinea;
+                return falla(QStringLiteral("la línea \"resto %1\" va después de una línea \"por %1 cuadra "
+                                            "CAMPO\"")
+                                 .arg(r.resto));
+            }
+        }
         return true;
     }
 
@@ -703,7 +852,8 @@ private:
             if (!bloquesCerrados(g.encabezado) || !bloquesCerrados(g.pie))
                 return false;
         }
-        return bloquesCerrados(L.encabezadoReporte) && bloquesCerrados(L.pieReporte);
+        return bloquesCerrados(L.encabezadoReporte) && bloquesCerrados(L.pieReporte) && restosConSuLinea() &&
+               armadosEnLineas();
     }
 
     // Every "Bloque" closed by its "FinBloque", one block at a time.

@@ -52,7 +52,11 @@ struct LayoutLine {
     QString si;            // "si CAMPO": the line prints (and takes room) only when the field has a value
     QString por;           // "por CAMPO": in the report's foot, one line per value of the field, its sums
                            // over the rows of that value
-    int numeroLinea = 0;   // in the layout file, for messages
+    // "por CAMPO cuadra TOTAL": the amounts of those lines (their one {suma}), as they are shown, add up
+    // to TOTAL's value as it is shown (a document's VAT split by rate); see CuadraConTotal.
+    QString cuadra;
+    QString resto;       // "resto CAMPO": what the lines "por CAMPO ... cuadra" leave of their total, if any
+    int numeroLinea = 0; // in the layout file, for messages
 };
 
 struct LayoutColumn {
@@ -64,6 +68,17 @@ struct LayoutColumn {
     bool suma = false;
     QStringList sumaPor;  // sum each value once per distinct key of these fields
     bool ajustar = false; // a long text goes on in further lines of its cell, and the row grows
+};
+
+// "[Campos]  COTIZACION = MONEDA{CODIGOMONEDA}": a field whose value is that of the query's column
+// named by the text with the row's values put in (the rate column of the document's currency, one
+// column per currency). The name is looked up among the columns the query returned, never written into
+// the query. A part without a value names no column, and neither does a name no column has: the field
+// is then empty. Such a field goes in lines only.
+struct CampoArmado {
+    QString nombre;
+    Template columna; // literal text and {CAMPO} parts
+    int numeroLinea = 0;
 };
 
 struct LayoutGroup {
@@ -95,6 +110,7 @@ public:
     QList<LayoutLine> encabezadoReporte, encabezadoPagina, piePagina, pieReporte;
     QList<LayoutGroup> grupos;
     QList<LayoutColumn> columnas;
+    QList<CampoArmado> camposArmados;
     QString fuenteTexto; // the layout file as read
 
     // Reads a layout text. On error returns false with a Spanish message naming the line.
@@ -104,9 +120,16 @@ public:
     // Alias of a formula table (compared without regard to case); empty when unknown.
     QString aliasDeTabla(const QString &tabla) const;
 
-    // Every field the layout reads from the query (columns, groups, templates, sum keys).
+    // Every field the layout reads from the query (columns, groups, templates, sum keys); for a field of
+    // [Campos], the fields its column's name is made of.
     QStringList camposUsados() const;
+
+    // The index of a field of [Campos] (compared without regard to case); -1 for any other name.
+    int campoArmado(const QString &nombre) const;
 };
+
+// The {suma CAMPO} parts a line shows, left to right.
+QList<const TemplatePart *> SumasDe(const LayoutLine &l);
 
 // Parses the text of one line template: literal text with {FIELD}, {FIELD format}, {@Formula},
 // {#Pagina}, {#Paginas}, {#Fecha}, {#Hora}, {suma FIELD format}, {cuenta}, {distintos FIELD}.

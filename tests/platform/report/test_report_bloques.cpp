@@ -166,6 +166,91 @@ TEST(ReportBloques, ALinePerValueWithItsOwnSums)
     }
 }
 
+// Lines per rate that add up to the document's VAT as printed: the cent rounding leaves goes to one
+// of them, what no rate explains is a line of its own, a rate whose VAT is nothing has no line, and
+// lines that claim more than the document's VAT give way to the VAT whole. The line after them stands
+// right under the last one shown.
+TEST(ReportBloques, LinesPerValueAddUpToTheirTotal)
+{
+    const QString layout =
+        QStringLiteral("[Reporte]\nLetra = 8\nTotal =\n"
+                       "[Consulta]\nSELECT CODIGO, TASA, IVA, IVADOC FROM t WHERE {Seleccion}\n"
+                       "[Columnas]\nColumna = Código | CODIGO | 10\n"
+                       "[Pie del reporte]\nBloque\nLinea = Son: pesos\n"
+                       "Linea por TASA cuadra IVADOC = | | IVA {TASA cantidad} %: $ {suma IVA moneda}\n"
+                       "Linea resto TASA = | | IVA: $ {suma IVA moneda}\nLinea = | | Total\nFinBloque\n");
+    struct Fila {
+        QVariant tasa, iva;
+    };
+    const struct Caso {
+        const char *nombre;
+        QVector<Fila> filas;
+        double ivaDocumento;
+        const char *esperado; // the VAT lines, in order, "|" between them
+    } casos[] = {
+        // Five lines rounded one by one by the program that made the document: 840,24, not 840,25.
+        {"redondeo",
+         {{21.0, 210.063}, {21.0, 210.063}, {10.5, 105.0315}, {21.0, 210.063}, {10.5, 105.0315}},
+         840.24,
+         "IVA 10,5 %: $ 210,06|IVA 21 %: $ 630,18"},
+        {"sin_alicuota", {{21.0, 21.0}, {QVariant(), QVariant()}}, 71.0, "IVA 21 %: $ 21,00|IVA: $ 50,00"},
+        {"exento", {{0.0, 0.0}, {21.0, 21.0}}, 21.0, "IVA 21 %: $ 21,00"},
+        {"de_mas", {{21.0, 21.0}}, 10.0, "IVA: $ 10,00"},
+        {"sin_renglones", {{QVariant(), QVariant()}}, 37498.4, "IVA: $ 37.498,40"},
+        {"sin_iva", {{21.0, 21.0}}, 0.0, ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QList<QVariantList> filas;
+        int n = 0;
+        for (const Fila &f : c.filas)
+            filas.append({QStringLiteral("A%1").arg(++n), f.tasa, f.iva, c.ivaDocumento});
+        const auto hojas = Hojas(Arma(layout, Filas({"CODIGO", "TASA", "IVA", "IVADOC"}, filas)));
+        ASSERT_EQ(hojas.size(), 1);
+        QStringList iva;
+        int son = 0, total = 0, lineas = 0;
+        static const QRegularExpression texto(QStringLiteral("^\\[[^\\]]*\\]\\s+\\d+ (.*)$"));
+        for (const LineaLeida &l : hojas.at(0)) {
+            if (l.texto.contains(QStringLiteral("IVA"))) {
+                iva << texto.match(l.texto).captured(1);
+                ++lineas;
+            }
+            if (l.texto.contains(QStringLiteral("Son: pesos")))
+                son = l.y;
+            if (l.texto.contains(QStringLiteral("Total")))
+                total = l.y;
+        }
+        EXPECT_EQ(iva.join(u'|').toStdString(), c.esperado);
+        EXPECT_NEAR(total - son, 10.4 * (lineas + 1), 1.5) << "lugar sólo para las líneas que salen";
+    }
+}
+
+// A field of [Campos] takes, row by row, the column its name gives: the rate column of each document's
+// currency, whichever the query brought. A code without a column, or without a value (which would name
+// the column "MONEDA" alone), gives nothing, and a line "si" on it does not show.
+TEST(ReportBloques, AFieldOfCamposReadsTheColumnItsRowNames)
+{
+    const QString layout = QStringLiteral(
+        "[Reporte]\nLetra = 8\nTotal =\n"
+        "[Consulta]\nSELECT DOC, CODIGO, MONEDA, MONEDA2, MONEDA3 FROM t WHERE {Seleccion}\n"
+        "[Campos]\nCOTIZACION = MONEDA{CODIGO}\n"
+        "[Grupo]\nCampo = DOC\nEncabezado si COTIZACION = Documento {DOC}: {COTIZACION importe}\n"
+        "[Columnas]\nColumna = Documento | DOC | 10\n");
+    const auto hojas = Hojas(Arma(layout, Filas({"DOC", "CODIGO", "MONEDA", "MONEDA2", "MONEDA3"},
+                                                {{"D2", QStringLiteral("2 "), "$", 350.75, 1210.25},
+                                                 {"D3", 3, "$", 350.75, 1210.25},
+                                                 {"D4", QStringLiteral("4"), "$", 350.75, 1210.25},
+                                                 {"D1", QVariant(), "$", 350.75, 1210.25},
+                                                 {"D5", QStringLiteral("3"), "$", 350.75, QVariant()}})));
+    ASSERT_EQ(hojas.size(), 1);
+    QStringList leidas;
+    for (const LineaLeida &l : hojas.at(0)) {
+        if (l.texto.contains(QStringLiteral("Documento D")))
+            leidas << l.texto.mid(l.texto.indexOf(QStringLiteral("Documento D")));
+    }
+    EXPECT_EQ(leidas.join(u'|').toStdString(), "Documento D2: 350,75|Documento D3: 1.210,25");
+}
+
 // What the layout reader refuses about blocks and lines per value, and says where.
 TEST(ReportBloques, BadBlocksAndLinesPerValueAreRefused)
 {
@@ -183,6 +268,21 @@ TEST(ReportBloques, BadBlocksAndLinesPerValueAreRefused)
         {"[Grupo]\nCampo = A\nPie por A = {A}\n", "va en el [Pie del reporte]"},
         {"[Pie del reporte]\nLinea si = {A}\n", "falta el campo después de \"si\""},
         {"[Pie del reporte]\nBloque = x\nFinBloque\n", "va solo en su línea"},
+        {"[Pie del reporte]\nLinea cuadra A = {suma A}\n", "\"cuadra\" va en una línea \"por CAMPO\""},
+        {"[Pie del reporte]\nLinea por A cuadra A = {suma A} y {suma A}\n", "una sola {suma CAMPO}"},
+        {"[Pie del reporte]\nLinea por A cuadra A = {A}\n", "una sola {suma CAMPO}"},
+        {"[Pie del reporte]\nLinea resto A = {suma A}\nLinea por A cuadra A = {suma A}\n",
+         "va después de una línea \"por A cuadra"},
+        {"[Pie del reporte]\nLinea por A = {suma A}\nLinea resto A = {suma A}\n", "va después de una línea"},
+        {"[Encabezado del reporte]\nLinea resto A = x\n", "va en el [Pie del reporte]"},
+        {"[Grupo]\nCampo = A\nPie resto A = x\n", "va en el [Pie del reporte]"},
+        {"[Pie del reporte]\nLinea por A resto A = x\n", "no las dos"},
+        {"[Campos]\nB\n", "se esperaba \"NOMBRE = COLUMNA{CAMPO}\""},
+        {"[Campos]\nB = MONEDA{A fecha}\n", "lleva letras, números y {CAMPO}"},
+        {"[Campos]\nB = MONEDA-{A}\n", "lleva letras, números y {CAMPO}"},
+        {"[Campos]\nB = X{A}\nB = Y{A}\n", "ya está en [Campos]"},
+        {"[Campos]\nB = X{A}\n[Grupo]\nCampo = B\n", "va sólo en el texto de las líneas"},
+        {"[Campos]\nB = X{A}\n[Pie del reporte]\nLinea = {suma B}\n", "va sólo en el texto de las líneas"},
     };
     for (const auto &c : casos) {
         ReportLayout l;
