@@ -75,7 +75,9 @@ const CasoCuadre kCasos[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cuadre, CuadraConTotalCasos, ::testing::ValuesIn(kCasos),
-                         [](const ::testing::TestParamInfo<CasoCuadre> &i) { return std::string(i.param.nombre); });
+                         [](const ::testing::TestParamInfo<CasoCuadre> &i) {
+                             return std::string(i.param.nombre);
+                         });
 
 TEST(CuadreTotal, LosDecimalesDeCadaFormato)
 {
