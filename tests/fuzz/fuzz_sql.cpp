@@ -6,6 +6,7 @@
 
 #include "ChequeoDialecto.h"
 #include "EntornoFuzz.h"
+#include "ManejadoresSqlite.h"
 #include "SqlDialect.h"
 #include "SqliteFunctions.h"
 
@@ -31,16 +32,14 @@ void Ejecuta(sqlite3 *db, const QString &sql)
     const char *resto = utf8.constData();
     const char *fin = resto + utf8.size();
     for (int sentencias = 0; resto < fin && sentencias < 8; ++sentencias) {
-        sqlite3_stmt *st = nullptr;
         const char *siguiente = nullptr;
-        if (sqlite3_prepare_v2(db, resto, int(fin - resto), &st, &siguiente) != SQLITE_OK || !siguiente) {
-            sqlite3_finalize(st);
+        int rc = SQLITE_OK;
+        const Sqlite::Sentencia st = Sqlite::PreparaPrimera(db, resto, int(fin - resto), &siguiente, &rc);
+        if (rc != SQLITE_OK || !siguiente)
             return;
-        }
-        for (int filas = 0; st && filas < 200 && sqlite3_step(st) == SQLITE_ROW; ++filas)
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                (void)sqlite3_column_text(st, c);
-        sqlite3_finalize(st);
+        for (int filas = 0; st && filas < 200 && sqlite3_step(st.get()) == SQLITE_ROW; ++filas)
+            for (int c = 0; c < sqlite3_column_count(st.get()); ++c)
+                (void)sqlite3_column_text(st.get(), c);
         if (siguiente == resto)
             return;
         resto = siguiente;
@@ -61,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)SqlDialect::Tokenizar(lote);
     (void)SqlDialect::ResolverPrefijoAdmin(lote);
 
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    int rc = SQLITE_OK;
+    const Sqlite::Base base = Sqlite::Abre(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &rc);
+    sqlite3 *db = base.get();
+    if (rc != SQLITE_OK)
         EntornoFuzz::Falla("sin base en memoria");
     if (!SqliteFunctions::Registrar(db))
         EntornoFuzz::Falla("las funciones no se registraron");
@@ -82,6 +83,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)ChequeoDialecto::Buscar(sentencia);
         Ejecuta(db, SqlDialect::ASqlite(sentencia));
     }
-    sqlite3_close(db);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "EntornoComposer.h"
 #include "EnvioDocumento.h"
 #include "Globales.h"
+#include "ManejadoresSqlite.h"
 #include "MotorReportes.h"
 #include "SqliteFunctions.h"
 
@@ -108,25 +109,26 @@ public:
     {
         const QString copia = m_dir.filePath(QStringLiteral("PLANES.sqlite"));
         QFile::copy(archivo, copia);
-        sqlite3_open_v2(copia.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(m_db, "DROP TABLE IF EXISTS sqlite_stat1", nullptr, nullptr, nullptr);
-        sqlite3_close(m_db);
-        sqlite3_open_v2(copia.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        int rc = SQLITE_OK;
+        {
+            const Sqlite::Base escritura =
+                Sqlite::Abre(copia.toUtf8().constData(), SQLITE_OPEN_READWRITE, &rc);
+            sqlite3_exec(escritura.get(), "DROP TABLE IF EXISTS sqlite_stat1", nullptr, nullptr, nullptr);
+        }
+        m_base = Sqlite::Abre(copia.toUtf8().constData(), SQLITE_OPEN_READONLY, &rc);
+        m_db = m_base.get();
         SqliteFunctions::Registrar(m_db);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(m_db, "SELECT rootpage, name, tbl_name FROM sqlite_schema WHERE rootpage > 0", -1,
-                           &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        const Sqlite::Sentencia st =
+            Sqlite::Prepara(m_db, "SELECT rootpage, name, tbl_name FROM sqlite_schema WHERE rootpage > 0");
+        while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
             const QString tabla =
-                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
-            m_raices.insert(sqlite3_column_int(st, 0), tabla);
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 2)));
+            m_raices.insert(sqlite3_column_int(st.get(), 0), tabla);
             m_indices.insert(
-                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))).toUpper(),
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1))).toUpper(),
                 tabla);
         }
-        sqlite3_finalize(st);
     }
-    ~Planes() { sqlite3_close(m_db); }
     Planes(const Planes &) = delete;
     Planes &operator=(const Planes &) = delete;
 
@@ -140,22 +142,21 @@ public:
         if (sinFilas.match(sql).hasMatch())
             return {};
         QStringList tablas = BusquedasPorClase(sql);
-        sqlite3_stmt *st = nullptr;
         const QByteArray q = (QStringLiteral("EXPLAIN ") + sql).toUtf8();
-        if (sqlite3_prepare_v2(m_db, q.constData(), -1, &st, nullptr) != SQLITE_OK)
+        const Sqlite::Sentencia st = Sqlite::Prepara(m_db, q.constData());
+        if (!st)
             return {QStringLiteral("? ") + QString::fromUtf8(sqlite3_errmsg(m_db))};
         QMap<int, QString> cursores;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const QByteArray op(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
-            const int p1 = sqlite3_column_int(st, 2), p2 = sqlite3_column_int(st, 3),
-                      p3 = sqlite3_column_int(st, 4);
+        while (sqlite3_step(st.get()) == SQLITE_ROW) {
+            const QByteArray op(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1)));
+            const int p1 = sqlite3_column_int(st.get(), 2), p2 = sqlite3_column_int(st.get(), 3),
+                      p3 = sqlite3_column_int(st.get(), 4);
             if ((op == "OpenRead" || op == "OpenWrite" || op == "ReopenIdx") && p3 == 0)
                 cursores.insert(p1, m_raices.value(p2));
             else if ((op == "Rewind" || op == "Last") && EsHistoria(cursores.value(p1)) &&
                      !tablas.contains(cursores.value(p1)))
                 tablas.append(cursores.value(p1));
         }
-        sqlite3_finalize(st);
         return tablas;
     }
 
@@ -183,19 +184,18 @@ public:
 
     QString Plan(const QString &sql)
     {
-        sqlite3_stmt *st = nullptr;
         const QByteArray q = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+        const Sqlite::Sentencia st = Sqlite::Prepara(m_db, q.constData());
         QString r;
-        if (sqlite3_prepare_v2(m_db, q.constData(), -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW)
-                r += QStringLiteral("\n  ") +
-                     QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
-        sqlite3_finalize(st);
+        while (st && sqlite3_step(st.get()) == SQLITE_ROW)
+            r += QStringLiteral("\n  ") +
+                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 3)));
         return r;
     }
 
 private:
     QTemporaryDir m_dir;
+    Sqlite::Base m_base;
     sqlite3 *m_db = nullptr;
     QMap<int, QString> m_raices;
     QMap<QString, QString> m_indices; // index or table name, upper case -> table

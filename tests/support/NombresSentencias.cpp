@@ -93,8 +93,10 @@ NombresSentencias::NombresSentencias()
     if (!EsquemaBase::CrearBase(archivo, QDir(EsquemaBase::CarpetaEsquemas()).filePath("schema.sql"),
                                 &m_error))
         return;
-    if (sqlite3_open_v2(archivo.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-        !SqliteFunctions::Registrar(m_db)) {
+    int rc = SQLITE_OK;
+    m_base = Sqlite::Abre(archivo.toUtf8().constData(), SQLITE_OPEN_READONLY, &rc);
+    m_db = m_base.get();
+    if (rc != SQLITE_OK || !SqliteFunctions::Registrar(m_db)) {
         m_error =
             QStringLiteral("no se abre la base del esquema: ") + QString::fromUtf8(sqlite3_errmsg(m_db));
         return;
@@ -102,10 +104,7 @@ NombresSentencias::NombresSentencias()
     sqlite3_set_authorizer(m_db, &Oye, nullptr);
 }
 
-NombresSentencias::~NombresSentencias()
-{
-    sqlite3_close(m_db);
-}
+NombresSentencias::~NombresSentencias() = default;
 
 std::optional<QVector<NombresSentencias::Nombre>> NombresSentencias::De(const QString &sql, QString *error)
 {
@@ -113,11 +112,11 @@ std::optional<QVector<NombresSentencias::Nombre>> NombresSentencias::De(const QS
     for (const QString &sentencia : SqlDialect::DividirLote(sql)) {
         QVector<Nombre> oidos;
         const QByteArray texto = SqlDialect::ASqlite(SqlDialect::ResolverPrefijoAdmin(sentencia)).toUtf8();
-        sqlite3_stmt *st = nullptr;
         tOidos = &oidos;
-        const int rc = sqlite3_prepare_v2(m_db, texto.constData(), int(texto.size()), &st, nullptr);
+        int rc = SQLITE_OK;
+        const char *resto = nullptr;
+        Sqlite::PreparaPrimera(m_db, texto.constData(), int(texto.size()), &resto, &rc);
         tOidos = nullptr;
-        sqlite3_finalize(st);
         if (rc != SQLITE_OK) {
             if (error)
                 *error = QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -142,14 +141,12 @@ std::optional<QVector<NombresSentencias::Nombre>> NombresSentencias::De(const QS
 QStringList NombresSentencias::Columnas(const QString &objeto) const
 {
     QStringList columnas;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT name FROM pragma_table_info(?1)", -1, &st, nullptr) == SQLITE_OK) {
+    if (const Sqlite::Sentencia st = Sqlite::Prepara(m_db, "SELECT name FROM pragma_table_info(?1)")) {
         const QByteArray n = objeto.toUtf8();
-        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            columnas
-                << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toUpper();
+        sqlite3_bind_text(st.get(), 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st.get()) == SQLITE_ROW)
+            columnas << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)))
+                            .toUpper();
     }
-    sqlite3_finalize(st);
     return columnas;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ManejadoresSqlite.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QVector>
@@ -37,6 +39,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    Sqlite::Base m_base;
     sqlite3 *m_db = nullptr;
     QString m_error;
 };

@@ -3,6 +3,7 @@
 #include "ConexionDatos.h"
 #include "EsquemaBase.h"
 #include "Globales.h"
+#include "ManejadoresSqlite.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,11 +121,18 @@ public:
         const QString servidor = gConexion.ServidorBase();
         const QString ruta = QDir(servidor.mid(servidor.indexOf(u':') + 1))
                                  .filePath(gConexion.BaseDatos() + QStringLiteral(".sqlite"));
-        if (sqlite3_open_v2(ruta.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        int rc = SQLITE_OK;
+        m_base = Sqlite::Abre(ruta.toUtf8().constData(), SQLITE_OPEN_READWRITE, &rc);
+        h = m_base.get();
+        if (rc != SQLITE_OK)
             ADD_FAILURE() << "No se pudo abrir " << ruta.toStdString() << ": " << sqlite3_errmsg(h);
         sqlite3_busy_timeout(h, 5000);
     }
-    ~ArchivoSqlite() { sqlite3_close_v2(h); }
+
+private:
+    Sqlite::Base m_base;
+
+public:
     sqlite3 *h = nullptr;
 };
 
@@ -143,13 +151,12 @@ QStringList FilasDeSqlite(const QString &sql)
 {
     ArchivoSqlite a;
     QStringList filas;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(a.h, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+    const Sqlite::Sentencia st = Sqlite::Prepara(a.h, sql.toUtf8().constData());
+    if (!st) {
         ADD_FAILURE() << "No se pudo leer: " << sql.toStdString() << "\n" << sqlite3_errmsg(a.h);
         return filas;
     }
-    while (sqlite3_step(st) == SQLITE_ROW)
-        filas << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
+    while (sqlite3_step(st.get()) == SQLITE_ROW)
+        filas << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
     return filas;
 }

@@ -3,6 +3,7 @@
 #include "Comprobacion.h"
 #include "ErrorSistema.h"
 #include "EsquemaBase.h"
+#include "ManejadoresSqlite.h"
 #include "RecibosDemo.h"
 #include "SqlDemo.h"
 #include "SqliteFunctions.h"
@@ -473,13 +474,14 @@ bool GenerarEstadisticas(const QString &archivo, QString *error)
     if (!EsquemaBase::CrearBase(
             archivo, EsquemaBase::CarpetaEsquemas() + QStringLiteral("/schema_estadisticas.sql"), error))
         return false;
-    sqlite3 *db = nullptr;
-    const bool ok = sqlite3_open(archivo.toUtf8().constData(), &db) == SQLITE_OK &&
-                    sqlite3_exec(db,
-                                 "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) "
-                                 "VALUES ('DATOS', 'TimeOut', '90', '')",
-                                 nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
+    int rc = SQLITE_OK;
+    const Sqlite::Base db =
+        Sqlite::Abre(archivo.toUtf8().constData(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &rc);
+    const bool ok =
+        rc == SQLITE_OK && sqlite3_exec(db.get(),
+                                        "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) "
+                                        "VALUES ('DATOS', 'TimeOut', '90', '')",
+                                        nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok && error)
         *error = QStringLiteral("No se pudo escribir la base %1.").arg(archivo);
     return ok;
@@ -503,21 +505,24 @@ bool Generar(const QString &archivo, const Opciones &op, QString *error)
                                 &motivo))
         return fallar(motivo);
 
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(temporal.toUtf8().constData(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
+    int rc = SQLITE_OK;
+    Sqlite::Base db =
+        Sqlite::Abre(temporal.toUtf8().constData(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &rc);
+    if (rc != SQLITE_OK) {
+        db.reset();
         QFile::remove(temporal);
         return fallar(QStringLiteral("No se puede abrir %1.").arg(temporal));
     }
-    SqliteFunctions::Registrar(db);
+    SqliteFunctions::Registrar(db.get());
     try {
-        GeneraEmpresa(db, op);
+        GeneraEmpresa(db.get(), op);
     } catch (const ErrorSistema &e) {
-        sqlite3_close(db);
+        db.reset();
         QFile::remove(temporal);
         return fallar(QStringLiteral("No se pudo generar la base de demostración: ") + e.Descripcion);
     }
-    sqlite3_close(db);
+    // Closed before it takes its name: the file is whole when it appears.
+    db.reset();
     if (!QFile::rename(temporal, archivo)) {
         QFile::remove(temporal);
         return fallar(QStringLiteral("No se pudo dejar la base en %1.").arg(archivo));

@@ -2,6 +2,7 @@
 
 #include "Comprobacion.h"
 #include "ErrorSistema.h"
+#include "ManejadoresSqlite.h"
 #include "SqlDemo.h"
 
 #include <QString>
@@ -142,18 +143,15 @@ const Tarea kTareas[] = {
 QVector<QStringList> FacturasVigentes(sqlite3 *db)
 {
     QVector<QStringList> clientes;
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT c.CUENTA, c.NOMBRE, c.LOCALIDAD, c.CONDIVA, c.FECHA FROM MV_CPTE c "
-                       "WHERE c.TC = 'FC' AND c.ANULADA = 0 ORDER BY c.ID",
-                       -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    const Sqlite::Sentencia st =
+        Sqlite::Prepara(db, "SELECT c.CUENTA, c.NOMBRE, c.LOCALIDAD, c.CONDIVA, c.FECHA "
+                            "FROM MV_CPTE c WHERE c.TC = 'FC' AND c.ANULADA = 0 ORDER BY c.ID");
+    while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
         QStringList fila;
         for (int i = 0; i < 5; ++i)
-            fila << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
+            fila << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), i)));
         clientes.append(fila);
     }
-    sqlite3_finalize(st);
     return clientes;
 }
 

@@ -15,8 +15,7 @@ LecturaSentencias::Entrada &LecturaSentencias::entrada(const QString &sql)
 {
     if (Entrada *e = m_textos.buscar(sql))
         return *e;
-    m_textos.poner(sql, Entrada());
-    return m_textos.ultimo();
+    return m_textos.poner(sql, Entrada());
 }
 
 bool LecturaSentencias::UnaInstruccion(const QString &sql)
@@ -38,22 +37,4 @@ const LecturaSentencias::Lote &LecturaSentencias::Dividir(const QString &sql)
         e.lote = std::move(l);
     }
     return *e.lote;
-}
-
-std::optional<QString> TextosSqlite::ParaSqlite(const QString &sql, FalloMotor *fallo)
-{
-    Entrada *e = m_textos.buscar(sql);
-    if (!e) {
-        m_textos.poner(sql, Entrada{ChequeoDialecto::Buscar(sql), std::nullopt});
-        e = &m_textos.ultimo();
-    }
-    QString motivo;
-    long nativo = 102;
-    if (!ChequeoDialecto::AdmitirBuscado(sql, e->hallazgo, &motivo, &nativo)) {
-        *fallo = FalloDialecto(motivo, nativo);
-        return std::nullopt;
-    }
-    if (!e->texto)
-        e->texto = SqlDialect::ASqlite(sql);
-    return *e->texto;
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "ChequeoDialecto.h"
-#include "MotorDatos.h"
-
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -10,14 +7,16 @@
 #include <list>
 #include <optional>
 #include <utility>
-#include <vector>
 
 // A connection sends the same statement texts over and over: a row writer's INSERT for every row, a
-// lookup for every document. What the data layer works out of a text (whether it is one statement,
-// its split into the statements of a batch, the markers each takes, the dialect check, the rewrite for
-// SQLite) is kept for the texts seen last, so that a text is read once and not on every call.
+// lookup for every document. What the data layer works out of a text is kept for the texts seen last,
+// so that a text is read once and not on every call: here whether it is one statement, its split into
+// the statements of a batch and the markers each takes; the dialect check and the rewrite for SQLite
+// in TextosSqlite.h; SQLite's prepared statements in PreparadasSqlite.h.
 
-// The values kept for the `capacidad` keys used last; the one used longest ago goes first.
+// The values kept for the `capacidad` keys used last; the one used longest ago goes first. A value
+// that leaves is destroyed as it leaves, so one that owns a handle (a prepared statement) lets it go
+// then.
 template <typename V> class Recientes
 {
 public:
@@ -33,25 +32,22 @@ public:
         return &it.value()->second;
     }
 
-    // Keeps `valor` under `clave`. Returns the values that leave (one under the same key, the oldest
-    // when full), for the caller to release.
-    std::vector<V> poner(const QString &clave, V valor)
+    // Keeps `valor` under `clave`, now the most recent, and gives it back. One kept under the same
+    // key leaves, and the oldest when full.
+    V &poner(const QString &clave, V valor)
     {
-        std::vector<V> salen;
         const auto it = m_indice.constFind(clave);
         if (it != m_indice.constEnd()) {
-            salen.push_back(std::move(it.value()->second));
             m_orden.erase(it.value());
             m_indice.remove(clave);
         }
         m_orden.emplace_front(clave, std::move(valor));
         m_indice.insert(clave, m_orden.begin());
         while (qsizetype(m_orden.size()) > m_capacidad) {
-            salen.push_back(std::move(m_orden.back().second));
             m_indice.remove(m_orden.back().first);
             m_orden.pop_back();
         }
-        return salen;
+        return m_orden.front().second;
     }
 
     // Takes the value of `clave` out (it is no longer kept).
@@ -66,18 +62,12 @@ public:
         return v;
     }
 
-    // Every value, taken out.
-    std::vector<V> vaciar()
+    // Every value leaves.
+    void vaciar()
     {
-        std::vector<V> todos;
-        for (auto &e : m_orden)
-            todos.push_back(std::move(e.second));
-        m_orden.clear();
         m_indice.clear();
-        return todos;
+        m_orden.clear();
     }
-
-    V &ultimo() { return m_orden.front().second; }
 
 private:
     using Lista = std::list<std::pair<QString, V>>;
@@ -110,19 +100,3 @@ private:
 
 // The "?" markers of one statement, outside literals, names and comments.
 int ContarMarcadores(const QString &sql);
-
-// The texts an engine on SQLite runs: each program text checked for SQLite's own dialect (the check
-// reads it once; its mode and its records apply on every call) and rewritten from SQL Server's.
-class TextosSqlite
-{
-public:
-    // The text SQLite runs, or none with *fallo when the dialect check refuses it.
-    std::optional<QString> ParaSqlite(const QString &sql, FalloMotor *fallo);
-
-private:
-    struct Entrada {
-        std::optional<ChequeoDialecto::Hallazgo> hallazgo;
-        std::optional<QString> texto;
-    };
-    Recientes<Entrada> m_textos{512};
-};

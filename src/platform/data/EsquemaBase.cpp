@@ -1,5 +1,6 @@
 #include "EsquemaBase.h"
 
+#include "ManejadoresSqlite.h"
 #include "SqliteFunctions.h"
 
 #include <QCoreApplication>
@@ -39,18 +40,19 @@ bool CrearBase(const QString &archivo, const QString &esquema, QString *error)
     const QByteArray sql = f.readAll();
     QDir().mkpath(QFileInfo(archivo).absolutePath());
 
-    sqlite3 *db = nullptr;
-    const QByteArray ruta = archivo.toUtf8();
-    if (sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    int rc = SQLITE_OK;
+    Sqlite::Base base =
+        Sqlite::Abre(archivo.toUtf8().constData(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &rc);
+    sqlite3 *db = base.get();
+    if (rc != SQLITE_OK) {
         const QString motivo = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close(db);
+        base.reset();
         QFile::remove(archivo);
         return fallar(QStringLiteral("No se puede crear la base de datos %1: %2").arg(archivo, motivo));
     }
     SqliteFunctions::Registrar(db);
     char *msg = nullptr;
-    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &msg);
     if (rc == SQLITE_OK)
@@ -61,7 +63,7 @@ bool CrearBase(const QString &archivo, const QString &esquema, QString *error)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     sqlite3_free(msg);
-    sqlite3_close(db);
+    base.reset();
     if (rc != SQLITE_OK) {
         QFile::remove(archivo);
         return fallar(QStringLiteral("Error en el esquema %1: %2").arg(esquema, motivo));

@@ -1,6 +1,7 @@
 #include "LargosDeclarados.h"
 
 #include "ChequeoDialecto.h"
+#include "ManejadoresSqlite.h"
 #include "TiposCampo.h"
 
 #include <QHash>
@@ -159,23 +160,20 @@ QHash<QString, QString> Disparadores(const QString &tabla, const QVector<Columna
 QHash<QString, QVector<Columna>> TablasAcotadas(sqlite3 *h, bool *ok)
 {
     QHash<QString, QVector<Columna>> tablas;
-    sqlite3_stmt *st = nullptr;
-    *ok = sqlite3_prepare_v2(h,
-                             "SELECT m.name, p.name, p.type FROM main.sqlite_schema m "
-                             "JOIN pragma_table_info(m.name, 'main') p "
-                             "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                             "AND m.sql NOT LIKE 'CREATE VIRTUAL%' "
-                             "ORDER BY m.name, p.cid",
-                             -1, &st, nullptr) == SQLITE_OK;
-    while (*ok && sqlite3_step(st) == SQLITE_ROW) {
+    const Sqlite::Sentencia st = Sqlite::Prepara(h, "SELECT m.name, p.name, p.type FROM main.sqlite_schema m "
+                                                    "JOIN pragma_table_info(m.name, 'main') p "
+                                                    "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' "
+                                                    "ESCAPE '\\' AND m.sql NOT LIKE 'CREATE VIRTUAL%' "
+                                                    "ORDER BY m.name, p.cid");
+    *ok = st != nullptr;
+    while (*ok && sqlite3_step(st.get()) == SQLITE_ROW) {
         const auto texto = [&](int c) {
-            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), c)));
         };
         const QString tipo = texto(2);
         if (const std::optional<Limite> limite = LimiteDeTipo(tipo))
             tablas[texto(0)].append({texto(1), tipo, *limite});
     }
-    sqlite3_finalize(st);
     return tablas;
 }
 
@@ -183,16 +181,13 @@ QHash<QString, QVector<Columna>> TablasAcotadas(sqlite3 *h, bool *ok)
 QHash<QString, QString> Existentes(sqlite3 *h)
 {
     QHash<QString, QString> existentes;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(h,
-                           "SELECT name, substr(sql, 16) FROM temp.sqlite_schema "
-                           "WHERE type = 'trigger' AND name LIKE 'suite\\_largos\\_%' ESCAPE '\\'",
-                           -1, &st, nullptr) != SQLITE_OK)
-        return existentes;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        existentes.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
-                          QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
-    sqlite3_finalize(st);
+    const Sqlite::Sentencia st =
+        Sqlite::Prepara(h, "SELECT name, substr(sql, 16) FROM temp.sqlite_schema "
+                           "WHERE type = 'trigger' AND name LIKE 'suite\\_largos\\_%' ESCAPE '\\'");
+    while (st && sqlite3_step(st.get()) == SQLITE_ROW)
+        existentes.insert(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0))),
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1))));
     return existentes;
 }
 

@@ -1,15 +1,17 @@
 #include "MotorSqlite.h"
 
+#include "Comprobacion.h"
 #include "ErroresNativos.h"
 #include "FilasRecordset.h"
 #include "LargosDeclarados.h"
+#include "PreparadasSqlite.h"
 #include "SqliteFunctions.h"
 
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
-#include <cstring>
 #include <sqlite3.h>
+#include <thread>
 
 using namespace ErroresNativos;
 
@@ -37,113 +39,39 @@ FalloMotor FalloPropio(long numero, const QString &descripcion)
     return f;
 }
 
-class Sentencia
+FalloMotor FalloDeOtroHilo()
 {
-public:
-    Sentencia() = default;
-    Sentencia(const Sentencia &) = delete;
-    Sentencia &operator=(const Sentencia &) = delete;
-    ~Sentencia() { sqlite3_finalize(st); }
-    sqlite3_stmt *st = nullptr;
-};
+    return FalloPropio(kErrorProveedor,
+                       QStringLiteral("La conexión con la base de datos se abrió en otro hilo del programa y "
+                                      "solo ese hilo puede usarla; no se ejecutó nada."));
+}
 
-} // namespace
-
-// Prepared statements kept by their text: a text the connection runs again is bound and stepped again
-// without being parsed and planned anew, and a read's columns are described once. A statement in use
-// (a read still open, a second read of the same text) is out of the cache; it comes back reset, without
-// bindings, when its use ends. The texts used longest ago leave first.
-class PreparadasSqlite
+// Binds the values to the statement's markers in order; a marker without a value stays NULL.
+void VincularEnOrden(sqlite3_stmt *st, const QVariantList &parametros)
 {
-public:
-    struct Sentencia {
-        sqlite3_stmt *st = nullptr;
-        QVector<ColumnaMotor> columnas; // of a read, once described
-        bool descrita = false;
-        quint64 esquema = 0; // the schema it was described under
-    };
+    const int marcas = sqlite3_bind_parameter_count(st);
+    for (int i = 0; i < marcas && i < parametros.size(); ++i)
+        MotorSqlite::vincular(st, i + 1, parametros[i]);
+}
 
-    // `esquema` counts the schema changes of the file's handle, shared by the engine's twins.
-    explicit PreparadasSqlite(std::shared_ptr<quint64> esquema) : m_esquema(std::move(esquema)) {}
-    ~PreparadasSqlite() { cerrar(); }
-
-    std::optional<Sentencia> tomar(const QString &texto)
-    {
-        std::optional<Sentencia> s = m_cache.sacar(texto);
-        // A twin changed the schema since it was described: its columns may have changed.
-        if (s && s->esquema != *m_esquema) {
-            sqlite3_finalize(s->st);
-            return std::nullopt;
-        }
-        return s;
-    }
-
-    // A new statement, under the schema of the moment.
-    Sentencia nueva(sqlite3_stmt *st) const { return Sentencia{st, {}, false, *m_esquema}; }
-
-    void devolver(const QString &texto, Sentencia s)
-    {
-        // A statement described under an older schema is not kept: its columns may have changed.
-        if (m_cerrada || s.esquema != *m_esquema) {
-            sqlite3_finalize(s.st);
-            return;
-        }
-        sqlite3_reset(s.st);
-        sqlite3_clear_bindings(s.st);
-        for (Sentencia &sale : m_cache.poner(texto, std::move(s)))
-            sqlite3_finalize(sale.st);
-    }
-
-    // The connection closes: every statement goes, and none is kept from now on.
-    void cerrar()
-    {
-        for (Sentencia &s : m_cache.vaciar())
-            sqlite3_finalize(s.st);
-        m_cerrada = true;
-    }
-
-    // The statement just run changed the schema (CREATE, ALTER, DROP): SQLite prepares the kept
-    // statements again by itself, but their descriptions would be old, so none is kept.
-    void trasEjecutar(sqlite3_stmt *st)
-    {
-        const char *sql = sqlite3_sql(st);
-        while (sql && (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n'))
-            ++sql;
-        if (!sql || sqlite3_stmt_readonly(st))
-            return;
-        for (const char *orden : {"CREATE", "ALTER", "DROP"})
-            if (sqlite3_strnicmp(sql, orden, int(std::strlen(orden))) == 0) {
-                for (Sentencia &s : m_cache.vaciar())
-                    sqlite3_finalize(s.st);
-                ++*m_esquema;
-                return;
-            }
-    }
-
-    quint64 esquema() const { return *m_esquema; }
-
-private:
-    Recientes<Sentencia> m_cache{128};
-    bool m_cerrada = false;
-    std::shared_ptr<quint64> m_esquema;
-};
-
-namespace
+// Steps a statement that is not read to its end: SQLITE_DONE, or what stopped it.
+int Correr(sqlite3_stmt *st)
 {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    return rc;
+}
 
 class CursorSqlite final : public CursorMotor
 {
 public:
-    CursorSqlite(sqlite3 *h, PreparadasSqlite::Sentencia s, const QString &texto,
+    CursorSqlite(sqlite3 *h, PreparadasSqlite::Preparada s, const QString &texto,
                  std::shared_ptr<PreparadasSqlite> preparadas, std::shared_ptr<RegistroCursores> registro)
-        : CursorMotor(std::move(registro)), m_h(h), m_st(s.st), m_texto(texto),
+        : CursorMotor(std::move(registro)), m_h(h), m_st(std::move(s.st)), m_texto(texto),
           m_preparadas(std::move(preparadas)), m_esquema(s.esquema)
     {
-        if (!s.descrita) {
-            s.columnas = Describir(s.st);
-            s.descrita = true;
-        }
-        m_columnas = s.columnas;
+        m_columnas = s.descrita ? std::move(s.columnas) : Describir(m_st.get());
     }
     ~CursorSqlite() override { soltar(); }
 
@@ -171,7 +99,7 @@ public:
         if (!m_st)
             return false;
         m_columnaTipo = -1;
-        const int rc = sqlite3_step(m_st);
+        const int rc = sqlite3_step(m_st.get());
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE && fallo)
@@ -183,49 +111,50 @@ public:
     TipoCelda tipo(int c) const override
     {
         m_columnaTipo = c;
-        m_tipo = sqlite3_column_type(m_st, c);
+        m_tipo = sqlite3_column_type(m_st.get(), c);
         return TipoDe(m_tipo);
     }
-    qint64 entero(int c) const override { return sqlite3_column_int64(m_st, c); }
-    double real(int c) const override { return sqlite3_column_double(m_st, c); }
+    qint64 entero(int c) const override { return sqlite3_column_int64(m_st.get(), c); }
+    double real(int c) const override { return sqlite3_column_double(m_st.get(), c); }
     QByteArrayView bytes(int c) const override
     {
         // A value's bytes are nearly always asked for right after its type: the type is not asked
         // of SQLite twice (each call takes the connection's lock).
-        const int tipoSqlite = c == m_columnaTipo ? m_tipo : sqlite3_column_type(m_st, c);
+        const int tipoSqlite = c == m_columnaTipo ? m_tipo : sqlite3_column_type(m_st.get(), c);
         // The pointer first, then the size: SQLite's order for a value it may have to convert.
-        const void *p =
-            tipoSqlite == SQLITE_BLOB ? sqlite3_column_blob(m_st, c) : sqlite3_column_text(m_st, c);
-        return QByteArrayView(static_cast<const char *>(p), sqlite3_column_bytes(m_st, c));
+        const void *p = tipoSqlite == SQLITE_BLOB ? sqlite3_column_blob(m_st.get(), c)
+                                                  : sqlite3_column_text(m_st.get(), c);
+        return QByteArrayView(static_cast<const char *>(p), sqlite3_column_bytes(m_st.get(), c));
     }
     QVariant variante(int c) const override { return valor(c); }
 
     // Straight from the statement into the recordset's cells: one type test per value.
     void volcarFila(FilasRecordset &filas) const override
     {
+        sqlite3_stmt *st = m_st.get();
         const int n = int(m_columnas.size());
         Celda *x = filas.nuevaFila();
         for (int c = 0; c < n; ++c, ++x) {
-            switch (sqlite3_column_type(m_st, c)) {
+            switch (sqlite3_column_type(st, c)) {
             case SQLITE_INTEGER:
                 x->tipo = TipoCelda::Entero;
-                x->v.i = sqlite3_column_int64(m_st, c);
+                x->v.i = sqlite3_column_int64(st, c);
                 break;
             case SQLITE_FLOAT:
                 x->tipo = TipoCelda::Real;
-                x->v.d = sqlite3_column_double(m_st, c);
+                x->v.d = sqlite3_column_double(st, c);
                 break;
             case SQLITE_TEXT: {
-                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, c));
-                const int largo = sqlite3_column_bytes(m_st, c);
+                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                const int largo = sqlite3_column_bytes(st, c);
                 x->tipo = TipoCelda::Texto;
                 x->largo = quint32(largo);
                 x->v.pos = filas.guardar(QByteArrayView(p, largo));
                 break;
             }
             case SQLITE_BLOB: {
-                const char *p = static_cast<const char *>(sqlite3_column_blob(m_st, c));
-                const int largo = sqlite3_column_bytes(m_st, c);
+                const char *p = static_cast<const char *>(sqlite3_column_blob(st, c));
+                const int largo = sqlite3_column_bytes(st, c);
                 x->tipo = TipoCelda::Binario;
                 x->largo = quint32(largo);
                 x->v.pos = filas.guardar(QByteArrayView(p, largo));
@@ -243,11 +172,7 @@ public:
         if (!m_st)
             return;
         // Back to the connection's prepared statements, described, for the next read of the same text.
-        if (m_preparadas)
-            m_preparadas->devolver(m_texto, {m_st, m_columnas, true, m_esquema});
-        else
-            sqlite3_finalize(m_st);
-        m_st = nullptr;
+        m_preparadas->devolver(m_texto, {std::move(m_st), m_columnas, true, m_esquema});
     }
     bool pendiente() const override { return m_st != nullptr; }
 
@@ -269,7 +194,7 @@ public:
 
 private:
     sqlite3 *m_h;
-    sqlite3_stmt *m_st;
+    Sqlite::Sentencia m_st; // null once let go
     QString m_texto;
     std::shared_ptr<PreparadasSqlite> m_preparadas;
     quint64 m_esquema;
@@ -277,23 +202,6 @@ private:
     mutable int m_columnaTipo = -1;
     mutable int m_tipo = SQLITE_NULL;
 };
-
-// True when `resto` holds another statement after the one prepared (blanks and comments are not).
-bool HayOtraSentencia(sqlite3 *h, const char *resto, const char *fin)
-{
-    while (resto && resto < fin) {
-        sqlite3_stmt *st = nullptr;
-        const char *siguiente = nullptr;
-        if (sqlite3_prepare_v2(h, resto, int(fin - resto), &st, &siguiente) != SQLITE_OK)
-            return true;
-        const bool hay = st != nullptr;
-        sqlite3_finalize(st);
-        if (hay)
-            return true;
-        resto = siguiente;
-    }
-    return false;
-}
 
 QString Citar(const QString &nombre)
 {
@@ -366,15 +274,14 @@ bool TablaDestino(const FilasRecordset &filas, const QVector<CambioCampo> &cambi
 // The key columns of `tabla`, in key order.
 QStringList ClavePrimaria(sqlite3 *h, const QString &tabla)
 {
-    Sentencia info;
     QMap<int, QString> pk;
-    if (sqlite3_prepare_v2(h, "SELECT pk, name FROM pragma_table_info(?1) WHERE pk > 0", -1, &info.st,
-                           nullptr) == SQLITE_OK) {
+    if (const Sqlite::Sentencia info =
+            Sqlite::Prepara(h, "SELECT pk, name FROM pragma_table_info(?1) WHERE pk > 0")) {
         const QByteArray t = tabla.toUtf8();
-        sqlite3_bind_text(info.st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(info.st) == SQLITE_ROW)
-            pk.insert(sqlite3_column_int(info.st, 0),
-                      QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.st, 1))));
+        sqlite3_bind_text(info.get(), 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(info.get()) == SQLITE_ROW)
+            pk.insert(sqlite3_column_int(info.get(), 0),
+                      QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1))));
     }
     return pk.values();
 }
@@ -413,18 +320,17 @@ qint64 UbicarFila(sqlite3 *h, const FilasRecordset &filas, const QString &tabla,
         sql += (k ? QStringLiteral(" AND ") : QString()) + Citar(filas.columna(cols[k]).columna) +
                QStringLiteral(" IS ?");
     sql += QStringLiteral(" LIMIT 1");
-    Sentencia s;
-    const QByteArray q = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(h, q.constData(), -1, &s.st, nullptr);
-    if (rc != SQLITE_OK) {
+    int rc = SQLITE_OK;
+    const Sqlite::Sentencia s = Sqlite::Prepara(h, sql.toUtf8().constData(), &rc);
+    if (!s) {
         *fallo = FalloDe(h, rc);
         return 0;
     }
     for (int k = 0; k < cols.size(); ++k)
-        VincularCelda(s.st, k + 1, filas, filas.celda(fila, cols[k]), fila, cols[k]);
-    rc = sqlite3_step(s.st);
+        VincularCelda(s.get(), k + 1, filas, filas.celda(fila, cols[k]), fila, cols[k]);
+    rc = sqlite3_step(s.get());
     if (rc == SQLITE_ROW)
-        return sqlite3_column_int64(s.st, 0);
+        return sqlite3_column_int64(s.get(), 0);
     *fallo =
         rc != SQLITE_DONE
             ? FalloDe(h, rc)
@@ -447,31 +353,30 @@ void Releer(sqlite3 *h, FilasRecordset &filas, const QString &tabla, qint64 rowi
     if (cols.isEmpty())
         return;
     sql += QStringLiteral(" FROM ") + Citar(tabla) + QStringLiteral(" WHERE rowid = ?");
-    Sentencia s;
-    const QByteArray q = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, q.constData(), -1, &s.st, nullptr) != SQLITE_OK)
+    const Sqlite::Sentencia s = Sqlite::Prepara(h, sql.toUtf8().constData());
+    if (!s)
         return;
-    sqlite3_bind_int64(s.st, 1, rowid);
-    if (sqlite3_step(s.st) != SQLITE_ROW)
+    sqlite3_bind_int64(s.get(), 1, rowid);
+    if (sqlite3_step(s.get()) != SQLITE_ROW)
         return;
     for (int k = 0; k < cols.size(); ++k) {
-        switch (sqlite3_column_type(s.st, k)) {
+        switch (sqlite3_column_type(s.get(), k)) {
         case SQLITE_INTEGER:
-            filas.ponerEntero(fila, cols[k], sqlite3_column_int64(s.st, k));
+            filas.ponerEntero(fila, cols[k], sqlite3_column_int64(s.get(), k));
             break;
         case SQLITE_FLOAT:
-            filas.ponerReal(fila, cols[k], sqlite3_column_double(s.st, k));
+            filas.ponerReal(fila, cols[k], sqlite3_column_double(s.get(), k));
             break;
         case SQLITE_TEXT: {
-            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s.st, k));
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s.get(), k));
             filas.ponerBytes(fila, cols[k], TipoCelda::Texto,
-                             QByteArrayView(p, sqlite3_column_bytes(s.st, k)));
+                             QByteArrayView(p, sqlite3_column_bytes(s.get(), k)));
             break;
         }
         case SQLITE_BLOB: {
-            const char *p = static_cast<const char *>(sqlite3_column_blob(s.st, k));
+            const char *p = static_cast<const char *>(sqlite3_column_blob(s.get(), k));
             filas.ponerBytes(fila, cols[k], TipoCelda::Binario,
-                             QByteArrayView(p, sqlite3_column_bytes(s.st, k)));
+                             QByteArrayView(p, sqlite3_column_bytes(s.get(), k)));
             break;
         }
         default:
@@ -494,52 +399,57 @@ std::unique_ptr<MotorDatos> MotorSqlite::conectar(const QString &archivo, const 
     if (!QFileInfo::exists(archivo))
         return fallar(QStringLiteral("No se puede abrir la base de datos \"%1\": no existe el archivo %2.")
                           .arg(base, archivo));
-    sqlite3 *h = nullptr;
-    const QByteArray ruta = archivo.toUtf8();
     // An existing file only: never created here. A write-protected file opens for reading. A
     // connection, its statements and its recordsets belong to the thread that opened it, so SQLite's
     // own lock, taken on every value read, would guard nothing.
-    if (sqlite3_open_v2(ruta.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
-        sqlite3_close_v2(h);
-        return fallar(QStringLiteral("No se puede abrir la base de datos \"%1\": %2").arg(base, msg));
-    }
-    if (!SqliteFunctions::Registrar(h)) {
-        sqlite3_close_v2(h);
+    int rc = SQLITE_OK;
+    Sqlite::Base h =
+        Sqlite::Abre(archivo.toUtf8().constData(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &rc);
+    if (rc != SQLITE_OK)
+        return fallar(QStringLiteral("No se puede abrir la base de datos \"%1\": %2")
+                          .arg(base, h ? QString::fromUtf8(sqlite3_errmsg(h.get())) : QString()));
+    if (!SqliteFunctions::Registrar(h.get()))
         return fallar(QStringLiteral("No se pudo preparar la conexión a la base de datos \"%1\".").arg(base));
-    }
-    sqlite3_extended_result_codes(h, 1);
-    sqlite3_exec(h, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    LargosDeclarados::Instalar(h);
-    return std::unique_ptr<MotorDatos>(
-        new MotorSqlite(std::shared_ptr<sqlite3>(h, sqlite3_close_v2), std::make_shared<quint64>(0)));
+    sqlite3_extended_result_codes(h.get(), 1);
+    sqlite3_exec(h.get(), "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    LargosDeclarados::Instalar(h.get());
+    return std::unique_ptr<MotorDatos>(new MotorSqlite(
+        std::shared_ptr<sqlite3>(std::move(h)), std::make_shared<quint64>(0), std::this_thread::get_id()));
 }
 
-MotorSqlite::MotorSqlite(std::shared_ptr<sqlite3> h, std::shared_ptr<quint64> esquema)
-    : m_dueno(std::move(h)), m_h(m_dueno.get()), m_esquema(esquema),
-      m_preparadas(std::make_shared<PreparadasSqlite>(std::move(esquema)))
+MotorSqlite::MotorSqlite(std::shared_ptr<sqlite3> h, std::shared_ptr<quint64> esquema, std::thread::id hilo)
+    : m_dueno(std::move(h)), m_h(m_dueno.get()), m_hilo(hilo), m_esquema(esquema),
+      m_preparadas(std::make_shared<PreparadasSqlite>(m_h, std::move(esquema)))
 {
 }
 
 MotorSqlite::~MotorSqlite()
 {
+    // This engine's statements go before its share of the handle: the last engine on the file closes
+    // it with none left.
     m_cursores->soltarTodos();
     m_preparadas->cerrar();
 }
 
 std::unique_ptr<MotorDatos> MotorSqlite::gemelo()
 {
+    FalloMotor fallo;
+    if (!enSuHilo(&fallo))
+        return nullptr;
     // SQLite runs many statements on one handle: a twin on the same handle, with its own statements
     // and its own pending result, stands for a second connection. Its reads see what this one wrote
     // and has not committed yet, as SQL Server's second connection does at the program's isolation
-    // level (read uncommitted), and no lock of its reads can keep this one from writing.
-    return std::unique_ptr<MotorDatos>(new MotorSqlite(m_dueno, m_esquema));
+    // level (read uncommitted), and no lock of its reads can keep this one from writing. It shares
+    // the handle and the handle's thread.
+    return std::unique_ptr<MotorDatos>(new MotorSqlite(m_dueno, m_esquema, m_hilo));
 }
 
-FalloMotor MotorSqlite::fallo(int rc) const
+bool MotorSqlite::enSuHilo(FalloMotor *fallo) const
 {
-    return FalloDe(m_h, rc);
+    // Without SQLite's lock two threads on one handle would spoil it: a call from another thread is
+    // refused rather than run.
+    SUITE_CHECK(std::this_thread::get_id() == m_hilo, *fallo = FalloDeOtroHilo(); return false);
+    return true;
 }
 
 void MotorSqlite::trasEjecutar(sqlite3_stmt *st)
@@ -598,6 +508,9 @@ std::optional<QString> MotorSqlite::paraMotor(const QString &sql, FalloMotor *fa
 
 void MotorSqlite::ajustar(int segundos, int)
 {
+    // From another thread the statement that follows is refused, and logged, by its own call.
+    if (std::this_thread::get_id() != m_hilo)
+        return;
     // A file another program holds is waited for as long as a command may take.
     sqlite3_busy_timeout(m_h, qMax(1, segundos) * 1000);
 }
@@ -605,93 +518,78 @@ void MotorSqlite::ajustar(int segundos, int)
 std::unique_ptr<CursorMotor> MotorSqlite::abrir(const QString &sql, const QVariantList &parametros,
                                                 FalloMotor *fallo)
 {
-    std::optional<PreparadasSqlite::Sentencia> s = m_preparadas->tomar(sql);
-    if (!s) {
-        const QByteArray q = sql.toUtf8();
-        sqlite3_stmt *st = nullptr;
-        const char *resto = nullptr;
-        const int rc = sqlite3_prepare_v2(m_h, q.constData(), int(q.size()), &st, &resto);
-        if (rc != SQLITE_OK) {
-            *fallo = FalloDe(m_h, rc);
-            return nullptr;
-        }
-        if (!st || HayOtraSentencia(m_h, resto, q.constData() + q.size())) {
-            sqlite3_finalize(st);
-            *fallo = FalloPropio(kErrorProveedor,
-                                 st ? QStringLiteral("La consulta trae más de una instrucción y una "
-                                                     "lectura de filas admite una sola; no se ejecutó nada.")
-                                    : QStringLiteral("El texto de la consulta está vacío."));
-            return nullptr;
-        }
-        s = m_preparadas->nueva(st);
+    if (!enSuHilo(fallo))
+        return nullptr;
+    using Contenido = PreparadasSqlite::Contenido;
+    PreparadasSqlite::Preparacion p = m_preparadas->Prepara(sql);
+    if (!p.sentencia) {
+        *fallo =
+            p.contenido == Contenido::Rechazada ? FalloDe(m_h, p.rc)
+            : p.contenido == Contenido::Varias
+                ? FalloPropio(kErrorProveedor, QStringLiteral("La consulta trae más de una instrucción y "
+                                                              "una lectura de filas admite una sola; no "
+                                                              "se ejecutó nada."))
+                : FalloPropio(kErrorProveedor, QStringLiteral("El texto de la consulta está vacío."));
+        return nullptr;
     }
-    const int marcas = sqlite3_bind_parameter_count(s->st);
-    for (int i = 0; i < marcas && i < parametros.size(); ++i)
-        vincular(s->st, i + 1, parametros[i]);
-    return std::make_unique<CursorSqlite>(m_h, std::move(*s), sql, m_preparadas, m_cursores);
+    VincularEnOrden(p.sentencia->st.get(), parametros);
+    return std::make_unique<CursorSqlite>(m_h, std::move(*p.sentencia), sql, m_preparadas, m_cursores);
 }
 
 bool MotorSqlite::ejecutar(const QString &sql, const QVariantList &parametros, long *filas, FalloMotor *fallo)
 {
+    if (!enSuHilo(fallo))
+        return false;
     // One statement, as the program sends them: prepared once per text, kept for the next call.
-    std::optional<PreparadasSqlite::Sentencia> s = m_preparadas->tomar(sql);
-    QByteArray q;
-    const char *resto = nullptr;
-    if (!s) {
-        q = sql.toUtf8();
-        sqlite3_stmt *st = nullptr;
-        const int rc = sqlite3_prepare_v2(m_h, q.constData(), int(q.size()), &st, &resto);
-        if (rc != SQLITE_OK) {
-            *fallo = FalloDe(m_h, rc);
-            return false;
-        }
-        if (st && !HayOtraSentencia(m_h, resto, q.constData() + q.size()))
-            s = m_preparadas->nueva(st);
-        else
-            sqlite3_finalize(st);
+    PreparadasSqlite::Preparacion p = m_preparadas->Prepara(sql);
+    if (p.contenido == PreparadasSqlite::Contenido::Rechazada) {
+        *fallo = FalloDe(m_h, p.rc);
+        return false;
     }
-    if (s) {
-        const int n = sqlite3_bind_parameter_count(s->st);
-        for (int i = 0; i < n && i < parametros.size(); ++i)
-            vincular(s->st, i + 1, parametros[i]);
-        int rc;
-        while ((rc = sqlite3_step(s->st)) == SQLITE_ROW) {
-        }
-        if (rc == SQLITE_DONE && !sqlite3_stmt_readonly(s->st))
-            *filas += sqlite3_changes(m_h);
-        if (rc != SQLITE_DONE)
-            *fallo = FalloDe(m_h, rc);
-        trasEjecutar(s->st);
-        m_preparadas->devolver(sql, std::move(*s));
-        return rc == SQLITE_DONE;
-    }
+    if (!p.sentencia)
+        return ejecutarCadaUna(sql, parametros, filas, fallo);
+    sqlite3_stmt *st = p.sentencia->st.get();
+    VincularEnOrden(st, parametros);
+    const int rc = Correr(st);
+    if (rc == SQLITE_DONE && !sqlite3_stmt_readonly(st))
+        *filas += sqlite3_changes(m_h);
+    if (rc != SQLITE_DONE)
+        *fallo = FalloDe(m_h, rc);
+    trasEjecutar(st);
+    m_preparadas->devolver(sql, std::move(*p.sentencia));
+    return rc == SQLITE_DONE;
+}
 
-    // Several statements in one text (or none at all): each prepared in turn, none kept.
-    resto = q.constData();
+bool MotorSqlite::ejecutarCadaUna(const QString &sql, const QVariantList &parametros, long *filas,
+                                  FalloMotor *fallo)
+{
+    // Several statements in one text (or none at all): each prepared in turn, as the one before may
+    // make what the next one names, and none kept. The values bind in order across them.
+    const QByteArray q = sql.toUtf8();
+    const char *resto = q.constData();
     const char *fin = q.constData() + q.size();
     int vinculados = 0;
     while (resto && resto < fin) {
-        Sentencia st;
+        int rc = SQLITE_OK;
         const char *siguiente = nullptr;
-        int rc = sqlite3_prepare_v2(m_h, resto, int(fin - resto), &st.st, &siguiente);
+        const Sqlite::Sentencia st = Sqlite::PreparaPrimera(m_h, resto, int(fin - resto), &siguiente, &rc);
         if (rc != SQLITE_OK) {
             *fallo = FalloDe(m_h, rc);
             return false;
         }
         resto = siguiente;
-        if (!st.st)
+        if (!st)
             continue; // only blanks or comments were left
-        const int n = sqlite3_bind_parameter_count(st.st);
+        const int n = sqlite3_bind_parameter_count(st.get());
         for (int i = 0; i < n && vinculados < parametros.size(); ++i)
-            vincular(st.st, i + 1, parametros[vinculados++]);
-        while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
-        }
-        trasEjecutar(st.st);
+            vincular(st.get(), i + 1, parametros[vinculados++]);
+        rc = Correr(st.get());
+        trasEjecutar(st.get());
         if (rc != SQLITE_DONE) {
             *fallo = FalloDe(m_h, rc);
             return false;
         }
-        if (!sqlite3_stmt_readonly(st.st))
+        if (!sqlite3_stmt_readonly(st.get()))
             *filas += sqlite3_changes(m_h);
     }
     return true;
@@ -700,6 +598,8 @@ bool MotorSqlite::ejecutar(const QString &sql, const QVariantList &parametros, l
 bool MotorSqlite::actualizar(FilasRecordset &filas, int fila, const QVector<CambioCampo> &cambios, bool alta,
                              const QString &, FalloMotor *fallo)
 {
+    if (!enSuHilo(fallo))
+        return false;
     QString tabla;
     if (!TablaDestino(filas, cambios, &tabla, fallo))
         return false;
@@ -727,19 +627,18 @@ bool MotorSqlite::actualizar(FilasRecordset &filas, int fila, const QVector<Camb
         sql = QStringLiteral("UPDATE ") + Citar(tabla) + QStringLiteral(" SET ") + asignaciones +
               QStringLiteral(" WHERE rowid = ?");
     }
-    Sentencia s;
-    const QByteArray q = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(m_h, q.constData(), -1, &s.st, nullptr);
-    if (rc != SQLITE_OK) {
+    int rc = SQLITE_OK;
+    const Sqlite::Sentencia s = Sqlite::Prepara(m_h, sql.toUtf8().constData(), &rc);
+    if (!s) {
         *fallo = FalloDe(m_h, rc);
         return false;
     }
     int i = 1;
     for (const CambioCampo &c : cambios)
-        vincular(s.st, i++, c.valor);
+        vincular(s.get(), i++, c.valor);
     if (!alta)
-        sqlite3_bind_int64(s.st, i, rowid);
-    rc = sqlite3_step(s.st);
+        sqlite3_bind_int64(s.get(), i, rowid);
+    rc = sqlite3_step(s.get());
     if (rc != SQLITE_DONE) {
         *fallo = FalloDe(m_h, rc);
         return false;
@@ -755,19 +654,20 @@ bool MotorSqlite::actualizar(FilasRecordset &filas, int fila, const QVector<Camb
 
 bool MotorSqlite::borrar(FilasRecordset &filas, int fila, const QString &, FalloMotor *fallo)
 {
+    if (!enSuHilo(fallo))
+        return false;
     QString tabla;
     if (!TablaDestino(filas, {}, &tabla, fallo))
         return false;
     const qint64 rowid = UbicarFila(m_h, filas, tabla, fila, fallo);
     if (rowid == 0 && !fallo->descripcion.isEmpty())
         return false;
-    Sentencia s;
     const QByteArray q =
         (QStringLiteral("DELETE FROM ") + Citar(tabla) + QStringLiteral(" WHERE rowid = ?")).toUtf8();
-    int rc = sqlite3_prepare_v2(m_h, q.constData(), -1, &s.st, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_int64(s.st, 1, rowid);
-        rc = sqlite3_step(s.st);
+    int rc = SQLITE_OK;
+    if (const Sqlite::Sentencia s = Sqlite::Prepara(m_h, q.constData(), &rc)) {
+        sqlite3_bind_int64(s.get(), 1, rowid);
+        rc = sqlite3_step(s.get());
     }
     if (rc != SQLITE_DONE) {
         *fallo = FalloDe(m_h, rc);
@@ -778,37 +678,42 @@ bool MotorSqlite::borrar(FilasRecordset &filas, int fila, const QString &, Fallo
 
 QStringList MotorSqlite::camposDeTabla(const QString &tabla)
 {
+    QStringList campos;
+    FalloMotor fallo;
+    if (!enSuHilo(&fallo))
+        return campos;
     // "dbo.TABLA" and "[TABLA]" name the same table here.
     QString nombre = tabla.trimmed();
     nombre = nombre.mid(nombre.lastIndexOf(u'.') + 1);
     if (nombre.startsWith(u'[') && nombre.endsWith(u']'))
         nombre = nombre.mid(1, nombre.size() - 2);
-    QStringList campos;
-    Sentencia s;
-    if (sqlite3_prepare_v2(m_h, "SELECT name FROM pragma_table_info(?1)", -1, &s.st, nullptr) != SQLITE_OK)
+    const Sqlite::Sentencia s = Sqlite::Prepara(m_h, "SELECT name FROM pragma_table_info(?1)");
+    if (!s)
         return campos;
     const QByteArray n = nombre.toUtf8();
-    sqlite3_bind_text(s.st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(s.st) == SQLITE_ROW)
-        campos << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.st, 0)));
+    sqlite3_bind_text(s.get(), 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(s.get()) == SQLITE_ROW)
+        campos << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0)));
     return campos;
 }
 
 std::optional<QVector<ColumnaCatalogo>> MotorSqlite::catalogo(const QStringList &objetos, FalloMotor *fallo)
 {
+    if (!enSuHilo(fallo))
+        return std::nullopt;
     // The file is read in this process: the objects, then each one's columns with one prepared
     // statement. A view that no longer compiles (it names a column or table that went) gives no
     // columns, so whatever reads through it is reported as missing, as it would fail when read.
     const QSet<QString> pedidos(objetos.cbegin(), objetos.cend());
-    Sentencia lista;
-    int rc = sqlite3_prepare_v2(m_h,
-                                "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
-                                "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name",
-                                -1, &lista.st, nullptr);
-    Sentencia columnas;
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(m_h, "SELECT name FROM pragma_table_info(?1)", -1, &columnas.st, nullptr);
-    if (rc != SQLITE_OK) {
+    int rc = SQLITE_OK;
+    const Sqlite::Sentencia lista =
+        Sqlite::Prepara(m_h,
+                        "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name",
+                        &rc);
+    const Sqlite::Sentencia columnas =
+        lista ? Sqlite::Prepara(m_h, "SELECT name FROM pragma_table_info(?1)", &rc) : nullptr;
+    if (!columnas) {
         *fallo = FalloDe(m_h, rc);
         return std::nullopt;
     }
@@ -817,15 +722,16 @@ std::optional<QVector<ColumnaCatalogo>> MotorSqlite::catalogo(const QStringList 
                                  sqlite3_column_bytes(st, 0));
     };
     QVector<ColumnaCatalogo> leidas;
-    while ((rc = sqlite3_step(lista.st)) == SQLITE_ROW) {
-        const QString objeto = texto(lista.st);
+    while ((rc = sqlite3_step(lista.get())) == SQLITE_ROW) {
+        const QString objeto = texto(lista.get());
         if (!pedidos.isEmpty() && !pedidos.contains(objeto.toUpper()))
             continue;
-        sqlite3_reset(columnas.st);
-        sqlite3_bind_text(columnas.st, 1, reinterpret_cast<const char *>(sqlite3_column_text(lista.st, 0)),
-                          sqlite3_column_bytes(lista.st, 0), SQLITE_TRANSIENT);
-        while (sqlite3_step(columnas.st) == SQLITE_ROW)
-            leidas.append({objeto, texto(columnas.st)});
+        sqlite3_reset(columnas.get());
+        sqlite3_bind_text(columnas.get(), 1,
+                          reinterpret_cast<const char *>(sqlite3_column_text(lista.get(), 0)),
+                          sqlite3_column_bytes(lista.get(), 0), SQLITE_TRANSIENT);
+        while (sqlite3_step(columnas.get()) == SQLITE_ROW)
+            leidas.append({objeto, texto(columnas.get())});
     }
     if (rc != SQLITE_DONE) {
         *fallo = FalloDe(m_h, rc);

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "CacheSentencias.h"
 #include "MotorDatos.h"
+#include "TextosSqlite.h"
+
+#include <thread>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -9,6 +11,8 @@ class PreparadasSqlite;
 
 // The SQLite engine: the company file opened through SQLite's C API with our T-SQL functions and
 // collation, statements rewritten from SQL Server's dialect, values read in the type SQLite stored.
+// The file's handle, its statements and its recordsets belong to the thread that opened it (SQLite's
+// own lock is off): every call that reaches the handle is refused from another thread.
 class MotorSqlite final : public MotorDatos
 {
 public:
@@ -36,14 +40,19 @@ public:
     QString literalFechaHora(const QDateTime &fechaHora) const override;
 
 private:
-    MotorSqlite(std::shared_ptr<sqlite3> h, std::shared_ptr<quint64> esquema);
-    FalloMotor fallo(int rc) const;
+    MotorSqlite(std::shared_ptr<sqlite3> h, std::shared_ptr<quint64> esquema, std::thread::id hilo);
+    // True on the handle's thread; elsewhere false, with *fallo filled in and the broken rule logged.
+    bool enSuHilo(FalloMotor *fallo) const;
+    // A text that is not one statement, run statement by statement.
+    bool ejecutarCadaUna(const QString &sql, const QVariantList &parametros, long *filas, FalloMotor *fallo);
     // After each statement run: what a schema change asks of the connection.
     void trasEjecutar(sqlite3_stmt *st);
 
-    // The file's handle, shared with the engine's twins; closed when the last of them goes.
+    // The file's handle, shared with the engine's twins; closed when the last of them goes, after each
+    // one let its own statements go.
     std::shared_ptr<sqlite3> m_dueno;
     sqlite3 *m_h;
+    std::thread::id m_hilo;                         // the one that opened the handle
     std::shared_ptr<quint64> m_esquema;             // schema changes of the handle, counted by every twin
     mutable TextosSqlite m_textos;                  // program texts checked and rewritten
     std::shared_ptr<PreparadasSqlite> m_preparadas; // statements kept prepared, by text

@@ -674,6 +674,31 @@ struct Funcion {
 
 } // namespace
 
+int CompararSinMayusculas(const char *a, int la, const char *b, int lb)
+{
+    while (la > 0 && a[la - 1] == ' ')
+        --la;
+    while (lb > 0 && b[lb - 1] == ' ')
+        --lb;
+    const int n = qMin(la, lb);
+    for (int i = 0; i < n; ++i) {
+        const unsigned char ca = static_cast<unsigned char>(a[i]);
+        const unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 0x80 || cb >= 0x80) {
+            // Accented letters: fold the rest as Unicode text.
+            const QString sa = QString::fromUtf8(a + i, la - i);
+            const QString sb = QString::fromUtf8(b + i, lb - i);
+            const int c = sa.compare(sb, Qt::CaseInsensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        const int fa = (ca >= 'A' && ca <= 'Z') ? ca + 32 : ca;
+        const int fb = (cb >= 'A' && cb <= 'Z') ? cb + 32 : cb;
+        if (fa != fb)
+            return fa < fb ? -1 : 1;
+    }
+    return la == lb ? 0 : (la < lb ? -1 : 1);
+}
+
 bool Registrar(sqlite3 *db)
 {
     static const Funcion funciones[] = {

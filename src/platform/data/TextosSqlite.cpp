@@ -1,112 +1,19 @@
-#include "LecturaIso.h"
-#include "SqliteFunctions.h"
+#include "TextosSqlite.h"
 
-#include <QRegularExpression>
+#include "SqlDialect.h"
 
-// The texts of our SQLite files: how they write dates, how typed dates are read, and how NOCASE
-// compares.
-namespace SqliteFunctions
+std::optional<QString> TextosSqlite::ParaSqlite(const QString &sql, FalloMotor *fallo)
 {
-
-QString TextoFecha(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString TextoFechaHora(const QDateTime &dt)
-{
-    if (dt.time() == QTime(0, 0))
-        return TextoFecha(dt.date());
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-namespace
-{
-
-const QRegularExpression &reDiaPrimero()
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
-    return re;
-}
-
-const QRegularExpression &reIso()
-{
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3})\d*)?)?)?\s*$)"));
-    return re;
-}
-
-const QRegularExpression &reCompacta()
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*(\d{4})(\d{2})(\d{2})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
-    return re;
-}
-
-std::optional<QDateTime> armar(int y, int m, int d, int hh, int mm, int ss, int ms = 0)
-{
-    const QDate fecha(y, m, d);
-    const QTime hora(hh, mm, ss, ms);
-    if (!fecha.isValid() || !hora.isValid())
+    Entrada *e = m_textos.buscar(sql);
+    if (!e)
+        e = &m_textos.poner(sql, Entrada{ChequeoDialecto::Buscar(sql), std::nullopt});
+    QString motivo;
+    long nativo = 102;
+    if (!ChequeoDialecto::AdmitirBuscado(sql, e->hallazgo, &motivo, &nativo)) {
+        *fallo = FalloDialecto(motivo, nativo);
         return std::nullopt;
-    return QDateTime(fecha, hora);
-}
-
-} // namespace
-
-std::optional<QDateTime> LeerFechaHora(const QString &texto)
-{
-    if (const auto iso = LeerIso(texto.constData(), texto.size()))
-        return QDateTime(iso->first, iso->second);
-    auto m = reIso().match(texto);
-    if (m.hasMatch())
-        return armar(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                     m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
-                     m.captured(7).leftJustified(3, u'0').toInt());
-    m = reDiaPrimero().match(texto);
-    if (m.hasMatch()) {
-        int y = m.captured(3).toInt();
-        if (m.captured(3).size() == 2)
-            y += y < 50 ? 2000 : 1900;
-        return armar(y, m.captured(2).toInt(), m.captured(1).toInt(), m.captured(4).toInt(),
-                     m.captured(5).toInt(), m.captured(6).toInt());
     }
-    m = reCompacta().match(texto);
-    if (m.hasMatch())
-        return armar(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                     m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    return std::nullopt;
+    if (!e->texto)
+        e->texto = SqlDialect::ASqlite(sql);
+    return *e->texto;
 }
-
-bool EsFechaDiaPrimero(const QString &texto)
-{
-    return reDiaPrimero().match(texto).hasMatch() && LeerFechaHora(texto).has_value();
-}
-
-int CompararSinMayusculas(const char *a, int la, const char *b, int lb)
-{
-    while (la > 0 && a[la - 1] == ' ')
-        --la;
-    while (lb > 0 && b[lb - 1] == ' ')
-        --lb;
-    const int n = qMin(la, lb);
-    for (int i = 0; i < n; ++i) {
-        const unsigned char ca = static_cast<unsigned char>(a[i]);
-        const unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 0x80 || cb >= 0x80) {
-            // Accented letters: fold the rest as Unicode text.
-            const QString sa = QString::fromUtf8(a + i, la - i);
-            const QString sb = QString::fromUtf8(b + i, lb - i);
-            const int c = sa.compare(sb, Qt::CaseInsensitive);
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        }
-        const int fa = (ca >= 'A' && ca <= 'Z') ? ca + 32 : ca;
-        const int fb = (cb >= 'A' && cb <= 'Z') ? cb + 32 : cb;
-        if (fa != fb)
-            return fa < fb ? -1 : 1;
-    }
-    return la == lb ? 0 : (la < lb ? -1 : 1);
-}
-
-} // namespace SqliteFunctions

@@ -1,3 +1,4 @@
+#include "ManejadoresSqlite.h"
 #include "SqliteFunctions.h"
 
 #include <gtest/gtest.h>
@@ -12,29 +13,31 @@ class FuncionesSqlite : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+        int rc = SQLITE_OK;
+        base = Sqlite::Abre(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &rc);
+        ASSERT_EQ(rc, SQLITE_OK);
+        db = base.get();
         ASSERT_TRUE(SqliteFunctions::Registrar(db));
     }
-    void TearDown() override { sqlite3_close(db); }
 
     // The value of "SELECT <expresion>" as text, or "error: <message>".
     std::string valor(const std::string &expresion)
     {
-        sqlite3_stmt *st = nullptr;
         const std::string sql = "SELECT " + expresion;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        const Sqlite::Sentencia st = Sqlite::Prepara(db, sql.c_str());
+        if (!st)
             return "error: " + std::string(sqlite3_errmsg(db));
         std::string r;
-        if (sqlite3_step(st) == SQLITE_ROW) {
-            const auto *t = sqlite3_column_text(st, 0);
+        if (sqlite3_step(st.get()) == SQLITE_ROW) {
+            const auto *t = sqlite3_column_text(st.get(), 0);
             r = t ? reinterpret_cast<const char *>(t) : "NULL";
         } else {
             r = "error: " + std::string(sqlite3_errmsg(db));
         }
-        sqlite3_finalize(st);
         return r;
     }
 
+    Sqlite::Base base;
     sqlite3 *db = nullptr;
 };
 

@@ -2,6 +2,7 @@
 #include "ConexionDatos.h"
 #include "ErroresNativos.h"
 #include "Globales.h"
+#include "ManejadoresSqlite.h"
 #include "TestDatabase.h"
 #include "TrazaOdbc.h"
 
@@ -219,15 +220,18 @@ TEST_F(OdbcEscrituras, UnaEsperaDeBloqueoDiceQueEsperaba)
     ASSERT_TRUE(espera.ConectarBase(
         false, 3, TrazaOdbc::Conexion(base.archivoPrincipal()) + QStringLiteral("Timeout=1000;")));
     espera.Conexion().CommandTimeout = 1;
-    sqlite3 *otra = nullptr;
-    ASSERT_EQ(sqlite3_open(base.archivoPrincipal().toUtf8().constData(), &otra), SQLITE_OK);
+    int rc = SQLITE_OK;
+    Sqlite::Base duena =
+        Sqlite::Abre(base.archivoPrincipal().toUtf8().constData(), SQLITE_OPEN_READWRITE, &rc);
+    ASSERT_EQ(rc, SQLITE_OK);
+    sqlite3 *otra = duena.get();
     ASSERT_EQ(sqlite3_exec(otra, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     QElapsedTimer reloj;
     reloj.start();
     const QString sql = QStringLiteral("UPDATE MA_CHOFERES SET NOMBRE = ? WHERE CODIGO = ?");
     EXPECT_FALSE(espera.Ejecutar(sql, nullptr, {QStringLiteral("otro"), QStringLiteral("0001")}));
     sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(otra);
+    duena.reset();
     EXPECT_LT(reloj.elapsed(), 30000);
     ASSERT_FALSE(espera.Conexion().Errors.isEmpty());
     const ErrorConexion &e = espera.Conexion().Errors.Item(0);
