@@ -287,7 +287,13 @@ public:
         }
         if (m_siguiente >= m_paginas)
             return std::nullopt;
-        return m_siguiente++;
+        const int pagina = m_siguiente++;
+        // The last page handed out: the threads still waiting for a place have nothing left to draw.
+        const bool ultima = m_siguiente == m_paginas && m_sinLugar > 0;
+        l.unlock();
+        if (ultima)
+            m_hayLugar.notify_all();
+        return pagina;
     }
 
     // The place of page i, for the thread that LugarLibre gave it to.
@@ -323,8 +329,9 @@ public:
             m_tomadas = i + 1;
             avisar = m_sinLugar > 0;
         }
+        // One place freed: one page more may be drawn, by one thread.
         if (avisar)
-            m_hayLugar.notify_all();
+            m_hayLugar.notify_one();
     }
 
 private:
