@@ -6,6 +6,7 @@
 #include "ConsultaSentencias.h"
 #include "Globales.h"
 #include "TestDatabase.h"
+#include "TrazaOdbc.h"
 
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
@@ -53,9 +54,7 @@ TEST_F(FiltroLike, LoEscritoSeBuscaTalCualEnCadaMotor)
     ASSERT_TRUE(QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
     odbc.setBaseDatos(QStringLiteral("PRUEBA"));
-    ASSERT_TRUE(odbc.ConectarBase(false, 3,
-                                  QStringLiteral("DRIVER={SQLite3};Database=") + base.archivoPrincipal() +
-                                      QStringLiteral(";")));
+    ASSERT_TRUE(odbc.ConectarBase(false, 3, TrazaOdbc::Conexion(base.archivoPrincipal())));
     const struct {
         const char *texto;
         bool usaLike;        // LIKE search: the words anywhere, in order; otherwise the name begins so

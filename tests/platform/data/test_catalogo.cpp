@@ -1,6 +1,7 @@
 #include "ConexionDatos.h"
 #include "Globales.h"
 #include "TestDatabase.h"
+#include "TrazaOdbc.h"
 
 #include <QSet>
 #include <QSqlDatabase>
@@ -91,9 +92,7 @@ TEST_F(Catalogo, PorOdbc)
         GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
     ConexionDatos odbc(QStringLiteral("catalogo_odbc"));
     odbc.setBaseDatos(QStringLiteral("PRUEBA"));
-    ASSERT_TRUE(odbc.ConectarBase(false, 3,
-                                  QStringLiteral("DRIVER={SQLite3};Database=") + base.archivoPrincipal() +
-                                      QStringLiteral(";")))
+    ASSERT_TRUE(odbc.ConectarBase(false, 3, TrazaOdbc::Conexion(base.archivoPrincipal())))
         << (odbc.Conexion().Errors.isEmpty() ? std::string()
                                              : odbc.Conexion().Errors.Item(0).Description.toStdString());
     QVector<ColumnaCatalogo> columnas;

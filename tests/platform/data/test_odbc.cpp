@@ -2,6 +2,7 @@
 #include "Globales.h"
 #include "InstallationSettings.h"
 #include "TestDatabase.h"
+#include "TrazaOdbc.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,8 +37,8 @@ protected:
         odbc.setBaseDatos(QStringLiteral("PRUEBA"));
         odbc.setUsuarioBase(QStringLiteral("sa"));
         odbc.setClaveBase(QStringLiteral("clave-que-no-se-muestra"));
-        const QString cadena = QStringLiteral("DRIVER={SQLite3};Database=") + base.archivoPrincipal() +
-                               QStringLiteral(";PWD=clave-que-no-se-muestra;");
+        const QString cadena =
+            TrazaOdbc::Conexion(base.archivoPrincipal()) + QStringLiteral("PWD=clave-que-no-se-muestra;");
         ASSERT_TRUE(odbc.ConectarBase(false, 3, cadena))
             << (odbc.Conexion().Errors.isEmpty() ? std::string()
                                                  : odbc.Conexion().Errors.Item(0).Description.toStdString());

@@ -8,6 +8,7 @@
 #include "ModoDialecto.h"
 #include "TestDatabase.h"
 #include "Transaccion.h"
+#include "TrazaOdbc.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -35,8 +36,7 @@ protected:
         }
         odbc = std::make_unique<ConexionDatos>(QStringLiteral("odbc"));
         odbc->setBaseDatos(QStringLiteral("PRUEBA"));
-        const QString cadena =
-            QStringLiteral("DRIVER={SQLite3};Database=") + base.archivoPrincipal() + QStringLiteral(";");
+        const QString cadena = TrazaOdbc::Conexion(base.archivoPrincipal());
         if (!odbc->ConectarBase(false, 3, cadena)) {
             ADD_FAILURE() << "no se abrió la conexión ODBC";
             return motores;

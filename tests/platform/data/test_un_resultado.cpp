@@ -3,6 +3,7 @@
 #include "ErrorSistema.h"
 #include "Globales.h"
 #include "TestDatabase.h"
+#include "TrazaOdbc.h"
 
 #include <QSqlDatabase>
 #include <functional>
@@ -145,9 +146,7 @@ TEST_F(UnResultado, MotorOdbcRechazaUnaSegundaInstruccionConFilasPendientes)
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
     ConexionDatos odbc(QStringLiteral("odbc"));
-    ASSERT_TRUE(odbc.ConectarBase(false, 3,
-                                  QStringLiteral("DRIVER={SQLite3};Database=") + base.archivoPrincipal() +
-                                      QStringLiteral(";")));
+    ASSERT_TRUE(odbc.ConectarBase(false, 3, TrazaOdbc::Conexion(base.archivoPrincipal())));
     CompruebaEn(odbc);
 }
 
@@ -208,9 +207,7 @@ TEST_F(UnResultado, LaConexionDeLecturaPorOdbcEsOtraSesion)
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
     ConexionDatos odbc(QStringLiteral("odbc"));
-    ASSERT_TRUE(odbc.ConectarBase(false, 3,
-                                  QStringLiteral("DRIVER={SQLite3};Database=") + base.archivoPrincipal() +
-                                      QStringLiteral(";")));
+    ASSERT_TRUE(odbc.ConectarBase(false, 3, TrazaOdbc::Conexion(base.archivoPrincipal())));
     QString error;
     ConexionDatos *lectura = odbc.ConexionLectura(&error);
     ASSERT_NE(lectura, nullptr) << error.toStdString();
