@@ -313,6 +313,29 @@ struct ReportBuilder::Estado {
     // A wrapping line taller than a page: as many of its lines on each page as it holds.
     void partirLinea(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &foto);
 
+    // `lineas` lines `alto` high from here on, as many on each page as it holds (one at least, on a page
+    // still empty); `pinta(desde, hasta)` draws each page's piece, lines [desde, hasta), at yActual.
+    template <class Pinta> void repartirLineas(int lineas, double alto, Pinta pinta)
+    {
+        int desde = 0;
+        while (desde < lineas) {
+            int caben = int((abajo() - yActual) / alto + 1e-6);
+            if (caben < 1) {
+                if (!paginaVacia()) {
+                    nuevaPagina();
+                    continue;
+                }
+                caben = 1;
+            }
+            const int hasta = qMin(lineas, desde + caben);
+            pinta(desde, hasta);
+            yActual += (hasta - desde) * alto;
+            desde = hasta;
+            if (desde < lineas)
+                nuevaPagina();
+        }
+    }
+
     // The top of a block `alto` high, on a new page when it does not fit on this one.
     double colocar(double alto);
 

@@ -245,28 +245,14 @@ void ReportBuilder::Estado::partirLinea(const LayoutLine &l, const QVector<QVari
     QVector<TramoLinea> t;
     const int lineas = LineasDe(partes[0], e, anchoIzq, &t);
     const double h = altoLinea(l);
-    int desde = 0;
-    while (desde < lineas) {
-        int caben = int((abajo() - yActual) / h + 1e-6);
-        if (caben < 1) {
-            if (!paginaVacia()) {
-                nuevaPagina();
-                continue;
-            }
-            caben = 1;
-        }
-        const int hasta = qMin(lineas, desde + caben);
+    repartirLineas(lineas, h, [&](int desde, int hasta) {
         const TramoLinea &ultima = t.at(hasta - 1);
         const qsizetype inicio = t.at(desde).desde;
         // The centre and right parts stand on the line's first line.
         const QString trozo[3] = {partes[0].mid(inicio, ultima.desde + ultima.largo - inicio),
                                   desde == 0 ? partes[1] : QString(), desde == 0 ? partes[2] : QString()};
         pintarPartes(l, pagina, yActual, (hasta - desde) * h, trozo, anchoIzq, ElementoPagina::Cuerpo);
-        yActual += (hasta - desde) * h;
-        desde = hasta;
-        if (desde < lineas)
-            nuevaPagina();
-    }
+    });
 }
 
 void ReportBuilder::Estado::colocarLinea(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &foto,
@@ -433,26 +419,12 @@ void ReportBuilder::Estado::colocarDetalle(int lineas)
     }
     if (yActual + lineas * h > abajo() && !paginaVacia() && lineas * h <= altoUtil())
         nuevaPagina();
-    int desde = 0;
-    while (desde < lineas) {
-        int caben = int((abajo() - yActual) / h + 1e-6);
-        if (caben < 1) {
-            if (!paginaVacia()) {
-                nuevaPagina();
-                continue;
-            }
-            caben = 1;
-        }
-        const int hasta = qMin(lineas, desde + caben);
+    repartirLineas(lineas, h, [&](int desde, int hasta) {
         for (int c = 0; c < celdas.size(); ++c)
             partes[c] = pedazo(c, desde, hasta, lineas);
         pags.agregaFila(pagina, plDetalle, yActual, (hasta - desde) * h, partes.constData(),
                         int(partes.size()));
-        yActual += (hasta - desde) * h;
-        desde = hasta;
-        if (desde < lineas)
-            nuevaPagina();
-    }
+    });
 }
 
 void ReportBuilder::Estado::agregarFila(const FuenteFila &fila)
