@@ -1,3 +1,4 @@
+#include "AvisosCapturados.h"
 #include "Comprobacion.h"
 
 #include <QString>
@@ -6,14 +7,6 @@
 
 namespace
 {
-
-QStringList gAvisos;
-
-void Captura(QtMsgType tipo, const QMessageLogContext &, const QString &texto)
-{
-    if (tipo == QtWarningMsg)
-        gAvisos << texto;
-}
 
 int gLineaComprobacion = 0;
 
@@ -27,16 +20,18 @@ int Mitad(int n)
 // A failed check logs where and what, runs its action, and the program goes on.
 TEST(SuiteCheck, RegistraArchivoLineaYCondicionYSigue)
 {
-    gAvisos.clear();
-    const QtMessageHandler anterior = qInstallMessageHandler(Captura);
-    EXPECT_EQ(Mitad(8), 4);
-    EXPECT_TRUE(gAvisos.isEmpty());
-    EXPECT_EQ(Mitad(7), -1);
-    qInstallMessageHandler(anterior);
-    ASSERT_EQ(gAvisos.size(), 1);
-    EXPECT_TRUE(gAvisos[0].contains(QStringLiteral("test_comprobacion.cpp:%1:").arg(gLineaComprobacion)))
-        << gAvisos[0].toStdString();
-    EXPECT_TRUE(gAvisos[0].endsWith(QStringLiteral("no se cumple n % 2 == 0"))) << gAvisos[0].toStdString();
+    QStringList leidos;
+    {
+        const AvisosCapturados avisos;
+        EXPECT_EQ(Mitad(8), 4);
+        EXPECT_TRUE(avisos.lista().isEmpty());
+        EXPECT_EQ(Mitad(7), -1);
+        leidos = avisos.lista();
+    }
+    ASSERT_EQ(leidos.size(), 1);
+    EXPECT_TRUE(leidos[0].contains(QStringLiteral("test_comprobacion.cpp:%1:").arg(gLineaComprobacion)))
+        << leidos[0].toStdString();
+    EXPECT_TRUE(leidos[0].endsWith(QStringLiteral("no se cumple n % 2 == 0"))) << leidos[0].toStdString();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "AvisosCapturados.h"
 #include "ChequeoDialecto.h"
 #include "ConexionDatos.h"
 #include "ErrorSistema.h"
@@ -342,17 +343,14 @@ TEST_F(ChequeoEnLaBase, EnModoAvisoSeEjecutaYSeAvisaUnaVez)
 {
     ModoDialecto aviso(Modo::Aviso);
     ChequeoDialecto::SinRegistro sinRegistro;
-    static QStringList avisos;
-    avisos.clear();
-    const QtMessageHandler anterior =
-        qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext &, const QString &m) {
-            if (tipo == QtWarningMsg)
-                avisos << m;
-        });
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM MA_CHOFERES WHERE LENGTH(CODIGO) = 4");
-    EXPECT_EQ(base.escalar(sql).toInt(), 3);
-    EXPECT_EQ(base.escalar(sql).toInt(), 3);
-    qInstallMessageHandler(anterior);
+    QStringList avisos;
+    {
+        const AvisosCapturados capturados;
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM MA_CHOFERES WHERE LENGTH(CODIGO) = 4");
+        EXPECT_EQ(base.escalar(sql).toInt(), 3);
+        EXPECT_EQ(base.escalar(sql).toInt(), 3);
+        avisos = capturados.lista();
+    }
     ASSERT_EQ(avisos.size(), 1) << avisos.join(u'\n').toStdString();
     EXPECT_TRUE(avisos.first().contains(QStringLiteral("LENGTH("))) << avisos.first().toStdString();
 }

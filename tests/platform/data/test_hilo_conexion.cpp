@@ -3,6 +3,7 @@
 // thread sends is refused before it reaches the file, with its reason and the broken rule in the log,
 // and the connection goes on serving its own thread.
 
+#include "AvisosCapturados.h"
 #include "ConexionDatos.h"
 #include "ErrorSistema.h"
 #include "Globales.h"
@@ -15,14 +16,6 @@
 
 namespace
 {
-
-QStringList gAvisos;
-
-void Captura(QtMsgType tipo, const QMessageLogContext &, const QString &texto)
-{
-    if (tipo == QtWarningMsg)
-        gAvisos << texto;
-}
 
 // One use of the connection; false when it was refused, with the reason in *error where the call
 // gives one.
@@ -88,16 +81,18 @@ TEST_F(HiloDeLaConexion, OtroHiloNoLlegaAlArchivo)
         SCOPED_TRACE(u.nombre);
         bool hecho = true;
         QString error;
-        gAvisos.clear();
-        const QtMessageHandler anterior = qInstallMessageHandler(Captura);
-        std::thread([&] { hecho = u.usa(gConexion, &error); }).join();
-        qInstallMessageHandler(anterior);
+        QStringList leidos;
+        {
+            const AvisosCapturados avisos;
+            std::thread([&] { hecho = u.usa(gConexion, &error); }).join();
+            leidos = avisos.lista();
+        }
         EXPECT_FALSE(hecho);
         if (u.daMotivo) {
             EXPECT_TRUE(error.contains(QStringLiteral("otro hilo"))) << error.toStdString();
         }
-        ASSERT_EQ(gAvisos.size(), 1) << gAvisos.join(u'\n').toStdString();
-        EXPECT_TRUE(gAvisos[0].contains(QStringLiteral("no se cumple"))) << gAvisos[0].toStdString();
+        ASSERT_EQ(leidos.size(), 1) << leidos.join(u'\n').toStdString();
+        EXPECT_TRUE(leidos[0].contains(QStringLiteral("no se cumple"))) << leidos[0].toStdString();
 
         // Nothing reached the file, and its own thread goes on.
         EXPECT_EQ(
@@ -117,16 +112,18 @@ TEST_F(HiloDeLaConexion, UnRecordsetNoSeGrabaDesdeOtroHilo)
                              rs, Cursor::Dinamico, Bloqueo::Optimista);
     ASSERT_FALSE(rs.Eof());
     QString error;
-    const QtMessageHandler anterior = qInstallMessageHandler(Captura);
-    std::thread([&] {
-        try {
-            rs.AsignarValor(QStringLiteral("NOMBRE"), QStringLiteral("Ajeno"));
-            rs.Update();
-        } catch (const ErrorSistema &e) {
-            error = e.Descripcion;
-        }
-    }).join();
-    qInstallMessageHandler(anterior);
+    {
+        // The refusal's logged line is not this test's matter: kept out of the run's log.
+        const AvisosCapturados avisos;
+        std::thread([&] {
+            try {
+                rs.AsignarValor(QStringLiteral("NOMBRE"), QStringLiteral("Ajeno"));
+                rs.Update();
+            } catch (const ErrorSistema &e) {
+                error = e.Descripcion;
+            }
+        }).join();
+    }
     EXPECT_TRUE(error.contains(QStringLiteral("otro hilo"))) << error.toStdString();
     EXPECT_EQ(base.escalar(QStringLiteral("SELECT NOMBRE FROM MA_CHOFERES WHERE CODIGO = '0001'")).toString(),
               QStringLiteral("Ibarra"));

@@ -1,3 +1,4 @@
+#include "AvisosCapturados.h"
 #include "ChequeoDialecto.h"
 #include "ConexionDatos.h"
 #include "ErrorSistema.h"
@@ -164,16 +165,15 @@ TEST_F(Largos, LasTablasNuevasYLasColumnasAgregadasTambienSeMiden)
 TEST_F(Largos, EnModoAvisoSeGuardaEnteroYSeAvisaYElArchivoNoCambia)
 {
     ModoLargos aviso(Modo::Aviso);
-    static QStringList avisos;
-    avisos.clear();
-    const QtMessageHandler anterior =
-        qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext &, const QString &m) {
-            if (tipo == QtWarningMsg)
-                avisos << m;
-        });
-    Ejecuta(QStringLiteral("INSERT INTO PRUEBA_LARGOS (ID, V) VALUES (2, ?)"), {QStringLiteral("abcdefgh")});
-    Ejecuta(QStringLiteral("INSERT INTO PRUEBA_LARGOS (ID, V) VALUES (3, ?)"), {QStringLiteral("ijklmnop")});
-    qInstallMessageHandler(anterior);
+    QStringList avisos;
+    {
+        const AvisosCapturados capturados;
+        Ejecuta(QStringLiteral("INSERT INTO PRUEBA_LARGOS (ID, V) VALUES (2, ?)"),
+                {QStringLiteral("abcdefgh")});
+        Ejecuta(QStringLiteral("INSERT INTO PRUEBA_LARGOS (ID, V) VALUES (3, ?)"),
+                {QStringLiteral("ijklmnop")});
+        avisos = capturados.lista();
+    }
     EXPECT_EQ(base.escalar(QStringLiteral("SELECT V FROM PRUEBA_LARGOS WHERE ID = 3")).toString(),
               QStringLiteral("ijklmnop"));
     ASSERT_EQ(avisos.size(), 1) << avisos.join(u'\n').toStdString();

@@ -1,7 +1,9 @@
+#include "AvisosCapturados.h"
 #include "ChequeoDialecto.h"
 #include "ConexionDatos.h"
 #include "ErrorSistema.h"
 #include "Globales.h"
+#include "ModoDialecto.h"
 #include "TestDatabase.h"
 #include "TrazaOdbc.h"
 
@@ -229,23 +231,19 @@ TEST_F(UnResultado, LaConexionDeLecturaPorOdbcEsOtraSesion)
 // warning says what SQL Server would do.
 TEST_F(UnResultado, EnModoAvisoSeEjecutaYSeAvisa)
 {
-    const Modo anterior = ChequeoDialecto::ModoActual();
-    ChequeoDialecto::FijarModo(Modo::Aviso);
-    static QStringList avisos;
-    avisos.clear();
-    const QtMessageHandler previo =
-        qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext &, const QString &m) {
-            if (tipo == QtWarningMsg)
-                avisos << m;
-        });
+    const ModoDialecto aviso(Modo::Aviso);
     LectorFilas lector;
     QString error;
     ASSERT_TRUE(gConexion.LeerFilas(kLectura, {}, lector, &error));
     ASSERT_TRUE(lector.Siguiente());
-    const bool ok =
-        gConexion.Ejecutar(QStringLiteral("UPDATE MA_CHOFERES SET TELEFONO = '2' WHERE CODIGO = '0002'"));
-    qInstallMessageHandler(previo);
-    ChequeoDialecto::FijarModo(anterior);
+    QStringList avisos;
+    bool ok = false;
+    {
+        const AvisosCapturados capturados;
+        ok =
+            gConexion.Ejecutar(QStringLiteral("UPDATE MA_CHOFERES SET TELEFONO = '2' WHERE CODIGO = '0002'"));
+        avisos = capturados.lista();
+    }
     EXPECT_TRUE(ok);
     ASSERT_EQ(avisos.size(), 1);
     EXPECT_TRUE(avisos[0].contains(QStringLiteral("estado 24000"))) << avisos[0].toStdString();
