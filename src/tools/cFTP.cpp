@@ -302,8 +302,13 @@ void cFTP::RegistrarErrorInternet(const ResultadoFtp &r, const QString &operacio
 
 bool cFTP::libre(const QString &operacion)
 {
-    if (!m_ocupado)
+    if (!m_ocupado) {
+        // A new operation: a cancel of the one before no longer counts. One of several requests (a
+        // download asks the size, then the file) keeps a cancel pressed between them.
+        m_cancelado = false;
+        m_cliente->Reanudar();
         return true;
+    }
     registra(ErrorOcupado, operacion, QStringLiteral("Hay otra operación en curso con el servidor FTP."));
     return false;
 }
@@ -311,8 +316,6 @@ bool cFTP::libre(const QString &operacion)
 ResultadoFtp cFTP::enHilo(const std::function<ResultadoFtp()> &trabajo, Transferencia *t)
 {
     m_ocupado = true;
-    m_cancelado = false;
-    m_cliente->Reanudar();
     // The progress events follow the bytes moved, on this thread, while the helper works.
     QTimer reloj;
     if (t && t->conAvance) {

@@ -372,6 +372,24 @@ TEST_F(SesionFtp, ReintentarConLugarEnElDiscoTerminaLaBajada)
     EXPECT_EQ(eventos, EventosEsperados(1 << 20));
 }
 
+// A cancel pressed between the requests of one download (here while the operator is asked about the
+// local file, after the size was read) stops it: the file is not fetched, and nothing is left behind.
+TEST_F(SesionFtp, CancelarEntreLosPedidosDeUnaBajadaLaDetiene)
+{
+    ASSERT_TRUE(conectar());
+    GrabaBytes(remota(QStringLiteral("/a.txt")), "a");
+    dialogos.answers = {Respuesta::Reintentar};
+    dialogos.onShow = [&](const ScriptedDialogs::Shown &) {
+        QDir().mkpath(enLocal(QStringLiteral("luego")));
+        ftp.CancelarTransferencia();
+    };
+    EXPECT_FALSE(ftp.FTPDownloadFile(enLocal(QStringLiteral("luego/a.txt")), QStringLiteral("a.txt")));
+    EXPECT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_FALSE(QFile::exists(enLocal(QStringLiteral("luego/a.txt"))));
+    // The next operation is not cancelled.
+    EXPECT_EQ(ftp.GetFTPFileSize(QStringLiteral("a.txt")), 1);
+}
+
 TEST_F(SesionFtp, ArchivoLocalQueNoSePuedeCrearSeAvisa)
 {
     ASSERT_TRUE(conectar());
