@@ -339,13 +339,9 @@ QString Enumera(const QStringList &partes)
 
 // An object's name as the catalogue and the statements may both write it: without "dbo." or
 // brackets, upper-cased.
-QString Clave(QString nombre)
+QString Clave(const QString &nombre)
 {
-    nombre = nombre.trimmed();
-    nombre = nombre.mid(nombre.lastIndexOf(u'.') + 1);
-    if (nombre.startsWith(u'[') && nombre.endsWith(u']'))
-        nombre = nombre.mid(1, nombre.size() - 2);
-    return nombre.toUpper();
+    return NombreDeTabla(nombre).toUpper();
 }
 
 constexpr int kLineasDelAviso = 15;
@@ -498,8 +494,7 @@ void ChequearBase(ConexionDatos &conexion)
     // Only the objects of the table: a company database holds many more, none of them this check's.
     QStringList objetos;
     for (const Esperado &e : Esperados())
-        if (!objetos.contains(e.objeto, Qt::CaseInsensitive))
-            objetos.append(e.objeto);
+        objetos.append(e.objeto); // the catalogue read asks each name once
     QVector<ColumnaCatalogo> catalogo;
     QString error;
     if (!conexion.LeerCatalogo(catalogo, &error, objetos)) {

@@ -185,16 +185,6 @@ QString TablaDeSelect(const QString &sql)
     return QString();
 }
 
-// The table's own name for the driver's catalogue: without owner and brackets.
-QString NombreDeCatalogo(const QString &tabla)
-{
-    QString nombre = tabla.trimmed();
-    nombre = nombre.mid(nombre.lastIndexOf(u'.') + 1);
-    if (nombre.startsWith(u'[') && nombre.endsWith(u']'))
-        nombre = nombre.mid(1, nombre.size() - 2);
-    return nombre;
-}
-
 } // namespace
 
 std::unique_ptr<MotorDatos> MotorOdbc::conectar(const QString &textoOdbc, Servidor servidor,
@@ -390,7 +380,7 @@ bool MotorOdbc::ejecutar(const QString &sql, const QVariantList &parametros, lon
 
 QStringList MotorOdbc::claveDe(const QString &tabla)
 {
-    const QString nombre = NombreDeCatalogo(tabla);
+    const QString nombre = NombreDeTabla(tabla);
     const QString llave = nombre.toUpper();
     const auto hallada = m_claves.constFind(llave);
     if (hallada != m_claves.cend())

@@ -682,11 +682,7 @@ QStringList MotorSqlite::camposDeTabla(const QString &tabla)
     FalloMotor fallo;
     if (!enSuHilo(&fallo))
         return campos;
-    // "dbo.TABLA" and "[TABLA]" name the same table here.
-    QString nombre = tabla.trimmed();
-    nombre = nombre.mid(nombre.lastIndexOf(u'.') + 1);
-    if (nombre.startsWith(u'[') && nombre.endsWith(u']'))
-        nombre = nombre.mid(1, nombre.size() - 2);
+    const QString nombre = NombreDeTabla(tabla);
     const Sqlite::Sentencia s = Sqlite::Prepara(m_h, "SELECT name FROM pragma_table_info(?1)");
     if (!s)
         return campos;

@@ -274,3 +274,12 @@ QVariant ValorParaColumna(const QVariant &v, Clase clase)
     }
     return v;
 }
+
+QString NombreDeTabla(const QString &tabla)
+{
+    QString nombre = tabla.trimmed();
+    nombre = nombre.mid(nombre.lastIndexOf(u'.') + 1);
+    if (nombre.startsWith(u'[') && nombre.endsWith(u']'))
+        nombre = nombre.mid(1, nombre.size() - 2);
+    return nombre;
+}

@@ -84,3 +84,6 @@ struct ColumnaCatalogo {
     QString objeto;
     QString columna;
 };
+
+// A table's own name: "dbo.TABLA" and "[TABLA]" name the table "TABLA".
+QString NombreDeTabla(const QString &tabla);
