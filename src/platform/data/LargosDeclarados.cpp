@@ -45,7 +45,10 @@ struct Columna {
     Limite limite;
 };
 
-// How many units of `limite` the value takes: bytes of a binary, characters of a text.
+// How many units of `limite` the value takes: bytes of a binary, characters of a text as SQL Server
+// counts them, in UTF-16 units (a character outside the basic plane takes two, in NVARCHAR and in a
+// single-byte code page alike), trailing blanks left out (cutting them raises no error: CHAR pads with
+// them anyway).
 int Medida(sqlite3_value *v, const Limite &limite)
 {
     if (limite.bytes || sqlite3_value_type(v) == SQLITE_BLOB)
@@ -225,14 +228,6 @@ std::optional<Limite> LimiteDeTipo(const QString &declarado)
     default:
         return std::nullopt;
     }
-}
-
-int LargoSqlServer(const QString &texto)
-{
-    qsizetype n = texto.size();
-    while (n > 0 && texto[n - 1] == u' ')
-        --n;
-    return int(n);
 }
 
 void Instalar(sqlite3 *h)

@@ -29,11 +29,6 @@ struct Limite {
 };
 std::optional<Limite> LimiteDeTipo(const QString &declarado);
 
-// What SQL Server counts of a text in such a column: characters as UTF-16 units (a character
-// outside the basic plane takes two, in NVARCHAR and in a single-byte code page alike), trailing
-// blanks left out (cutting them raises no error: CHAR pads with them anyway).
-int LargoSqlServer(const QString &texto);
-
 // Our function and the triggers of the connection `h`, when it opens. A failure is logged and leaves
 // the connection as it was: the file stays usable.
 void Instalar(sqlite3 *h);

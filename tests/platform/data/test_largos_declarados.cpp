@@ -5,6 +5,7 @@
 #include "EsquemaBase.h"
 #include "Globales.h"
 #include "LargosColumnas.h"
+#include "ModoDialecto.h"
 #include "TestDatabase.h"
 
 #include <QByteArray>
@@ -17,19 +18,6 @@ namespace
 {
 
 using ChequeoDialecto::Modo;
-
-class ModoLargos
-{
-public:
-    explicit ModoLargos(Modo modo) : m_anterior(ChequeoDialecto::ModoActual())
-    {
-        ChequeoDialecto::FijarModo(modo);
-    }
-    ~ModoLargos() { ChequeoDialecto::FijarModo(m_anterior); }
-
-private:
-    Modo m_anterior;
-};
 
 // A table of every bounded type, made through the program's connection in SQL Server's dialect.
 class Largos : public ConBaseDePrueba
@@ -164,7 +152,7 @@ TEST_F(Largos, LasTablasNuevasYLasColumnasAgregadasTambienSeMiden)
 // open it apart see nothing of them.
 TEST_F(Largos, EnModoAvisoSeGuardaEnteroYSeAvisaYElArchivoNoCambia)
 {
-    ModoLargos aviso(Modo::Aviso);
+    ModoDialecto aviso(Modo::Aviso);
     QStringList avisos;
     {
         const AvisosCapturados capturados;
@@ -183,7 +171,7 @@ TEST_F(Largos, EnModoAvisoSeGuardaEnteroYSeAvisaYElArchivoNoCambia)
     EXPECT_EQ(FilasDeSqlite(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' "
                                            "AND name LIKE 'suite%'")),
               QStringList{QStringLiteral("0")});
-    ModoLargos estricto(Modo::Estricto);
+    ModoDialecto estricto(Modo::Estricto);
     EjecutaEnSqlite(QStringLiteral("INSERT INTO PRUEBA_LARGOS (ID, V) VALUES (4, 'demasiado largo')"));
 }
 
