@@ -454,10 +454,8 @@ bool MotorSqlite::enSuHilo(FalloMotor *fallo) const
 
 void MotorSqlite::trasEjecutar(sqlite3_stmt *st)
 {
-    const quint64 antes = m_preparadas->esquema();
-    m_preparadas->trasEjecutar(st);
     // A table made or changed gets the length checks of its columns.
-    if (m_preparadas->esquema() != antes)
+    if (m_preparadas->trasEjecutar(st))
         LargosDeclarados::Renovar(m_h);
 }
 
@@ -503,6 +501,9 @@ int MotorSqlite::vincular(sqlite3_stmt *st, int i, const QVariant &v)
 
 std::optional<QString> MotorSqlite::paraMotor(const QString &sql, FalloMotor *fallo) const
 {
+    // The kept texts are the connection's too.
+    if (!enSuHilo(fallo))
+        return std::nullopt;
     return m_textos.ParaSqlite(sql, fallo);
 }
 

@@ -65,17 +65,18 @@ void PreparadasSqlite::cerrar()
     m_cerrada = true;
 }
 
-void PreparadasSqlite::trasEjecutar(sqlite3_stmt *st)
+bool PreparadasSqlite::trasEjecutar(sqlite3_stmt *st)
 {
     const char *sql = sqlite3_sql(st);
     while (sql && (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n'))
         ++sql;
     if (!sql || sqlite3_stmt_readonly(st))
-        return;
+        return false;
     for (const char *orden : {"CREATE", "ALTER", "DROP"})
         if (sqlite3_strnicmp(sql, orden, int(std::strlen(orden))) == 0) {
             m_cache.vaciar();
             ++*m_esquema;
-            return;
+            return true;
         }
+    return false;
 }

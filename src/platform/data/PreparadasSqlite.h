@@ -54,9 +54,10 @@ public:
     // The connection closes: every statement goes, and none is kept from now on.
     void cerrar();
 
-    // The statement just run changed the schema (CREATE, ALTER, DROP): SQLite prepares the kept
-    // statements again by itself, but their descriptions would be old, so none is kept.
-    void trasEjecutar(sqlite3_stmt *st);
+    // After a statement ran. One that changed the schema (CREATE, ALTER, DROP; then true): SQLite
+    // prepares the kept statements again by itself, but their descriptions would be old, so none is
+    // kept.
+    bool trasEjecutar(sqlite3_stmt *st);
 
     quint64 esquema() const { return *m_esquema; }
 
