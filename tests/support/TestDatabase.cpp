@@ -160,3 +160,10 @@ QStringList FilasDeSqlite(const QString &sql)
         filas << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
     return filas;
 }
+
+bool PrimerError(ConexionDatos &cx, bool ok, QString *error)
+{
+    if (!ok && !cx.Conexion().Errors.isEmpty())
+        *error = cx.Conexion().Errors.Item(0).Description;
+    return ok;
+}

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
+class ConexionDatos;
+
 // A fresh company database "PRUEBA" and statistics database "SV_ESTADISTICAS", built from
 // db/schema.sql and db/schema_estadisticas.sql in a private temporary folder, with gConexion and
 // gConexionEstadisticas connected to them (server "sqlite:<folder>"). Everything is removed and
@@ -49,6 +51,9 @@ private:
 void EjecutaEnSqlite(const QString &sql);
 // The first column of each row, as text.
 QStringList FilasDeSqlite(const QString &sql);
+
+// `ok`, with the connection's first error in *error when it is false and the connection gave one.
+bool PrimerError(ConexionDatos &cx, bool ok, QString *error);
 
 // GoogleTest fixture holding one TestDatabase per test, whose folder is also the test's temporary
 // folder (TEMP and TMP, restored afterwards).

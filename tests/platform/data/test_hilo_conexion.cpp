@@ -25,13 +25,6 @@ struct Uso {
     bool daMotivo = true;
 };
 
-bool PrimerError(ConexionDatos &cx, bool ok, QString *error)
-{
-    if (!ok && !cx.Conexion().Errors.isEmpty())
-        *error = cx.Conexion().Errors.Item(0).Description;
-    return ok;
-}
-
 const Uso kUsos[] = {
     {"escritura",
      [](ConexionDatos &cx, QString *e) {

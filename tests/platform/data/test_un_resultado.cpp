@@ -39,13 +39,6 @@ bool Atrapa(const std::function<void()> &f, QString *error)
     }
 }
 
-bool PrimerError(ConexionDatos &cx, bool ok, QString *error)
-{
-    if (!ok && !cx.Conexion().Errors.isEmpty())
-        *error = cx.Conexion().Errors.Item(0).Description;
-    return ok;
-}
-
 const Segunda kSegundas[] = {
     {"recordset",
      [](ConexionDatos &cx, QString *e) {
