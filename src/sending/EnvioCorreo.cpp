@@ -6,7 +6,6 @@
 #include "ErrorSistema.h"
 #include "Globales.h"
 #include "InstallationSettings.h"
-#include "TrabajoEnHilo.h"
 #include "Utilidades.h"
 #include "eMailAux.h"
 
@@ -331,9 +330,4 @@ ResultadoEnvio EnviaCorreo(CorreoSmtp &correo, const ServidorSmtp &servidor, con
     } catch (const std::exception &e) {
         return resultado(EstadoEnvio::Error, QString::fromLocal8Bit(e.what()));
     }
-}
-
-ResultadoEnvio EnviaSinBloquear(const std::function<ResultadoEnvio()> &trabajo)
-{
-    return EnHiloSinBloquear(trabajo);
 }

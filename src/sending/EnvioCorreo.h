@@ -120,7 +120,3 @@ using AvisoEnvio = std::function<void(const QString &estado, int porcentaje)>;
 // sends it. Catches the component's faults; never shows anything.
 ResultadoEnvio EnviaCorreo(CorreoSmtp &correo, const ServidorSmtp &servidor, const CuentaCorreo &cuenta,
                            const MensajeCorreo &mensaje, const AvisoEnvio &aviso = {});
-
-// Runs `trabajo` on a worker thread and waits for it in a local event loop, so that the window keeps
-// painting and its timers run meanwhile.
-ResultadoEnvio EnviaSinBloquear(const std::function<ResultadoEnvio()> &trabajo);

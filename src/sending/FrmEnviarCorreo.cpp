@@ -4,6 +4,7 @@
 #include "CorreoSmtp.h"
 #include "EnvioEnCurso.h"
 #include "FrmEnviar.h"
+#include "TrabajoEnHilo.h"
 #include "eMailAux.h"
 
 #include "ConexionDatos.h"
@@ -293,7 +294,7 @@ ResultadoEnvio FrmEnviar::EsperaAlServidor(EnvioEnCurso &envio, CorreoSmtp &corr
             Qt::QueuedConnection);
     };
     const ResultadoEnvio r =
-        EnviaSinBloquear([&] { return EnviaCorreo(correo, servidor, cuenta, mensaje, aviso); });
+        EnHiloSinBloquear([&] { return EnviaCorreo(correo, servidor, cuenta, mensaje, aviso); });
 
     QApplication::restoreOverrideCursor();
     envio.esperandoServidor = false;

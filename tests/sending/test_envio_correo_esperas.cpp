@@ -1,6 +1,7 @@
 // How a send through a real SMTP server fails or waits: a refused login, a server that is down, one
 // that never confirms the message, and the caller's event loop while the send waits.
 #include "FixtureEnvioCorreo.h"
+#include "TrabajoEnHilo.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -44,14 +45,14 @@ TEST_F(EnvioCorreoTest, ServidorQueNoConfirmaTerminaDentroDelLimite)
     EXPECT_TRUE(r.LlegoAlServidor());
 }
 
-// The worker-thread wait keeps the caller's event loop turning.
-TEST(EnviaSinBloquear, ElBucleDeEventosSigueMientrasEspera)
+// The send's wait on its worker thread keeps the caller's event loop turning.
+TEST(EsperaDelEnvio, ElBucleDeEventosSigueMientrasEspera)
 {
     int vueltas = 0;
     QTimer reloj;
     QObject::connect(&reloj, &QTimer::timeout, [&] { ++vueltas; });
     reloj.start(10);
-    const ResultadoEnvio r = EnviaSinBloquear([] {
+    const ResultadoEnvio r = EnHiloSinBloquear([] {
         QThread::msleep(400);
         ResultadoEnvio x;
         x.estado = EstadoEnvio::Enviado;
