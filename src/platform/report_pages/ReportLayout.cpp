@@ -671,10 +671,6 @@ private:
         QString e;
         if (!parseLinea(clave, opciones, valor, tieneValor, numero, &l, &e))
             return falla(e);
-        // A line per value sums the rows of the whole report: it has no place elsewhere.
-        if ((!l.por.isEmpty() || !l.resto.isEmpty()) && actual != PieRep)
-            return falla(QStringLiteral("una línea \"%1\" va en el [Pie del reporte]")
-                             .arg(l.por.isEmpty() ? QStringLiteral("resto") : QStringLiteral("por")));
         if (!lineaQueCuadra(l))
             return false;
         // The headings and feet of the pages stand on every page: nothing to keep together there.
@@ -709,9 +705,6 @@ private:
             if (!parseLinea(esTexto ? QStringLiteral("linea") : opciones.value(0, QStringLiteral("raya")),
                             esTexto ? opciones : opciones.mid(1), valor, tieneValor, numero, &l, &e))
                 return falla(e);
-            if (!l.por.isEmpty() || !l.resto.isEmpty())
-                return falla(QStringLiteral("una línea \"%1\" va en el [Pie del reporte]")
-                                 .arg(l.por.isEmpty() ? QStringLiteral("resto") : QStringLiteral("por")));
             if (!lineaQueCuadra(l))
                 return false;
             (k == QLatin1String("pie") ? g.pie : g.encabezado).append(l);
@@ -799,9 +792,13 @@ private:
         return falla(QStringLiteral("el campo %1 de [Campos] va sólo en el texto de las líneas").arg(usado));
     }
 
-    // "cuadra" belongs to a line per value, and reconciles the one sum it shows; "resto" is a text line.
+    // A line per value sums the rows of the whole report: it has no place elsewhere. "cuadra" belongs
+    // to a line per value, and reconciles the one sum it shows; "resto" is a text line.
     bool lineaQueCuadra(const LayoutLine &l)
     {
+        if ((!l.por.isEmpty() || !l.resto.isEmpty()) && actual != PieRep)
+            return falla(QStringLiteral("una línea \"%1\" va en el [Pie del reporte]")
+                             .arg(l.por.isEmpty() ? QStringLiteral("resto") : QStringLiteral("por")));
         if (!l.cuadra.isEmpty()) {
             if (l.por.isEmpty())
                 return falla(QStringLiteral("\"cuadra\" va en una línea \"por CAMPO\""));
