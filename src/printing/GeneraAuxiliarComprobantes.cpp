@@ -149,6 +149,13 @@ Selecciones PorPartes(const QString &condicion, const QVariantList &antes, const
     return s;
 }
 
+// The description of the connection's first error.
+QString PrimerError()
+{
+    const ColeccionErrores &errores = gConexion.Conexion().Errors;
+    return errores.Count() ? errores.Item(0).Description : QStringLiteral("Error desconocido");
+}
+
 } // namespace
 
 EstacionBuffer EstacionBuffer::Actual()
@@ -307,8 +314,7 @@ bool LlenadoBuffer::Ejecuta(const QString &paso, const QString &sql, const QVari
     if (gConexion.Ejecutar(sql, nullptr, parametros))
         return true;
     const ColeccionErrores &errores = gConexion.Conexion().Errors;
-    Falla(paso, errores.Count() ? errores.Item(0).Description : QStringLiteral("Error desconocido"), sql,
-          errores.Count() ? errores.Item(0).NativeError : 0);
+    Falla(paso, PrimerError(), sql, errores.Count() ? errores.Item(0).NativeError : 0);
     return false;
 }
 
@@ -510,12 +516,6 @@ QVector<FilaDocumento> LeeDocumentos(LlenadoBuffer &l, const std::optional<Selec
                     documentos.append(FilaDocumento(rs));
             });
     return documentos;
-}
-
-QString PrimerError()
-{
-    const ColeccionErrores &errores = gConexion.Conexion().Errors;
-    return errores.Count() ? errores.Item(0).Description : QStringLiteral("Error desconocido");
 }
 
 // Ends the fill's unit of work: confirmed when every step did its work, else undone whole, so that the

@@ -77,9 +77,8 @@ public:
     // Runs one step; a failure is recorded under `paso` and false returned. Once stopped, nothing runs
     // and false is returned.
     bool Paso(const QString &paso, const std::function<void()> &accion);
-    // Opens a read of `sql` and runs `porFila` on each of its rows in order: a row whose step fails is
-    // recorded and passed over; the loop ends when the rows can no longer be read. False when the
-    // read could not be opened.
+    // Opens a read of `sql` and runs `porFila` on each of its rows in order: a row whose step fails
+    // stops the fill, and the loop ends there. False when the read could not be opened.
     bool RecorreFilas(const QString &paso, const QString &sql, const QVariantList &parametros,
                       const std::function<void(const Recordset &)> &porFila);
     // Adds a row to the buffer. The rows are written in groups, at the latest by the next Ejecuta or
