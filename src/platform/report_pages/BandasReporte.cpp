@@ -57,8 +57,7 @@ bool ReportBuilder::Estado::oculta(const LayoutLine &l, const QVector<QVariant> 
         return false;
     if (!fila)
         return true;
-    const QVariant &v = fila->at(ranuraDeCampo.value(l.si.toUpper()));
-    return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty();
+    return TextoDeValor(fila->at(ranuraDeCampo.value(l.si.toUpper()))).isEmpty();
 }
 
 void ReportBuilder::Estado::partesDe(const LayoutLine &l, const QVector<QVariant> *fila, const Foto &f,
@@ -161,8 +160,7 @@ QVariant ReportBuilder::Estado::valorDeRanura(const FuenteFila &fila, int c) con
             nombre += p.texto;
             continue;
         }
-        const QVariant &v = fila.valor(columna(p.texto));
-        const QString t = v.isNull() || !v.isValid() ? QString() : v.toString().trimmed();
+        const QString t = TextoDeValor(fila.valor(columna(p.texto)));
         // A part without a value names no column (not the column of the text alone).
         if (t.isEmpty())
             return QVariant();

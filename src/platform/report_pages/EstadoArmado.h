@@ -120,6 +120,12 @@ struct Desglose {
 bool tiene(const LayoutLine &l, bool (*prueba)(TemplatePart::Tipo));
 bool esAgregado(TemplatePart::Tipo t);
 bool esPaginas(TemplatePart::Tipo t);
+// A row's value as a text to tell a blank one by: empty for NULL (which Qt would show as "0" for a
+// number), trimmed otherwise.
+inline QString TextoDeValor(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() ? QString() : v.toString().trimmed();
+}
 // A text as a wrapping cell shows it: its line breaks as line feeds, other control characters as
 // blanks.
 QString ParaAjustar(const QString &texto);

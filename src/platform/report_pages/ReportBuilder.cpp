@@ -334,11 +334,8 @@ void ReportBuilder::Estado::resolver(const Pendiente &p, int total)
         return;
     }
     const LayoutLine &l = *p.linea;
-    QString partes[3] = {evaluar(l.izquierda, fila, p.foto, p.pagina, total),
-                         evaluar(l.centro, fila, p.foto, p.pagina, total),
-                         evaluar(l.derecha, fila, p.foto, p.pagina, total)};
-    if (l.ajustar)
-        partes[0] = ParaAjustar(partes[0]);
+    QString partes[3];
+    partesDe(l, fila, p.foto, p.pagina, total, partes);
     pags.cambiaTextos(p.pagina, p.elemento, partes, 3);
 }
 
@@ -504,7 +501,7 @@ void ReportBuilder::Estado::agregarFila(const FuenteFila &fila)
         a.agregar(valoresSuma, haySuma, clavesSuma, textosDistintos, conFila);
     for (Desglose &d : desgloses) {
         const QVariant &v = fila.valor(d.columna);
-        const QString texto = v.isNull() || !v.isValid() ? QString() : v.toString().trimmed();
+        const QString texto = TextoDeValor(v);
         if (texto.isEmpty())
             continue;
         double n = 0;
@@ -537,7 +534,6 @@ void ReportBuilder::Estado::terminar()
         for (int l = niveles - 1; l >= 0; --l)
             cerrarGrupo(l);
     }
-    filaEnCurso = hayFilas ? &previa : nullptr;
     const QVector<QVariant> *ultima = hayFilas ? &previa : nullptr;
     const Foto total = acum.at(niveles).foto();
     if (haySumas && !layout.textoTotal.isEmpty())
