@@ -1,9 +1,7 @@
 // The document information of a PDF as a reader shows it in the file's properties: the title as it was
 // written, whatever characters it holds.
 
-#include "ReportBuilder.h"
-#include "ReportLayout.h"
-#include "ReportPages.h"
+#include "PaginasDePrueba.h"
 #include "ReportPainter.h"
 
 #include <QProcess>
@@ -15,17 +13,13 @@ namespace
 
 ReportPages UnaPagina(const QString &titulo)
 {
-    ReportLayout l;
-    QString error;
-    EXPECT_TRUE(l.parse(QStringLiteral("[Reporte]\nLetra = 10\nTotal =\n[Consulta]\nSELECT T FROM t WHERE "
-                                       "{Seleccion}\n[Columnas]\nColumna = Texto | T | 10\n"),
-                        QStringLiteral("informacion"), &error))
-        << error.toStdString();
     ReportData d;
     d.columnas = {QStringLiteral("T")};
     d.filas.append({QStringLiteral("fila")});
-    ReportPages p;
-    EXPECT_TRUE(ArmaPaginas(l, d, &p, &error)) << error.toStdString();
+    ReportPages p =
+        PaginasDePrueba(QStringLiteral("[Reporte]\nLetra = 10\nTotal =\n[Consulta]\nSELECT T FROM t "
+                                       "WHERE {Seleccion}\n[Columnas]\nColumna = Texto | T | 10\n"),
+                        d, QStringLiteral("informacion"));
     p.titulo = titulo;
     return p;
 }
