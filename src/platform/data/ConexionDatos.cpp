@@ -105,8 +105,12 @@ struct ConexionDatos::Datos final : EnlaceRecordset {
 
     MotorDatos *motorAbierto() override
     {
+        // A recordset's write after a loss goes through a new connection; within a cut unit of work, or
+        // when none opens, through the lost one, whose failure says what happened.
         FalloMotor fallo;
-        return motor && motor->perdida() && !reconectar(true, &fallo) ? nullptr : motor.get();
+        if (motor && motor->perdida() && !(unidadAbierta && *unidadAbierta))
+            reconectar(true, &fallo);
+        return motor.get();
     }
     void limpiarErrores() override { ado.Errors.Clear(); }
     ErrorSistema registrar(const FalloMotor &f) override

@@ -1,19 +1,16 @@
+#include "ConServidorTds.h"
 #include "ConexionDatos.h"
 #include "ErroresNativos.h"
-#include "InstallationSettings.h"
 #include "LectorFilas.h"
-#include "ServidorTdsPrueba.h"
 #include "Transaccion.h"
 
 #include <QSet>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // What crosses the wire between the data layer and SQL Server, through the real FreeTDS driver and a
 // server that stands in for SQL Server: texts read whole whatever their letters and length, a
 // statement held past the time-out told as the program's time-out, a connection the far end drops
-// told and opened again, and each call in one request with one declaration per statement. The login
-// goes in clear text only because the installation says so: the stand-in does not support encryption.
+// told and opened again, and each call in one request with one declaration per statement.
 namespace
 {
 
@@ -30,33 +27,22 @@ QString ComoFreeTds(const QString &sql)
     return r;
 }
 
-class CableFreeTds : public ::testing::Test
+class CableFreeTds : public ConServidorTds
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(config.isValid());
-        qputenv("SUITE_CONFIG_DIR", config.path().toUtf8());
-        InstallationSettings::setValue(QStringLiteral("CifradoSqlServer"), QStringLiteral("desactivado"));
-        ASSERT_NE(servidor.puerto(), 0);
-        cx.Conexion().CommandTimeout = 5;
-        cx.setServidorBase(QStringLiteral("127.0.0.1,%1").arg(servidor.puerto()));
-        cx.setBaseDatos(QStringLiteral("EMPRESA"));
-        cx.setUsuarioBase(QStringLiteral("sa"));
-        cx.setClaveBase(QStringLiteral("Secreta"));
+        ConServidorTds::SetUp();
+        Apuntar(cx, QStringLiteral("EMPRESA"), QStringLiteral("sa"), QStringLiteral("Secreta"));
         ASSERT_TRUE(cx.ConectarBase()) << primerError().toStdString();
     }
     void TearDown() override
     {
         cx.Desconectar();
-        qunsetenv("SUITE_CONFIG_DIR");
+        ConServidorTds::TearDown();
     }
 
-    QString primerError() const
-    {
-        ConexionDatos &c = const_cast<ConexionDatos &>(cx);
-        return c.Conexion().Errors.isEmpty() ? QString() : c.Conexion().Errors.Item(0).Description;
-    }
+    QString primerError() { return PrimerError(cx); }
 
     // The requests of the program's statements: the settings of the session left out.
     QVector<Pedido> pedidosDelPrograma() const
@@ -68,8 +54,6 @@ protected:
         return propios;
     }
 
-    QTemporaryDir config;
-    ServidorTdsPrueba servidor{ServidorTdsPrueba::Login::Aceptado};
     ConexionDatos cx{QStringLiteral("cable")};
 };
 

@@ -1,45 +1,30 @@
+#include "ConServidorTds.h"
 #include "ConexionDatos.h"
 #include "InstallationSettings.h"
-#include "ServidorTdsPrueba.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // The connection's values on their way to the real FreeTDS driver, read back by a server that stands
 // in for SQL Server (the login it received, password unscrambled): every value the settings accept
 // arrives unchanged, whatever it holds; one that cannot arrive whole is refused before anything
-// connects, naming the setting. The login goes in clear text only because the installation says so.
+// connects, naming the setting.
 namespace
 {
 
-class ConexionFreeTds : public ::testing::Test
+class ConexionFreeTds : public ConServidorTds
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(config.isValid());
-        qputenv("SUITE_CONFIG_DIR", config.path().toUtf8());
-        InstallationSettings::setValue(QStringLiteral("CifradoSqlServer"), QStringLiteral("desactivado"));
-        ASSERT_NE(servidor.puerto(), 0);
-    }
-    void TearDown() override { qunsetenv("SUITE_CONFIG_DIR"); }
-
     // Connects with these values; the first error's text in *error.
     bool conectar(const QString &base, const QString &usuario, const QString &clave, QString *error,
-                  const QString &servidorBase = QString())
+                  const QString &otro = QString())
     {
         ConexionDatos cx(QStringLiteral("valores"));
-        cx.Conexion().CommandTimeout = 5;
-        cx.setServidorBase(servidorBase.isEmpty() ? QStringLiteral("127.0.0.1,%1").arg(servidor.puerto())
-                                                  : servidorBase);
-        cx.setBaseDatos(base);
-        cx.setUsuarioBase(usuario);
-        cx.setClaveBase(clave);
+        Apuntar(cx, base, usuario, clave, otro);
         const bool ok = cx.ConectarBase();
-        *error = cx.Conexion().Errors.isEmpty() ? QString() : cx.Conexion().Errors.Item(0).Description;
+        *error = PrimerError(cx);
         cadena = cx.CadenaConexion();
         return ok;
     }
@@ -50,8 +35,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    QTemporaryDir config;
-    ServidorTdsPrueba servidor{ServidorTdsPrueba::Login::Aceptado};
     QString cadena;
 };
 
@@ -179,15 +162,8 @@ TEST_F(ConexionFreeTds, RutaDeCertificadosQueFreeTdsLeeriaCambiada)
 TEST_F(ConexionFreeTds, InstanciaConNombreQueNoResponde)
 {
     QString error;
-    ConexionDatos cx(QStringLiteral("instancia"));
-    cx.Conexion().CommandTimeout = 1;
-    cx.setServidorBase(QStringLiteral("127.0.0.1\\SQLEXPRESS"));
-    cx.setBaseDatos(QStringLiteral("EMPRESA"));
-    cx.setUsuarioBase(QStringLiteral("sa"));
-    cx.setClaveBase(QStringLiteral("Secreta"));
-    EXPECT_FALSE(cx.ConectarBase());
-    ASSERT_FALSE(cx.Conexion().Errors.isEmpty());
-    error = cx.Conexion().Errors.Item(0).Description;
+    EXPECT_FALSE(conectar(QStringLiteral("EMPRESA"), QStringLiteral("sa"), QStringLiteral("Secreta"), &error,
+                          QStringLiteral("127.0.0.1\\SQLEXPRESS")));
     EXPECT_TRUE(error.startsWith(QStringLiteral(
         "No se encuentra la instancia \"SQLEXPRESS\" del servidor \"127.0.0.1\": una instancia con nombre")))
         << error.toStdString();
