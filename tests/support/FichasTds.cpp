@@ -182,6 +182,39 @@ QVariant FechaDeDias(qint64 dias1900, quint64 trescientos)
     return QDateTime(kDia1900.addDays(dias1900), QTime(0, 0).addMSecs(int(std::llround(trescientos / 0.3))));
 }
 
+// A value of a nullable fixed-length type: INTN, BITN, FLTN, MONEYN, DATETIMN.
+QVariant Fijo(unsigned char tipo, Lector &l)
+{
+    l.entero(1); // the declared length
+    const int n = int(l.entero(1));
+    if (n == 0)
+        return QVariant();
+    const quint64 v = l.entero(n);
+    switch (tipo) {
+    case 0x26:
+        return QVariant(qint64(ConSigno(v, n)));
+    case 0x68:
+        return QVariant(v != 0);
+    case 0x6D: {
+        if (n == 4) {
+            float f = 0;
+            const quint32 b = quint32(v);
+            std::memcpy(&f, &b, 4);
+            return QVariant(double(f));
+        }
+        double d = 0;
+        std::memcpy(&d, &v, 8);
+        return QVariant(d);
+    }
+    case 0x6E:
+        return QVariant(double(n == 4 ? ConSigno(v, 4) : qint64((v << 32) | (v >> 32))) / 10000.0);
+    default:
+        if (n == 4) // SMALLDATETIME: days and minutes
+            return FechaDeDias(qint64(v & 0xFFFF), ((v >> 16) & 0xFFFF) * 60 * 300);
+        return FechaDeDias(ConSigno(v & 0xFFFFFFFFu, 4), v >> 32);
+    }
+}
+
 // One parameter's value, or nullopt when its type is not one this reader knows.
 std::optional<QVariant> Valor(Lector &l)
 {
@@ -192,33 +225,7 @@ std::optional<QVariant> Valor(Lector &l)
     case 0x6D: // FLTN
     case 0x6E: // MONEYN
     case 0x6F: // DATETIMN
-    {
-        l.entero(1); // the declared length
-        const int n = int(l.entero(1));
-        if (n == 0)
-            return QVariant();
-        const quint64 v = l.entero(n);
-        if (tipo == 0x26)
-            return QVariant(qint64(ConSigno(v, n)));
-        if (tipo == 0x68)
-            return QVariant(v != 0);
-        if (tipo == 0x6D) {
-            if (n == 4) {
-                float f = 0;
-                const quint32 b = quint32(v);
-                std::memcpy(&f, &b, 4);
-                return QVariant(double(f));
-            }
-            double d = 0;
-            std::memcpy(&d, &v, 8);
-            return QVariant(d);
-        }
-        if (tipo == 0x6E)
-            return QVariant(double(n == 4 ? ConSigno(v, 4) : qint64((v << 32) | (v >> 32))) / 10000.0);
-        if (n == 4) // SMALLDATETIME: days and minutes
-            return FechaDeDias(qint64(v & 0xFFFF), ((v >> 16) & 0xFFFF) * 60 * 300);
-        return FechaDeDias(ConSigno(v & 0xFFFFFFFFu, 4), v >> 32);
-    }
+        return Fijo(tipo, l);
     case 0x28: { // DATEN: days since 0001-01-01
         const int n = int(l.entero(1));
         if (n == 0)

@@ -286,6 +286,31 @@ bool ServidorTdsPrueba::responderPedido(Sesion &ses, Pedido p, Bytes *fichas)
     return true;
 }
 
+bool ServidorTdsPrueba::responderLogin(Sesion &ses, const Bytes &m, Bytes *fichas)
+{
+    // Host, user, password, application, server, (unused), library, language, database.
+    const DatosLogin login{CampoLogin(m, 1), CampoLogin(m, 2, true), CampoLogin(m, 8), CampoLogin(m, 4)};
+    FabricaFondo fabrica;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_ultimoLogin = login;
+        fabrica = m_fabrica;
+    }
+    m_login = true;
+    if (m_modo == Login::SinRespuesta)
+        return false;
+    if (m_modo == Login::Rechazado) {
+        for (const auto &[numero, texto] : m_errores)
+            Error(*fichas, numero, texto, 14);
+        Fin(*fichas, 0xFD, kConError);
+        return true;
+    }
+    LoginAceptado(*fichas, login.base.isEmpty() ? QStringLiteral("EMPRESA") : login.base);
+    if (fabrica)
+        ses.fondo = fabrica(login.base);
+    return true;
+}
+
 void ServidorTdsPrueba::sesion(int s, int numero)
 {
     // Waits for bytes while the test lasts; false when the client closed the connection.
@@ -347,27 +372,8 @@ void ServidorTdsPrueba::sesion(int s, int numero)
         // Batches and calls begin with their headers, whose total length comes first.
         const size_t cabeceras = m.size() >= 4 ? size_t(m[0]) | size_t(m[1]) << 8 | size_t(m[2]) << 16 : 0;
         if (tipo == kLogin) {
-            // Host, user, password, application, server, (unused), library, language, database.
-            const DatosLogin login{CampoLogin(m, 1), CampoLogin(m, 2, true), CampoLogin(m, 8),
-                                   CampoLogin(m, 4)};
-            FabricaFondo fabrica;
-            {
-                std::lock_guard<std::mutex> l(m_mutex);
-                m_ultimoLogin = login;
-                fabrica = m_fabrica;
-            }
-            m_login = true;
-            if (m_modo == Login::SinRespuesta)
+            if (!responderLogin(ses, m, &fichas))
                 continue;
-            if (m_modo == Login::Rechazado) {
-                for (const auto &[numeroError, texto] : m_errores)
-                    Error(fichas, numeroError, texto, 14);
-                Fin(fichas, 0xFD, kConError);
-            } else {
-                LoginAceptado(fichas, login.base.isEmpty() ? QStringLiteral("EMPRESA") : login.base);
-                if (fabrica)
-                    ses.fondo = fabrica(login.base);
-            }
         } else if (tipo == kLote && cabeceras <= m.size()) {
             Pedido p;
             p.sesion = numero;

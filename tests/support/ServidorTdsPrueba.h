@@ -102,6 +102,8 @@ private:
 
     void atender();
     void sesion(int s, int numero);
+    // The answer to a login, as the test chose; false when there is none.
+    bool responderLogin(Sesion &ses, const FichasTds::Bytes &m, FichasTds::Bytes *fichas);
     // The answer to a batch or a call; false when the connection must close.
     bool responderPedido(Sesion &ses, Pedido p, FichasTds::Bytes *fichas);
     Pedido pedidoDeLlamada(Sesion &ses, const FichasTds::Bytes &m, size_t desde);
