@@ -626,6 +626,27 @@ TEST_F(CorridaDemo, UsuarioEscritoPorElAdministradorEntra)
     EXPECT_EQ(gUsuario, QStringLiteral("PEREZ"));
 }
 
+// A password nobody could type at the login window (another terminal's Latin-1, a NUL, a tab): the
+// program's command refuses it with the reason and prints nothing a script could store.
+TEST(ComandoClaveUsuario, LoQueLaVentanaNoEscribeSeRechaza)
+{
+    ConfiguracionPrueba config(true);
+    const struct {
+        QByteArray entrada;
+        const char *motivo;
+    } casos[] = {{"contrase\xf1"
+                  "a\n",
+                  "UTF-8"},
+                 {QByteArray("a\0b\n", 4), "control"},
+                 {"a\tb\n", "control"}};
+    for (const auto &c : casos) {
+        const Salida s = ClaveUsuario(ProgramaConstruido("reporte_viajes"), c.entrada);
+        EXPECT_EQ(s.codigo, 1) << c.motivo;
+        EXPECT_TRUE(s.salida.isEmpty()) << s.salida.toStdString();
+        EXPECT_TRUE(s.errores.contains(QLatin1String(c.motivo))) << s.errores.toStdString();
+    }
+}
+
 // The first value `sql` reads with `valor` bound to its "?".
 QString PrimerValor(const QString &sql, const QString &valor)
 {
