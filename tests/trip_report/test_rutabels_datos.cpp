@@ -672,7 +672,7 @@ TEST_F(CorridaDemo, ConsultasDeLaDemoConElNombrePrimero)
         {"MA_VEHICULOS",
          "PATENTE",
          false,
-         "Camión térmico Iveco",
+         "Iveco Tector",
          {"Descripción", "Patente"},
          "SELECT DESCRIPCION FROM MA_VEHICULOS WHERE PATENTE = ?"},
         {"V_TA_Cpra_Vta",
@@ -751,8 +751,25 @@ TEST_F(CorridaDemo, InstaladoImprimeDesdeSuCarpeta)
 
     // The installed program runs from there (its administrator's command needs no display).
     Prepara(prefijo.path());
-    const Salida s = ClaveUsuario(instalada.filePath(QStringLiteral("reporte_viajes")), "x\n");
+    const QString programa = instalada.filePath(QStringLiteral("reporte_viajes"));
+    const Salida s = ClaveUsuario(programa, "x\n");
     EXPECT_EQ(s.codigo, 0) << s.errores.toStdString();
+
+    // Without a display it advises what works for the installed copy: its own path, not a script of
+    // the source tree.
+    QProcess sinPantalla;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        entorno.remove(QString::fromLatin1(v));
+    sinPantalla.setProcessEnvironment(entorno);
+    sinPantalla.start(programa, {QStringLiteral("@Server=sqlite:/nada; @DbName=DEMO;")});
+    ASSERT_TRUE(sinPantalla.waitForFinished(30000));
+    EXPECT_EQ(sinPantalla.exitCode(), 1);
+    const QString aviso = QString::fromUtf8(sinPantalla.readAllStandardError());
+    EXPECT_TRUE(aviso.contains(QStringLiteral("xvfb-run -a ") + QFileInfo(programa).canonicalFilePath() +
+                               QStringLiteral(" \"@Server=")))
+        << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(QStringLiteral("scripts/run"))) << aviso.toStdString();
 
     // Its start-up points the report engine at the program folder: the layouts come from the prefix.
     const Corrida c = CorreResumido(
