@@ -565,6 +565,10 @@ void CompruebaResumido(const Corrida &c)
     for (const QString &v : otros)
         EXPECT_FALSE(c.texto.contains(v)) << v.toStdString();
     EXPECT_TRUE(c.texto.contains(QStringLiteral("Reporte de Viajes")));
+    // The attachment names the period and the drivers the window asked for.
+    EXPECT_TRUE(c.texto.contains(QStringLiteral("Desde 30/03/2026 Hasta 31/03/2026")))
+        << c.texto.toStdString();
+    EXPECT_TRUE(c.texto.contains(QStringLiteral("Filtros: Choferes 0002 a 0003"))) << c.texto.toStdString();
 }
 
 // The folders of one run: a private installation, its working and temporary folders, the program
