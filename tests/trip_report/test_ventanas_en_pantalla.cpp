@@ -95,7 +95,8 @@ TEST(VentanasEnPantalla, CadaVentanaAbreEnteraYSusBotonesSeAlcanzan)
             if (!b->isVisibleTo(w.get()))
                 continue;
             const QRect r(b->mapTo(w.get(), QPoint(0, 0)), b->size());
-            EXPECT_TRUE(w->rect().contains(r)) << b->text().toStdString() << " " << r.x() << "+" << r.width() << " de " << w->width();
+            EXPECT_TRUE(w->rect().contains(r))
+                << b->text().toStdString() << " " << r.x() << "+" << r.width() << " de " << w->width();
             EXPECT_TRUE((b->focusPolicy() & Qt::TabFocus) || TieneTecla(b)) << b->text().toStdString();
         }
         w->hide();

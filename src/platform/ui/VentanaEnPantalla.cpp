@@ -36,7 +36,8 @@ QMargins MarcoVentana(const QWidget *ventana)
     }
     // Platforms without a window manager draw no frame.
     static const QStringList sinMarco{QStringLiteral("offscreen"), QStringLiteral("minimal"),
-                                      QStringLiteral("eglfs"), QStringLiteral("linuxfb"), QStringLiteral("vnc")};
+                                      QStringLiteral("eglfs"), QStringLiteral("linuxfb"),
+                                      QStringLiteral("vnc")};
     if (sinMarco.contains(QGuiApplication::platformName()))
         return {};
     return kMarcoUsual;
@@ -105,8 +106,8 @@ bool GuardiaVentanas::eventFilter(QObject *objeto, QEvent *evento)
     // Sent just before the window is mapped: fitted here, it opens whole.
     if (evento->type() == QEvent::Show && !evento->spontaneous() && objeto->isWidgetType()) {
         auto *w = static_cast<QWidget *>(objeto);
-        if (EsVentanaDeTrabajo(w) && !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized |
-                                                            Qt::WindowFullScreen)))
+        if (EsVentanaDeTrabajo(w) &&
+            !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
             AjustaAPantalla(w);
     }
     return QObject::eventFilter(objeto, evento);
