@@ -34,7 +34,7 @@ TEST(ClaveUsuarioGuardada, UnaClaveLargaSeRechazaConSuLimiteEnCaracteres)
 {
     ConfiguracionPrueba config;
     const int maximo = LargoMaximo();
-    ASSERT_GT(maximo, 20); // a usable password fits
+    ASSERT_EQ(maximo, 44); // as the README tells the administrator
     const QString enie = QStringLiteral("ñ");
     const struct {
         const char *caso;
