@@ -149,12 +149,20 @@ std::optional<QString> ClaveUsuarioGuardada(const QByteArray &clave, QString *er
     }
     texto->fill(QChar(0));
     const ColumnaTexto &columna = LargosColumnas::kUsuariosPassword;
-    if (guardada.size() > columna.largo)
-        return falla(QStringLiteral("La clave es demasiado larga: su forma guardada tiene %1 caracteres y "
-                                    "%2.%3 admite %4. Use una clave más corta.")
-                         .arg(guardada.size())
-                         .arg(QLatin1String(columna.tabla), QLatin1String(columna.columna))
-                         .arg(columna.largo));
+    if (guardada.size() > columna.largo) {
+        // What the administrator can act on is the password's own length: the longest whose stored form
+        // fits the column, counted in characters of one byte (an accented letter or an eñe takes two).
+        int maximo = 0;
+        while (Utilidades::LargoEncriptado(maximo + 1) <= columna.largo)
+            ++maximo;
+        const qsizetype caracteres = QString::fromUtf8(clave).toUcs4().size();
+        QString aviso = QStringLiteral("La clave es demasiado larga: tiene %1 caracteres y admite hasta %2")
+                            .arg(caracteres)
+                            .arg(maximo);
+        if (clave.size() != caracteres)
+            aviso += QStringLiteral(" (las letras con acento y la eñe cuentan por dos)");
+        return falla(aviso + QStringLiteral(". Use una clave más corta."));
+    }
     return guardada;
 }
 
