@@ -163,6 +163,8 @@ double TeclaHastaPintar(QLineEdit *caja, Pintado &pintado, int tecla, const QStr
 // more rows) does not run meanwhile.
 double TeclaSinEspera(Lib_FrmCons3 &w, QLineEdit *caja, const QChar &letra)
 {
+    // What the rows read before it left to paint is painted first: it is not the key's.
+    w.repaint();
     const int antes = w.FilaSeleccionada();
     QElapsedTimer t;
     t.start();

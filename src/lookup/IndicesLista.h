@@ -40,6 +40,8 @@ public:
     void Olvida();
     // Waits for the parts still being built.
     void Espera();
+    // Takes in the parts already built, without waiting for their notice through the event loop.
+    void RecogeHechas() { Recoge(); }
     bool Listos() const { return m_pendientes.empty(); }
 
     int Cubiertas(int c) const { return m_cubiertas.value(c); }

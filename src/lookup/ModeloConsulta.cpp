@@ -386,6 +386,7 @@ int ModeloConsulta::Busqueda(int columna, const QString &valor) const
     if (m_ordenPendiente) {
         // The indexed rows answer through their ranks in the order to come; the rows after them, and
         // every row when a part has no ranks for this order, one by one.
+        m_indices->RecogeHechas();
         int mejor = -1;
         const OrdenPorVenir orden = OrdenQueEspera();
         const auto antes = [&](int a, int b) {
