@@ -164,8 +164,9 @@ TEST_P(PaginadorCasos, CortaLasHojasDondeCorresponde)
     const CasoPaginas &c = GetParam();
     Guion g;
     EXPECT_EQ(g.corre(QString::fromLatin1(c.guion)).toStdString(), c.lugares);
-    if (c.titulos)
+    if (c.titulos) {
         EXPECT_EQ(g.titulos().toStdString(), c.titulos);
+    }
 }
 
 const CasoPaginas kCasos[] = {
