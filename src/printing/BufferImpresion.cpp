@@ -21,7 +21,7 @@ Buffer BufferDe(const QString &tc, const QString &reporte)
     if (EsRecibo(t))
         return Buffer::Recibo;
     // A payment order prints from the buffer; its withholding certificates from the document itself.
-    if (EsUnoDe(t, {"OPG", "PG", "PGFP"}) && !EsClaveDeRetencion(reporte.trimmed()))
+    if (EsOrdenDePago(t) && !EsClaveDeRetencion(reporte.trimmed()))
         return Buffer::Recibo;
     return Buffer::Ninguno;
 }

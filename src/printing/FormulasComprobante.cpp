@@ -2,6 +2,7 @@
 
 #include "ComparaTextos.h"
 #include "Moneda.h"
+#include "SelectionFormula.h"
 #include "TiposComprobante.h"
 #include "Utilidades.h"
 
@@ -18,13 +19,6 @@ QString Quote(const QString &valor)
 QString AsignacionFormula(const QString &nombre, const QString &igual, const QString &valor)
 {
     return nombre + igual + QLatin1Char('\'') + Quote(valor) + QLatin1Char('\'');
-}
-
-void AgregaTermino(QString &formula, const QString &termino)
-{
-    if (!formula.trimmed().isEmpty())
-        formula += QStringLiteral(" AND ");
-    formula += termino;
 }
 
 QStringList ListaFormulasComprobante(const QString &tc, const QString &reporte, bool esStock,

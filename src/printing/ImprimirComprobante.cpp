@@ -21,6 +21,7 @@
 #include "MotorReportes.h"
 #include "NombreReporte.h"
 #include "Programa.h"
+#include "SelectionFormula.h"
 #include "StepRunner.h"
 #include "TiposComprobante.h"
 #include "Utilidades.h"

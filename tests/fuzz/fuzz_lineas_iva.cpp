@@ -10,6 +10,7 @@
 #include "CuadreTotal.h"
 #include "EntornoFuzz.h"
 #include "ErrorSistema.h"
+#include "FormatosValor.h"
 #include "IvaComprobante.h"
 #include "ReportLayout.h"
 
