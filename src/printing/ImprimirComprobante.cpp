@@ -486,17 +486,22 @@ public:
     }
 
     // A form never goes out over a buffer the fill did not leave whole (a failed or missing fill would
-    // print an empty form): the operator is told instead. Not for a selection of several documents.
+    // print an empty form): the operator is told which document is not prepared instead. Without the
+    // document filter the form prints every document of the type this station prepared: each of them,
+    // and the one named, must be whole.
     bool BufferListo()
     {
-        if (a.sinFiltroComprobante)
-            return true;
-        EstadoBuffer estado = EstadoBuffer::NoLoUsa;
+        QString aviso;
         if (!Paso([&] {
-                estado = EstadoBufferComprobante(a.tc, a.idComprobante, a.idComplemento, reporteLlamador);
+                if (a.sinFiltroComprobante)
+                    aviso = AvisoBufferSinFiltro(
+                        EstadoBufferSinFiltro(a.tc, a.idComprobante, reporteLlamador), a.tc, a.idComprobante);
+                else
+                    aviso = AvisoBufferComprobante(
+                        EstadoBufferComprobante(a.tc, a.idComprobante, a.idComplemento, reporteLlamador),
+                        a.tc, a.idComprobante);
             }))
             return false;
-        const QString aviso = AvisoBufferComprobante(estado, a.tc, a.idComprobante);
         if (aviso.isEmpty())
             return true;
         res.sinPreparar = true;
