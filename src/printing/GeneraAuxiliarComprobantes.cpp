@@ -345,12 +345,14 @@ void LlenadoBuffer::BloqueTitulo(const QString &paso, bool enDatos)
     const int n = qMax(1, lineasSeccion);
     const int medio = n / 2;
     for (int i = 0; i < n; ++i) {
-        if (i != medio)
-            Inserta(paso, enDatos ? FilaDatos(QStringLiteral("3")) : Fila(QStringLiteral("3")));
-        else if (enDatos)
+        if (i == medio && enDatos)
             Inserta(paso, FilaDatos(QStringLiteral("M"))(QStringLiteral("TEXTO"), tituloSeccion));
-        else
+        else if (i == medio)
             Inserta(paso, Fila(QStringLiteral("M"))(QStringLiteral("SECCION"), tituloSeccion));
+        else if (enDatos)
+            Inserta(paso, FilaDatos(QStringLiteral("3")));
+        else
+            FilaBlanca(paso);
     }
 }
 

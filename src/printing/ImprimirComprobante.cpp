@@ -3,7 +3,8 @@
 // (normally the type; "OT2", "STK5CLIENTE", the withholding keys and "LiqOPG" choose variants), sort
 // list, selection formula (extended or replaced by the document's kind), the caller's formulas,
 // destination (-1: the type's configured one; holds the one used), whether to leave the document's
-// identifier out of the selection, the journal date of accounting documents, the report to print
+// identifier out of the selection (every document of the type this station prepared, never another
+// station's), the journal date of accounting documents, the report to print
 // ("Todos" or empty: every copy with its own form; else one file printed once), whether the
 // journal entries are printed instead, and whether to print one copy only.
 
