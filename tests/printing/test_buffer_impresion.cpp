@@ -66,8 +66,8 @@ protected:
         QStringList orden{QString()};
         int destino = MotorReportes::Archivo;
         bool contable = false;
-        const ResultadoImpresion r = ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, *seleccion, {},
-                                                         destino, true, {}, {}, contable, true);
+        const ResultadoImpresion r = ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, *seleccion,
+                                                         {}, destino, true, {}, {}, contable, true);
         m_pdfs = pdf.pdfs;
         return r;
     }
@@ -79,25 +79,29 @@ protected:
 TEST_F(BufferImpresion, ElBufferTieneSoloLasLineasYElIvaVaAparte)
 {
     const QString id = Documento(QStringLiteral("FC"), QStringLiteral("A"), 9901, {{1000, 21}, {500, 10.5}});
-    Ejecuta(QStringLiteral("UPDATE MV_CPTEINSUMOS SET NRO_LOTE = '|L77', NRO_SERIE = '|1' WHERE TC = 'FC' AND "
-                           "IDCOMPROBANTE = ? AND RENGLON = 1"),
-            {id});
+    Ejecuta(
+        QStringLiteral("UPDATE MV_CPTEINSUMOS SET NRO_LOTE = '|L77', NRO_SERIE = '|1' WHERE TC = 'FC' AND "
+                       "IDCOMPROBANTE = ? AND RENGLON = 1"),
+        {id});
     Ejecuta(QStringLiteral("INSERT INTO MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, DESCRIPCION, HORAS, "
                            "VALORHORA, TOTAL, VALORHORA_S_IVA) VALUES ('FC', ?, '3', 'Instalación', 60, 121, "
                            "121, 100)"),
             {id});
-    Ejecuta(QStringLiteral("INSERT INTO MV_CPTE_OBSERV (TC, IDCOMPROBANTE, TIPO_OBS, OBSERVACION, IMPORTE, "
-                           "IMPORTE_S_IVA) VALUES ('FC', ?, 'EN', 'Entrega en depósito', 0, 0), ('FC', ?, 'OC', "
-                           "'Flete', 121, 100), ('FC', ?, 'PP', 'Gracias por su compra', 0, 0)"),
-            {id, id, id});
-    Ejecuta(QStringLiteral("UPDATE MV_CPTE SET NETO = NETO + 200, IVA = IVA + 42, IMPORTE = IMPORTE + 242, SALDO "
-                           "= SALDO + 242 WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
-            {id});
+    Ejecuta(
+        QStringLiteral("INSERT INTO MV_CPTE_OBSERV (TC, IDCOMPROBANTE, TIPO_OBS, OBSERVACION, IMPORTE, "
+                       "IMPORTE_S_IVA) VALUES ('FC', ?, 'EN', 'Entrega en depósito', 0, 0), ('FC', ?, 'OC', "
+                       "'Flete', 121, 100), ('FC', ?, 'PP', 'Gracias por su compra', 0, 0)"),
+        {id, id, id});
+    Ejecuta(
+        QStringLiteral("UPDATE MV_CPTE SET NETO = NETO + 200, IVA = IVA + 42, IMPORTE = IMPORTE + 242, SALDO "
+                       "= SALDO + 242 WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
+        {id});
     Llena(QStringLiteral("FC"), id);
 
     // Header, tasks, supplies with the document's lots, other concepts, footer; each group under its title.
-    EXPECT_EQ(Columna(kTablaBuffer, QStringLiteral("TIPO"), id),
-              (QStringList{"", "3", "M", "3", "TA", "3", "M", "3", "IN", "IN", "ZZ", "3", "M", "3", "OC", ""}));
+    EXPECT_EQ(
+        Columna(kTablaBuffer, QStringLiteral("TIPO"), id),
+        (QStringList{"", "3", "M", "3", "TA", "3", "M", "3", "IN", "IN", "ZZ", "3", "M", "3", "OC", ""}));
     // Beside it, the VAT by rate: the supply lines' as SQL sums them, the task's and the concept's 21 %.
     const auto filas = [](const QString &sql, const QVariantList &parametros) {
         Recordset rs;
@@ -123,7 +127,8 @@ TEST_F(BufferImpresion, ElBufferTieneSoloLasLineasYElIvaVaAparte)
     EXPECT_EQ(Columna(kTablaDatosBuffer, QStringLiteral("TIPO"), id), (QStringList{"IV", "IV"}));
     EXPECT_EQ(datos, esperado);
 
-    const QString texto = TextoDePdf(ImprimeEnPdf(QStringLiteral("FC"), id, QStringLiteral("buffer_y_datos")));
+    const QString texto =
+        TextoDePdf(ImprimeEnPdf(QStringLiteral("FC"), id, QStringLiteral("buffer_y_datos")));
     ASSERT_FALSE(texto.isEmpty());
     for (const QString &linea : {QStringLiteral("IVA 10,5 %: $ 52,50"), QStringLiteral("IVA 21 %: $ 252,00"),
                                  QStringLiteral("Neto gravado 21 %: $ 1.200,00"), QStringLiteral("Flete"),
@@ -138,17 +143,20 @@ TEST_F(BufferImpresion, LosComprobantesAsociadosVanAparte)
 {
     const QString nota = Documento(QStringLiteral("ND"), QStringLiteral("A"), 9911, {{800, 21}});
     const QString factura = IdDeDemo("FC", "c.LETRA = 'A'");
-    Ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
-                           "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('ND', ?, 'FC', ?, ?, "
-                           "?, 'A', 968)"),
-            {nota, factura, factura.left(4), factura.mid(4, 8)});
+    Ejecuta(
+        QStringLiteral("INSERT INTO MV_APLICACION (TC, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
+                       "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('ND', ?, 'FC', ?, ?, "
+                       "?, 'A', 968)"),
+        {nota, factura, factura.left(4), factura.mid(4, 8)});
     Llena(QStringLiteral("ND"), nota);
     EXPECT_EQ(Columna(kTablaBuffer, QStringLiteral("TIPO"), nota), (QStringList{"", "3", "M", "3", "IN"}));
-    EXPECT_EQ(Columna(kTablaDatosBuffer, QStringLiteral("TIPO"), nota), (QStringList{"3", "M", "3", "AS", "IV"}));
+    EXPECT_EQ(Columna(kTablaDatosBuffer, QStringLiteral("TIPO"), nota),
+              (QStringList{"3", "M", "3", "AS", "IV"}));
     const QString nombrada = QStringLiteral("Factura A ") + factura.left(4) + u'-' + factura.mid(4, 8);
     EXPECT_TRUE(Columna(kTablaDatosBuffer, QStringLiteral("TEXTO"), nota).value(3).startsWith(nombrada));
 
-    const QString texto = TextoDePdf(ImprimeEnPdf(QStringLiteral("ND"), nota, QStringLiteral("nota_asociada")));
+    const QString texto =
+        TextoDePdf(ImprimeEnPdf(QStringLiteral("ND"), nota, QStringLiteral("nota_asociada")));
     ASSERT_FALSE(texto.isEmpty());
     const qsizetype titulo = texto.indexOf(QStringLiteral("Comprobantes asociados"));
     const qsizetype asociada = texto.indexOf(nombrada);
@@ -184,10 +192,11 @@ TEST_F(BufferImpresion, ElFormularioPropioDeUnaUnidadSoloVeLineas)
               "Columna = C6 | C6 | 14\nColumna = C7 | C7 | 14\nColumna = C17 | C17 | 14\n");
     txt.close();
     // The unit of the document's point of sale, which uses electronic invoicing with forms of its own.
-    Ejecuta(QStringLiteral("INSERT INTO TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION, RAZON_SOCIAL, CUIT, PDV, USAEFC, "
-                           "RUTA_REPORTE) VALUES ('0099', 'Sucursal', 'Distribuidora La Pampeana S.R.L.', "
-                           "'30-71234567-9', ?, 1, ?)"),
-            {id.left(4), formularios.path()});
+    Ejecuta(
+        QStringLiteral("INSERT INTO TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION, RAZON_SOCIAL, CUIT, PDV, USAEFC, "
+                       "RUTA_REPORTE) VALUES ('0099', 'Sucursal', 'Distribuidora La Pampeana S.R.L.', "
+                       "'30-71234567-9', ?, 1, ?)"),
+        {id.left(4), formularios.path()});
     Llena(QStringLiteral("FC"), id);
     const QString pdf = ImprimeEnPdf(QStringLiteral("FC"), id, QStringLiteral("formulario_de_la_unidad"));
     Ejecuta(QStringLiteral("DELETE FROM TA_UNIDADNEGOCIO WHERE CODIGO = '0099'"));
@@ -212,8 +221,8 @@ TEST_F(BufferImpresion, SinFiltroNuncaElDocumentoDeOtroPuesto)
     ASSERT_EQ(GeneraAuxiliarComprobante(tc, id.left(12) + u'Z').documentos, 0);
     ScopedScriptedDialogs dialogos;
     QString seleccion;
-    const ResultadoImpresion r = ImprimeSinFiltro(QStringLiteral("FC"), id, QStringLiteral("sin_filtro_vacio"),
-                                                  &seleccion);
+    const ResultadoImpresion r =
+        ImprimeSinFiltro(QStringLiteral("FC"), id, QStringLiteral("sin_filtro_vacio"), &seleccion);
     EXPECT_TRUE(r.sinPreparar);
     EXPECT_EQ(r.impresiones, 0);
     for (const QString &archivo : std::as_const(m_pdfs))
@@ -239,15 +248,15 @@ TEST_F(BufferImpresion, SinFiltroLosDocumentosDelPuesto)
     QString tc = QStringLiteral("FC");
     ASSERT_TRUE(GeneraAuxiliarComprobante(tc, ajeno, kOtroPuesto).Completo());
     tc = QStringLiteral("FC");
-    const ResultadoBuffer b = GeneraAuxiliarComprobantes(tc, primero.left(4), primero.mid(4, 8), QStringLiteral("A"),
-                                                         QStringLiteral("0"), 3, segundo.left(4), segundo.mid(4, 8),
-                                                         QStringLiteral("A"), QStringLiteral("0"), {}, {}, {}, false);
+    const ResultadoBuffer b = GeneraAuxiliarComprobantes(
+        tc, primero.left(4), primero.mid(4, 8), QStringLiteral("A"), QStringLiteral("0"), 3, segundo.left(4),
+        segundo.mid(4, 8), QStringLiteral("A"), QStringLiteral("0"), {}, {}, {}, false);
     ASSERT_TRUE(b.Completo()) << b.Resumen().toStdString();
     ASSERT_EQ(b.documentos, 2);
     {
         QString seleccion;
-        const ResultadoImpresion r = ImprimeSinFiltro(QStringLiteral("FC"), primero,
-                                                      QStringLiteral("sin_filtro_dos"), &seleccion);
+        const ResultadoImpresion r =
+            ImprimeSinFiltro(QStringLiteral("FC"), primero, QStringLiteral("sin_filtro_dos"), &seleccion);
         EXPECT_TRUE(r.Completo());
         ASSERT_FALSE(m_pdfs.isEmpty());
         const QString texto = TextoDePdf(m_pdfs.first());
@@ -255,7 +264,8 @@ TEST_F(BufferImpresion, SinFiltroLosDocumentosDelPuesto)
             << texto.toStdString();
         EXPECT_FALSE(texto.contains(QStringLiteral("7.777,00"))) << texto.toStdString();
     }
-    Ejecuta(QStringLiteral("UPDATE AUX_MV_CPTE SET IMPORTEENLETRAS = NULL WHERE USUARIO = ? AND IDCOMPROBANTE = ?"),
+    Ejecuta(QStringLiteral(
+                "UPDATE AUX_MV_CPTE SET IMPORTEENLETRAS = NULL WHERE USUARIO = ? AND IDCOMPROBANTE = ?"),
             {EstacionBuffer::Actual().identidad, segundo});
     ScopedScriptedDialogs dialogos;
     QString seleccion;

@@ -101,7 +101,8 @@ TEST_F(DocumentosPrecios, NotaDeDebitoBConSusPreciosConIva)
     EXPECT_EQ(Suma(ImportesDeLineas(pdf)), Importe(total));
     EXPECT_TRUE(texto.contains(QStringLiteral("Total: $ ") + total)) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("Subtotal")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("IVA contenido: $ ") + Cabecera("IVA", QStringLiteral("ND"), id)));
+    EXPECT_TRUE(
+        texto.contains(QStringLiteral("IVA contenido: $ ") + Cabecera("IVA", QStringLiteral("ND"), id)));
 }
 
 // Every form a document B prints with: the lines add up to the total where it shows only the total,
@@ -112,16 +113,17 @@ TEST_F(DocumentosPrecios, CadaFormularioBSumaSusLineas)
         const char *tc;
         bool electronico;
         bool soloTotal; // the form shows the total alone
-    } tipos[] = {{"FC", true, true},   {"NC", true, true},  {"ND", true, true},
+    } tipos[] = {{"FC", true, true},   {"NC", true, true},     {"ND", true, true},
                  {"FP", false, false}, {"NCFP", false, false}, {"NP", false, false},
                  {"OT", false, false}, {"TK", false, false},   {"TKFC", false, false}};
     int numero = 9810;
     for (const auto &t : tipos) {
         const QString tc = QString::fromLatin1(t.tc);
         SCOPED_TRACE(t.tc);
-        const QString id = Documento(tc, QStringLiteral("B"), ++numero, {{1234.56, 21}, {200, 10.5}, {80, 27}},
-                                     t.electronico);
-        Ejecuta(QStringLiteral("UPDATE MV_CPTE SET CONDIVA = '5' WHERE TC = ? AND IDCOMPROBANTE = ?"), {tc, id});
+        const QString id = Documento(tc, QStringLiteral("B"), ++numero,
+                                     {{1234.56, 21}, {200, 10.5}, {80, 27}}, t.electronico);
+        Ejecuta(QStringLiteral("UPDATE MV_CPTE SET CONDIVA = '5' WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                {tc, id});
         const QString pdf = Imprime(tc, id, QStringLiteral("b_") + tc);
         const QString texto = TextoDePdf(pdf);
         ASSERT_FALSE(texto.isEmpty());
@@ -138,15 +140,17 @@ TEST_F(DocumentosPrecios, CadaFormularioBSumaSusLineas)
 // add up to the subtotal, and the foot counts its net in the 21 % rate.
 TEST_F(DocumentosPrecios, TareaDeUnaFacturaASinIva)
 {
-    const QString id = Documento(QStringLiteral("FC"), QStringLiteral("A"), 9831, {{10000, 21}, {1752.29, 10.5}});
+    const QString id =
+        Documento(QStringLiteral("FC"), QStringLiteral("A"), 9831, {{10000, 21}, {1752.29, 10.5}});
     Ejecuta(QStringLiteral("INSERT INTO MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, DESCRIPCION, HORAS, "
                            "VALORHORA, TOTAL, VALORHORA_S_IVA) VALUES ('FC', ?, '12', 'Reparación de cámara "
                            "frigorífica', 60, 1500, 1500, 1239.67)"),
             {id});
     // The header as the sales program keeps it: the task's net and VAT in the document's.
-    Ejecuta(QStringLiteral("UPDATE MV_CPTE SET NETO = NETO + 1239.67, IVA = IVA + 260.33, IMPORTE = IMPORTE + "
-                           "1500, SALDO = SALDO + 1500 WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
-            {id});
+    Ejecuta(
+        QStringLiteral("UPDATE MV_CPTE SET NETO = NETO + 1239.67, IVA = IVA + 260.33, IMPORTE = IMPORTE + "
+                       "1500, SALDO = SALDO + 1500 WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
+        {id});
     const QString pdf = Imprime(QStringLiteral("FC"), id, QStringLiteral("tarea_factura_a"));
     const QString texto = TextoDePdf(pdf);
     ASSERT_FALSE(texto.isEmpty());
@@ -154,17 +158,19 @@ TEST_F(DocumentosPrecios, TareaDeUnaFacturaASinIva)
     EXPECT_EQ(neto, QStringLiteral("12.991,96"));
     const QStringList lineas = ImportesDeLineas(pdf);
     ASSERT_EQ(lineas.size(), 3) << texto.toStdString();
-    const QString tarea = Texto(Valor(QStringLiteral("SELECT ROUND(TOTAL * VALORHORA_S_IVA / VALORHORA, 2) FROM "
-                                                     "MV_CPTETAREAS WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
-                                      {id}));
+    const QString tarea =
+        Texto(Valor(QStringLiteral("SELECT ROUND(TOTAL * VALORHORA_S_IVA / VALORHORA, 2) FROM "
+                                   "MV_CPTETAREAS WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
+                    {id}));
     EXPECT_EQ(lineas.first(), tarea);
     EXPECT_EQ(Suma(lineas), Importe(neto)) << lineas.join(u' ').toStdString();
     const QRegularExpression lineaTarea(QStringLiteral("Reparación de cámara.*1[.]239,67 +1[.]239,67"));
     EXPECT_TRUE(lineaTarea.match(texto).hasMatch()) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("1.500,00"))) << texto.toStdString();
-    const QString gravado21 = Texto(Valor(QStringLiteral("SELECT SUM(IMPORTE) + 1239.67 FROM MV_CPTEINSUMOS WHERE "
-                                                         "TC = 'FC' AND IDCOMPROBANTE = ? AND TASAIVA = 21"),
-                                          {id}));
+    const QString gravado21 =
+        Texto(Valor(QStringLiteral("SELECT SUM(IMPORTE) + 1239.67 FROM MV_CPTEINSUMOS WHERE "
+                                   "TC = 'FC' AND IDCOMPROBANTE = ? AND TASAIVA = 21"),
+                    {id}));
     EXPECT_TRUE(texto.contains(QStringLiteral("Neto gravado 21 %: $ ") + gravado21)) << texto.toStdString();
     // The same task on an invoice B keeps its VAT, as the total the form shows holds it.
     const QString b = Documento(QStringLiteral("FC"), QStringLiteral("B"), 9832, {{1000, 21}});
@@ -172,9 +178,10 @@ TEST_F(DocumentosPrecios, TareaDeUnaFacturaASinIva)
                            "VALORHORA, TOTAL, VALORHORA_S_IVA) VALUES ('FC', ?, '12', 'Service', 60, 1500, "
                            "1500, 1239.67)"),
             {b});
-    Ejecuta(QStringLiteral("UPDATE MV_CPTE SET NETO = NETO + 1239.67, IVA = IVA + 260.33, IMPORTE = IMPORTE + "
-                           "1500, SALDO = SALDO + 1500 WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
-            {b});
+    Ejecuta(
+        QStringLiteral("UPDATE MV_CPTE SET NETO = NETO + 1239.67, IVA = IVA + 260.33, IMPORTE = IMPORTE + "
+                       "1500, SALDO = SALDO + 1500 WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
+        {b});
     const QString pdfB = Imprime(QStringLiteral("FC"), b, QStringLiteral("tarea_factura_b"));
     EXPECT_EQ(ImportesDeLineas(pdfB), (QStringList{"1.500,00", "1.210,00"}));
     EXPECT_EQ(Suma(ImportesDeLineas(pdfB)), Importe(Cabecera("IMPORTE", QStringLiteral("FC"), b)));
@@ -184,7 +191,8 @@ TEST_F(DocumentosPrecios, TareaDeUnaFacturaASinIva)
 // currency, the operator told, and its QR carries the currency at rate 1.
 TEST_F(DocumentosPrecios, MonedaSinColumnaDeCotizacion)
 {
-    Ejecuta(QStringLiteral("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION, SIMBOLO) VALUES ('4', 'Reales', 'R$')"));
+    Ejecuta(
+        QStringLiteral("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION, SIMBOLO) VALUES ('4', 'Reales', 'R$')"));
     Recordset columnas;
     gConexion.AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION"), columnas, 0, 1);
     ASSERT_LT(columnas.IndiceCampo(QStringLiteral("MONEDA4")), 0);
