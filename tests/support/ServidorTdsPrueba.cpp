@@ -1,80 +1,77 @@
 #include "ServidorTdsPrueba.h"
 
 #include <arpa/inet.h>
+#include <map>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+using namespace FichasTds;
+
 namespace
 {
 
-using Bytes = std::vector<unsigned char>;
+// Packet types of the protocol.
+constexpr unsigned char kLote = 0x01;
+constexpr unsigned char kLlamada = 0x03;
+constexpr unsigned char kRespuesta = 0x04;
+constexpr unsigned char kAtencion = 0x06;
+constexpr unsigned char kLogin = 0x10;
+constexpr unsigned char kPrelogin = 0x12;
 
-void Entero(Bytes &b, quint64 v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        b.push_back((v >> (8 * i)) & 0xFF);
-}
+// SQL Server's own procedures that prepare, run and release statements.
+constexpr int kExecuteSql = 10;
+constexpr int kPrepare = 11;
+constexpr int kExecute = 12;
+constexpr int kPrepExec = 13;
+constexpr int kUnprepare = 15;
 
-// A text with its length in characters (`bytesLargo` bytes) and UTF-16LE characters.
-void Texto(Bytes &b, const QString &t, int bytesLargo)
-{
-    Entero(b, quint64(t.size()), bytesLargo);
-    for (const QChar c : t)
-        Entero(b, c.unicode(), 2);
-}
-
-// A token with its 2-byte length.
-void Token(Bytes &b, unsigned char tipo, const Bytes &cuerpo)
-{
-    b.push_back(tipo);
-    Entero(b, cuerpo.size(), 2);
-    b.insert(b.end(), cuerpo.begin(), cuerpo.end());
-}
-
-// One error of SQL Server as it travels in an answer (TDS 7.2 and later): number, state, class,
-// message, server, procedure, line.
-void Error(Bytes &b, int numero, const QString &mensaje)
-{
-    Bytes cuerpo;
-    Entero(cuerpo, quint32(numero), 4);
-    cuerpo.push_back(1);  // state
-    cuerpo.push_back(14); // class: the login's errors
-    Texto(cuerpo, mensaje, 2);
-    Texto(cuerpo, QStringLiteral("FALSO"), 1);
-    Texto(cuerpo, QString(), 1);
-    Entero(cuerpo, 1, 4);
-    Token(b, 0xAA, cuerpo);
-}
-
-// DONE (or DONEPROC) with its status, no rows counted.
-void Fin(Bytes &b, unsigned char tipo, int estado)
-{
-    b.push_back(tipo);
-    Entero(b, quint64(estado), 2);
-    Entero(b, 0, 2);
-    Entero(b, 0, 8);
-}
-
-// An answer packet holding `fichas`.
-Bytes Respuesta(const Bytes &fichas)
-{
-    Bytes p{0x04, 0x01};
-    const size_t largo = fichas.size() + 8;
-    p.push_back((largo >> 8) & 0xFF);
-    p.push_back(largo & 0xFF);
-    p.insert(p.end(), {0, 0, 1, 0});
-    p.insert(p.end(), fichas.begin(), fichas.end());
-    return p;
-}
+// DONE status bits.
+constexpr int kMas = 0x01;
+constexpr int kConError = 0x02;
+constexpr int kCuenta = 0x10;
+constexpr int kAtendida = 0x20;
 
 bool Enviar(int s, const Bytes &b)
 {
     return ::send(s, b.data(), b.size(), MSG_NOSIGNAL) == ssize_t(b.size());
 }
 
+QString ComoTexto(const QVariant &v)
+{
+    return v.isValid() ? v.toString() : QString();
+}
+
+// A text of the login record: its offset and length in characters at `campo` of the offsets table,
+// which begins after the record's 36 fixed bytes. The password travels with each byte's halves swapped
+// and XOR 0xA5.
+QString CampoLogin(const Bytes &m, int campo, bool clave = false)
+{
+    const size_t entrada = 36 + size_t(campo) * 4;
+    if (entrada + 4 > m.size())
+        return QString();
+    const size_t desde = size_t(m[entrada]) | size_t(m[entrada + 1]) << 8;
+    const size_t largo = (size_t(m[entrada + 2]) | size_t(m[entrada + 3]) << 8) * 2;
+    if (desde + largo > m.size())
+        return QString();
+    QByteArray b(reinterpret_cast<const char *>(m.data() + desde), qsizetype(largo));
+    if (clave)
+        for (char &c : b) {
+            const unsigned char x = static_cast<unsigned char>(c) ^ 0xA5;
+            c = char((x << 4 | x >> 4) & 0xFF);
+        }
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(b.constData()), b.size() / 2);
+}
+
 } // namespace
+
+struct ServidorTdsPrueba::Sesion {
+    int numero = 0;
+    Fondo fondo;
+    std::map<int, Preparada> preparadas;
+    int siguiente = 1;
+};
 
 ServidorTdsPrueba::ServidorTdsPrueba(Login login, std::vector<std::pair<int, QString>> errores)
     : m_modo(login), m_errores(std::move(errores))
@@ -84,7 +81,7 @@ ServidorTdsPrueba::ServidorTdsPrueba(Login login, std::vector<std::pair<int, QSt
     dir.sin_family = AF_INET;
     dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t largo = sizeof dir;
-    if (::bind(m_escucha, reinterpret_cast<sockaddr *>(&dir), largo) != 0 || ::listen(m_escucha, 4) != 0 ||
+    if (::bind(m_escucha, reinterpret_cast<sockaddr *>(&dir), largo) != 0 || ::listen(m_escucha, 8) != 0 ||
         ::getsockname(m_escucha, reinterpret_cast<sockaddr *>(&dir), &largo) != 0)
         return;
     m_puerto = ntohs(dir.sin_port);
@@ -96,19 +93,98 @@ ServidorTdsPrueba::~ServidorTdsPrueba()
     m_fin = true;
     if (m_hilo.joinable())
         m_hilo.join();
+    for (std::thread &t : m_sesiones)
+        t.join();
     ::close(m_escucha);
+}
+
+void ServidorTdsPrueba::fijarFondo(FabricaFondo fabrica)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_fabrica = std::move(fabrica);
+}
+
+void ServidorTdsPrueba::responder(const QString &texto, Respuesta respuesta)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_respuestas.append({texto, std::move(respuesta)});
+}
+
+void ServidorTdsPrueba::retener(const QString &texto)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_retenidos << texto;
+}
+
+void ServidorTdsPrueba::cortar(const QString &texto)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_cortes << texto;
+}
+
+ServidorTdsPrueba::DatosLogin ServidorTdsPrueba::ultimoLogin() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_ultimoLogin;
+}
+
+QVector<ServidorTdsPrueba::Pedido> ServidorTdsPrueba::pedidos() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_pedidos;
+}
+
+void ServidorTdsPrueba::vaciar()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_pedidos.clear();
 }
 
 QStringList ServidorTdsPrueba::lotes() const
 {
-    std::lock_guard<std::mutex> l(m_mutex);
-    return m_lotes;
+    QStringList textos;
+    for (const Pedido &p : pedidos())
+        if (p.tipo == Pedido::Tipo::Lote)
+            textos << p.texto;
+    return textos;
 }
 
 QVector<int> ServidorTdsPrueba::procedimientos() const
 {
+    QVector<int> numeros;
+    for (const Pedido &p : pedidos())
+        if (p.tipo == Pedido::Tipo::Llamada)
+            numeros << p.procedimiento;
+    return numeros;
+}
+
+void ServidorTdsPrueba::anotar(const Pedido &p)
+{
     std::lock_guard<std::mutex> l(m_mutex);
-    return m_procedimientos;
+    m_pedidos << p;
+}
+
+bool ServidorTdsPrueba::preparado(const Pedido &p, Respuesta *r, bool *retener, bool *cortar)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    const auto quitar = [&](QStringList &lista) {
+        for (qsizetype i = 0; i < lista.size(); ++i)
+            if (p.texto.contains(lista[i])) {
+                lista.removeAt(i);
+                return true;
+            }
+        return false;
+    };
+    *cortar = quitar(m_cortes);
+    *retener = !*cortar && quitar(m_retenidos);
+    if (*cortar || *retener)
+        return false;
+    for (const auto &[texto, respuesta] : std::as_const(m_respuestas))
+        if (p.texto.contains(texto)) {
+            *r = respuesta;
+            return true;
+        }
+    return false;
 }
 
 void ServidorTdsPrueba::atender()
@@ -120,20 +196,132 @@ void ServidorTdsPrueba::atender()
         const int s = ::accept(m_escucha, nullptr, nullptr);
         if (s < 0)
             continue;
-        ++m_conexiones;
-        sesion(s);
-        ::close(s);
+        const int numero = ++m_conexiones;
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_sesiones.emplace_back([this, s, numero] {
+            sesion(s, numero);
+            ::close(s);
+        });
     }
 }
 
-void ServidorTdsPrueba::sesion(int s)
+ServidorTdsPrueba::Pedido ServidorTdsPrueba::pedidoDeLlamada(Sesion &ses, const Bytes &m, size_t desde)
 {
-    // Waits up to three seconds for bytes; false on timeout, close or the end of the test.
+    const Llamada llamada = LeerLlamada(m, desde);
+    Pedido p;
+    p.sesion = ses.numero;
+    p.tipo = Pedido::Tipo::Llamada;
+    p.procedimiento = llamada.procedimiento;
+    const QVariantList &v = llamada.valores;
+    switch (llamada.procedimiento) {
+    case kExecuteSql: // @stmt, @params, values
+        p.texto = ComoTexto(v.value(0));
+        p.declaraciones = ComoTexto(v.value(1));
+        p.valores = v.mid(2);
+        break;
+    case kPrepExec: // @handle OUTPUT, @params, @stmt, values
+    case kPrepare:
+        p.declaraciones = ComoTexto(v.value(1));
+        p.texto = ComoTexto(v.value(2));
+        p.valores = v.mid(3);
+        break;
+    case kExecute: // @handle, values
+    case kUnprepare: {
+        const auto hallada = ses.preparadas.find(int(v.value(0).toLongLong()));
+        if (hallada != ses.preparadas.end()) {
+            p.texto = hallada->second.texto;
+            p.declaraciones = hallada->second.declaraciones;
+            if (llamada.procedimiento == kUnprepare)
+                ses.preparadas.erase(hallada);
+        }
+        p.valores = v.mid(1);
+        break;
+    }
+    default:
+        p.texto = llamada.nombre;
+        p.valores = v;
+        break;
+    }
+    return p;
+}
+
+bool ServidorTdsPrueba::responderPedido(Sesion &ses, Pedido p, Bytes *fichas)
+{
+    const bool llamada = p.tipo == Pedido::Tipo::Llamada;
+    anotar(p);
+    Respuesta r;
+    bool retener = false, cortar = false;
+    if (!preparado(p, &r, &retener, &cortar)) {
+        if (cortar)
+            return false;
+        if (retener)
+            return true; // no answer: the attention that follows gets one
+        if (ses.fondo && p.procedimiento != kUnprepare)
+            r = ses.fondo(p);
+    }
+    const bool preparada = llamada && (p.procedimiento == kPrepExec || p.procedimiento == kPrepare);
+    const bool conFilas = !r.columnas.isEmpty() && r.error == 0 && p.procedimiento != kPrepare;
+    if (r.error != 0)
+        Error(*fichas, r.error, r.mensaje);
+    if (conFilas) {
+        Columnas(*fichas, r.columnas);
+        for (const QVariantList &fila : std::as_const(r.filas))
+            Fila(*fichas, r.columnas, fila);
+    }
+    const int estado = (r.error != 0 ? kConError : 0) | (conFilas || r.afectadas >= 0 ? kCuenta : 0);
+    const quint64 filas = conFilas ? quint64(r.filas.size()) : quint64(qMax(0L, r.afectadas));
+    if (!llamada) {
+        Fin(*fichas, 0xFD, estado, filas);
+        return true;
+    }
+    if (conFilas || r.afectadas >= 0 || r.error != 0)
+        Fin(*fichas, 0xFF, estado | kMas, filas);
+    EstadoDeRetorno(*fichas, r.error != 0 ? -6 : 0);
+    if (preparada && r.error == 0) {
+        const int manejo = ses.siguiente++;
+        ses.preparadas[manejo] = {p.texto, p.declaraciones};
+        ValorDeRetorno(*fichas, 0, manejo);
+    }
+    Fin(*fichas, 0xFE, r.error != 0 ? kConError : 0);
+    return true;
+}
+
+bool ServidorTdsPrueba::responderLogin(Sesion &ses, const Bytes &m, Bytes *fichas)
+{
+    // Host, user, password, application, server, (unused), library, language, database.
+    const DatosLogin login{CampoLogin(m, 1), CampoLogin(m, 2, true), CampoLogin(m, 8), CampoLogin(m, 4)};
+    FabricaFondo fabrica;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_ultimoLogin = login;
+        fabrica = m_fabrica;
+    }
+    m_login = true;
+    if (m_modo == Login::SinRespuesta)
+        return false;
+    if (m_modo == Login::Rechazado) {
+        for (const auto &[numero, texto] : m_errores)
+            Error(*fichas, numero, texto, 14);
+        Fin(*fichas, 0xFD, kConError);
+        return true;
+    }
+    LoginAceptado(*fichas, login.base.isEmpty() ? QStringLiteral("EMPRESA") : login.base);
+    if (fabrica)
+        ses.fondo = fabrica(login.base);
+    return true;
+}
+
+void ServidorTdsPrueba::sesion(int s, int numero)
+{
+    // Waits for bytes while the test lasts; false when the client closed the connection.
     const auto leer = [&](unsigned char *p, size_t n) {
         while (n > 0) {
             pollfd pf{s, POLLIN, 0};
-            if (m_fin || ::poll(&pf, 1, 3000) <= 0)
+            const int listo = ::poll(&pf, 1, 100);
+            if (m_fin)
                 return false;
+            if (listo <= 0)
+                continue;
             const ssize_t r = ::recv(s, p, n, 0);
             if (r <= 0)
                 return false;
@@ -142,6 +330,8 @@ void ServidorTdsPrueba::sesion(int s)
         }
         return true;
     };
+    Sesion ses;
+    ses.numero = numero;
     Bytes mensaje;
     unsigned char cabecera[8];
     while (leer(cabecera, 8)) {
@@ -149,14 +339,27 @@ void ServidorTdsPrueba::sesion(int s)
         Bytes resto(largo > 8 ? largo - 8 : 0);
         if (!resto.empty() && !leer(resto.data(), resto.size()))
             return;
+        const unsigned char tipo = cabecera[0];
+        if (tipo == kAtencion) {
+            // The client gave up waiting: whatever was held is dropped and the attention acknowledged.
+            Pedido p;
+            p.sesion = numero;
+            p.tipo = Pedido::Tipo::Atencion;
+            anotar(p);
+            mensaje.clear();
+            Bytes fin;
+            Fin(fin, 0xFD, kAtendida);
+            if (!Enviar(s, Paquetes(kRespuesta, fin)))
+                return;
+            continue;
+        }
         mensaje.insert(mensaje.end(), resto.begin(), resto.end());
         if (!(cabecera[1] & 0x01))
             continue; // the message goes on in the next packet
         const Bytes m = std::move(mensaje);
         mensaje.clear();
-        const unsigned char tipo = cabecera[0];
         Bytes fichas;
-        if (tipo == 0x12) {
+        if (tipo == kPrelogin) {
             m_prelogin = true;
             // VERSION and ENCRYPTION options; encryption 2: "not supported".
             const Bytes respuesta{0x04, 0x01, 0x00, 26,   0x00, 0x00, 0x01, 0x00, 0x00,
@@ -168,48 +371,27 @@ void ServidorTdsPrueba::sesion(int s)
         }
         // Batches and calls begin with their headers, whose total length comes first.
         const size_t cabeceras = m.size() >= 4 ? size_t(m[0]) | size_t(m[1]) << 8 | size_t(m[2]) << 16 : 0;
-        if (tipo == 0x10) {
-            m_login = true;
-            if (m_modo == Login::SinRespuesta)
+        if (tipo == kLogin) {
+            if (!responderLogin(ses, m, &fichas))
                 continue;
-            if (m_modo == Login::Rechazado) {
-                for (const auto &[numero, texto] : m_errores)
-                    Error(fichas, numero, texto);
-                Fin(fichas, 0xFD, 0x02);
-            } else {
-                // The database the login asked for, and the login acknowledged: TDS 7.4, a server named
-                // "Falso".
-                Bytes base{0x01};
-                Texto(base, QStringLiteral("EMPRESA"), 1);
-                base.push_back(0);
-                Token(fichas, 0xE3, base);
-                Bytes ack{0x01, 0x74, 0x00, 0x00, 0x04};
-                Texto(ack, QStringLiteral("Falso"), 1);
-                Entero(ack, 0x10, 4);
-                Token(fichas, 0xAD, ack);
-                Fin(fichas, 0xFD, 0);
-            }
-        } else if (tipo == 0x01 && cabeceras <= m.size()) {
-            QString texto;
+        } else if (tipo == kLote && cabeceras <= m.size()) {
+            Pedido p;
+            p.sesion = numero;
             for (size_t i = cabeceras; i + 1 < m.size(); i += 2)
-                texto += QChar(char16_t(m[i] | m[i + 1] << 8));
-            std::lock_guard<std::mutex> l(m_mutex);
-            m_lotes << texto;
-            Fin(fichas, 0xFD, 0x10);
-        } else if (tipo == 0x03 && cabeceras + 4 <= m.size()) {
-            // A procedure named by its number (0xFFFF and the number) or by its name.
-            const int nombre = m[cabeceras] | m[cabeceras + 1] << 8;
-            {
-                std::lock_guard<std::mutex> l(m_mutex);
-                m_procedimientos << (nombre == 0xFFFF ? (m[cabeceras + 2] | m[cabeceras + 3] << 8) : 0);
-            }
-            fichas.push_back(0x79); // return status 0
-            Entero(fichas, 0, 4);
-            Fin(fichas, 0xFE, 0);
+                p.texto += QChar(char16_t(m[i] | m[i + 1] << 8));
+            if (!responderPedido(ses, std::move(p), &fichas))
+                return;
+            if (fichas.empty())
+                continue; // held
+        } else if (tipo == kLlamada && cabeceras + 4 <= m.size()) {
+            if (!responderPedido(ses, pedidoDeLlamada(ses, m, cabeceras), &fichas))
+                return;
+            if (fichas.empty())
+                continue; // held
         } else {
             Fin(fichas, 0xFD, 0);
         }
-        if (!Enviar(s, Respuesta(fichas)))
+        if (!Enviar(s, Paquetes(kRespuesta, fichas)))
             return;
     }
 }

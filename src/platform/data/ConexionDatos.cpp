@@ -100,13 +100,65 @@ struct ConexionDatos::Datos final : EnlaceRecordset {
     // The query time-out FreeTDS's configuration file holds for this connection; -1 when FreeTDS does
     // not serve it.
     int segundosFreeTds = -1;
+    // Whether the connection's unit of work is open (ConexionDatos::m_unidadAbierta).
+    const bool *unidadAbierta = nullptr;
 
-    MotorDatos *motorAbierto() override { return motor.get(); }
+    MotorDatos *motorAbierto() override
+    {
+        // A recordset's write after a loss goes through a new connection; within a cut unit of work, or
+        // when none opens, through the lost one, whose failure says what happened.
+        FalloMotor fallo;
+        if (motor && motor->perdida() && !(unidadAbierta && *unidadAbierta))
+            reconectar(true, &fallo);
+        return motor.get();
+    }
     void limpiarErrores() override { ado.Errors.Clear(); }
     ErrorSistema registrar(const FalloMotor &f) override
     {
-        agregarError(f.numero, f.nativo, f.descripcion, f.estado);
-        return ErrorSistema(f.numero, f.descripcion, kOrigen, f.nativo);
+        const FalloMotor dicho = conUnidad(f);
+        agregarError(dicho.numero, dicho.nativo, dicho.descripcion, dicho.estado);
+        return ErrorSistema(dicho.numero, dicho.descripcion, kOrigen, dicho.nativo);
+    }
+
+    // A failure that lost the connection in the middle of the unit of work says that nothing of the
+    // unit was written (the server undoes it when its session goes).
+    FalloMotor conUnidad(FalloMotor f) const
+    {
+        if (f.estado == u"08S01" && unidadAbierta && *unidadAbierta &&
+            !f.descripcion.contains(UnidadCortada()))
+            f.descripcion += u' ' + UnidadCortada();
+        return f;
+    }
+
+    // Opens the engine the settings and `cadena` name (sets the text that may be shown); none, with
+    // *fallo in the operator's words, when it cannot.
+    std::unique_ptr<MotorDatos> abrirMotor(const QString &cadena, FalloMotor *fallo);
+
+    // After the connection was lost, a new one with the same settings, unless a unit of work was cut
+    // by the loss (its statements fail until it is closed: none of them may run outside it) or
+    // `permitida` is false (the unit's own closing statements: the server undid it already).
+    bool reconectar(bool permitida, FalloMotor *fallo)
+    {
+        if (!permitida || (unidadAbierta && *unidadAbierta)) {
+            *fallo = Fallo(kErrorConexion, UnidadCortada());
+            fallo->estado = QStringLiteral("08S01");
+            return false;
+        }
+        FalloMotor propio;
+        std::unique_ptr<MotorDatos> nuevo = abrirMotor(cadenaDada, &propio);
+        if (!nuevo) {
+            *fallo = Fallo(kErrorConexion,
+                           QStringLiteral("Se perdió la conexión con el servidor de la base de datos y no se "
+                                          "pudo volver a conectar: %1")
+                               .arg(propio.descripcion),
+                           propio.nativo);
+            fallo->estado = QStringLiteral("08S01");
+            return false;
+        }
+        // The lost engine's statements go with it; the new one gets the session's settings before its
+        // first statement.
+        motor = std::move(nuevo);
+        return true;
     }
 
     void agregarError(long numero, long nativo, const QString &descripcion, const QString &estado = {})
@@ -131,14 +183,17 @@ struct ConexionDatos::Datos final : EnlaceRecordset {
     }
 
     // The engine, with the connection's settings applied, for sending `sql`; none, with *fallo, when
-    // the connection is closed or still busy with another statement's rows.
-    MotorDatos *motorPara(const QString &sql, FalloMotor *fallo)
+    // the connection is closed, was lost and cannot be opened again (see reconectar), or is still busy
+    // with another statement's rows.
+    MotorDatos *motorPara(const QString &sql, FalloMotor *fallo, bool reconectable = true)
     {
         if (!motor) {
             *fallo =
                 Fallo(kObjetoCerrado, QStringLiteral("La conexión con la base de datos no está abierta."));
             return nullptr;
         }
+        if (motor->perdida() && !reconectar(reconectable, fallo))
+            return nullptr;
         if (!UnResultadoALaVez(*motor, sql, fallo))
             return nullptr;
         aplicarAjustes();
@@ -206,7 +261,7 @@ bool ConexionDatos::Datos::ejecutar(const QString &sql, long *filasAfectadas, co
         return terminar(false);
     }
     FalloMotor fallo;
-    MotorDatos *disponible = motorPara(sql, &fallo);
+    MotorDatos *disponible = motorPara(sql, &fallo, remitente != Remitente::Unidad);
     if (!disponible) {
         registrar(fallo);
         return terminar(false);
@@ -247,9 +302,44 @@ bool ConexionDatos::Datos::ejecutar(const QString &sql, long *filasAfectadas, co
     return terminar(true);
 }
 
+std::unique_ptr<MotorDatos> ConexionDatos::Datos::abrirMotor(const QString &cadena, FalloMotor *fallo)
+{
+    TextoConexion::Resultado t = TextoConexion::Armar(ajustes(), cadena);
+    if (!t.error.isEmpty()) {
+        *fallo = Fallo(kErrorConexion, t.error, t.destino == TextoConexion::Destino::Sqlite ? 4060 : 0);
+        return nullptr;
+    }
+    cadenaVisible = t.visible;
+    if (t.destino == TextoConexion::Destino::Sqlite)
+        return MotorSqlite::conectar(t.archivo, base, fallo);
+    const auto destino = t.destino == TextoConexion::Destino::Oracle       ? MotorOdbc::Servidor::Oracle
+                         : t.destino == TextoConexion::Destino::SqliteOdbc ? MotorOdbc::Servidor::Sqlite
+                                                                           : MotorOdbc::Servidor::SqlServer;
+    QString error;
+    if (!PrepararFreeTds(t.configuracionFreeTds, &error)) {
+        *fallo = Fallo(kErrorConexion, error);
+        return nullptr;
+    }
+    segundosFreeTds = t.configuracionFreeTds.isEmpty() ? -1 : ado.CommandTimeout;
+    std::unique_ptr<MotorDatos> m = MotorOdbc::conectar(t.texto, destino, ado.CommandTimeout, fallo);
+    t.texto.fill(u' ');
+    if (!m) {
+        // A connection text the caller wrote whole says its own encryption: the settings' choices do
+        // not apply to it.
+        fallo->descripcion =
+            t.destino == TextoConexion::Destino::SqlServer
+                ? TextoConexion::MensajeDeFalla(ajustes(), fallo->nativo, fallo->descripcion,
+                                                cadena.trimmed().isEmpty())
+                : QStringLiteral("No se puede conectar con la base de datos \"%1\" del servidor \"%2\": %3")
+                      .arg(base, servidor, fallo->descripcion);
+    }
+    return m;
+}
+
 ConexionDatos::ConexionDatos(const QString &nombreInstancia) : d(std::make_unique<Datos>())
 {
     d->instancia = nombreInstancia;
+    d->unidadAbierta = &m_unidadAbierta;
 }
 
 namespace
@@ -284,7 +374,8 @@ ConexionDatos::~ConexionDatos()
 
 bool ConexionDatos::Conectado() const
 {
-    return d->motor != nullptr;
+    // A lost connection is not open, although the next statement opens it again.
+    return d->motor != nullptr && !d->motor->perdida();
 }
 
 ConexionAdo &ConexionDatos::Conexion()
@@ -389,37 +480,8 @@ bool ConexionDatos::ConectarBase(bool pedirDatos, int modo, const QString &caden
         return false;
     };
 
-    TextoConexion::Resultado t = TextoConexion::Armar(d->ajustes(), cadena);
-    if (!t.error.isEmpty())
-        return fallar(Fallo(kErrorConexion, t.error, t.destino == TextoConexion::Destino::Sqlite ? 4060 : 0));
-    d->cadenaVisible = t.visible;
     FalloMotor fallo;
-    std::unique_ptr<MotorDatos> motor;
-    if (t.destino == TextoConexion::Destino::Sqlite) {
-        motor = MotorSqlite::conectar(t.archivo, d->base, &fallo);
-    } else {
-        const auto servidor = t.destino == TextoConexion::Destino::Oracle ? MotorOdbc::Servidor::Oracle
-                              : t.destino == TextoConexion::Destino::SqliteOdbc
-                                  ? MotorOdbc::Servidor::Sqlite
-                                  : MotorOdbc::Servidor::SqlServer;
-        QString error;
-        if (!PrepararFreeTds(t.configuracionFreeTds, &error))
-            return fallar(Fallo(kErrorConexion, error));
-        d->segundosFreeTds = t.configuracionFreeTds.isEmpty() ? -1 : d->ado.CommandTimeout;
-        motor = MotorOdbc::conectar(t.texto, servidor, d->ado.CommandTimeout, &fallo);
-        t.texto.fill(u' ');
-        if (!motor) {
-            // A connection text the caller wrote whole says its own encryption: the settings' choices
-            // do not apply to it.
-            fallo.descripcion =
-                t.destino == TextoConexion::Destino::SqlServer
-                    ? TextoConexion::MensajeDeFalla(d->ajustes(), fallo.nativo, fallo.descripcion,
-                                                    cadena.trimmed().isEmpty())
-                    : QStringLiteral(
-                          "No se puede conectar con la base de datos \"%1\" del servidor \"%2\": %3")
-                          .arg(d->base, d->servidor, fallo.descripcion);
-        }
-    }
+    std::unique_ptr<MotorDatos> motor = d->abrirMotor(cadena, &fallo);
     if (!motor)
         return fallar(fallo);
     d->motor = std::move(motor);
@@ -516,7 +578,8 @@ bool ConexionDatos::LeerFilas(const QString &sql, const QVariantList &parametros
     lector.Cerrar();
     lector.m_error.clear();
     d->ado.Errors.Clear();
-    const auto fallar = [&](const FalloMotor &f) {
+    const auto fallar = [&](const FalloMotor &dado) {
+        const FalloMotor f = d->conUnidad(dado);
         d->agregarError(f.numero, f.nativo, f.descripcion, f.estado);
         lector.m_error = f.descripcion;
         if (error)
@@ -569,6 +632,9 @@ bool ConexionDatos::LeerCatalogo(QVector<ColumnaCatalogo> &columnas, QString *er
     };
     if (!d->motor)
         return fallar(QStringLiteral("La conexión con la base de datos no está abierta."));
+    FalloMotor perdida;
+    if (d->motor->perdida() && !d->reconectar(true, &perdida))
+        return fallar(perdida.descripcion);
     // A server's driver without multiple active results refuses a second result on the connection.
     if (d->motor->resultadoPendiente())
         return fallar(QStringLiteral("La conexión tiene otra lectura abierta."));

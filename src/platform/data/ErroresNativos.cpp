@@ -106,28 +106,52 @@ Diagnostico DiagnosticoPrincipal(const QVector<Diagnostico> &registros)
     return registros.isEmpty() ? Diagnostico() : registros.first();
 }
 
-long NativoDeTexto(const QString &numeros)
-{
-    for (const QString &parte : numeros.split(u';', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const long n = parte.trimmed().toLong(&ok);
-        if (ok && n != 0)
-            return n;
-    }
-    return 0;
-}
-
 bool EsTiempoAgotado(long nativo, const QString &estado)
 {
     // 20003: FreeTDS's own number for a server that did not answer in time.
-    return nativo == 1222 || nativo == 20003 || estado == u"HYT00" || estado == u"HYT01";
+    return nativo == 1222 || nativo == 20003 || estado == u"HYT00" || estado == u"HYT01" ||
+           estado == u"S1T00";
 }
 
-QString DescripcionTiempoAgotado(int segundos, const QString &sql, const QString &mensaje)
+bool EsConexionPerdida(long nativo, const QString &estado)
+{
+    return nativo == 20004 || nativo == 20006 || nativo == 20017 || estado == u"08S01" ||
+           estado == u"08003" || estado == u"08007";
+}
+
+namespace
+{
+
+QString Instruccion(const QString &sql)
 {
     QString instruccion = sql.simplified();
     if (instruccion.size() > 200)
         instruccion = instruccion.left(200) + QStringLiteral("...");
+    return instruccion;
+}
+
+} // namespace
+
+QString DescripcionConexionPerdida(const QString &sql, const QString &mensaje)
+{
+    return QStringLiteral(
+               "Se perdió la conexión con el servidor de la base de datos (se cortó la red o la VPN, "
+               "o se reinició el servidor) y la instrucción no se completó. El programa vuelve a "
+               "conectarse en la próxima operación; si no lo consigue, revise la red y que el "
+               "servidor esté en marcha. Instrucción: %1 (%2)")
+        .arg(Instruccion(sql), mensaje.trimmed());
+}
+
+QString UnidadCortada()
+{
+    return QStringLiteral(
+        "La conexión se perdió en medio de una operación que se graba entera: la operación se "
+        "deshizo y nada de ella quedó grabado. Vuelva a hacerla.");
+}
+
+QString DescripcionTiempoAgotado(int segundos, const QString &sql, const QString &mensaje)
+{
+    const QString instruccion = Instruccion(sql);
     const QString espera = segundos == 1  ? QStringLiteral("1 segundo")
                            : segundos > 0 ? QStringLiteral("%1 segundos").arg(segundos)
                                           : QStringLiteral("el tiempo que admite el servidor");

@@ -32,16 +32,23 @@ struct Diagnostico {
 // 2627; else the first error (a driver's own, as FreeTDS's HYT00 time-out, carries no number); else
 // the first record with a number; else the first. Empty when there is none.
 Diagnostico DiagnosticoPrincipal(const QVector<Diagnostico> &registros);
-// The same from Qt's text of the numbers, which is the last record's number alone ("3621") in some Qt
-// versions and every record's number joined by ";" ("2627;3621") in others: its first number.
-long NativoDeTexto(const QString &numeros);
-
 // The statement waited longer than the command's time-out: the driver cancelled it (SQLSTATE HYT00 or
-// HYT01), or the server gave up waiting for a lock (1222).
+// HYT01 under ODBC 3, S1T00 under ODBC 2), or the server gave up waiting for a lock (1222).
 bool EsTiempoAgotado(long nativo, const QString &estado);
 // What the operator reads then: how long it waited, for what, and what to do; `mensaje` is the
 // driver's.
 QString DescripcionTiempoAgotado(int segundos, const QString &sql, const QString &mensaje);
+
+// The connection to the server is gone: a communication link failure (SQLSTATE 08S01, or 08003 and
+// 08007 of a connection that no longer exists) or FreeTDS's own read failed (20004), write failed
+// (20006) or unexpected end of the server's answer (20017).
+bool EsConexionPerdida(long nativo, const QString &estado);
+// What the operator reads then: the statement did not complete, the program connects again for the
+// next one; `mensaje` is the driver's.
+QString DescripcionConexionPerdida(const QString &sql, const QString &mensaje);
+// What is added when the loss cut a unit of work, and what a statement of that unit reads afterwards:
+// none of it was written.
+QString UnidadCortada();
 
 // SQL Server's number for an SQLite extended code and its message.
 long NativoSqlServer(int extendido, const QString &mensaje);

@@ -68,6 +68,11 @@ std::unique_ptr<MotorDatos> MotorDatos::gemelo()
     return nullptr;
 }
 
+bool MotorDatos::perdida() const
+{
+    return false;
+}
+
 const CursorMotor *MotorDatos::resultadoPendiente() const
 {
     for (const CursorMotor *c : m_cursores->abiertos)

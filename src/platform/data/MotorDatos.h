@@ -139,6 +139,9 @@ public:
     // A second engine on the same database that needs no new login, or none when this target must
     // open a connection of its own for it (see ConexionDatos::ConexionLectura).
     virtual std::unique_ptr<MotorDatos> gemelo();
+    // The connection to the server was lost (the network, a VPN or the server cut it): nothing more goes
+    // through it. An embedded file never loses it.
+    virtual bool perdida() const;
     // The statement of this connection whose rows are still pending, or none.
     const CursorMotor *resultadoPendiente() const;
 

@@ -2,22 +2,13 @@
 
 #include "ErroresNativos.h"
 #include "FilasRecordset.h"
+#include "LecturaOdbc.h"
 #include "SqlDialect.h"
 #include "SqliteFunctions.h"
 #include "TextosSqlite.h"
+#include "ValoresOdbc.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlIndex>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlResult>
-#include <atomic>
-#include <iterator>
 
 // After Qt's headers: the ODBC headers define names of their own (BOOL, CHAR...).
 #include <sql.h>
@@ -29,217 +20,7 @@ using ReglasSqlServer::Remitente;
 namespace
 {
 
-// The ODBC statement behind a query, once prepared or run; null before.
-SQLHSTMT ManejoDe(const QSqlQuery &q)
-{
-    const QSqlResult *r = q.result();
-    if (!r)
-        return nullptr;
-    const QVariant h = r->handle();
-    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(SQLHSTMT)))
-        return nullptr;
-    return *static_cast<const SQLHSTMT *>(h.constData());
-}
-
-// Every diagnostic record of the statement, in the driver's order. Qt keeps only one number of them
-// (the last on some versions, a ";"-joined list on others), so the records are read here.
-QVector<Diagnostico> Diagnosticos(SQLHSTMT h)
-{
-    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC's wide characters are UTF-16");
-    QVector<Diagnostico> registros;
-    if (!h)
-        return registros;
-    for (SQLSMALLINT i = 1;; ++i) {
-        SQLWCHAR estado[SQL_SQLSTATE_SIZE + 1] = {};
-        SQLWCHAR mensaje[2048] = {};
-        SQLINTEGER nativo = 0;
-        SQLSMALLINT largo = 0;
-        const SQLRETURN rc = SQLGetDiagRecW(SQL_HANDLE_STMT, h, i, estado, &nativo, mensaje,
-                                            SQLSMALLINT(std::size(mensaje)), &largo);
-        if (!SQL_SUCCEEDED(rc))
-            break;
-        const qsizetype n = qMin(qsizetype(qMax<SQLSMALLINT>(largo, 0)), qsizetype(std::size(mensaje)) - 1);
-        registros.append({QString::fromUtf16(reinterpret_cast<const char16_t *>(estado), SQL_SQLSTATE_SIZE),
-                          long(nativo), QString::fromUtf16(reinterpret_cast<const char16_t *>(mensaje), n)});
-    }
-    return registros;
-}
-
-// The command time-out of the moment on one statement, in place of the one the connection opened with
-// (0: no limit).
-void TiempoDeEspera(SQLHSTMT h, int segundos)
-{
-    if (h)
-        SQLSetStmtAttr(h, SQL_ATTR_QUERY_TIMEOUT,
-                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(segundos)), SQL_IS_UINTEGER);
-}
-
-// A value as the driver must receive it. Qt binds a NULL without type as binary, which SQL Server
-// does not convert into a date, a number or a text: it goes as a NULL text, which converts to all of
-// those. Recordset fields come typed already (NuloDe).
-QVariant ParaVincular(const QVariant &v)
-{
-    return v.isValid() ? v : NuloDe(Clase::Texto);
-}
-
-class CursorOdbc final : public CursorMotor
-{
-public:
-    CursorOdbc(std::unique_ptr<QSqlQuery> q, bool sqlite, int segundos, const QString &sql,
-               std::shared_ptr<RegistroCursores> registro)
-        : CursorMotor(std::move(registro)), m_q(std::move(q)), m_sqlite(sqlite), m_segundos(segundos),
-          m_sql(sql)
-    {
-        const QSqlRecord rec = m_q->record();
-        m_columnas.resize(rec.count());
-        m_fila.resize(rec.count());
-        for (int c = 0; c < rec.count(); ++c) {
-            const QSqlField f = rec.field(c);
-            ColumnaMotor &col = m_columnas[c];
-            // Qt reads a BIT as a whole number; the program reads it as true or false.
-            const TipoDeclarado t = f.typeID() == SQL_BIT
-                                        ? TipoDeclarado{TipoCampo::Boolean, 2, Clase::Logico}
-                                        : TipoDeQt(f.metaType());
-            col.info.Name = f.name();
-            col.info.Type = t.tipo;
-            col.info.DefinedSize = f.length() > 0 ? f.length() : 0;
-            col.clase = t.clase;
-            if (m_sqlite) {
-                // The SQLite driver describes SQLite's declared types poorly: a MONEY or IMAGE column as
-                // text, an expression by its first row's value (a sum whose first row is 0 would read
-                // 2366523.25 as 2366523 further down). Those values are read as SQLite keeps them and
-                // typed by the declaration, each expression by its own value, as the embedded engine
-                // reads them.
-                const TipoDeclarado declarado = DeclaradoEnSqlite(c);
-                if (declarado.clase == Clase::Auto || declarado.clase != t.clase) {
-                    m_porSuTexto.append(c);
-                    col.info.Type = declarado.tipo;
-                    col.info.DefinedSize = declarado.largo;
-                    col.clase = declarado.clase;
-                }
-            }
-        }
-    }
-    ~CursorOdbc() override { soltar(); }
-
-    bool siguiente(FalloMotor *fallo) override
-    {
-        if (!m_q)
-            return false;
-        if (m_q->next()) {
-            for (const int c : std::as_const(m_porSuTexto))
-                m_fila[c] = ValorPorSuTexto(c);
-            for (int c = 0; c < m_fila.size(); ++c) {
-                if (m_porSuTexto.contains(c))
-                    continue;
-                QVariant v = m_q->value(c);
-                if (v.isNull()) {
-                    v = QVariant();
-                } else if (m_columnas[c].clase == Clase::Logico) {
-                    v = QVariant(v.toLongLong() != 0);
-                } else if (v.metaType().id() == QMetaType::QDateTime &&
-                           v.toDateTime().time() == QTime(0, 0)) {
-                    // A day without time reads as a date on every target.
-                    v = QVariant(v.toDateTime().date());
-                }
-                m_fila[c] = std::move(v);
-            }
-            return true;
-        }
-        if (m_q->lastError().isValid() && fallo)
-            *fallo =
-                MotorOdbc::fallo(m_q->lastError(), Diagnosticos(ManejoDe(*m_q)), m_sqlite, m_segundos, m_sql);
-        soltar();
-        return false;
-    }
-
-    TipoCelda tipo(int c) const override
-    {
-        const QVariant &v = m_fila[c];
-        return !v.isValid() || v.isNull() ? TipoCelda::Nulo : TipoCelda::Variante;
-    }
-    qint64 entero(int c) const override { return m_fila[c].toLongLong(); }
-    double real(int c) const override { return m_fila[c].toDouble(); }
-    QByteArrayView bytes(int) const override { return QByteArrayView(); }
-    QVariant variante(int c) const override { return m_fila[c]; }
-
-    void soltar() override
-    {
-        if (m_q)
-            m_q->finish();
-        m_q.reset();
-    }
-    bool pendiente() const override { return m_q != nullptr; }
-
-private:
-    // A text attribute of a column as the driver describes it.
-    QString Atributo(int c, SQLUSMALLINT atributo) const
-    {
-        SQLWCHAR texto[256] = {};
-        SQLSMALLINT largo = 0;
-        if (!SQL_SUCCEEDED(SQLColAttributeW(ManejoDe(*m_q), SQLUSMALLINT(c + 1), atributo, texto,
-                                            SQLSMALLINT(sizeof texto), &largo, nullptr)))
-            return QString();
-        return QString::fromUtf16(reinterpret_cast<const char16_t *>(texto),
-                                  qMin(qsizetype(largo) / qsizetype(sizeof(SQLWCHAR)), qsizetype(255)));
-    }
-
-    // The type the column was declared with in SQLite; none (class Auto) for an expression, which comes
-    // from no table.
-    TipoDeclarado DeclaradoEnSqlite(int c) const
-    {
-        if (Atributo(c, SQL_DESC_BASE_TABLE_NAME).isEmpty())
-            return TipoDeclarado();
-        return TipoDeDeclaracion(Atributo(c, SQL_DESC_TYPE_NAME).toUtf8());
-    }
-
-    // The value of the current row as SQLite keeps it: bytes for a binary column, else SQLite's text
-    // of a whole number, a decimal number or a text, typed by the column's class.
-    QVariant ValorPorSuTexto(int c) const
-    {
-        const Clase clase = m_columnas[c].clase;
-        const bool binario = clase == Clase::Binario;
-        QByteArray datos;
-        char parte[4096];
-        for (;;) {
-            SQLLEN largo = 0;
-            const SQLRETURN rc = SQLGetData(ManejoDe(*m_q), SQLUSMALLINT(c + 1),
-                                            binario ? SQL_C_BINARY : SQL_C_CHAR, parte, sizeof parte, &largo);
-            if (!SQL_SUCCEEDED(rc))
-                break;
-            if (largo == SQL_NULL_DATA)
-                return QVariant();
-            // A text part ends with its terminating zero, which is not data.
-            const qsizetype cabe = qsizetype(sizeof parte) - (binario ? 0 : 1);
-            datos.append(parte, largo == SQL_NO_TOTAL || largo > cabe ? cabe : qsizetype(largo));
-            if (rc == SQL_SUCCESS)
-                break;
-        }
-        if (binario)
-            return QVariant(datos);
-        static const QRegularExpression entero(QStringLiteral("^-?(0|[1-9][0-9]*)$"));
-        static const QRegularExpression real(QStringLiteral("^-?(0|[1-9][0-9]*)\\.[0-9]+(e[+-][0-9]+)?$"));
-        const QString texto = QString::fromUtf8(datos);
-        bool ok = false;
-        if (entero.match(texto).hasMatch()) {
-            const qlonglong n = texto.toLongLong(&ok);
-            if (ok)
-                return ValorEntero(n, clase);
-        } else if (real.match(texto).hasMatch()) {
-            const double d = texto.toDouble(&ok);
-            if (ok)
-                return ValorReal(d, clase);
-        }
-        return ValorTexto(datos.constData(), datos.size(), clase);
-    }
-
-    std::unique_ptr<QSqlQuery> m_q;
-    bool m_sqlite;
-    QVector<int> m_porSuTexto; // columns of the SQLite driver read as SQLite keeps them
-    int m_segundos;
-    QString m_sql;
-    QVector<QVariant> m_fila;
-};
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC's wide characters are UTF-16");
 
 FalloMotor FalloPropio(long numero, const QString &descripcion)
 {
@@ -247,6 +28,24 @@ FalloMotor FalloPropio(long numero, const QString &descripcion)
     f.numero = numero;
     f.descripcion = descripcion;
     return f;
+}
+
+SQLWCHAR *Ancho(QString &texto)
+{
+    return reinterpret_cast<SQLWCHAR *>(texto.data());
+}
+
+// The statement attributes every statement carries: forward only and read-only (anything else makes
+// FreeTDS run it as a server cursor, inside a procedure call of its own, where a BEGIN TRANSACTION is
+// refused and a SET does not outlive the call), and the command time-out of the moment (0: no limit).
+void Atributos(SQLHSTMT h, int segundos)
+{
+    SQLSetStmtAttr(h, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CURSOR_FORWARD_ONLY)),
+                   SQL_IS_UINTEGER);
+    SQLSetStmtAttr(h, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CONCUR_READ_ONLY)),
+                   SQL_IS_UINTEGER);
+    SQLSetStmtAttr(h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(segundos)),
+                   SQL_IS_UINTEGER);
 }
 
 // The table a single-table statement reads: the name after the first FROM outside parentheses.
@@ -282,58 +81,86 @@ QString TablaDeSelect(const QString &sql)
 std::unique_ptr<MotorDatos> MotorOdbc::conectar(const QString &textoOdbc, Servidor servidor,
                                                 int segundosLogin, FalloMotor *fallo)
 {
-    static std::atomic<int> serie{0};
-    const QString nombre = QStringLiteral("ConexionDatos_odbc_%1").arg(++serie);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombre);
-        db.setDatabaseName(textoOdbc);
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(qMax(1, segundosLogin)));
-        if (!db.open()) {
-            const QSqlError err = db.lastError();
-            *fallo =
-                FalloPropio(kErrorConexion, err.databaseText().isEmpty() ? err.text() : err.databaseText());
-            fallo->nativo = NativoDeTexto(err.nativeErrorCode());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(nombre);
-            return nullptr;
-        }
-        // The text held the password: the driver has it now, Qt's copy goes.
-        db.setDatabaseName(QString());
+    const auto fallar = [&](const QVector<Diagnostico> &registros) -> std::unique_ptr<MotorDatos> {
+        // Every record's text: the cause may be told by any of them (the login refused, then the
+        // connection that failed with it).
+        QStringList textos;
+        for (const Diagnostico &r : registros)
+            if (!r.mensaje.trimmed().isEmpty() && !textos.contains(r.mensaje.trimmed()))
+                textos << r.mensaje.trimmed();
+        Diagnostico d = DiagnosticoPrincipal(registros);
+        // FreeTDS gives the number that tells the cause in a notice after its generic error ("Unable to
+        // connect to data source", then 20002 "Adaptive Server connection failed").
+        for (const Diagnostico &r : registros)
+            if (d.nativo == 0 && r.nativo != 0)
+                d.nativo = r.nativo;
+        *fallo = FalloPropio(
+            kErrorConexion,
+            textos.isEmpty()
+                ? QStringLiteral("El administrador de controladores ODBC no pudo abrir la conexión.")
+                : textos.join(u' '));
+        fallo->nativo = d.nativo;
+        fallo->estado = d.estado;
+        return nullptr;
+    };
+    Odbc::Manejo entorno = Odbc::NuevoEntorno();
+    Odbc::Manejo conexion = Odbc::NuevaConexion(entorno.get());
+    if (!conexion)
+        return fallar(Odbc::Diagnosticos(Odbc::Clase::Entorno, entorno.get()));
+    SQLSetConnectAttr(conexion.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(qMax(1, segundosLogin))),
+                      SQL_IS_UINTEGER);
+    // The text goes whole and as it is: the driver manager reads its attributes, nothing else.
+    QString texto = textoOdbc;
+    const SQLRETURN rc = SQLDriverConnectW(conexion.get(), nullptr, Ancho(texto), SQL_NTS, nullptr, 0,
+                                           nullptr, SQL_DRIVER_NOPROMPT);
+    // It held the password: the copy goes.
+    texto.fill(u' ');
+    if (!SQL_SUCCEEDED(rc)) {
+        const QVector<Diagnostico> registros = Odbc::Diagnosticos(Odbc::Clase::Conexion, conexion.get());
+        // Without a connection there is nothing to disconnect.
+        SQLFreeHandle(SQL_HANDLE_DBC, conexion.release());
+        return fallar(registros);
     }
-    return std::unique_ptr<MotorDatos>(new MotorOdbc(nombre, servidor));
+    return std::unique_ptr<MotorDatos>(new MotorOdbc(std::move(entorno), std::move(conexion), servidor));
 }
 
-MotorOdbc::MotorOdbc(const QString &nombreQt, Servidor servidor) : m_nombreQt(nombreQt), m_servidor(servidor)
+MotorOdbc::MotorOdbc(Odbc::Manejo entorno, Odbc::Manejo conexion, Servidor servidor)
+    : m_entorno(std::move(entorno)), m_conexion(std::move(conexion)), m_servidor(servidor)
 {
 }
 
 MotorOdbc::~MotorOdbc()
 {
+    // Statements still open go before their connection.
     m_cursores->soltarTodos();
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_nombreQt, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_nombreQt);
 }
 
-FalloMotor MotorOdbc::fallo(const QSqlError &err, const QVector<Diagnostico> &registros, bool sqlite,
-                            int segundos, const QString &sql)
+FalloMotor MotorOdbc::fallo(const QVector<Diagnostico> &registros, bool sqlite, int segundos,
+                            const QString &sql)
 {
     const Diagnostico principal = DiagnosticoPrincipal(registros);
     QString msg = principal.mensaje;
     if (msg.isEmpty())
-        msg = err.databaseText().isEmpty() ? err.text() : err.databaseText();
+        msg = QStringLiteral("El controlador ODBC no pudo ejecutar la instrucción.");
     FalloMotor f;
     f.estado = principal.estado;
-    f.nativo = registros.isEmpty() ? NativoDeTexto(err.nativeErrorCode()) : principal.nativo;
+    f.nativo = principal.nativo;
     if (sqlite)
         f.nativo = NativoSqlServer(int(f.nativo), msg);
-    // The driver's time-out may come beside other records (the cancel's own notice).
-    bool agotado = EsTiempoAgotado(f.nativo, f.estado);
-    for (const Diagnostico &r : registros)
+    // The driver's time-out or the loss of the connection may come beside other records (the cancel's
+    // own notice): a lost connection first, as nothing more goes through it.
+    bool agotado = EsTiempoAgotado(f.nativo, f.estado), perdida = false;
+    for (const Diagnostico &r : registros) {
         agotado = agotado || EsTiempoAgotado(r.nativo, r.estado);
+        perdida = perdida || EsConexionPerdida(r.nativo, r.estado);
+    }
+    if (perdida) {
+        f.numero = kErrorConexion;
+        f.estado = QStringLiteral("08S01");
+        f.descripcion = DescripcionConexionPerdida(sql, msg);
+        return f;
+    }
     if (agotado) {
         f.numero = kTiempoAgotado;
         f.descripcion = DescripcionTiempoAgotado(segundos, sql, msg);
@@ -344,9 +171,28 @@ FalloMotor MotorOdbc::fallo(const QSqlError &err, const QVector<Diagnostico> &re
     return f;
 }
 
-FalloMotor MotorOdbc::falloDe(const QSqlQuery &q, const QString &sql) const
+FalloMotor MotorOdbc::falloDe(const QVector<Diagnostico> &registros, const QString &sql) const
 {
-    return fallo(q.lastError(), Diagnosticos(ManejoDe(q)), m_servidor == Servidor::Sqlite, m_segundos, sql);
+    FalloMotor f = fallo(registros, m_servidor == Servidor::Sqlite, m_segundos, sql);
+    if (f.estado == u"08S01")
+        m_perdida = true;
+    return f;
+}
+
+bool MotorOdbc::perdida() const
+{
+    if (m_perdida)
+        return true;
+    // What the driver learnt meanwhile (a read that failed on a cursor), asked without a round trip; a
+    // driver that cannot tell is not asked again.
+    if (!m_preguntaPerdida)
+        return false;
+    SQLUINTEGER muerta = SQL_CD_FALSE;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(m_conexion.get(), SQL_ATTR_CONNECTION_DEAD, &muerta, 0, nullptr)))
+        m_preguntaPerdida = false;
+    else if (muerta == SQL_CD_TRUE)
+        m_perdida = true;
+    return m_perdida;
 }
 
 std::optional<QString> MotorOdbc::paraMotor(const QString &sql, Remitente remitente, FalloMotor *fallo) const
@@ -414,7 +260,7 @@ void MotorOdbc::ajustar(int segundos, int aislamiento)
         FalloMotor fallo;
         long filas = 0;
         const std::optional<QString> texto = paraMotor(sql, Remitente::Programa, &fallo);
-        ok = texto && directo(*texto, &filas, &fallo) && ok;
+        ok = texto && correrEntera(*texto, {}, &filas, &fallo) && ok;
     }
     // A setting that did not reach the server is sent again before the next statement.
     if (ok) {
@@ -423,89 +269,80 @@ void MotorOdbc::ajustar(int segundos, int aislamiento)
     }
 }
 
-bool MotorOdbc::correr(QSqlQuery &q, const QString &sql, const QVariantList &valores, FalloMotor *fallo) const
+Odbc::Manejo MotorOdbc::correr(const QString &sql, const QVariantList &valores,
+                               std::unique_ptr<ValoresOdbc::Vinculos> *vinculos, FalloMotor *fallo)
 {
-    // Forward only (and read-only, the driver's default): anything else makes FreeTDS run the statement
-    // as a server cursor, inside a procedure call of its own. Prepared whatever its parameters, so that
-    // its handle exists before it runs and carries the command time-out of the moment; Qt's direct run
-    // makes its handle as it runs.
-    q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        TiempoDeEspera(ManejoDe(q), m_segundos);
-        for (const QVariant &v : valores)
-            q.addBindValue(ParaVincular(v));
-        ok = q.exec();
+    Odbc::Manejo h = Odbc::NuevaSentencia(m_conexion.get());
+    if (!h) {
+        *fallo = falloDe(Odbc::Diagnosticos(Odbc::Clase::Conexion, m_conexion.get()), sql);
+        return h;
     }
-    if (!ok)
-        *fallo = falloDe(q, sql);
-    return ok;
+    Atributos(h.get(), m_segundos);
+    auto propios = std::make_unique<ValoresOdbc::Vinculos>();
+    QString error;
+    if (!valores.isEmpty() && !propios->vincular(h.get(), valores, &error)) {
+        *fallo = FalloPropio(kErrorProveedor, error);
+        return Odbc::Manejo(nullptr, {Odbc::Clase::Sentencia});
+    }
+    QString texto = sql; // the driver takes a writable buffer
+    const SQLRETURN rc = SQLExecDirectW(h.get(), Ancho(texto), SQLINTEGER(texto.size()));
+    // No data: a write that changed no row.
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        *fallo = falloDe(Odbc::Diagnosticos(Odbc::Clase::Sentencia, h.get()), sql);
+        return Odbc::Manejo(nullptr, {Odbc::Clase::Sentencia});
+    }
+    *vinculos = std::move(propios);
+    return h;
 }
 
-bool MotorOdbc::directo(const QString &sql, long *filas, FalloMotor *fallo) const
+bool MotorOdbc::correrEntera(const QString &sql, const QVariantList &valores, long *filas, FalloMotor *fallo)
 {
-    const auto fallar = [&](SQLHSTMT h) {
-        QVector<Diagnostico> registros = Diagnosticos(h);
-        if (registros.isEmpty())
-            registros.append(
-                {QString(), 0, QStringLiteral("El controlador ODBC no pudo ejecutar la instrucción.")});
-        *fallo = MotorOdbc::fallo(QSqlError(), registros, m_servidor == Servidor::Sqlite, m_segundos, sql);
+    std::unique_ptr<ValoresOdbc::Vinculos> vinculos;
+    const Odbc::Manejo h = correr(sql, valores, &vinculos, fallo);
+    if (!h)
         return false;
-    };
-    const QVariant conexion = QSqlDatabase::database(m_nombreQt, false).driver()->handle();
-    if (!conexion.isValid() || conexion.metaType().sizeOf() != int(sizeof(SQLHDBC)))
-        return fallar(nullptr);
-    SQLHSTMT h = nullptr;
-    if (!SQL_SUCCEEDED(
-            SQLAllocHandle(SQL_HANDLE_STMT, *static_cast<const SQLHDBC *>(conexion.constData()), &h)))
-        return fallar(nullptr);
-    const std::unique_ptr<void, void (*)(void *)> liberar(h,
-                                                          [](void *p) { SQLFreeHandle(SQL_HANDLE_STMT, p); });
-    SQLSetStmtAttr(h, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CURSOR_FORWARD_ONLY)),
-                   SQL_IS_UINTEGER);
-    SQLSetStmtAttr(h, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CONCUR_READ_ONLY)),
-                   SQL_IS_UINTEGER);
-    TiempoDeEspera(h, m_segundos);
-    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC's wide characters are UTF-16");
-    QString texto = sql; // the driver takes a writable buffer
-    SQLRETURN rc = SQLExecDirectW(h, reinterpret_cast<SQLWCHAR *>(texto.data()), SQLINTEGER(texto.size()));
-    // Every result of the batch is read: a statement after the first may be the one that fails, and
-    // the connection is free for the next statement only once they are all read.
-    while (rc != SQL_NO_DATA) {
-        if (!SQL_SUCCEEDED(rc))
-            return fallar(h);
+    // Every result is read: a statement after the first may be the one that fails, and the connection
+    // is free for the next statement only once they are all read.
+    for (;;) {
         SQLLEN n = 0;
-        if (SQL_SUCCEEDED(SQLRowCount(h, &n)) && n > 0)
+        if (SQL_SUCCEEDED(SQLRowCount(h.get(), &n)) && n > 0)
             *filas += long(n);
-        rc = SQLMoreResults(h);
+        const SQLRETURN rc = SQLMoreResults(h.get());
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (!SQL_SUCCEEDED(rc)) {
+            *fallo = falloDe(Odbc::Diagnosticos(Odbc::Clase::Sentencia, h.get()), sql);
+            return false;
+        }
     }
-    return true;
+}
+
+std::unique_ptr<CursorMotor>
+MotorOdbc::cursorDe(Odbc::Manejo h, std::unique_ptr<ValoresOdbc::Vinculos> vinculos, const QString &sql)
+{
+    // A result without columns before the rows (a count) is passed over.
+    SQLSMALLINT columnas = 0;
+    while (SQL_SUCCEEDED(SQLNumResultCols(h.get(), &columnas)) && columnas == 0 &&
+           SQL_SUCCEEDED(SQLMoreResults(h.get()))) {
+    }
+    auto fallar = [this, sql](const QVector<Diagnostico> &registros) { return falloDe(registros, sql); };
+    return std::make_unique<CursorOdbc>(std::move(h), std::move(vinculos), m_servidor == Servidor::Sqlite,
+                                        std::move(fallar), m_cursores);
 }
 
 std::unique_ptr<CursorMotor> MotorOdbc::abrir(const QString &sql, const QVariantList &parametros,
                                               FalloMotor *fallo)
 {
-    auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_nombreQt, false));
-    q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble); // MONEY and DECIMAL as amounts
-    if (!correr(*q, sql, parametros, fallo))
+    std::unique_ptr<ValoresOdbc::Vinculos> vinculos;
+    Odbc::Manejo h = correr(sql, parametros, &vinculos, fallo);
+    if (!h)
         return nullptr;
-    return std::make_unique<CursorOdbc>(std::move(q), m_servidor == Servidor::Sqlite, m_segundos, sql,
-                                        m_cursores);
+    return cursorDe(std::move(h), std::move(vinculos), sql);
 }
 
 bool MotorOdbc::ejecutar(const QString &sql, const QVariantList &parametros, long *filas, FalloMotor *fallo)
 {
-    // Without values, as one plain batch of the session: what it sets (SET options, a transaction,
-    // temporary tables) outlives it, which a prepared call's would not.
-    if (parametros.isEmpty())
-        return directo(sql, filas, fallo);
-    QSqlQuery q(QSqlDatabase::database(m_nombreQt, false));
-    if (!correr(q, sql, parametros, fallo))
-        return false;
-    if (q.numRowsAffected() > 0)
-        *filas += q.numRowsAffected();
-    q.finish();
-    return true;
+    return correrEntera(sql, parametros, filas, fallo);
 }
 
 QStringList MotorOdbc::claveDe(const QString &tabla)
@@ -533,37 +370,56 @@ QStringList MotorOdbc::claveDe(const QString &tabla)
         break;
     }
     QStringList clave;
-    if (sql.isEmpty()) {
-        // Oracle: the driver's own catalogue call.
-        const QSqlIndex pk = QSqlDatabase::database(m_nombreQt, false).primaryIndex(NombreDeTabla(tabla));
-        for (int i = 0; i < pk.count(); ++i)
-            clave << pk.fieldName(i);
-    } else {
+    if (sql.isEmpty())
+        clave = catalogoDelDriver(NombreDeTabla(tabla), true);
+    else
         clave = nombresDeUnEsquema(sql, llave);
-    }
     m_claves.insert(llave, clave);
     return clave;
 }
 
-QStringList MotorOdbc::nombresDeUnEsquema(const QString &sql, const QString &tabla) const
+QStringList MotorOdbc::nombresDeUnEsquema(std::unique_ptr<CursorMotor> cursor, int columna)
 {
     // A name may stand in more than one schema: the first schema's rows only.
-    QSqlQuery q(QSqlDatabase::database(m_nombreQt, false));
-    FalloMotor fallo;
     QStringList nombres;
-    if (!correr(q, sql, {tabla}, &fallo))
+    if (!cursor)
         return nombres;
     QString esquema;
-    while (q.next()) {
-        const QString s = q.value(0).toString();
+    FalloMotor fallo;
+    while (cursor->siguiente(&fallo)) {
+        const QString s = cursor->variante(columna - 1).toString();
         if (nombres.isEmpty())
             esquema = s;
         else if (s != esquema)
             break;
-        nombres << q.value(1).toString();
+        nombres << cursor->variante(columna).toString();
     }
-    q.finish();
     return nombres;
+}
+
+QStringList MotorOdbc::nombresDeUnEsquema(const QString &sql, const QString &tabla)
+{
+    FalloMotor fallo;
+    return nombresDeUnEsquema(abrir(sql, {tabla}, &fallo), 1);
+}
+
+QStringList MotorOdbc::catalogoDelDriver(const QString &tabla, bool clave)
+{
+    Odbc::Manejo h = Odbc::NuevaSentencia(m_conexion.get());
+    if (!h)
+        return QStringList();
+    Atributos(h.get(), m_segundos);
+    QString nombre = tabla;
+    // Both calls give the schema second and the column's name fourth.
+    const SQLRETURN rc =
+        clave ? SQLPrimaryKeysW(h.get(), nullptr, 0, nullptr, 0, Ancho(nombre), SQLSMALLINT(nombre.size()))
+              : SQLColumnsW(h.get(), nullptr, 0, nullptr, 0, Ancho(nombre), SQLSMALLINT(nombre.size()),
+                            nullptr, 0);
+    if (!SQL_SUCCEEDED(rc)) {
+        falloDe(Odbc::Diagnosticos(Odbc::Clase::Sentencia, h.get()), tabla);
+        return QStringList();
+    }
+    return nombresDeUnEsquema(cursorDe(std::move(h), nullptr, tabla), 3);
 }
 
 bool MotorOdbc::condicionClave(const FilasRecordset &filas, int fila, const QString &tabla,
@@ -644,10 +500,10 @@ bool MotorOdbc::actualizar(FilasRecordset &filas, int fila, const QVector<Cambio
     const std::optional<QString> sentencia = paraMotor(texto, Remitente::Programa, fallo);
     if (!sentencia)
         return false;
-    QSqlQuery q(QSqlDatabase::database(m_nombreQt, false));
-    if (!correr(q, *sentencia, valores, fallo))
+    long cambiadas = 0;
+    if (!correrEntera(*sentencia, valores, &cambiadas, fallo))
         return false;
-    if (!alta && q.numRowsAffected() == 0) {
+    if (!alta && cambiadas == 0) {
         *fallo = FalloPropio(kFilaNoUbicada,
                              QStringLiteral("No se puede encontrar la fila de la tabla %1 para actualizarla: "
                                             "otra estación pudo haberla borrado.")
@@ -675,10 +531,10 @@ bool MotorOdbc::borrar(FilasRecordset &filas, int fila, const QString &sql, Fall
                   Remitente::Programa, fallo);
     if (!sentencia)
         return false;
-    QSqlQuery q(QSqlDatabase::database(m_nombreQt, false));
-    if (!correr(q, *sentencia, valores, fallo))
+    long borradas = 0;
+    if (!correrEntera(*sentencia, valores, &borradas, fallo))
         return false;
-    if (q.numRowsAffected() == 0) {
+    if (borradas == 0) {
         *fallo = FalloPropio(
             kFilaNoUbicada, QStringLiteral("No se puede encontrar la fila de la tabla %1 para borrarla: otra "
                                            "estación pudo haberla borrado.")
@@ -704,12 +560,7 @@ QStringList MotorOdbc::camposDeTabla(const QString &tabla)
     case Servidor::Oracle:
         break;
     }
-    // Oracle: the driver's own catalogue call.
-    QStringList campos;
-    const QSqlRecord r = QSqlDatabase::database(m_nombreQt, false).record(tabla);
-    for (int i = 0; i < r.count(); ++i)
-        campos << r.fieldName(i);
-    return campos;
+    return catalogoDelDriver(tabla, false);
 }
 
 std::optional<QVector<ColumnaCatalogo>> MotorOdbc::catalogo(const QStringList &objetos, FalloMotor *fallo)
@@ -738,18 +589,19 @@ std::optional<QVector<ColumnaCatalogo>> MotorOdbc::catalogo(const QStringList &o
         marcas.fill(QStringLiteral("?"), objetos.size());
         sql += QStringLiteral(" AND UPPER(") + nombre + QStringLiteral(") IN (") + marcas.join(u',') + u')';
     }
-    QSqlQuery q(QSqlDatabase::database(m_nombreQt, false));
-    if (!correr(q, sql, QVariantList(objetos.cbegin(), objetos.cend()), fallo))
+    const std::unique_ptr<CursorMotor> cursor =
+        abrir(sql, QVariantList(objetos.cbegin(), objetos.cend()), fallo);
+    if (!cursor)
         return std::nullopt;
     QVector<ColumnaCatalogo> leidas;
-    while (q.next())
-        leidas.append({q.value(0).toString(), q.value(1).toString()});
-    if (q.lastError().isValid()) {
-        *fallo = falloDe(q, sql);
-        q.finish();
+    FalloMotor propio;
+    propio.numero = 0;
+    while (cursor->siguiente(&propio))
+        leidas.append({cursor->variante(0).toString(), cursor->variante(1).toString()});
+    if (propio.numero != 0) {
+        *fallo = propio;
         return std::nullopt;
     }
-    q.finish();
     return leidas;
 }
 

@@ -1,16 +1,26 @@
 #pragma once
 
 #include "ErroresNativos.h"
+#include "ManejadoresOdbc.h"
 #include "MotorDatos.h"
 
 #include <QHash>
 #include <QString>
 
-class QSqlError;
-class QSqlQuery;
+namespace ValoresOdbc
+{
+class Vinculos;
+}
 
-// The ODBC engine: SQL Server through FreeTDS (or another driver the installation names), Oracle,
-// and the SQLite ODBC driver, through Qt's ODBC driver.
+// The ODBC engine: SQL Server through FreeTDS (or another driver the installation names), Oracle, and
+// the SQLite ODBC driver, on the driver manager's own handles (unixODBC, ODBC 3).
+//
+// The connection text reaches the driver as it is given (SQLDriverConnect), whatever its values hold
+// and however long it is. Every statement goes in one request to the server, forward only and
+// read-only, with the command time-out of the moment: a text without values as a plain batch of the
+// session (settings, units of work and temporary tables outlive it), a statement with values as one
+// parameterized call (FreeTDS's sp_executesql), its values declared by type and fixed size so that
+// the server keeps one plan per statement (ValoresOdbc.h).
 class MotorOdbc final : public MotorDatos
 {
 public:
@@ -22,12 +32,11 @@ public:
                                                 int segundosLogin, FalloMotor *fallo);
     ~MotorOdbc() override;
 
-    // The failure a driver reported, in the suite's numbers: the diagnostic records of the statement
-    // when there are any (Qt keeps only some of their numbers), else Qt's error. `sqlite`: the SQLite
-    // ODBC driver, whose own codes map as the SQLite engine maps them. A statement that waited past
-    // `segundos` says so, and names the statement.
-    static FalloMotor fallo(const QSqlError &err, const QVector<ErroresNativos::Diagnostico> &registros,
-                            bool sqlite, int segundos, const QString &sql);
+    // The failure a driver reported in its diagnostic records, in the suite's numbers. `sqlite`: the
+    // SQLite ODBC driver, whose own codes map as the SQLite engine maps them. A statement that waited
+    // past `segundos` says so and names the statement; so does one that lost the connection.
+    static FalloMotor fallo(const QVector<ErroresNativos::Diagnostico> &registros, bool sqlite, int segundos,
+                            const QString &sql);
 
     // What ajustar sends to SQL Server to bring the session to `segundos` and `aislamiento` from what
     // it has (`segundosAplicados`, `aislamientoAplicado`; -1 when never set): how long a statement may
@@ -48,31 +57,42 @@ public:
     bool borrar(FilasRecordset &filas, int fila, const QString &sql, FalloMotor *fallo) override;
     QStringList camposDeTabla(const QString &tabla) override;
     std::optional<QVector<ColumnaCatalogo>> catalogo(const QStringList &objetos, FalloMotor *fallo) override;
+    bool perdida() const override;
     QString literalFecha(const QDate &fecha) const override;
     QString literalFechaHora(const QDateTime &fechaHora) const override;
 
 private:
-    MotorOdbc(const QString &nombreQt, Servidor servidor);
+    MotorOdbc(Odbc::Manejo entorno, Odbc::Manejo conexion, Servidor servidor);
 
-    // Runs one statement of ours or of the program on `q`, with `valores` bound: forward only,
-    // read-only, with the command time-out of the moment.
-    bool correr(QSqlQuery &q, const QString &sql, const QVariantList &valores, FalloMotor *fallo) const;
-    // Runs a text without values as one plain batch of the session, on a statement of its own with
-    // the same attributes; adds the rows its statements changed to *filas.
-    bool directo(const QString &sql, long *filas, FalloMotor *fallo) const;
-    // The second column of the rows `sql` gives for `tabla` (its one "?"), of the first schema (the
+    // Runs `sql` with `valores` bound on a statement of its own, in one request; the statement stands
+    // on its first result. Null with *fallo when it fails; `vinculos` keeps the values' buffers.
+    Odbc::Manejo correr(const QString &sql, const QVariantList &valores,
+                        std::unique_ptr<ValoresOdbc::Vinculos> *vinculos, FalloMotor *fallo);
+    // Runs it and reads every result to the end; adds the rows its statements changed to *filas.
+    bool correrEntera(const QString &sql, const QVariantList &valores, long *filas, FalloMotor *fallo);
+    // The rows of a statement already run (or of a catalogue call) as a cursor.
+    std::unique_ptr<CursorMotor> cursorDe(Odbc::Manejo h, std::unique_ptr<ValoresOdbc::Vinculos> vinculos,
+                                          const QString &sql);
+    // The column `columna` of the rows `sql` gives for `tabla` (its one "?"), of the first schema (the
     // first column) that holds it: a catalogue read. Empty when there is none or the read fails.
-    QStringList nombresDeUnEsquema(const QString &sql, const QString &tabla) const;
-    FalloMotor falloDe(const QSqlQuery &q, const QString &sql) const;
+    QStringList nombresDeUnEsquema(std::unique_ptr<CursorMotor> cursor, int columna);
+    QStringList nombresDeUnEsquema(const QString &sql, const QString &tabla);
+    // Oracle: the driver's own catalogue call for the primary key (true) or the columns of `tabla`.
+    QStringList catalogoDelDriver(const QString &tabla, bool clave);
+    FalloMotor falloDe(const QVector<ErroresNativos::Diagnostico> &registros, const QString &sql) const;
     // The WHERE that finds the recordset row in its table by the table's key, with the key's values.
     bool condicionClave(const FilasRecordset &filas, int fila, const QString &tabla, QString *condicion,
                         QVariantList *valores, FalloMotor *fallo);
     QStringList claveDe(const QString &tabla);
 
-    QString m_nombreQt;
+    // In this order: the connection goes before its environment.
+    Odbc::Manejo m_entorno;
+    Odbc::Manejo m_conexion;
     Servidor m_servidor;
     int m_segundos = 30; // the command time-out of the moment (0: no limit)
     int m_segundosAplicados = -1;
     int m_aislamientoAplicado = -1;
-    QHash<QString, QStringList> m_claves; // key columns by upper-cased table name
+    mutable bool m_perdida = false;
+    mutable bool m_preguntaPerdida = true; // the driver tells whether its connection is dead
+    QHash<QString, QStringList> m_claves;  // key columns by upper-cased table name
 };

@@ -1,6 +1,7 @@
 #include "TextoConexion.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <initializer_list>
 
@@ -22,12 +23,31 @@ Resultado Sqlite(const Ajustes &a)
     return r;
 }
 
+// Lengths beyond which a value does not reach the server whole: SQL Server's names and passwords
+// (sysname) are 128 characters, and FreeTDS cuts a longer password or database name to that without a
+// word; a host name is at most 253 characters, with its instance after it. Anything else (a driver's
+// name or library, an Oracle service) has a bound no real value comes near.
+constexpr qsizetype kLargoNombre = 128;
+constexpr qsizetype kLargoServidor = 255;
+constexpr qsizetype kLargoOtro = 1024;
+
+// A control character (NUL, a line break, a tab...): no driver reads it back as part of the value.
+bool TieneControl(const QString &valor)
+{
+    for (const QChar c : valor)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
 // The attribute "clave=valor;" of each value, or *error naming the value that cannot travel.
 class Atributos
 {
 public:
-    void agregar(const char *clave, const QString &valor, const QString &nombre)
+    void agregar(const char *clave, const QString &valor, const QString &nombre, qsizetype largo = kLargoOtro)
     {
+        if (m_error.isEmpty())
+            m_error = Motivo(valor, nombre, largo);
         const std::optional<QString> v = ValorOdbc(valor);
         if (!v && m_error.isEmpty())
             m_error =
@@ -41,6 +61,23 @@ public:
     const QString &error() const { return m_error; }
 
 private:
+    static QString Motivo(const QString &valor, const QString &nombre, qsizetype largo)
+    {
+        if (TieneControl(valor))
+            return QStringLiteral("%1 tiene un carácter de control (un carácter nulo, un salto de línea o un "
+                                  "tabulador), que no llega al controlador ODBC como parte del valor. Hace "
+                                  "falta un valor sin él.")
+                .arg(nombre);
+        if (valor.size() > largo)
+            return QStringLiteral(
+                       "%1 tiene %2 caracteres y no puede pasar de %3: el servidor o el controlador "
+                       "ODBC recibirían el valor cortado. Hace falta uno más corto.")
+                .arg(nombre)
+                .arg(valor.size())
+                .arg(largo);
+        return QString();
+    }
+
     QString m_texto;
     QString m_error;
 };
@@ -50,7 +87,8 @@ private:
 Resultado ConClave(Resultado r, const Atributos &comun, const Ajustes &a)
 {
     Atributos clave;
-    clave.agregar("PWD", a.clave, QStringLiteral("La clave de la base de datos"));
+    clave.agregar("PWD", a.clave, QStringLiteral("La clave de la base de datos"),
+                  r.destino == Destino::SqlServer ? kLargoNombre : kLargoOtro);
     r.error = clave.error();
     if (r.error.isEmpty())
         r.texto = comun.texto() + clave.texto();
@@ -108,7 +146,11 @@ bool HostYPuerto(const QString &servidor, QString *host, QString *puerto, QStrin
 
 bool EsFreeTds(const Ajustes &a)
 {
-    return a.driverSqlServer.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive);
+    const QString driver = a.driverSqlServer.trimmed();
+    // By its name in odbcinst.ini, or by its library as the distribution installs it
+    // (/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so), which the driver manager also takes.
+    return driver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive) ||
+           QFileInfo(driver).fileName().startsWith(QLatin1String("libtdsodbc"), Qt::CaseInsensitive);
 }
 
 Resultado SqlServer(const Ajustes &a)
@@ -126,11 +168,12 @@ Resultado SqlServer(const Ajustes &a)
     comun.agregar("DRIVER", a.driverSqlServer, kNombreDriver);
     // FreeTDS wants the port as its own keyword; other drivers (Microsoft's) read it in the server
     // value and ignore a Port keyword.
-    comun.agregar("Server", (puerto.isEmpty() || freeTds) ? host : host + u',' + puerto, kNombreServidor);
+    comun.agregar("Server", (puerto.isEmpty() || freeTds) ? host : host + u',' + puerto, kNombreServidor,
+                  kLargoServidor);
     if (!puerto.isEmpty() && freeTds)
         comun.agregar("Port", puerto, kNombreServidor);
-    comun.agregar("Database", a.base, kNombreBase);
-    comun.agregar("UID", a.usuario, kNombreUsuario);
+    comun.agregar("Database", a.base, kNombreBase, kLargoNombre);
+    comun.agregar("UID", a.usuario, kNombreUsuario, kLargoNombre);
     const bool cifrar = a.cifrado != Cifrado::Desactivado;
     if (freeTds) {
         // Texts travel as UTF-8 whatever the station's locale: FreeTDS would otherwise convert from the
@@ -231,6 +274,38 @@ Causa CausaDeFalla(long nativo, const QString &textoDriver, Cifrado cifrado)
     return Causa::Otra;
 }
 
+// Nothing answered at the server's address and port, or it did not answer in time. A named instance
+// has no port of its own: the client asks the server's SQL Browser for it on UDP port 1434, and
+// nothing is tried without its answer.
+QString TextoSinRespuesta(const Ajustes &ajustes, const QString &host, const QString &puerto, Causa causa)
+{
+    const QString servidor = ajustes.servidor.trimmed();
+    if (const qsizetype barra = host.indexOf(u'\\'); barra >= 0 && puerto.isEmpty())
+        return QStringLiteral(
+                   "No se encuentra la instancia \"%1\" del servidor \"%2\": una instancia con nombre se "
+                   "busca "
+                   "por medio del servicio SQL Server Browser de ese equipo (puerto UDP 1434), que no "
+                   "respondió "
+                   "o no la conoce. Revise que el servicio SQL Server Browser esté en marcha y que ningún "
+                   "cortafuegos bloquee el puerto UDP 1434, que la instancia exista y acepte conexiones "
+                   "TCP/IP; o indique el puerto de la instancia (servidor,puerto).")
+            .arg(host.mid(barra + 1), host.left(barra));
+    if (causa == Causa::SinRespuesta) {
+        const int s = qMax(1, ajustes.segundosConsulta);
+        return QStringLiteral(
+                   "El servidor \"%1\" no respondió en %2: un cortafuegos descarta la conexión, o el "
+                   "equipo o la red están sobrecargados. Revise el servidor, el puerto y la red.")
+            .arg(servidor, s == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(s));
+    }
+    return QStringLiteral(
+               "Nada responde en el servidor \"%1\"%2: SQL Server no está en marcha en ese equipo, "
+               "escucha en otro puerto o en una instancia con nombre, tiene desactivado TCP/IP, o "
+               "un cortafuegos corta la conexión. Revise el servidor y el puerto (servidor,puerto) y "
+               "que el servicio de SQL Server acepte conexiones TCP/IP.")
+        .arg(servidor, puerto.isEmpty() ? QStringLiteral(" (puerto 1433, el de forma predeterminada)")
+                                        : QStringLiteral(" en el puerto %1").arg(puerto));
+}
+
 QString MensajeDeFalla(const Ajustes &ajustes, long nativo, const QString &textoDriver, bool conAyuda)
 {
     const QString servidor = ajustes.servidor.trimmed();
@@ -238,7 +313,8 @@ QString MensajeDeFalla(const Ajustes &ajustes, long nativo, const QString &texto
     HostYPuerto(servidor, &host, &puerto, &error);
     QString texto;
     QString ayuda;
-    switch (CausaDeFalla(nativo, textoDriver, ajustes.cifrado)) {
+    const Causa causa = CausaDeFalla(nativo, textoDriver, ajustes.cifrado);
+    switch (causa) {
     case Causa::NombreDesconocido:
         texto =
             QStringLiteral("No se encuentra el servidor \"%1\": su nombre no se resuelve en la red de este "
@@ -247,22 +323,9 @@ QString MensajeDeFalla(const Ajustes &ajustes, long nativo, const QString &texto
                 .arg(servidor);
         break;
     case Causa::NadaEscucha:
-        texto =
-            QStringLiteral("Nada responde en el servidor \"%1\"%2: SQL Server no está en marcha en ese "
-                           "equipo, escucha en otro puerto o en una instancia con nombre, tiene desactivado "
-                           "TCP/IP, o un cortafuegos corta la conexión. Revise el servidor y el puerto "
-                           "(servidor,puerto) y que el servicio de SQL Server acepte conexiones TCP/IP.")
-                .arg(servidor, puerto.isEmpty() ? QStringLiteral(" (puerto 1433, el de forma predeterminada)")
-                                                : QStringLiteral(" en el puerto %1").arg(puerto));
+    case Causa::SinRespuesta:
+        texto = TextoSinRespuesta(ajustes, host, puerto, causa);
         break;
-    case Causa::SinRespuesta: {
-        const int s = qMax(1, ajustes.segundosConsulta);
-        texto =
-            QStringLiteral("El servidor \"%1\" no respondió en %2: un cortafuegos descarta la conexión, o el "
-                           "equipo o la red están sobrecargados. Revise el servidor, el puerto y la red.")
-                .arg(servidor, s == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(s));
-        break;
-    }
     case Causa::Cifrado:
         texto =
             QStringLiteral("El servidor \"%1\" respondió, pero no se pudo establecer la conexión cifrada: no "
@@ -302,6 +365,26 @@ std::optional<QString> ValorOdbc(const QString &valor)
     return u'{' + valor + u'}';
 }
 
+QString MotivoRutaFreeTds(const QString &ruta)
+{
+    // FreeTDS reads each line of its file into 256 bytes, ends a value at ";" or "#" (a comment) and
+    // folds each run of blanks into one: there is no quoting that keeps them.
+    if (TieneControl(ruta))
+        return QStringLiteral("su ruta tiene un carácter de control (un salto de línea o un tabulador).");
+    if (ruta.contains(u';') || ruta.contains(u'#'))
+        return QStringLiteral("su ruta tiene un \";\" o un \"#\", donde FreeTDS da por terminado el valor. "
+                              "Ponga el archivo en una carpeta cuya ruta no los tenga.");
+    if (ruta.contains(QLatin1String("  ")))
+        return QStringLiteral("su ruta tiene dos blancos seguidos, que FreeTDS lee como uno solo. Ponga el "
+                              "archivo en una carpeta cuya ruta no los tenga.");
+    constexpr qsizetype kLinea = 255 - 12; // "\tca file = " and the line's end
+    if (ruta.toUtf8().size() > kLinea)
+        return QStringLiteral("su ruta tiene más de %1 bytes y FreeTDS la leería cortada. Ponga el archivo "
+                              "en una carpeta de ruta más corta.")
+            .arg(kLinea);
+    return QString();
+}
+
 QString ConfiguracionFreeTds(const Ajustes &a, QString *error)
 {
     if (!EsFreeTds(a))
@@ -313,10 +396,12 @@ QString ConfiguracionFreeTds(const Ajustes &a, QString *error)
     if (a.cifrado == Cifrado::Verificado) {
         // "system": the authorities the system trusts.
         const QString ca = a.archivoCa.trimmed().isEmpty() ? QStringLiteral("system") : a.archivoCa.trimmed();
-        if (ca.contains(u'\n') || ca.contains(u'\r')) {
+        const QString motivo = MotivoRutaFreeTds(ca);
+        if (!motivo.isEmpty()) {
             if (error)
-                *error = QStringLiteral("El archivo de autoridades de certificación de la instalación no es "
-                                        "válido.");
+                *error = QStringLiteral("El archivo de autoridades de certificación de la instalación "
+                                        "(CertificadosSqlServer, \"%1\") no se puede indicar a FreeTDS: %2")
+                             .arg(ca, motivo);
             return QString();
         }
         texto +=

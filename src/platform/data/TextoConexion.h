@@ -88,6 +88,10 @@ Resultado Armar(const Ajustes &ajustes, const QString &cadena = QString());
 // form reaches them all unchanged.
 std::optional<QString> ValorOdbc(const QString &valor);
 
+// Why FreeTDS would not read `ruta` whole as a value of its configuration file (it has no quoting);
+// empty when it would.
+QString MotivoRutaFreeTds(const QString &ruta);
+
 // FreeTDS's configuration file for the settings (the certificate check and the query time-out, which
 // it reads only from there); empty for another driver or another target. *error when a setting cannot
 // be written into it.

@@ -3,8 +3,9 @@
 #include "TestDatabase.h"
 #include "TrazaOdbc.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
-#include <QSqlDatabase>
 #include <gtest/gtest.h>
 
 // The catalogue read that the start-up compares with what the program expects: every column of every
@@ -85,11 +86,46 @@ TEST_F(Catalogo, NoSeLeeConOtraLecturaAbierta)
     EXPECT_TRUE(columnas.isEmpty());
 }
 
+// On Oracle a table's columns and key come from the driver's own catalogue calls, which carry the
+// command time-out as every statement does. The SQLite ODBC driver stands in for Oracle's here: a
+// connection text that names "oracle" (its file) is read as an Oracle one. Before the process's first
+// ODBC connection, for the driver manager's trace.
+TEST_F(Catalogo, LasLlamadasDeCatalogoDelControladorLlevanElTiempoDeEspera)
+{
+    TrazaOdbc traza;
+    ASSERT_TRUE(traza.ok());
+    const QString copia =
+        QFileInfo(base.archivoPrincipal()).absolutePath() + QStringLiteral("/oracle.sqlite");
+    ASSERT_TRUE(QFile::copy(base.archivoPrincipal(), copia));
+    base.ejecutar(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0001', 'Juan')"));
+    ConexionDatos odbc(QStringLiteral("catalogo_oracle"));
+    odbc.setBaseDatos(QStringLiteral("PRUEBA"));
+    odbc.Conexion().CommandTimeout = 33;
+    ASSERT_TRUE(odbc.ConectarBase(false, 3, TrazaOdbc::Conexion(copia)));
+    // Oracle's date literals: the connection took the Oracle road.
+    ASSERT_TRUE(odbc.LiteralFecha(QDate(2026, 1, 2)).startsWith(QStringLiteral("TO_DATE(")));
+    EXPECT_TRUE(odbc.CamposDeTabla(QStringLiteral("MA_CHOFERES")).contains(QStringLiteral("NOMBRE")));
+    odbc.Ejecutar(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0002', 'Ana')"));
+    Recordset rs;
+    odbc.AbrirRecordset(QStringLiteral("SELECT * FROM MA_CHOFERES WHERE CODIGO = '0002'"), rs,
+                        Cursor::Dinamico, Bloqueo::Optimista);
+    ASSERT_FALSE(rs.Eof());
+    rs.AsignarValor(QStringLiteral("NOMBRE"), QStringLiteral("Ana María"));
+    rs.Update();
+    odbc.Desconectar();
+    QStringList llamadas;
+    for (const TrazaOdbc::Ejecucion &e : traza.ejecuciones())
+        if (e.funcion == u"SQLColumns" || e.funcion == u"SQLPrimaryKeys") {
+            llamadas << e.funcion;
+            EXPECT_EQ(e.atributos.value(QStringLiteral("SQL_ATTR_QUERY_TIMEOUT")), QStringLiteral("0x21"))
+                << e.funcion.toStdString();
+        }
+    EXPECT_EQ(llamadas, QStringList({QStringLiteral("SQLColumns"), QStringLiteral("SQLPrimaryKeys")}));
+}
+
 // Through ODBC (here the SQLite driver on the same file; a SQL Server answers INFORMATION_SCHEMA).
 TEST_F(Catalogo, PorOdbc)
 {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-        GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
     ConexionDatos odbc(QStringLiteral("catalogo_odbc"));
     odbc.setBaseDatos(QStringLiteral("PRUEBA"));
     ASSERT_TRUE(odbc.ConectarBase(false, 3, TrazaOdbc::Conexion(base.archivoPrincipal())))

@@ -7,12 +7,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// The ODBC road of the data-access layer, driven for real through QODBC and the SQLite ODBC driver
-// on a database built from our schema: the same code reaches SQL Server through FreeTDS.
+// The ODBC road of the data-access layer, driven for real through the driver manager and the SQLite
+// ODBC driver on a database built from our schema: the same code reaches SQL Server through FreeTDS.
 namespace
 {
 
@@ -22,8 +21,6 @@ protected:
     void SetUp() override
     {
         ConBaseDePrueba::SetUp();
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-            GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
         base.ejecutar(
             QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0001', 'Juan Pérez')\r\n"
                            "INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0002', 'O''Connor')"));
@@ -189,8 +186,6 @@ class OdbcCifrado : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-            GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
         ASSERT_TRUE(config.isValid());
         qputenv("SUITE_CONFIG_DIR", config.path().toUtf8());
         ASSERT_NE(servidor.puerto(), 0);
@@ -306,18 +301,19 @@ TEST_F(OdbcCifrado, PuertoQueNoEsNumeroNoConecta)
 // login goes in clear text only because the installation says so, as for a server without encryption.
 TEST(OdbcCausas, LoginYBaseRechazadosPorElServidor)
 {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-        GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
     const QString login = QStringLiteral("Login failed for user 'sa'.");
+    // The number is the first error's: the database refused, which SQL Server follows with 18456.
     const struct {
         std::vector<std::pair<int, QString>> errores;
         const char *contiene;
+        long nativo;
     } casos[] = {
-        {{{18456, login}}, "rechazó el usuario \"sa\" o su clave"},
+        {{{18456, login}}, "rechazó el usuario \"sa\" o su clave", 18456},
         {{{4060,
            QStringLiteral("Cannot open database \"EMPRESA\" requested by the login. The login failed.")},
           {18456, login}},
-         "no tiene la base de datos \"EMPRESA\""},
+         "no tiene la base de datos \"EMPRESA\"",
+         4060},
     };
     for (const auto &c : casos) {
         QTemporaryDir config;
@@ -336,7 +332,7 @@ TEST(OdbcCausas, LoginYBaseRechazadosPorElServidor)
         ASSERT_FALSE(cx.Conexion().Errors.isEmpty());
         const ErrorConexion &e = cx.Conexion().Errors.Item(0);
         EXPECT_TRUE(e.Description.contains(QString::fromUtf8(c.contiene))) << e.Description.toStdString();
-        EXPECT_EQ(e.NativeError, 18456);
+        EXPECT_EQ(e.NativeError, c.nativo);
         EXPECT_FALSE(e.Description.contains(QStringLiteral("Secreta")));
         EXPECT_FALSE(e.Description.contains(QStringLiteral("CifradoSqlServer")))
             << e.Description.toStdString();

@@ -4,7 +4,6 @@
 #include "TiposCampo.h"
 
 #include <QDate>
-#include <QSqlError>
 #include <gtest/gtest.h>
 
 // What the ODBC engine makes of a driver's answer (its diagnostic records, Qt's error), of the
@@ -65,30 +64,15 @@ TEST(DiagnosticosOdbc, ElNumeroEsElDelPrimerErrorDeLosRegistros)
     }
 }
 
-// Without the records, Qt's text of the numbers: the last number alone (Debian's Qt 6.4) or every
-// record's joined by ";" (newer Qt), which toLong() reads as 0.
-TEST(DiagnosticosOdbc, NumeroDelTextoDeQt)
-{
-    const struct {
-        const char *texto;
-        long nativo;
-    } casos[] = {
-        {"2627;3621", 2627}, {"547;3621", 547}, {"2627", 2627}, {"", 0},
-        {"0;2627", 2627},    {" 515 ", 515},    {"x;208", 208}, {"abc", 0},
-    };
-    for (const auto &c : casos)
-        EXPECT_EQ(ErroresNativos::NativoDeTexto(QString::fromLatin1(c.texto)), c.nativo) << c.texto;
-}
-
-// The failure the callers see: the constraint numbers the duplicate-key handling tests, and a
-// time-out that says how long it waited, for what, and which statement.
+// The failure the callers see: the constraint numbers the duplicate-key handling tests, a time-out
+// that says how long it waited, for what, and which statement (as ODBC 3 and ODBC 2 name it), and a
+// lost connection told as one (FreeTDS gives its end of the server's answer as a notice).
 TEST(DiagnosticosOdbc, FalloConLosNumerosDeLaSuite)
 {
     const QString sql = QStringLiteral("DELETE FROM AUX_VIAJES_CHOFER WHERE ESTACION = ?");
     struct Caso {
         const char *nombre;
         QVector<Diagnostico> registros;
-        const char *numerosQt; // QSqlError::nativeErrorCode()
         bool sqlite;
         long numero;
         long nativo;
@@ -96,7 +80,6 @@ TEST(DiagnosticosOdbc, FalloConLosNumerosDeLaSuite)
     const Caso casos[] = {
         {"clave duplicada por sus registros",
          {{"23000", 2627, "Violation of PRIMARY KEY constraint."}, {"01000", 3621, "terminated"}},
-         "3621",
          false,
          ErroresNativos::kErrorRestriccion,
          2627},
@@ -104,62 +87,85 @@ TEST(DiagnosticosOdbc, FalloConLosNumerosDeLaSuite)
         {"clave duplicada en un indice unico",
          {{"23000", 2601, "Cannot insert duplicate key row in object 'dbo.X' with unique index 'IX_X'."},
           {"01000", 3621, "terminated"}},
-         "3621",
          false,
          ErroresNativos::kErrorRestriccion,
          2601},
-        {"clave duplicada por el texto de Qt",
-         {},
-         "2627;3621",
-         false,
-         ErroresNativos::kErrorRestriccion,
-         2627},
         {"objeto que no existe",
          {{"42S02", 208, "Invalid object name 'X'."}},
-         "208",
          false,
          ErroresNativos::kErrorProveedor,
          208},
         // the SQLite ODBC driver's codes map as the SQLite engine maps them
         {"clave duplicada en el controlador de SQLite",
          {{"HY000", 19, "UNIQUE constraint failed: MA_CHOFERES.CODIGO (19)"}},
-         "19",
          true,
          ErroresNativos::kErrorRestriccion,
          2627},
         {"bloqueo de SQL Server",
          {{"HY000", 1222, "Lock request time out period exceeded."}},
-         "1222",
          false,
          ErroresNativos::kTiempoAgotado,
          1222},
         {"tiempo agotado de FreeTDS",
          {{"HYT00", 0, "Timeout expired"}},
-         "0",
+         false,
+         ErroresNativos::kTiempoAgotado,
+         0},
+        // Qt opened ODBC 2, where FreeTDS names the cancelled statement S1T00
+        {"tiempo agotado de FreeTDS en ODBC 2",
+         {{"S1T00", 0, "Timeout expired"}, {"S1008", 0, "Operation was cancelled"}},
          false,
          ErroresNativos::kTiempoAgotado,
          0},
         {"tiempo agotado con el aviso de la cancelación",
          {{"01000", 0, "cancel"}, {"HY000", 20003, "Adaptive Server connection timed out"}},
-         "0;20003",
          false,
          ErroresNativos::kTiempoAgotado,
          20003},
+        // the far end closed the socket: FreeTDS's record is a notice (01000) with its own number
+        {"fin inesperado de la respuesta",
+         {{"01000", 20017, "Unexpected EOF from the server"}},
+         false,
+         ErroresNativos::kErrorConexion,
+         20017},
+        {"lectura fallida",
+         {{"HY000", 20004, "Read from the server failed"}},
+         false,
+         ErroresNativos::kErrorConexion,
+         20004},
+        {"escritura fallida",
+         {{"HY000", 20006, "Write to the server failed"}},
+         false,
+         ErroresNativos::kErrorConexion,
+         20006},
+        // every statement after the loss
+        {"enlace caído",
+         {{"08S01", 0, "Communication link failure"}},
+         false,
+         ErroresNativos::kErrorConexion,
+         0},
+        // a time-out whose cancel the server never acknowledged: the connection is gone too
+        {"tiempo agotado y enlace caído",
+         {{"HYT00", 0, "Timeout expired"}, {"08S01", 0, "Communication link failure"}},
+         false,
+         ErroresNativos::kErrorConexion,
+         0},
         {"base bloqueada en el controlador de SQLite",
          {{"HY000", 5, "database is locked (5)"}},
-         "5",
          true,
          ErroresNativos::kTiempoAgotado,
          1222},
     };
     for (const Caso &c : casos) {
-        const QSqlError err(QStringLiteral("QODBC: Unable to execute statement"),
-                            QStringLiteral("texto de Qt"), QSqlError::StatementError,
-                            QString::fromLatin1(c.numerosQt));
-        const FalloMotor f = MotorOdbc::fallo(err, c.registros, c.sqlite, 45, sql);
+        const FalloMotor f = MotorOdbc::fallo(c.registros, c.sqlite, 45, sql);
         EXPECT_EQ(f.numero, c.numero) << c.nombre;
         EXPECT_EQ(f.nativo, c.nativo) << c.nombre;
-        if (c.numero == ErroresNativos::kTiempoAgotado) {
+        EXPECT_EQ(f.estado == u"08S01", c.numero == ErroresNativos::kErrorConexion) << c.nombre;
+        if (c.numero == ErroresNativos::kErrorConexion) {
+            EXPECT_TRUE(f.descripcion.startsWith(QStringLiteral("Se perdió la conexión con el servidor")))
+                << f.descripcion.toStdString();
+            EXPECT_TRUE(f.descripcion.contains(sql)) << f.descripcion.toStdString();
+        } else if (c.numero == ErroresNativos::kTiempoAgotado) {
             EXPECT_TRUE(f.descripcion.contains(QStringLiteral("45 segundos"))) << f.descripcion.toStdString();
             EXPECT_TRUE(f.descripcion.contains(QStringLiteral("bloqueadas"))) << f.descripcion.toStdString();
             EXPECT_TRUE(f.descripcion.contains(sql)) << f.descripcion.toStdString();

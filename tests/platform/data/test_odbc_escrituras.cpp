@@ -32,16 +32,16 @@ protected:
     }
     void TearDown() override { odbc.Desconectar(); }
 
-    // The SQL types the driver received for the parameters of `sentencia`'s last preparation: the "SQL
-    // Type" line of each SQLBindParameter entry between its SQLPrepare and its SQLExecute.
+    // The SQL types the driver received for the parameters of `sentencia`'s last run: the "SQL Type"
+    // line of each SQLBindParameter entry between its statement's allocation and its SQLExecDirect.
     QStringList parametrosDe(const QString &sentencia) const
     {
         const QString t = traza.texto();
-        const qsizetype inicio = t.lastIndexOf(u'[' + sentencia + u']');
-        if (inicio < 0)
+        const qsizetype fin = t.lastIndexOf(u'[' + sentencia + u']');
+        if (fin < 0)
             return {};
-        const qsizetype fin = t.indexOf(QStringLiteral("SQLExecute"), inicio);
-        const QString tramo = t.mid(inicio, fin < 0 ? -1 : fin - inicio);
+        const qsizetype inicio = t.lastIndexOf(QStringLiteral("SQLAllocHandle"), fin);
+        const QString tramo = t.mid(qMax<qsizetype>(inicio, 0), fin - qMax<qsizetype>(inicio, 0));
         QStringList tipos;
         static const QRegularExpression re(QStringLiteral(R"(SQL Type = (-?\d+)[^\n]*)"));
         for (auto it = re.globalMatch(tramo); it.hasNext();)

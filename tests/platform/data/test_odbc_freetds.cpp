@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,8 +18,6 @@ namespace
 
 TEST(OdbcFreeTds, SinCursoresDelServidorYConElTiempoDeEsperaEnVigor)
 {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-        GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
     TrazaOdbc traza; // before the process's first ODBC connection
     ASSERT_TRUE(traza.ok());
     QTemporaryDir config;
@@ -62,19 +59,20 @@ TEST(OdbcFreeTds, SinCursoresDelServidorYConElTiempoDeEsperaEnVigor)
     EXPECT_TRUE(cx.CamposDeTabla(QStringLiteral("MA_CHOFERES")).isEmpty());
     cx.Desconectar();
 
-    // The session's settings, the unit of work and the write without values went as plain batches; the
-    // statements with values as ordinary prepared calls; no server cursor (sp_cursoropen and its kin,
+    // The session's settings, the unit of work and the texts without values went as plain batches; the
+    // statements with values as one parameterized call each (sp_executesql): no prepared statement to
+    // release afterwards (sp_prepexec and sp_unprepare), no server cursor (sp_cursoropen and its kin,
     // numbers 1 to 9).
     const QStringList lotes = servidor.lotes();
-    for (const char *lote :
-         {"SET LOCK_TIMEOUT 90000", "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED", "BEGIN TRANSACTION",
-          "DELETE FROM AUX_VIAJES_CHOFER WHERE USUARIO = 'PC1'", "COMMIT TRANSACTION"})
+    for (const char *lote : {"SET LOCK_TIMEOUT 90000", "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED",
+                             "BEGIN TRANSACTION", "DELETE FROM AUX_VIAJES_CHOFER WHERE USUARIO = 'PC1'",
+                             "COMMIT TRANSACTION", "SELECT CODIGO FROM MA_CHOFERES"})
         EXPECT_TRUE(lotes.contains(QString::fromLatin1(lote))) << lote << "\n"
                                                                << lotes.join(u'\n').toStdString();
     const QVector<int> procedimientos = servidor.procedimientos();
-    EXPECT_GE(procedimientos.count(13), 3) << "sp_prepexec"; // the insert, two reads
+    EXPECT_EQ(procedimientos.count(10), 3) << "sp_executesql"; // the insert, the read, the catalogue
     for (const int p : procedimientos)
-        EXPECT_TRUE(p == 13 || p == 15 || p == 10) << "procedimiento " << p;
+        EXPECT_EQ(p, 10) << "procedimiento " << p;
 
     // Each statement the driver ran carried the time-out in force (90 seconds), forward-only.
     int ejecutadas = 0;
