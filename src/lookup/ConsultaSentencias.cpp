@@ -92,12 +92,13 @@ ArmadoConsulta ArmaConsulta(const QString &sql, QString &campoBusqueda, QString 
     if (definicion) {
         r.origen = ArmadoConsulta::Origen::Definicion;
         if (campoBusqueda.isEmpty()) {
-            if (!definicion->Campos.contains(QLatin1Char(','))) {
+            const QStringList columnas = ColumnasDeLista(definicion->Campos);
+            if (columnas.size() < 2) {
                 r.FaltaCampoBusqueda = true;
                 return r;
             }
             // A caption of the first column names it in the list, not in the ORDER BY.
-            campoBusqueda = OrigenDeColumna(definicion->Campos.section(QLatin1Char(','), 0, 0));
+            campoBusqueda = OrigenDeColumna(columnas.first());
         }
         QString tabla = definicion->Tabla;
         QString filtro = definicion->Filtro;
@@ -188,21 +189,48 @@ QString TablaDeConsulta(const QString &sql)
     return sql.mid(inicio, q - inicio).trimmed();
 }
 
+QStringList ColumnasDeLista(const QString &lista)
+{
+    using SqlDialect::Token;
+    QStringList columnas;
+    int nivel = 0;
+    int posicion = 0;
+    int inicio = 0;
+    for (const Token &t : SqlDialect::Tokenizar(lista)) {
+        const int aqui = posicion;
+        posicion += int(t.texto.size());
+        if (t.tipo != Token::Simbolo)
+            continue;
+        if (t.texto == QLatin1String("("))
+            ++nivel;
+        else if (t.texto == QLatin1String(")"))
+            --nivel;
+        else if (nivel == 0 && t.texto == QLatin1String(",")) {
+            columnas << lista.mid(inicio, aqui - inicio).trimmed();
+            inicio = posicion;
+        }
+    }
+    columnas << lista.mid(inicio).trimmed();
+    return columnas;
+}
+
 namespace
 {
 
-// The items of a select list, split at its own commas (not those inside parentheses or literals);
-// nullopt when `sql` has no SELECT ... FROM at its own level. "TOP n" and DISTINCT are not items.
+// The items of a select list; nullopt when `sql` has no SELECT ... FROM at its own level. "TOP n" and
+// DISTINCT are not items.
 std::optional<QStringList> ItemsSeleccion(const QString &sql)
 {
     using SqlDialect::Token;
-    QStringList items;
-    QString actual;
+    int posicion = 0;
+    int inicio = -1; // where the list's first item begins
     int nivel = 0;
     bool dentro = false;
     // After TOP: its number, "(n)" and PERCENT are no item.
     enum { Nada, Numero, Parentesis, Porcentaje } tope = Nada;
     for (const Token &t : SqlDialect::Tokenizar(sql)) {
+        const int aqui = posicion;
+        posicion += int(t.texto.size());
         const QString palabra = t.tipo == Token::Palabra ? t.texto.toUpper() : QString();
         const bool abre = t.tipo == Token::Simbolo && t.texto == QLatin1String("(");
         const bool cierra = t.tipo == Token::Simbolo && t.texto == QLatin1String(")");
@@ -210,11 +238,8 @@ std::optional<QStringList> ItemsSeleccion(const QString &sql)
             dentro = palabra == QLatin1String("SELECT");
             continue;
         }
-        if (t.tipo == Token::Espacio || t.tipo == Token::Comentario) {
-            if (!EsBlanco(actual))
-                actual += t.texto;
+        if (t.tipo == Token::Espacio || t.tipo == Token::Comentario)
             continue;
-        }
         if (tope == Parentesis) {
             if (cierra)
                 tope = Porcentaje;
@@ -230,30 +255,43 @@ std::optional<QStringList> ItemsSeleccion(const QString &sql)
             if (palabra == QLatin1String("PERCENT"))
                 continue;
         }
-        if (items.isEmpty() && EsBlanco(actual) && nivel == 0) {
+        if (inicio < 0) {
             if (palabra == QLatin1String("TOP")) {
                 tope = Numero;
                 continue;
             }
             if (palabra == QLatin1String("DISTINCT"))
                 continue;
+            inicio = aqui;
         }
         if (abre)
             ++nivel;
         else if (cierra)
             --nivel;
-        if (nivel == 0 && palabra == QLatin1String("FROM")) {
-            items << actual.trimmed();
-            return items;
-        }
-        if (nivel == 0 && t.tipo == Token::Simbolo && t.texto == QLatin1String(",")) {
-            items << actual.trimmed();
-            actual.clear();
-            continue;
-        }
-        actual += t.texto;
+        if (nivel == 0 && palabra == QLatin1String("FROM"))
+            return ColumnasDeLista(sql.mid(inicio, aqui - inicio));
     }
     return std::nullopt;
+}
+
+// A column by its name alone (NOMBRE, c.NOMBRE, [Cod. chofer]), or "*": the database names it as the
+// list does.
+bool EsColumnaSimple(const QString &item)
+{
+    using SqlDialect::Token;
+    bool nombre = false; // the last significant token was a name
+    for (const Token &t : SqlDialect::Tokenizar(item)) {
+        if (t.tipo == Token::Espacio || t.tipo == Token::Comentario)
+            continue;
+        const bool esNombre = t.tipo == Token::Palabra || t.tipo == Token::Corchete ||
+                              t.tipo == Token::Comillas ||
+                              (t.tipo == Token::Simbolo && t.texto == QLatin1String("*"));
+        const bool punto = t.tipo == Token::Simbolo && t.texto == QLatin1String(".");
+        if (esNombre == nombre || (!esNombre && !punto))
+            return false;
+        nombre = esNombre;
+    }
+    return nombre;
 }
 
 } // namespace
@@ -292,7 +330,10 @@ QStringList OrigenesDeColumnas(const QString &sql)
     QStringList origenes;
     for (const QString &item : ItemsSeleccion(sql).value_or(QStringList())) {
         const QString origen = OrigenDeColumna(item);
-        origenes << (origen == item.trimmed() ? QString() : origen);
+        if (origen != item.trimmed())
+            origenes << origen;
+        else
+            origenes << (EsColumnaSimple(item) ? QString() : origen);
     }
     return origenes;
 }

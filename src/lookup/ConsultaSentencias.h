@@ -15,7 +15,7 @@
 struct DefinicionConsulta {
     QString Tabla;
     QString Campos;        // "A,B,C", or "*"
-    QString CampoBusqueda; // the column the text before the first comma reads; empty for one column or "*"
+    QString CampoBusqueda; // the column the first column of the list reads; empty for one column or "*"
     QString Filtro;        // condition without WHERE, or ""
 };
 
@@ -54,10 +54,15 @@ QString TablaDeConsulta(const QString &sql);
 // column. The column a select-list item reads: NOMBRE for the item above; an item without a caption
 // of its own is itself (trimmed).
 QString OrigenDeColumna(const QString &item);
-// For each item of a statement's select list, in order: the column it reads when it has a caption,
-// "" when it has none; empty when the list cannot be told (no SELECT or FROM at the statement's own
-// level).
+// For each item of a statement's select list, in order: the column it reads when it has a caption;
+// an expression without caption (LEFT(NOMBRE, 3)) itself, as the database gives such a column no
+// name to filter on; "" for a column by its name alone. Empty when the list cannot be told (no SELECT
+// or FROM at the statement's own level).
 QStringList OrigenesDeColumnas(const QString &sql);
+
+// The columns of a list ("A,LEFT(B, 3),C AS [x, y]"), split at its own commas: not those inside
+// parentheses, literals, bracketed or quoted names. Each trimmed; one empty column for an empty list.
+QStringList ColumnasDeLista(const QString &lista);
 
 // The F5 filters of both windows. A typed text never becomes SQL: each filter is one condition with
 // a "?" whose value is bound, and the conditions are set into the caller's statement where its own

@@ -1,5 +1,6 @@
 #include "MascaraConsulta.h"
 
+#include "SqlDialect.h"
 #include "TextoAnsi.h"
 
 #include <QFile>
@@ -20,6 +21,26 @@ QString SinCerosNi255(QString s)
     s.remove(QChar(0));
     s.remove(QChar(0xFF));
     return s.trimmed();
+}
+
+// The bars that part the columns become commas; a bar inside a caption ([Deuda | Saldo]), a literal
+// or parentheses belongs to its column and stays.
+QString BarrasAComas(const QString &campos)
+{
+    using SqlDialect::Token;
+    QString r;
+    int nivel = 0;
+    for (const Token &t : SqlDialect::Tokenizar(campos)) {
+        if (t.tipo == Token::Simbolo && t.texto == QLatin1String("("))
+            ++nivel;
+        else if (t.tipo == Token::Simbolo && t.texto == QLatin1String(")"))
+            --nivel;
+        if (t.tipo == Token::Simbolo && nivel == 0)
+            r += QString(t.texto).replace(QLatin1Char('|'), QLatin1Char(','));
+        else
+            r += t.texto;
+    }
+    return r;
 }
 } // namespace
 
@@ -43,7 +64,7 @@ DefinicionConsulta DecodificaMascara(const MascaraConsulta &m)
 {
     DefinicionConsulta d;
     d.Tabla = SinCerosNi255(m.Tabla);
-    QString campos = QString(m.Campos).replace(QLatin1Char('|'), QLatin1Char(',')).trimmed();
+    QString campos = BarrasAComas(m.Campos).trimmed();
     if (campos.startsWith(QLatin1Char(',')))
         campos.remove(0, 1);
     if (campos.endsWith(QLatin1Char(',')))
@@ -51,8 +72,9 @@ DefinicionConsulta DecodificaMascara(const MascaraConsulta &m)
     if (campos.trimmed().isEmpty())
         campos = QStringLiteral("*");
     d.Campos = campos;
-    if (campos.contains(QLatin1Char(',')))
-        d.CampoBusqueda = OrigenDeColumna(campos.section(QLatin1Char(','), 0, 0));
+    const QStringList columnas = ColumnasDeLista(campos);
+    if (columnas.size() >= 2)
+        d.CampoBusqueda = OrigenDeColumna(columnas.first());
     d.Filtro = SinCerosNi255(m.Filtro);
     return d;
 }

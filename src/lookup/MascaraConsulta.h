@@ -20,7 +20,9 @@ struct MascaraConsulta {
 };
 
 // The definition as a lookup uses it: table and filter without the characters 0 and 255, column list
-// with bars turned into commas and one comma cut from each end, "*" for none.
+// with the bars that part its columns turned into commas (a bar inside a caption, a literal or
+// parentheses stays) and one comma cut from each end, "*" for none; the search column is the one the
+// first column reads, when the list has two columns or more.
 DefinicionConsulta DecodificaMascara(const MascaraConsulta &m);
 
 // The first definition whose table equals `tabla` (both trimmed, any case); std::nullopt when there

@@ -203,7 +203,7 @@ QGroupBox *FrmEnviar::ConstruyeEmail()
     };
     QLineEdit *de = linea(0, "De", "De:", 150);
     de->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
-    linea(1, "Para", "Para:", 150);
+    linea(1, "Para", "Para:", 150)->setPlaceholderText(QStringLiteral("Ingrese el eMail (F5 Consultar)"));
     linea(2, "Asunto", "Asunto:", 250);
     txtAttach = Nombrado(new QLineEdit(frameEmail), "txtAttach");
     txtAttach->setProperty("DataField", QStringLiteral("Adjunto"));
@@ -345,7 +345,13 @@ void FrmEnviar::Cargar()
             setTexto(QStringLiteral("De"), m_cuenta.DePorDefecto);
     });
     r([&] { txtfields(3)->setVisible(true); });
-    r([&] { VerificarContacto(); });
+    // The contact boxes for the recipient as it stands; the focus stays for the recipient box, where
+    // the window opens.
+    r([&] {
+        m_focoElegido = true;
+        VerificarContacto();
+        m_focoElegido = false;
+    });
 }
 
 void FrmEnviar::CargaCuentaCorreo()
@@ -469,6 +475,12 @@ void FrmEnviar::showEvent(QShowEvent *evento)
 {
     Cargar();
     QDialog::showEvent(evento);
+    // It opens where the operator types first: the recipient.
+    if (!evento->spontaneous() && !m_mostrada) {
+        m_mostrada = true;
+        if (QWidget *para = txtfields(1))
+            para->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void FrmEnviar::closeEvent(QCloseEvent *evento)
@@ -485,8 +497,12 @@ void FrmEnviar::closeEvent(QCloseEvent *evento)
 
 void FrmEnviar::reject()
 {
-    // Esc: the exit button in the e-mail layout, nothing in the WhatsApp layout.
-    if (!ModoWhatsapp() && !EsperandoServidor())
+    // Esc: the exit button of the layout on screen, as both buttons read "[ESC] Salir".
+    if (EsperandoServidor())
+        return;
+    if (ModoWhatsapp())
+        cmdSalir_Click();
+    else
         cmdExit_Click();
 }
 
@@ -511,6 +527,8 @@ bool FrmEnviar::ProcesaTecla(int tecla)
             cmdEnviarWhatsapp_Click();
         else if (tecla == Qt::Key_F5)
             cmdConsultarContacto_Click();
+        else
+            cmdSalir_Click();
     }
     return true;
 }

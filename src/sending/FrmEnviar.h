@@ -278,9 +278,10 @@ private:
 
     bool m_cargado = false;
     bool m_descargado = false;
-    // "Para" is being left for a box the operator chose with the mouse or a shortcut: the contact check
-    // leaves the focus there.
+    // The contact check leaves the focus where it goes: "Para" is being left for a box the operator
+    // chose with the mouse or a shortcut, or the window is loading (it opens in "Para").
     bool m_focoElegido = false;
+    bool m_mostrada = false;             // shown once: the first showing puts the focus in "Para"
     std::optional<EnvioEnCurso> m_envio; // the send that runs, from Envia to its end
     CuentaCorreo m_cuenta;
     QString GeneraLinkPresupuesto;

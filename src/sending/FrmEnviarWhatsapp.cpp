@@ -5,6 +5,7 @@
 #include "Configuracion.h"
 #include "Dialogos.h"
 #include "StepRunner.h"
+#include "VentanaEnPantalla.h"
 
 #include <QGroupBox>
 #include <QLayout>
@@ -14,7 +15,7 @@
 
 namespace
 {
-// Both layouts keep the window's height (10635 twips).
+// Both layouts keep the window's height (10635 twips) where the screen has room for it.
 constexpr int kAltoVentana = 709;
 } // namespace
 
@@ -59,6 +60,9 @@ void FrmEnviar::MuestraDisenio(bool whatsapp)
     if (layout())
         layout()->activate();
     resize(width(), kAltoVentana);
+    // Up already: still whole on its screen, its last row of buttons included.
+    if (isVisible())
+        AjustaAPantalla(this);
 }
 
 void FrmEnviar::Image1_Click()

@@ -48,7 +48,12 @@ void MarcoContactos::Muestra(const std::optional<ContactoConocido> &conocido, bo
         Marcador::MuestraValor(m_cajas[Telefono], conocido->Telefono, Marcador::Celular);
         return;
     }
-    Marcador::Vacia(m_cajas[Nombre]);
+    // The name box empty and ready for the name, or, when the focus goes elsewhere, with its
+    // placeholder as its neighbours.
+    if (tomaFoco)
+        Marcador::Vacia(m_cajas[Nombre]);
+    else
+        Marcador::Muestra(m_cajas[Nombre], Marcador::Nombre);
     Marcador::Muestra(m_cajas[Cargo], Marcador::Cargo);
     Marcador::Muestra(m_cajas[Telefono], Marcador::Celular);
     if (tomaFoco)

@@ -194,6 +194,10 @@ void MarcoWhatsapp::ComienzaSubida()
 void MarcoWhatsapp::SubeAdjuntos(const QString &adjuntos, const QString &TC, const QString &IdComprobante)
 {
     emit Usado();
+    // A station that does not upload sends the text without links, and tells nothing: choosing
+    // WhatsApp there is no request to upload.
+    if (!SubidasHabilitadas())
+        return;
     m_linkAdjuntos = SubeAdjuntosWhatsapp(
         adjuntos, TC, IdComprobante, QDate::currentDate(),
         [this](const QString &archivo, const QString &nombre, const QString &ext) {
@@ -202,9 +206,11 @@ void MarcoWhatsapp::SubeAdjuntos(const QString &adjuntos, const QString &TC, con
 }
 
 // Over the top of the text (1920 twips from the window's top), above everything, and painted before
-// the work starts.
+// the work starts; never on a station that does not upload, where nothing is waited for.
 void MarcoWhatsapp::MuestraEspera(bool visible)
 {
+    if (visible && !SubidasHabilitadas())
+        return;
     if (visible) {
         frmEspera->adjustSize();
         frmEspera->setGeometry(x(), 128, width(), frmEspera->height());

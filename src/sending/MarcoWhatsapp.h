@@ -40,7 +40,8 @@ public:
 
     // The switch to this layout, in the steps the window runs one by one: the attachments' link
     // cleared and the waiting panel up; the attachments uploaded; the panel down; the text written from
-    // the e-mail's message and subject.
+    // the e-mail's message and subject. A station that does not upload shows no panel and uploads
+    // nothing, silently.
     void ComienzaSubida();
     void SubeAdjuntos(const QString &adjuntos, const QString &TC, const QString &IdComprobante);
     void MuestraEspera(bool visible);

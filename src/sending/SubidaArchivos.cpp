@@ -242,10 +242,24 @@ bool SubirArchivoHTTPS(const QString &sURL, const QString &sRutaArchivo, const Q
     return false;
 }
 
+bool SubidasHabilitadas()
+{
+    return TextoBooleano(InstallationSettings::text(QStringLiteral("SubidaWebHabilitada")), false);
+}
+
 SubidaWeb uploadAdjuntoWeb(bool pSilencioso, const QString &archivoOriginal, const QString &NombreArchivo,
                            const QString &Ext, bool MantenerNombre, bool EsContrato, bool EsPresupuesto)
 {
     const int informacion = Botones::OK + Botones::IconoInformacion;
+    // A station that does not upload says so before anything else: the client's code matters only to
+    // an upload that is really attempted.
+    if (!SubidasHabilitadas()) {
+        if (!pSilencioso)
+            MsgBox(QStringLiteral(
+                       "No se encuentra el cliente FTP VeRAD, comuniquelo a su proveedor de sistemas."),
+                   informacion, QStringLiteral("Aviso"));
+        return SubidaWeb();
+    }
     QString codigo = CfgSV(QStringLiteral("FTP_CODIGOCTA"));
     if (codigo.isEmpty())
         codigo = CfgSV(QStringLiteral("FTP_CODIGOCTA"));
@@ -277,9 +291,7 @@ SubidaWeb uploadAdjuntoWeb(bool pSilencioso, const QString &archivoOriginal, con
     ProcesaEventos();
     SubidaWeb subida;
     const QString textoFallida = QStringLiteral("** Error al subir el archivo ") + nombre;
-    const bool habilitada =
-        TextoBooleano(InstallationSettings::text(QStringLiteral("SubidaWebHabilitada")), false);
-    if (habilitada && Servidor("ServidorSubidas").isEmpty()) {
+    if (Servidor("ServidorSubidas").isEmpty()) {
         // Without the upload host there is nowhere to send the file: say so instead of a malformed address.
         subida.link = textoFallida;
         if (!pSilencioso)
@@ -287,7 +299,7 @@ SubidaWeb uploadAdjuntoWeb(bool pSilencioso, const QString &archivoOriginal, con
                 QStringLiteral("Falta configurar el servidor de subidas (ServidorSubidas) de la instalacion. "
                                "Comuniquelo a su proveedor de sistemas."),
                 informacion, QStringLiteral("Aviso"));
-    } else if (habilitada) {
+    } else {
         // The command file holds this upload's name alone: written whole through the atomic writer,
         // never appended to a file that a full disk could leave cut.
         const QString comandos = QDir(carpeta).filePath(QStringLiteral("ComandosI.txt"));
@@ -300,10 +312,6 @@ SubidaWeb uploadAdjuntoWeb(bool pSilencioso, const QString &archivoOriginal, con
         ProcesaEventos();
         if (subida.ok && copiaPropia && QFile::remove(copia))
             copiaPropia = false;
-    } else if (!pSilencioso) {
-        MsgBox(
-            QStringLiteral("No se encuentra el cliente FTP VeRAD, comuniquelo a su proveedor de sistemas."),
-            informacion, QStringLiteral("Aviso"));
     }
     ProcesaEventos();
     if (copiaPropia)

@@ -69,7 +69,12 @@ struct SubidaWeb {
     bool ok = false;
 };
 
-// The composer's upload of one file. `pSilencioso` hides the notices of the two skipped cases.
+// This station uploads ("SubidaWebHabilitada" is "SI"). Off, as it is unless set, nothing is uploaded
+// and the composer shows neither its waiting panel nor the client-code notice.
+bool SubidasHabilitadas();
+
+// The composer's upload of one file. `pSilencioso` hides the notices of the two skipped cases (uploads
+// off on this station, checked first; no client code).
 SubidaWeb uploadAdjuntoWeb(bool pSilencioso, const QString &archivoOriginal, const QString &NombreArchivo,
                            const QString &Ext, bool MantenerNombre, bool EsContrato, bool EsPresupuesto);
 

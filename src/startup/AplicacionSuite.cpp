@@ -4,12 +4,15 @@
 #include "DialogosQt.h"
 #include "ErrorReporter.h"
 #include "ErrorSistema.h"
+#include "VentanaEnPantalla.h"
 
 AplicacionSuite::AplicacionSuite(int &argc, char **argv) : QApplication(argc, argv)
 {
     // The operator's questions and notices as Qt dialogs for the life of the program.
     static QtOperatorDialogs dialogosQt;
     setDialogosPredeterminados(&dialogosQt);
+    // Every window opens whole on the screen it is shown on, a laptop's included.
+    installEventFilter(new GuardiaVentanas(this));
 }
 
 AplicacionSuite::~AplicacionSuite()

@@ -4,6 +4,8 @@
 #include "LargosColumnas.h"
 #include "Utilidades.h"
 
+#include <QStringDecoder>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +96,32 @@ Lectura PideEnTerminal(QByteArray *clave)
     return iguales ? Lectura::Leida : Lectura::NoCoinciden;
 }
 
+// The password as the login window will type it: UTF-8 text (what another terminal's code page sends,
+// Latin-1 "contraseña" for one, would be stored as U+FFFD) without control characters (NUL, a tab,
+// Escape: the window's box cannot type them). Nullopt with the reason otherwise.
+std::optional<QString> ClaveEscribible(const QByteArray &clave, QString *motivo)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString texto = utf8(clave);
+    if (utf8.hasError()) {
+        texto.fill(QChar(0));
+        *motivo = QStringLiteral("La clave no llegó como texto UTF-8 (la terminal usa otra codificación, "
+                                 "Latin-1 quizás); guardada así, nadie podría entrar con ella. Escríbala "
+                                 "desde una terminal en UTF-8. No se escribió nada.");
+        return std::nullopt;
+    }
+    for (const QChar c : std::as_const(texto))
+        if (c.category() == QChar::Other_Control) {
+            texto.fill(QChar(0));
+            *motivo =
+                QStringLiteral("La clave tiene un carácter de control (NUL, tabulador, Escape...), que la "
+                               "ventana de ingreso no puede escribir; nadie podría entrar con ella. Use "
+                               "letras, números, signos y espacios. No se escribió nada.");
+            return std::nullopt;
+        }
+    return texto;
+}
+
 } // namespace
 
 std::optional<QString> ClaveUsuarioGuardada(const QByteArray &clave, QString *error)
@@ -105,22 +133,36 @@ std::optional<QString> ClaveUsuarioGuardada(const QByteArray &clave, QString *er
     };
     if (clave.isEmpty())
         return falla(QStringLiteral("La clave está vacía; no se escribió nada."));
+    QString motivo;
+    std::optional<QString> texto = ClaveEscribible(clave, &motivo);
+    if (!texto)
+        return falla(motivo);
     // The key file is checked first: its problem, and what to do about it, is the administrator's.
     if (const std::optional<ErrorSistema> problema = Utilidades::ProblemaArchivoClave())
         return falla(problema->Descripcion);
     QString guardada;
     try {
-        guardada = gUtilidades.Encripta(QString::fromUtf8(clave));
+        guardada = gUtilidades.Encripta(*texto);
     } catch (const ErrorSistema &e) {
+        texto->fill(QChar(0));
         return falla(e.Descripcion);
     }
+    texto->fill(QChar(0));
     const ColumnaTexto &columna = LargosColumnas::kUsuariosPassword;
-    if (guardada.size() > columna.largo)
-        return falla(QStringLiteral("La clave es demasiado larga: su forma guardada tiene %1 caracteres y "
-                                    "%2.%3 admite %4. Use una clave más corta.")
-                         .arg(guardada.size())
-                         .arg(QLatin1String(columna.tabla), QLatin1String(columna.columna))
-                         .arg(columna.largo));
+    if (guardada.size() > columna.largo) {
+        // What the administrator can act on is the password's own length: the longest whose stored form
+        // fits the column, counted in characters of one byte (an accented letter or an eñe takes two).
+        int maximo = 0;
+        while (Utilidades::LargoEncriptado(maximo + 1) <= columna.largo)
+            ++maximo;
+        const qsizetype caracteres = QString::fromUtf8(clave).toUcs4().size();
+        QString aviso = QStringLiteral("La clave es demasiado larga: tiene %1 caracteres y admite hasta %2")
+                            .arg(caracteres)
+                            .arg(maximo);
+        if (clave.size() != caracteres)
+            aviso += QStringLiteral(" (las letras con acento y la eñe cuentan por dos)");
+        return falla(aviso + QStringLiteral(". Use una clave más corta."));
+    }
     return guardada;
 }
 

@@ -16,5 +16,6 @@ inline constexpr char kOpcionClaveUsuario[] = "--clave-usuario";
 int ComandoClaveUsuario();
 
 // The stored form of `clave` for TA_USUARIOS.PASSWORD, or nullopt with the reason in `error` (an
-// empty password, a key file that cannot be used, a form longer than the column).
+// empty password, bytes that are not UTF-8 or a control character, which nobody could type at the
+// login window, a key file that cannot be used, a form longer than the column).
 std::optional<QString> ClaveUsuarioGuardada(const QByteArray &clave, QString *error);

@@ -2,6 +2,8 @@
 
 #include "Programa.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +11,23 @@
 namespace
 {
 
-const char *const kComoIniciar =
-    "Inícielo desde una sesión de escritorio, o en un equipo sin pantalla con una "
-    "pantalla virtual: xvfb-run -a scripts/run";
+// What to do about it, for the copy that is running: a build of the source tree (its build folder,
+// two levels above the program, holds CMakeCache.txt) has the script that also prepares the demo; an
+// installed copy is started by its own path with the suite's command line.
+QString ComoIniciar()
+{
+    const QString programa = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString inicio =
+        QStringLiteral("Inícielo desde una sesión de escritorio, o en un equipo sin pantalla con "
+                       "una pantalla virtual: xvfb-run -a ");
+    if (programa.isEmpty())
+        return inicio +
+               QStringLiteral("reporte_viajes \"@Server=...; @DbName=...; @Usuario=...; @Password=...;\"");
+    if (QFileInfo::exists(QFileInfo(programa).dir().filePath(QStringLiteral("../../CMakeCache.txt"))))
+        return inicio + QStringLiteral("scripts/run (en la carpeta de las fuentes)");
+    const QString ruta = programa.contains(QLatin1Char(' ')) ? u'"' + programa + u'"' : programa;
+    return inicio + ruta + QStringLiteral(" \"@Server=...; @DbName=...; @Usuario=...; @Password=...;\"");
+}
 
 QtMessageHandler gAnterior = nullptr;
 
@@ -40,7 +56,7 @@ void AlFallarPlataforma(QtMsgType tipo, const QMessageLogContext &contexto, cons
                   "%1 no pudo abrir la pantalla gráfica (%2): no responde, o no admite conexiones de "
                   "este usuario.\n%3")
                   .arg(QString::fromUtf8(kTituloPrograma), nombradas.join(QStringLiteral(", ")),
-                       QString::fromUtf8(kComoIniciar)));
+                       ComoIniciar()));
         std::_Exit(1);
     }
     if (gAnterior)
@@ -57,7 +73,7 @@ std::optional<QString> FaltaPantalla()
         return std::nullopt;
     return QStringLiteral("%1 necesita una pantalla gráfica y no encontró ninguna (DISPLAY y WAYLAND_DISPLAY "
                           "están vacías).\n%2")
-        .arg(QString::fromUtf8(kTituloPrograma), QString::fromUtf8(kComoIniciar));
+        .arg(QString::fromUtf8(kTituloPrograma), ComoIniciar());
 }
 
 void AvisaPantallaInaccesible(bool activo)

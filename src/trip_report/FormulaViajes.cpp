@@ -211,6 +211,89 @@ QString ArmaFormulaSeleccion(const FiltrosViaje &f, const QString &claveEstacion
     return formula;
 }
 
+namespace
+{
+
+// "Chofer 0002", "Choferes 0001 a 0004", "Choferes desde 0001", "Choferes hasta 0004" or empty.
+QString RangoImpreso(const QString &uno, const QString &varios, const QString &desde, const QString &hasta)
+{
+    const QString d = desde.trimmed();
+    const QString h = hasta.trimmed();
+    if (!d.isEmpty() && !h.isEmpty())
+        return d.compare(h, Qt::CaseInsensitive) == 0 ? uno + u' ' + d
+                                                      : varios + u' ' + d + QStringLiteral(" a ") + h;
+    if (!d.isEmpty())
+        return varios + QStringLiteral(" desde ") + d;
+    if (!h.isEmpty())
+        return varios + QStringLiteral(" hasta ") + h;
+    return QString();
+}
+
+// The codes of a comma-separated list that the formula compares, joined with ", ".
+QString ListaImpresa(const QString &uno, const QString &varios, const QString &texto)
+{
+    QStringList codigos;
+    for (const QString &c : texto.split(QLatin1Char(',')))
+        if (!c.trimmed().isEmpty())
+            codigos << c.trimmed();
+    if (codigos.isEmpty())
+        return QString();
+    return (codigos.size() == 1 ? uno : varios) + u' ' + codigos.join(QStringLiteral(", "));
+}
+
+// A date of the period as the lists print dates (dd/mm/aaaa); empty for one the formula leaves out.
+QString FechaImpresa(const QString &texto)
+{
+    if (texto.isEmpty())
+        return QString();
+    const std::optional<QDate> d = ParseFecha(texto);
+    return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+} // namespace
+
+QString TextoPeriodo(const FiltrosViaje &f)
+{
+    const QString desde = FechaImpresa(f.fechaDesde);
+    const QString hasta = FechaImpresa(f.fechaHasta);
+    QStringList partes;
+    if (!desde.isEmpty())
+        partes << QStringLiteral("Desde ") + desde;
+    if (!hasta.isEmpty())
+        partes << QStringLiteral("Hasta ") + hasta;
+    return partes.isEmpty() ? QStringLiteral("Todas las fechas") : partes.join(u' ');
+}
+
+QString TextoFiltros(const FiltrosViaje &f)
+{
+    QStringList partes;
+    partes << RangoImpreso(QStringLiteral("Chofer"), QStringLiteral("Choferes"), f.choferDesde,
+                           f.choferHasta);
+    if (f.tipoListado != TipoListado::KgPorChofer) {
+        partes << RangoImpreso(QString::fromUtf8("Vehículo"), QString::fromUtf8("Vehículos"), f.vehiculoDesde,
+                               f.vehiculoHasta);
+        if (!f.sucursal.isEmpty() && !f.numero.isEmpty() && !f.letra.isEmpty())
+            partes << QStringLiteral("Viaje ") + FormatoCeros(f.sucursal, 4) + u'-' +
+                          FormatoCeros(f.numero, 8) + u'-' + f.letra;
+    }
+    if (f.tipoListado == TipoListado::DetalleCobranza) {
+        partes << ListaImpresa(QString::fromUtf8("Condición de venta"),
+                               QStringLiteral("Condiciones de venta"), f.cvta);
+        partes << ListaImpresa(QStringLiteral("Comprobante"), QStringLiteral("Comprobantes"), f.cptes);
+        if (f.soloImpagos)
+            partes << QStringLiteral("Solo impagos");
+    }
+    partes.removeAll(QString());
+    return partes.isEmpty() ? QString() : QStringLiteral("Filtros: ") + partes.join(QStringLiteral("; "));
+}
+
+QStringList ArmaFormulasFiltros(const FiltrosViaje &f)
+{
+    // As the company headings: the engine reads a value up to its last quote.
+    return {QStringLiteral("Periodo = '") + TextoPeriodo(f) + u'\'',
+            QStringLiteral("Filtros = '") + TextoFiltros(f) + u'\''};
+}
+
 QStringList ArmaFormulasEncabezado(const QString &nombre, const QString &calle, const QString &numero,
                                    const QString &piso, const QString &localidad)
 {

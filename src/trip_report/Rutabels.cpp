@@ -30,6 +30,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
@@ -112,6 +113,17 @@ void Rutabels::construye()
     m_toolbar = new TBarRep(this);
     m_toolbar->setObjectName(QStringLiteral("TBarRep1"));
     m_toolbar->setGeometry(Rect(-120, 0, 6975, 975));
+    // The bar overhangs the window's left edge as it was drawn; its first button starts inside the window,
+    // and with fonts wider than the ones it was drawn with the window grows until the last one fits.
+    if (QLayout *fila = m_toolbar->layout()) {
+        QMargins m = fila->contentsMargins();
+        m.setLeft(m.left() - qMin(0, m_toolbar->x()));
+        fila->setContentsMargins(m);
+        const int ancho = m_toolbar->sizeHint().width();
+        if (m_toolbar->x() + ancho > width())
+            setFixedWidth(m_toolbar->x() + ancho);
+        m_toolbar->resize(qMax(m_toolbar->width(), ancho), m_toolbar->height());
+    }
     connect(m_toolbar, &TBarRep::BotonPresionado, this, &Rutabels::BotonPresionado);
 
     auto marco = [this](const char *nombre, const QString &titulo, QRect r) {
@@ -685,6 +697,11 @@ void Rutabels::GeneraReporte()
                                              Cfg(QStringLiteral("NUMERO")), Cfg(QStringLiteral("PISO")),
                                              Cfg(QStringLiteral("LOCALIDAD")));
     });
+    // The period and the filters each page prints under the title go in the engine's formula list, beside
+    // the company headings of the call; the list is emptied again when the run is over.
+    QStringList filtros;
+    saltar([&] { filtros = ArmaFormulasFiltros(f); });
+    gMotorReportes.AsignaFormulas(filtros, false);
 
     // The work table is replaced whole or not at all; a failure is put to the operator, who may
     // retry, go on with the report or leave.
@@ -716,6 +733,7 @@ void Rutabels::GeneraReporte()
         }
     }
     gMotorReportes.FinImpresion(20);
+    gMotorReportes.AsignaFormulas({}, false);
 }
 
 // ---- Trip identifier preset -----------------------------------------------------------------------

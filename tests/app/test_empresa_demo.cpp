@@ -87,6 +87,14 @@ TEST_F(EmpresaDemoTest, ViajesConRemitosFacturasYCobranzas)
             << clave;
 }
 
+// The vehicle lookup shows the description first: no two trucks read alike there.
+TEST_F(EmpresaDemoTest, CadaVehiculoSeDistinguePorSuDescripcion)
+{
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(DISTINCT DESCRIPCION) FROM MA_VEHICULOS")),
+              numero(QStringLiteral("SELECT COUNT(*) FROM MA_VEHICULOS")));
+    EXPECT_GT(numero(QStringLiteral("SELECT COUNT(*) FROM MA_VEHICULOS")), 4); // more trucks than makes
+}
+
 TEST_F(EmpresaDemoTest, LosSaldosCierran)
 {
     // what each account owes at its last date is what its invoices still owe

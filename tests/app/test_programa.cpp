@@ -68,7 +68,8 @@ TEST(ProgramaSinPantalla, DiceElMotivoEnCastellano)
     EXPECT_EQ(s.codigo, 1);
     EXPECT_TRUE(s.errores.contains(QStringLiteral("necesita una pantalla gráfica")))
         << s.errores.toStdString();
-    EXPECT_TRUE(s.errores.contains(QStringLiteral("xvfb-run"))) << s.errores.toStdString();
+    // The build of the source tree: the script that also prepares the demo.
+    EXPECT_TRUE(s.errores.contains(QStringLiteral("xvfb-run -a scripts/run"))) << s.errores.toStdString();
     EXPECT_FALSE(s.errores.contains(QStringLiteral("platform plugin"))) << s.errores.toStdString();
 }
 
@@ -115,7 +116,8 @@ TEST_F(ClaveDeUsuario, NadaSeEscribeSinClaveUtil)
         {"vacía", "\n", "La clave está vacía"},
         {"sin entrada", "", "No se pudo leer la clave"},
         // the stored form would not fit TA_USUARIOS.PASSWORD (100 characters)
-        {"larga", QByteArray(60, 'x') + '\n', "La clave es demasiado larga"},
+        {"larga", QByteArray(60, 'x') + '\n',
+         "La clave es demasiado larga: tiene 60 caracteres y admite hasta"},
     };
     for (const auto &c : casos) {
         const Salida s = Corre({QStringLiteral("--clave-usuario")}, entorno, c.entrada);

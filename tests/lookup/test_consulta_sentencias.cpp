@@ -142,12 +142,42 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"llamador_en_minusculas", "MiTabla_select", "", "", "", "", std::nullopt, "MiTabla_select", "",
              ""},
         Caso{"trip_report_tipos", "SELECT DESCRIPCION,CODIGO FROM VT_TA_CPTE ORDER BY DESCRIPCION", "", "",
-             "", "", std::nullopt, "SELECT DESCRIPCION,CODIGO FROM VT_TA_CPTE ORDER BY DESCRIPCION", "", ""}),
+             "", "", std::nullopt, "SELECT DESCRIPCION,CODIGO FROM VT_TA_CPTE ORDER BY DESCRIPCION", "", ""},
+        // A first column that is an expression with commas of its own: the whole expression orders.
+        Caso{
+            "primera_columna_left", "MA_CHOFERES", "", "", "", "",
+            Definicion("MA_CHOFERES", "|LEFT(NOMBRE, 3)|CODIGO|"),
+            "SELECT TOP 1000 LEFT(NOMBRE, 3),CODIGO FROM MA_CHOFERES  with(nolock)  ORDER BY LEFT(NOMBRE, 3)",
+            "LEFT(NOMBRE, 3)", ""},
+        Caso{"primera_columna_isnull", "MA_CHOFERES", "", "", "", "",
+             Definicion("MA_CHOFERES", "|ISNULL(NOMBRE, '')|CODIGO|"),
+             "SELECT TOP 1000 ISNULL(NOMBRE, ''),CODIGO FROM MA_CHOFERES  with(nolock)  ORDER BY "
+             "ISNULL(NOMBRE, '')",
+             "ISNULL(NOMBRE, '')", ""},
+        Caso{"primera_columna_convert", "mv_viajes", "", "", "", "",
+             Definicion("mv_viajes", "|CONVERT(varchar(10), FECHA, 103)|IDCOMPROBANTE|"),
+             "SELECT TOP 1000 CONVERT(varchar(10), FECHA, 103),IDCOMPROBANTE FROM mv_viajes  with(nolock)  "
+             "ORDER BY CONVERT(varchar(10), FECHA, 103)",
+             "CONVERT(varchar(10), FECHA, 103)", ""},
+        // A caption with a comma and one with a bar: each belongs to its column.
+        Caso{
+            "titulo_con_coma", "MA_CHOFERES", "", "", "", "",
+            Definicion("MA_CHOFERES", "|ISNULL(NOMBRE, '') AS [Apellido, nombre]|CODIGO|"),
+            "SELECT TOP 1000 ISNULL(NOMBRE, '') AS [Apellido, nombre],CODIGO FROM MA_CHOFERES  with(nolock)  "
+            "ORDER BY ISNULL(NOMBRE, '')",
+            "ISNULL(NOMBRE, '')", ""},
+        Caso{
+            "titulo_con_barra", "VE_SALDOSCTAFHACUM", "", "", "", "",
+            Definicion("VE_SALDOSCTAFHACUM", "|SALDOACUMULADO AS [Deuda | Saldo]|CODIGO|"),
+            "SELECT TOP 1000 SALDOACUMULADO AS [Deuda | Saldo],CODIGO FROM VE_SALDOSCTAFHACUM  with(nolock)  "
+            "ORDER BY SALDOACUMULADO",
+            "SALDOACUMULADO", ""}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
 
 TEST(ArmaConsulta, DefinicionDeUnaColumnaSinBusquedaPideConfigurar)
 {
-    for (const char *campos : {"|CODIGO|", "", "CODIGO"}) {
+    // An expression with commas of its own is still one column.
+    for (const char *campos : {"|CODIGO|", "", "CODIGO", "|LEFT(NOMBRE, 3)|", "|NOMBRE AS [Deuda, saldo]|"}) {
         QString campo, where;
         const ArmadoConsulta r =
             ArmaConsulta("MA_UNA", campo, where, "", "", Definicion("MA_UNA", campos), Campos);
@@ -221,6 +251,24 @@ TEST(OrigenDeColumna, LaColumnaQueLeeCadaTitulo)
         EXPECT_EQ(OrigenDeColumna(QString::fromUtf8(c.item)).toStdString(), c.origen) << c.item;
 }
 
+TEST(ColumnasDeLista, SeParteEnSusPropiasComas)
+{
+    const struct {
+        const char *lista;
+        QStringList columnas;
+    } casos[] = {
+        {"A,B", {"A", "B"}},
+        {" LEFT(NOMBRE, 3) , CODIGO", {"LEFT(NOMBRE, 3)", "CODIGO"}},
+        {"CONVERT(varchar(10), FECHA, 103),ISNULL(X, ','),[a,b]",
+         {"CONVERT(varchar(10), FECHA, 103)", "ISNULL(X, ',')", "[a,b]"}},
+        {"NOMBRE AS \"Apellido, nombre\", C", {"NOMBRE AS \"Apellido, nombre\"", "C"}},
+        {"*", {"*"}},
+        {"", {""}},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ColumnasDeLista(QString::fromUtf8(c.lista)), c.columnas) << c.lista;
+}
+
 TEST(OrigenesDeColumnas, SoloLasColumnasConTitulo)
 {
     const struct {
@@ -234,6 +282,9 @@ TEST(OrigenesDeColumnas, SoloLasColumnasConTitulo)
         {"SELECT DISTINCT x AS y FROM t WHERE z IN (SELECT w AS v FROM u)", {"x"}},
         {"SELECT * FROM t", {""}},
         {"MA_CHOFERES", {}},
+        // an expression without a caption has no name of its own: the list filters on the expression
+        {"SELECT TOP 1000 LEFT(NOMBRE, 3),c.CODIGO,[Cod. chofer] FROM MA_CHOFERES c",
+         {"LEFT(NOMBRE, 3)", "", ""}},
     };
     for (const auto &c : casos)
         EXPECT_EQ(OrigenesDeColumnas(QString::fromUtf8(c.sql)), c.origenes) << c.sql;

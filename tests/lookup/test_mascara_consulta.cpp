@@ -1,10 +1,16 @@
 #include "AnchosColumnas.h"
+#include "DialogosPrueba.h"
 #include "ErrorSistema.h"
 #include "Lib_ClsCons3.h"
+#include "ListaConsultaPrueba.h"
 #include "MascaraConsulta.h"
+#include "VentanaModal.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -158,6 +164,76 @@ TEST(AgregaConsultasPredeterminadas, SentenciasDeLasDefinicionesNuevas)
                                               BuscaDefinicionConsulta(ruta, c.tabla), nullptr);
         EXPECT_EQ(r.Sentencia.toStdString(), c.sentencia) << c.tabla;
     }
+}
+
+// The bars of a definition part its columns; a bar inside a caption, a literal or parentheses is the
+// column's own, and the first column is whole however many commas it holds.
+TEST(DecodificaMascara, ColumnasConComasYBarras)
+{
+    const struct {
+        const char *campos;
+        const char *lista;
+        const char *busqueda;
+    } casos[] = {
+        {"|DESCRIPCION|IDARTICULO|", "DESCRIPCION,IDARTICULO", "DESCRIPCION"},
+        {"|LEFT(NOMBRE, 3)|CODIGO|", "LEFT(NOMBRE, 3),CODIGO", "LEFT(NOMBRE, 3)"},
+        {"|ISNULL(NOMBRE, '')|CODIGO|", "ISNULL(NOMBRE, ''),CODIGO", "ISNULL(NOMBRE, '')"},
+        {"|CONVERT(varchar(10), FECHA, 103)|TC|", "CONVERT(varchar(10), FECHA, 103),TC",
+         "CONVERT(varchar(10), FECHA, 103)"},
+        {"|SALDO AS [Deuda | Saldo]|CUENTA|", "SALDO AS [Deuda | Saldo],CUENTA", "SALDO"},
+        {"|SALDO AS \"Deuda | Saldo\"|ISNULL(NOTA, 'a|b')|", "SALDO AS \"Deuda | Saldo\",ISNULL(NOTA, 'a|b')",
+         "SALDO"},
+        {"|LEFT(NOMBRE, 3)|", "LEFT(NOMBRE, 3)", ""}, // one column: no search column of its own
+        {"E|F", "E,F", "E"},
+    };
+    for (const auto &c : casos) {
+        MascaraConsulta m;
+        m.Tabla = "MA_CHOFERES";
+        m.Campos = QString::fromUtf8(c.campos);
+        const DefinicionConsulta d = DecodificaMascara(m);
+        EXPECT_EQ(d.Campos.toStdString(), c.lista) << c.campos;
+        EXPECT_EQ(d.CampoBusqueda.toStdString(), c.busqueda) << c.campos;
+    }
+}
+
+// A definition whose first column is an expression, on the test company's drivers: the list runs,
+// sorts on the expression, a text typed in its box filters on the expression, and the row chosen
+// returns its code.
+class DefinicionConExpresion : public ListaConsulta
+{
+};
+
+TEST_F(DefinicionConExpresion, OrdenaYFiltraPorLaExpresion)
+{
+    ScopedScriptedDialogs dialogos;
+    MascaraConsulta m;
+    m.Tabla = "MA_CHOFERES";
+    m.Campos = "|LEFT(NOMBRE, 3)|ISNULL(DOCUMENTO, '') AS [Documento | Nro]|CODIGO|";
+    ASSERT_TRUE(AgregaMascaras(carpeta.filePath("consultas.slv"), {m}));
+    gConsulta.gUsarMascarasConsultas = true;
+    gConsulta.gRutaMascaraConsultas = carpeta.filePath("consultas.slv");
+    gConsulta.CampoDevuelto = "CODIGO";
+    QStringList encabezados, iniciales, filtradas;
+    AlAbrir<Lib_FrmCons3>([&](Lib_FrmCons3 *w) {
+        encabezados = w->Modelo()->Encabezados();
+        for (int i = 0; i < w->Modelo()->rowCount(); ++i)
+            iniciales << w->Modelo()->Celda(i, 0);
+        w->CmbSearch(0)->setText("OB");
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_F5);
+        for (int i = 0; i < w->Modelo()->rowCount(); ++i)
+            filtradas << w->Modelo()->Celda(i, 0) + "/" + w->Modelo()->Celda(i, 1).trimmed();
+        w->ListView1->selectRow(0);
+        QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
+    });
+    QString campo;
+    gConsulta.ConsultaSearch("MA_CHOFERES", nullptr, QString(), &campo);
+    EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
+    EXPECT_EQ(campo.toStdString(), "LEFT(NOMBRE, 3)");
+    ASSERT_EQ(encabezados.size(), 3);
+    EXPECT_EQ(encabezados[1].toStdString(), "Documento | Nro");
+    EXPECT_EQ(iniciales, (QStringList{"GOM", "O'B", "OBR", "PAZ", "PER"}));
+    EXPECT_EQ(filtradas, QStringList{"OBR/50"});
+    EXPECT_EQ(gConsulta.ValorDevuelto.trimmed().toStdString(), "4");
 }
 
 TEST(AnchosColumnas, GrabaReemplazaYMueveAlFinal)

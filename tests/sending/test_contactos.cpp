@@ -243,8 +243,9 @@ TEST_F(ComposerContactos, AlDejarElDestinatarioMuestraLoConocido)
 {
     FrmEnviar &f = composer();
     f.Cargar();
-    // Nothing typed yet: the name box empty, the other two with their grey placeholders.
-    EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtNombre")->text(), "");
+    // Nothing typed yet: the three boxes with their grey placeholders.
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtNombre")->text(), "Ingrese el Nombre");
+    EXPECT_TRUE(Marcador::EnGris(ControlDe<QLineEdit>(f, "TxtNombre")));
     EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtCargo")->text(), "Ingrese el Cargo");
     EXPECT_TRUE(Marcador::EnGris(ControlDe<QLineEdit>(f, "TxtCargo")));
     EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtTelefono")->text(), "Ingrese el Celular");
@@ -257,10 +258,34 @@ TEST_F(ComposerContactos, AlDejarElDestinatarioMuestraLoConocido)
     EXPECT_TRUE(Marcador::EnGris(ControlDe<QLineEdit>(f, "TxtCargo")));
     EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtTelefono")->text(), "4555");
 
+    // Left with the keyboard for an unknown address: the name box empty, for the name.
     f.setTexto("Para", "nadie@x.com");
     f.txtfields_LostFocus(1);
     EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtNombre")->text(), "");
     EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtTelefono")->text(), "Ingrese el Celular");
+}
+
+// The composer opens where the operator types first: in "Para", which says what goes there; the name
+// box under "Adjunto" shows its placeholder as its neighbours do.
+TEST_F(ComposerContactos, AbreConElCursorEnElDestinatario)
+{
+    FrmEnviar &f = composer();
+    f.archAdjunto = QString();
+    f.setTexto("Asunto", "Reporte de Viajes"); // as the trip report opens it
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto *para = qobject_cast<QLineEdit *>(f.txtfields(1));
+    ASSERT_NE(para, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), para);
+    EXPECT_EQ(para->placeholderText(), "Ingrese el eMail (F5 Consultar)");
+    EXPECT_EQ(para->text(), ""); // a placeholder of its own, never in the text
+    for (const char *caja : {"TxtNombre", "TxtCargo", "TxtTelefono"})
+        EXPECT_TRUE(Marcador::EnGris(ControlDe<QLineEdit>(f, caja))) << caja;
+    EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtNombre")->text(), "Ingrese el Nombre");
+    // What is typed goes into "Para".
+    QTest::keyClicks(QApplication::focusWidget(), "ana@sur.com");
+    EXPECT_EQ(f.Texto("Para"), "ana@sur.com");
 }
 
 TEST_F(ComposerContactos, ContactoDelMensajeDesdeLasCasillas)
@@ -323,7 +348,7 @@ TEST_F(ComposerContactos, ClicEnElAsuntoDejaEscribirElAsunto)
     EXPECT_EQ(QApplication::focusWidget(), asunto);
     QTest::keyClicks(QApplication::focusWidget(), "Pedido 12");
     EXPECT_EQ(f.Texto("Asunto"), "Pedido 12");
-    EXPECT_EQ(nombre->text(), "");
+    EXPECT_EQ(nombre->text(), "Ingrese el Nombre"); // not the focus's: its placeholder
 
     // Leaving it with Tab: the name box asks for the contact's name.
     para->setFocus(Qt::MouseFocusReason);
@@ -336,7 +361,8 @@ TEST_F(ComposerContactos, CasillasConTextoGuiaYFlechaArriba)
     FrmEnviar &f = composer();
     f.show();
     QApplication::setActiveWindow(&f);
-    ControlDe<QLineEdit>(f, "TxtCargo")->setFocus();
+    // Clicked: the window opened in "Para", and leaving it by a click keeps the focus where it goes.
+    ControlDe<QLineEdit>(f, "TxtCargo")->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
     EXPECT_EQ(ControlDe<QLineEdit>(f, "TxtCargo")->text(), ""); // entering clears the placeholder
     QTest::keyClick(ControlDe<QLineEdit>(f, "TxtCargo"), Qt::Key_Up);

@@ -313,15 +313,12 @@ TEST_F(Composer, AsuntoEnBlancoSeRechaza)
     EXPECT_FALSE(f.Descargado());
 }
 
-TEST_F(Composer, EscapeCierraSoloEnLaVistaDeCorreo)
+// Esc in the e-mail layout is its exit button (the WhatsApp layout's is in test_whatsapp).
+TEST_F(Composer, EscapeCierraEnLaVistaDeCorreo)
 {
     FrmEnviar &f = composer();
     f.setTexto(QStringLiteral("Para"), QStringLiteral("a@b.test"));
     f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Asunto x"));
-    OpcionMetodo(f, 1)->click();
-    QTest::keyClick(f.txtfields(2), Qt::Key_Escape);
-    EXPECT_FALSE(f.Descargado());
-    OpcionMetodo(f, 0)->click();
     QTest::keyClick(f.txtfields(2), Qt::Key_Escape);
     EXPECT_TRUE(f.Descargado());
     EXPECT_TRUE(f.pSalir);

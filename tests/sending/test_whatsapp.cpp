@@ -14,11 +14,14 @@
 #include "Lib_FrmCons3.h"
 #include "ServidorHttpsPrueba.h"
 #include "TestDatabase.h"
+#include "VentanaEnPantalla.h"
 #include "Whatsapp.h"
+#include "eMailAux.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -313,6 +316,68 @@ TEST_F(ComposerWhatsapp, CambiarSubeElAdjuntoYEnviarAbreLaDireccionYRegistra)
     EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
 }
 
+// Counts the times a control is put on screen, however briefly.
+class Apariciones : public QObject
+{
+public:
+    explicit Apariciones(QWidget *w) { w->installEventFilter(this); }
+    int veces = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show || e->type() == QEvent::ShowToParent)
+            ++veces;
+        return false;
+    }
+};
+
+// A station that does not upload (the setting left out, as the README leaves it; "NO" alike): choosing
+// WhatsApp uploads nothing and puts up neither the waiting panel nor any box, the client-code one
+// included (this station has no client code either); the text carries no link.
+TEST_F(ComposerWhatsapp, SinSubidasNoSubeNadaNiAvisa)
+{
+    for (const char *valor : {"", "NO"}) {
+        SCOPED_TRACE(valor);
+        InstallationSettings::setValue("SubidaWebHabilitada", QString::fromLatin1(valor));
+        ASSERT_TRUE(GrabaCfgSV("FTP_CODIGOCTA", " "));
+        FrmEnviar &f = composer();
+        f.archAdjunto = adjunto("reporte.pdf");
+        f.setTexto("Asunto", "Reporte de Viajes");
+        f.setTexto("Mensaje", "Hola");
+        f.show();
+        QCoreApplication::processEvents();
+        Apariciones espera(ControlDe<QGroupBox>(f, "frmEspera"));
+        const int antes = servidor->peticiones().size();
+        OpcionMetodo(f, 1)->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.windowTitle(), "Formulario Envio de Whatsapp");
+        EXPECT_EQ(servidor->peticiones().size(), antes);
+        EXPECT_EQ(espera.veces, 0);
+        EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
+        EXPECT_EQ(ControlDe<QPlainTextEdit>(f, "txtMensajeWhatsapp")->toPlainText(),
+                  "Hola\n \n\nReporte de Viajes\n");
+        EXPECT_TRUE(
+            QDir(trabajo.path()).entryList({"*.pdf", "*.PDF", "ComandosI.txt"}, QDir::Files).isEmpty());
+        f.Descargar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Esc does what the exit button of the layout on screen reads: "[ESC] Salir" in both.
+TEST_F(ComposerWhatsapp, EscapeSaleEnLaVistaDeWhatsappComoSuBoton)
+{
+    FrmEnviar &f = composer();
+    f.setTexto("Asunto", "Reporte");
+    gModoEnvio = 0;
+    OpcionMetodo(f, 1)->click();
+    QTest::keyClick(ControlDe<QPlainTextEdit>(f, "txtMensajeWhatsapp"), Qt::Key_Escape);
+    EXPECT_TRUE(f.Descargado());
+    EXPECT_TRUE(f.pSalir);
+    EXPECT_EQ(gModoEnvio, 0); // the WhatsApp exit is not the e-mail one's "closed by the operator"
+    EXPECT_EQ(gAsunto, "Reporte");
+}
+
 // A failed upload leaves its error text where the link would go, as the operator and the recipient
 // read it.
 TEST_F(ComposerWhatsapp, SubidaFallidaDejaSuTextoEnLugarDelLink)
@@ -411,10 +476,14 @@ TEST_F(ComposerWhatsapp, CadaDisenioMuestraSusBotonesAlAltoDeLaVentana)
     QCoreApplication::processEvents();
     dialogos.onShow = nullptr;
     ASSERT_EQ(dialogos.lastText(), "Error en la subida: 500 - rechazado");
-    // The waiting panel floats over the window while the upload runs, and the window keeps its height.
+    // The waiting panel floats over the window while the upload runs, and the window keeps its height:
+    // 709 pixels where its screen has room for them, else all the screen gives it, every button on it.
+    const QRect area = AreaDisponible(&f).marginsRemoved(MarcoVentana(&f));
+    const int alto = qMin(709, area.height());
     EXPECT_TRUE(esperaVisible);
-    EXPECT_EQ(altoDuranteSubida, 709);
-    EXPECT_EQ(f.height(), 709);
+    EXPECT_EQ(altoDuranteSubida, alto);
+    EXPECT_EQ(f.height(), alto);
+    EXPECT_TRUE(area.contains(f.geometry())) << f.geometry().y() << " " << f.geometry().height();
     EXPECT_TRUE(ControlDe<QGroupBox>(f, "frmEspera")->isHidden());
     EXPECT_TRUE(f.layout()->indexOf(ControlDe<QGroupBox>(f, "frmEspera")) < 0);
     for (QPushButton *b : {ControlDe<QPushButton>(f, "cmdSend"), ControlDe<QPushButton>(f, "CmdConsultar"),
@@ -422,12 +491,15 @@ TEST_F(ComposerWhatsapp, CadaDisenioMuestraSusBotonesAlAltoDeLaVentana)
         EXPECT_FALSE(b->isVisible()) << b->text().toStdString();
     for (QPushButton *b :
          {ControlDe<QPushButton>(f, "cmdEnviarWhatsapp"), ControlDe<QPushButton>(f, "cmdConsultarContacto"),
-          ControlDe<QPushButton>(f, "cmdSalir"), ControlDe<QPushButton>(f, "cmdPegar")})
+          ControlDe<QPushButton>(f, "cmdSalir"), ControlDe<QPushButton>(f, "cmdPegar")}) {
         EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+        EXPECT_TRUE(f.rect().contains(QRect(b->mapTo(&f, QPoint(0, 0)), b->size())))
+            << b->text().toStdString();
+    }
 
     OpcionMetodo(f, 0)->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.height(), 709);
+    EXPECT_EQ(f.height(), alto);
     for (QPushButton *b : {ControlDe<QPushButton>(f, "cmdSend"), ControlDe<QPushButton>(f, "CmdConsultar"),
                            ControlDe<QPushButton>(f, "cmdExit")})
         EXPECT_TRUE(b->isVisible()) << b->text().toStdString();

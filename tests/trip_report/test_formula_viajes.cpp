@@ -242,6 +242,103 @@ TEST(FormulasEncabezado, AjustesFaltantesDanBlancos)
     EXPECT_EQ(ArmaFormulasEncabezado(b, b, b, b, b).at(1), QStringLiteral("Direccion = '     '"));
 }
 
+// ---- Period and filters printed under the title -------------------------------------------------------
+
+// What each list names is what its selection formula applies: a date that cannot be read, a trip with
+// a box empty, and the filters of another list type are left out.
+TEST(FormulasFiltros, NombranLoQueLaFormulaAplica)
+{
+    struct Caso {
+        const char *nombre;
+        FiltrosViaje f;
+        const char *periodo, *filtros;
+    };
+    auto con = [](int tipo, auto ajusta) {
+        FiltrosViaje f = Tipo(tipo);
+        ajusta(f);
+        return f;
+    };
+    const Caso casos[] = {
+        {"fechas de dos y cuatro cifras",
+         con(TipoListado::Resumido,
+             [](FiltrosViaje &f) {
+                 f.fechaDesde = QStringLiteral("1/12/25");
+                 f.fechaHasta = QStringLiteral("15/12/2025");
+             }),
+         "Desde 01/12/2025 Hasta 15/12/2025", ""},
+        {"solo hasta",
+         con(TipoListado::Detallado, [](FiltrosViaje &f) { f.fechaHasta = QStringLiteral("5/1/26"); }),
+         "Hasta 05/01/2026", ""},
+        // The formula leaves out a date it cannot read, and so does the sheet.
+        {"fecha ilegible",
+         con(TipoListado::Resumido,
+             [](FiltrosViaje &f) {
+                 f.fechaDesde = QStringLiteral("32/13/25");
+                 f.fechaHasta = QStringLiteral("31/12/25");
+             }),
+         "Hasta 31/12/2025", ""},
+        {"sin fechas", Tipo(TipoListado::Consolidado), "Todas las fechas", ""},
+        {"un chofer, un rango de vehículos y el viaje",
+         con(TipoListado::Detallado,
+             [](FiltrosViaje &f) {
+                 f.choferDesde = QStringLiteral("0002");
+                 f.choferHasta = QStringLiteral("0002");
+                 f.vehiculoDesde = QStringLiteral("AB123CD");
+                 f.vehiculoHasta = QStringLiteral("AC456EF");
+                 f.sucursal = QStringLiteral("1");
+                 f.numero = QStringLiteral("123");
+                 f.letra = QStringLiteral("X");
+             }),
+         "Todas las fechas", "Filtros: Chofer 0002; Vehículos AB123CD a AC456EF; Viaje 0001-00000123-X"},
+        {"viaje incompleto y rangos abiertos",
+         con(TipoListado::Resumido,
+             [](FiltrosViaje &f) {
+                 f.choferHasta = QStringLiteral("0004");
+                 f.vehiculoDesde = QStringLiteral("AB123CD");
+                 f.sucursal = QStringLiteral("1");
+                 f.letra = QStringLiteral("X");
+             }),
+         "Todas las fechas", "Filtros: Choferes hasta 0004; Vehículos desde AB123CD"},
+        // Kg Por Chofer applies neither vehicles nor a trip.
+        {"kg por chofer",
+         con(TipoListado::KgPorChofer,
+             [](FiltrosViaje &f) {
+                 f.choferDesde = QStringLiteral("0001");
+                 f.vehiculoDesde = QStringLiteral("AB123CD");
+                 f.sucursal = QStringLiteral("1");
+                 f.numero = QStringLiteral("5");
+                 f.letra = QStringLiteral("X");
+             }),
+         "Todas las fechas", "Filtros: Choferes desde 0001"},
+        // Sales conditions, document types and "Solo impagos" belong to "Detalle de cobranza" alone; a
+        // list's empty elements are no code.
+        {"cobranza",
+         con(TipoListado::DetalleCobranza,
+             [](FiltrosViaje &f) {
+                 f.cvta = QStringLiteral(",0001, , 0003");
+                 f.cptes = QStringLiteral("FC");
+                 f.soloImpagos = true;
+             }),
+         "Todas las fechas", "Filtros: Condiciones de venta 0001, 0003; Comprobante FC; Solo impagos"},
+        {"cobranza de otro listado",
+         con(TipoListado::ClienteChofer,
+             [](FiltrosViaje &f) {
+                 f.cvta = QStringLiteral("0001");
+                 f.cptes = QStringLiteral("FC, NC");
+                 f.soloImpagos = true;
+             }),
+         "Todas las fechas", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_EQ(TextoPeriodo(c.f), QString::fromUtf8(c.periodo));
+        EXPECT_EQ(TextoFiltros(c.f), QString::fromUtf8(c.filtros));
+        EXPECT_EQ(ArmaFormulasFiltros(c.f),
+                  (QStringList{QStringLiteral("Periodo = '") + QString::fromUtf8(c.periodo) + u'\'',
+                               QStringLiteral("Filtros = '") + QString::fromUtf8(c.filtros) + u'\''}));
+    }
+}
+
 TEST(FormatoCeros, Casos)
 {
     EXPECT_EQ(FormatoCeros(QStringLiteral("25"), 8), QStringLiteral("00000025"));

@@ -15,8 +15,10 @@
 #include "ReferenciaTexto.h"
 #include "ReportPages.h"
 #include "ReportPainter.h"
+#include "ReportPreview.h"
 #include "TablasTrabajo.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPaintEngine>
 #include <QPainter>
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 #include <climits>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -92,16 +95,25 @@ protected:
         f.choferHasta = QString::fromLatin1(l.choferHasta);
         f.cvta = QString::fromLatin1(l.cvta);
         f.soloImpagos = l.soloImpagos;
-        if (l.tipo == TipoListado::KgPorChofer)
+        Paginas(f, paginas);
+    }
+
+    // The formulas as the run hands them: the company headings of the call, then the period and the
+    // filters of the engine's list.
+    void Paginas(const FiltrosViaje &f, ReportPages *paginas)
+    {
+        if (f.tipoListado == TipoListado::KgPorChofer)
             GeneraAuxiliarTropa(ArmaFiltroSQL(f));
-        else if (l.tipo == TipoListado::ClienteChofer)
+        else if (f.tipoListado == TipoListado::ClienteChofer)
             GeneraAuxiliarViajesChofer(ArmaFiltroSQL(f));
         const QStringList encabezados = ArmaFormulasEncabezado(
             Cfg(QStringLiteral("NOMBRE")), Cfg(QStringLiteral("CALLE")), Cfg(QStringLiteral("NUMERO")),
             Cfg(QStringLiteral("PISO")), Cfg(QStringLiteral("LOCALIDAD")));
         const bool ok = gMotorReportes.PreparaPaginas(
-            DefinicionDelListado(l.tipo).reporte, {QString()}, ArmaFormulaSeleccion(f, gClaveEstacion),
-            {encabezados.value(0), QString(), encabezados.value(1), encabezados.value(2)}, paginas);
+            DefinicionDelListado(f.tipoListado).reporte, {QString()}, ArmaFormulaSeleccion(f, gClaveEstacion),
+            QStringList{encabezados.value(0), QString(), encabezados.value(1), encabezados.value(2)} +
+                ArmaFormulasFiltros(f),
+            paginas);
         EXPECT_TRUE(ok) << gMotorReportes.UltimoError().toStdString();
     }
 
@@ -250,10 +262,12 @@ TEST_F(ListadosGolden, AListExportedToHtmlMatchesItsReviewedReference)
     gMotorReportes.setDestinoActual(gMotorReportes.DestinoArchivo());
     gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"), html);
     gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoHtml));
+    gMotorReportes.AsignaFormulas(ArmaFormulasFiltros(f));
     const bool ok = gMotorReportes.ImprimirReporte(
         DefinicionDelListado(f.tipoListado).reporte, {QString()}, ArmaFormulaSeleccion(f, gClaveEstacion),
         QString(), encabezados.value(0), QString(), encabezados.value(1), encabezados.value(2));
     gMotorReportes.FinImpresion(20);
+    gMotorReportes.AsignaFormulas({});
     gMotorReportes.setDestinoActual(gMotorReportes.DestinoPantalla());
     ASSERT_TRUE(ok) << gMotorReportes.UltimoError().toStdString();
     QFile exportado(html);
@@ -295,6 +309,77 @@ TEST_F(ListadosGolden, ALayoutChangeShowsInTheWrittenReport)
     }
 }
 
+// Every list prints, right under its title and on every page, the period it covers and the filters it
+// was run with, as far as they apply to the list type: a filter the list does not apply is not named.
+TEST_F(ListadosGolden, CadaListadoNombraSuPeriodoYSusFiltrosEnCadaHoja)
+{
+    struct Caso {
+        int tipo;
+        const char *desde, *hasta, *choferDesde, *choferHasta, *vehiculoDesde, *vehiculoHasta;
+        const char *sucursal, *numero, *letra, *cvta, *cptes;
+        bool soloImpagos;
+        const char *periodo, *filtros; // as printed
+    };
+    // The demo's plates are random: a range from the lowest possible plate covers them all.
+    const Caso casos[] = {
+        {TipoListado::Resumido, "01/3/26", "31/03/26", "0002", "0002", "", "", "", "", "", "0001", "FC", true,
+         "Desde 01/03/2026 Hasta 31/03/2026", "Filtros: Chofer 0002"},
+        {TipoListado::Detallado, "23/03/26", "28/3/2026", "0001", "0004", "A", "", "", "", "", "", "", false,
+         "Desde 23/03/2026 Hasta 28/03/2026", "Filtros: Choferes 0001 a 0004; Vehículos desde A"},
+        {TipoListado::Consolidado, "01/03/26", "31/03/26", "", "0003", "", "", "1", "", "X", "", "", false,
+         "Desde 01/03/2026 Hasta 31/03/2026", "Filtros: Choferes hasta 0003"},
+        {TipoListado::DetalleCobranza, "16/03/26", "31/03/26", "", "", "", "", "", "", "", "0002, 0003", "FC",
+         true, "Desde 16/03/2026 Hasta 31/03/2026",
+         "Filtros: Condiciones de venta 0002, 0003; Comprobante FC; Solo impagos"},
+        {TipoListado::KgPorChofer, "16/03/26", "31/03/26", "0001", "0003", "A", "Z", "0001", "00000001", "X",
+         "", "", false, "Desde 16/03/2026 Hasta 31/03/2026", "Filtros: Choferes 0001 a 0003"},
+        {TipoListado::ClienteChofer, "23/03/26", "31/03/26", "", "", "A", "Z", "", "", "", "", "", false,
+         "Desde 23/03/2026 Hasta 31/03/2026", "Filtros: Vehículos A a Z"},
+    };
+    int hojasDeMas = 0; // pages after the first, where the heading repeats
+    for (const Caso &c : casos) {
+        const QString reporte = DefinicionDelListado(c.tipo).reporte;
+        SCOPED_TRACE(reporte.toStdString());
+        FiltrosViaje f;
+        f.tipoListado = c.tipo;
+        f.fechaDesde = QString::fromUtf8(c.desde);
+        f.fechaHasta = QString::fromUtf8(c.hasta);
+        f.choferDesde = QString::fromUtf8(c.choferDesde);
+        f.choferHasta = QString::fromUtf8(c.choferHasta);
+        f.vehiculoDesde = QString::fromUtf8(c.vehiculoDesde);
+        f.vehiculoHasta = QString::fromUtf8(c.vehiculoHasta);
+        f.sucursal = QString::fromUtf8(c.sucursal);
+        f.numero = QString::fromUtf8(c.numero);
+        f.letra = QString::fromUtf8(c.letra);
+        f.cvta = QString::fromUtf8(c.cvta);
+        f.cptes = QString::fromUtf8(c.cptes);
+        f.soloImpagos = c.soloImpagos;
+        ReportPages paginas;
+        Paginas(f, &paginas);
+        ASSERT_GT(paginas.cantidad(), 0);
+        hojasDeMas += paginas.cantidad() - 1;
+        // The written-down pages, each one's lines top to bottom: the title, the period, the filters.
+        const QStringList hojas =
+            TextoDePaginas(paginas).split(QStringLiteral("== Página "), Qt::SkipEmptyParts);
+        ASSERT_EQ(hojas.size(), paginas.cantidad());
+        for (int i = 0; i < hojas.size(); ++i) {
+            const QStringList lineas = hojas[i].split(u'\n');
+            const auto termina = [&](int n, const QString &texto) {
+                return n >= 0 && n < lineas.size() && lineas[n].endsWith(u' ' + texto);
+            };
+            int titulo = -1;
+            for (int n = 0; n < lineas.size() && titulo < 0; ++n)
+                if (lineas[n].contains(QStringLiteral("Reporte de Viajes - ")))
+                    titulo = n;
+            EXPECT_TRUE(termina(titulo + 1, QString::fromUtf8(c.periodo)))
+                << "hoja " << i + 1 << ": " << lineas.value(titulo + 1).toStdString();
+            EXPECT_TRUE(termina(titulo + 2, QString::fromUtf8(c.filtros)))
+                << "hoja " << i + 1 << ": " << lineas.value(titulo + 2).toStdString();
+        }
+    }
+    EXPECT_GT(hojasDeMas, 3);
+}
+
 // Filters that give each list a few pages: a whole month for the one-line-per-trip lists, a week
 // and some drivers for the detailed ones.
 const Listado kListados[] = {
@@ -305,6 +390,25 @@ const Listado kListados[] = {
     {TipoListado::KgPorChofer, "16/03/26", "31/03/26", "", "", "", false},
     {TipoListado::ClienteChofer, "23/03/26", "31/03/26", "", "", "", false},
 };
+
+// Under the same "Ancho de página" and the same window the six previews open at one scale: the lists
+// are all printed on a landscape sheet.
+TEST_F(ListadosGolden, LasSeisVistasAbrenALaMismaEscala)
+{
+    QList<double> escalas;
+    for (const Listado &l : kListados) {
+        auto paginas = std::make_shared<ReportPages>();
+        Paginas(l, paginas.get());
+        EXPECT_TRUE(paginas->horizontal) << DefinicionDelListado(l.tipo).reporte.toStdString();
+        ReportPreview vista(paginas);
+        vista.resize(1000, 700);
+        vista.show();
+        QCoreApplication::processEvents();
+        escalas << vista.zoom();
+    }
+    for (double e : escalas)
+        EXPECT_DOUBLE_EQ(e, escalas.first());
+}
 
 INSTANTIATE_TEST_SUITE_P(SeisListados, ListadosGolden, ::testing::ValuesIn(kListados),
                          [](const ::testing::TestParamInfo<Listado> &i) {

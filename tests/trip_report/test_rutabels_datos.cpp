@@ -565,6 +565,10 @@ void CompruebaResumido(const Corrida &c)
     for (const QString &v : otros)
         EXPECT_FALSE(c.texto.contains(v)) << v.toStdString();
     EXPECT_TRUE(c.texto.contains(QStringLiteral("Reporte de Viajes")));
+    // The attachment names the period and the drivers the window asked for.
+    EXPECT_TRUE(c.texto.contains(QStringLiteral("Desde 30/03/2026 Hasta 31/03/2026")))
+        << c.texto.toStdString();
+    EXPECT_TRUE(c.texto.contains(QStringLiteral("Filtros: Choferes 0002 a 0003"))) << c.texto.toStdString();
 }
 
 // The folders of one run: a private installation, its working and temporary folders, the program
@@ -626,6 +630,27 @@ TEST_F(CorridaDemo, UsuarioEscritoPorElAdministradorEntra)
     EXPECT_EQ(gUsuario, QStringLiteral("PEREZ"));
 }
 
+// A password nobody could type at the login window (another terminal's Latin-1, a NUL, a tab): the
+// program's command refuses it with the reason and prints nothing a script could store.
+TEST(ComandoClaveUsuario, LoQueLaVentanaNoEscribeSeRechaza)
+{
+    ConfiguracionPrueba config(true);
+    const struct {
+        QByteArray entrada;
+        const char *motivo;
+    } casos[] = {{"contrase\xf1"
+                  "a\n",
+                  "UTF-8"},
+                 {QByteArray("a\0b\n", 4), "control"},
+                 {"a\tb\n", "control"}};
+    for (const auto &c : casos) {
+        const Salida s = ClaveUsuario(ProgramaConstruido("reporte_viajes"), c.entrada);
+        EXPECT_EQ(s.codigo, 1) << c.motivo;
+        EXPECT_TRUE(s.salida.isEmpty()) << s.salida.toStdString();
+        EXPECT_TRUE(s.errores.contains(QLatin1String(c.motivo))) << s.errores.toStdString();
+    }
+}
+
 // The first value `sql` reads with `valor` bound to its "?".
 QString PrimerValor(const QString &sql, const QString &valor)
 {
@@ -672,7 +697,7 @@ TEST_F(CorridaDemo, ConsultasDeLaDemoConElNombrePrimero)
         {"MA_VEHICULOS",
          "PATENTE",
          false,
-         "Camión térmico Iveco",
+         "Iveco Tector",
          {"Descripción", "Patente"},
          "SELECT DESCRIPCION FROM MA_VEHICULOS WHERE PATENTE = ?"},
         {"V_TA_Cpra_Vta",
@@ -751,8 +776,25 @@ TEST_F(CorridaDemo, InstaladoImprimeDesdeSuCarpeta)
 
     // The installed program runs from there (its administrator's command needs no display).
     Prepara(prefijo.path());
-    const Salida s = ClaveUsuario(instalada.filePath(QStringLiteral("reporte_viajes")), "x\n");
+    const QString programa = instalada.filePath(QStringLiteral("reporte_viajes"));
+    const Salida s = ClaveUsuario(programa, "x\n");
     EXPECT_EQ(s.codigo, 0) << s.errores.toStdString();
+
+    // Without a display it advises what works for the installed copy: its own path, not a script of
+    // the source tree.
+    QProcess sinPantalla;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        entorno.remove(QString::fromLatin1(v));
+    sinPantalla.setProcessEnvironment(entorno);
+    sinPantalla.start(programa, {QStringLiteral("@Server=sqlite:/nada; @DbName=DEMO;")});
+    ASSERT_TRUE(sinPantalla.waitForFinished(30000));
+    EXPECT_EQ(sinPantalla.exitCode(), 1);
+    const QString aviso = QString::fromUtf8(sinPantalla.readAllStandardError());
+    EXPECT_TRUE(aviso.contains(QStringLiteral("xvfb-run -a ") + QFileInfo(programa).canonicalFilePath() +
+                               QStringLiteral(" \"@Server=")))
+        << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(QStringLiteral("scripts/run"))) << aviso.toStdString();
 
     // Its start-up points the report engine at the program folder: the layouts come from the prefix.
     const Corrida c = CorreResumido(

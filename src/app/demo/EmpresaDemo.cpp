@@ -240,9 +240,14 @@ void ChoferesYVehiculos(Generacion &g)
                                     .arg(QChar(u'A' + g.entre(0, 25)))
                                     .arg(QChar(u'A' + g.entre(0, 25)));
         g.patentes << patente;
+        // The lookup shows the description first: the make and model, where typing searches, and the
+        // fleet number, so that two trucks of one model are told apart before the plate.
         const auto &c = camiones[i % 4];
-        vehiculo(patente, QStringLiteral("Camión térmico ") + QString::fromUtf8(c[0]), c[0], c[1],
-                 QString::fromLatin1(c[2]).toDouble(), codigo);
+        vehiculo(patente,
+                 QStringLiteral("%1 %2 térmico (unidad %3)")
+                     .arg(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]))
+                     .arg(i, 2, 10, QLatin1Char('0')),
+                 c[0], c[1], QString::fromLatin1(c[2]).toDouble(), codigo);
     }
 }
 

@@ -368,6 +368,14 @@ QString Utilidades::Encripta(const QString &texto) const
     return kMarcaCifrado + QString::fromLatin1((nonce + cifrado + tag).toBase64());
 }
 
+int Utilidades::LargoEncriptado(int bytes)
+{
+    if (bytes <= 0)
+        return 0;
+    // The mark, then nonce, text and tag in base 64 (four characters for every three bytes begun).
+    return int(kMarcaCifrado.size()) + 4 * ((kLargoNonce + bytes + kLargoTag + 2) / 3);
+}
+
 QString Utilidades::Desencripta(const QString &texto) const
 {
     const QString t = texto.trimmed();

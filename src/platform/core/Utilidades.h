@@ -84,6 +84,9 @@ public:
     QString Encripta(const QString &texto) const;
     // The plain text of a stored form; a damaged or foreign text raises ErrorSistema. "" stays "".
     QString Desencripta(const QString &texto) const;
+    // Characters of the stored form of a text of `bytes` UTF-8 bytes (the form's length depends on
+    // nothing else).
+    static int LargoEncriptado(int bytes);
 
     // Cleaned for storing or sending: control characters other than tab and line breaks removed,
     // apostrophes turned into an acute accent (so that the text cannot close a quoted value).

@@ -77,18 +77,35 @@ int Argumentos(const Fichas &f, int abre)
     return alguno ? comas + 1 : 0;
 }
 
+// Where the "(" at `abre` closes; the text's end when it does not.
+int Cierre(const Fichas &f, int abre)
+{
+    int nivel = 0;
+    for (int i = abre; i < f.t.size(); ++i) {
+        if (EsSimbolo(f, i, "("))
+            ++nivel;
+        else if (EsSimbolo(f, i, ")") && --nivel == 0)
+            return i;
+    }
+    return int(f.t.size());
+}
+
 // The word at `i` is called as a function of its own: followed by "(", not a qualified name
-// (dbo.F( is a function of the database) and not a table followed by its column list.
+// (dbo.F( is a function of the database) and not a table followed by its column list, nor a CTE or a
+// derived table named with its columns ("WITH TOTAL (CUENTA, IMPORTE) AS (", ") AS TOTAL (A, B)").
 bool EsLlamada(const Fichas &f, int i)
 {
     if (!EsSimbolo(f, i + 1, "("))
         return false;
-    if (EsSimbolo(f, i - 1, "."))
+    if (EsSimbolo(f, i - 1, ".") || EsSimbolo(f, i - 1, ")") || EsPalabra(f, i - 1, "AS"))
         return false;
-    static const char *const antesDeTabla[] = {"INTO",  "TABLE",      "UPDATE",    "FROM",   "JOIN",
-                                               "VIEW",  "INDEX",      "ON",        "EXEC",   "EXECUTE",
-                                               "PROC",  "PROCEDURE",  "FUNCTION",  "INSERT", "TRIGGER",
-                                               "APPLY", "REFERENCES", "CONSTRAINT"};
+    const int cierra = Cierre(f, i + 1);
+    if (EsPalabra(f, cierra + 1, "AS") && EsSimbolo(f, cierra + 2, "("))
+        return false;
+    static const char *const antesDeTabla[] = {"INTO",    "TABLE", "UPDATE",     "FROM",      "JOIN",
+                                               "WITH",    "VIEW",  "INDEX",      "ON",        "EXEC",
+                                               "EXECUTE", "PROC",  "PROCEDURE",  "FUNCTION",  "INSERT",
+                                               "TRIGGER", "APPLY", "REFERENCES", "CONSTRAINT"};
     for (const char *w : antesDeTabla)
         if (EsPalabra(f, i - 1, w))
             return false;

@@ -1,9 +1,11 @@
 #include "LimitesSqlServer.h"
 
+#include "ExpresionesSqlServer.h"
+#include "LecturaConsultas.h"
+
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <initializer_list>
 
 namespace ChequeoDialecto
 {
@@ -12,486 +14,6 @@ namespace
 {
 
 using SqlDialect::Token;
-using Fichas = QVector<Token>;
-
-bool EsPalabra(const Fichas &t, int i, const char *palabra)
-{
-    return i >= 0 && i < t.size() && t[i].tipo == Token::Palabra &&
-           t[i].texto.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
-}
-
-bool EsUnaDe(const Fichas &t, int i, std::initializer_list<const char *> palabras)
-{
-    for (const char *p : palabras)
-        if (EsPalabra(t, i, p))
-            return true;
-    return false;
-}
-
-bool EsSimbolo(const Fichas &t, int i, const char *s)
-{
-    return i >= 0 && i < t.size() && t[i].tipo == Token::Simbolo && t[i].texto == QLatin1String(s);
-}
-
-// Words that are never a column where a column could stand.
-const QSet<QString> &Reservadas()
-{
-    static const QSet<QString> r = [] {
-        QSet<QString> s;
-        for (const char *w : {"SELECT",       "DISTINCT",     "ALL",         "TOP",     "PERCENT",
-                              "WITH",         "TIES",         "AS",          "CASE",    "WHEN",
-                              "THEN",         "ELSE",         "END",         "AND",     "OR",
-                              "NOT",          "IN",           "IS",          "NULL",    "LIKE",
-                              "ESCAPE",       "BETWEEN",      "EXISTS",      "ANY",     "SOME",
-                              "COLLATE",      "OVER",         "PARTITION",   "BY",      "ORDER",
-                              "GROUP",        "HAVING",       "ASC",         "DESC",    "ROWS",
-                              "RANGE",        "FROM",         "WHERE",       "INTO",    "UNION",
-                              "EXCEPT",       "INTERSECT",    "JOIN",        "INNER",   "LEFT",
-                              "RIGHT",        "FULL",         "OUTER",       "CROSS",   "APPLY",
-                              "ON",           "OPTION",       "FOR",         "WINDOW",  "VALUES",
-                              "SET",          "UPDATE",       "INSERT",      "DELETE",  "DEFAULT",
-                              "OFFSET",       "FETCH",        "NEXT",        "ONLY",    "ROW",
-                              "UNBOUNDED",    "PRECEDING",    "FOLLOWING",   "CURRENT", "CURRENT_TIMESTAMP",
-                              "CURRENT_USER", "SESSION_USER", "SYSTEM_USER", "USER",    "CURRENT_DATE",
-                              "NOLOCK",       "WITHIN"})
-            s.insert(QString::fromLatin1(w));
-        return s;
-    }();
-    return r;
-}
-
-// Called as these, a word sums up the rows of its group.
-bool EsAgregado(const Fichas &t, int i)
-{
-    return EsUnaDe(t, i,
-                   {"COUNT", "COUNT_BIG", "SUM", "AVG", "MIN", "MAX", "STDEV", "STDEVP", "VAR", "VARP",
-                    "STRING_AGG", "CHECKSUM_AGG", "GROUPING", "GROUPING_ID", "APPROX_COUNT_DISTINCT"}) &&
-           EsSimbolo(t, i + 1, "(") && !EsSimbolo(t, i - 1, ".");
-}
-
-// Functions whose first argument is a type or a date part, never a column.
-bool PrimerArgumentoEsPalabraClave(const Fichas &t, int i)
-{
-    return EsUnaDe(t, i,
-                   {"CONVERT", "TRY_CONVERT", "DATEADD", "DATEDIFF", "DATEDIFF_BIG", "DATEPART", "DATENAME",
-                    "DATETRUNC", "DATE_BUCKET"});
-}
-
-bool EsNombre(const Fichas &t, int i)
-{
-    if (i < 0 || i >= t.size())
-        return false;
-    const Token &x = t[i];
-    if (x.tipo == Token::Corchete || x.tipo == Token::Comillas)
-        return true;
-    return x.tipo == Token::Palabra && !x.texto.startsWith(u'@') && !Reservadas().contains(x.texto.toUpper());
-}
-
-// A name as the database compares it: without its brackets or quotes, in upper case.
-QString Nombre(const Token &x)
-{
-    QString n = x.texto;
-    if ((x.tipo == Token::Corchete || x.tipo == Token::Comillas) && n.size() >= 2)
-        n = n.mid(1, n.size() - 2);
-    return n.toUpper();
-}
-
-// Values that need no column: an alias may follow them ("NULL SALDO", "@desde DESDE").
-bool EsValorSinColumna(const Fichas &t, int i)
-{
-    return (i >= 0 && i < t.size() && t[i].tipo == Token::Palabra && t[i].texto.startsWith(u'@')) ||
-           EsUnaDe(t, i,
-                   {"NULL", "CURRENT_TIMESTAMP", "CURRENT_USER", "SESSION_USER", "SYSTEM_USER", "USER",
-                    "CURRENT_DATE"});
-}
-
-// A token that ends a whole operand: a name right after it is an alias ("SUM(x) TOTAL").
-bool TerminaOperando(const Fichas &t, int i)
-{
-    return EsNombre(t, i) || EsSimbolo(t, i, ")") || EsSimbolo(t, i, "?") || EsPalabra(t, i, "END") ||
-           (i >= 0 && i < t.size() && (t[i].tipo == Token::Numero || t[i].tipo == Token::Texto)) ||
-           EsValorSinColumna(t, i);
-}
-
-// "MAX" as the length of a type (VARCHAR(MAX)), not a column.
-bool EsLargoMax(const Fichas &t, int i)
-{
-    return EsPalabra(t, i, "MAX") && EsSimbolo(t, i - 1, "(") && EsSimbolo(t, i + 1, ")") &&
-           EsUnaDe(t, i - 2, {"VARCHAR", "NVARCHAR", "VARBINARY"});
-}
-
-// The statement read once: how deep in parentheses each token stands, and where each "(" closes.
-struct Lectura {
-    const Fichas &t;
-    QVector<int> nivel;  // "(" and ")" count at the level outside them
-    QVector<int> cierre; // for a "(": its ")" (t.size() when unclosed); -1 for any other token
-};
-
-Lectura Leer(const Fichas &t)
-{
-    Lectura l{t, QVector<int>(t.size(), 0), QVector<int>(t.size(), -1)};
-    QVector<int> abiertos;
-    for (int i = 0; i < t.size(); ++i) {
-        l.nivel[i] = int(abiertos.size());
-        if (EsSimbolo(t, i, "(")) {
-            abiertos.append(i);
-        } else if (EsSimbolo(t, i, ")") && !abiertos.isEmpty()) {
-            l.cierre[abiertos.takeLast()] = i;
-            l.nivel[i] = int(abiertos.size());
-        }
-    }
-    for (int a : std::as_const(abiertos))
-        l.cierre[a] = int(t.size());
-    return l;
-}
-
-// One SELECT: its clauses at its own level of parentheses.
-struct Consulta {
-    int nivel = 0; // 0: the statement's own query; more: a subquery, a derived table, a CTE
-    bool distinta = false, conTop = false, conOffset = false, conFor = false;
-    int lista = 0, finLista = 0; // the select list
-    int desde = -1, finDesde = -1;
-    int donde = -1, finDonde = -1;
-    int grupo = -1, finGrupo = -1;
-    int teniendo = -1, finTeniendo = -1;
-    int orden = -1, finOrden = -1;
-};
-
-// Where a clause keyword at the query's level starts: the position of its first word, the position after
-// its keyword(s).
-bool EsClausula(const Fichas &t, int i)
-{
-    return EsUnaDe(t, i, {"FROM", "INTO", "WHERE", "HAVING", "OPTION", "FOR", "WINDOW"}) ||
-           (EsUnaDe(t, i, {"GROUP", "ORDER"}) && EsPalabra(t, i + 1, "BY"));
-}
-
-// A word that ends the query at its own level: another statement of the batch, or the next query of a
-// UNION.
-bool TerminaConsulta(const Fichas &t, int i)
-{
-    return EsSimbolo(t, i, ";") ||
-           EsUnaDe(t, i, {"UNION",  "EXCEPT",  "INTERSECT", "SELECT", "INSERT",  "UPDATE", "DELETE",
-                          "MERGE",  "DECLARE", "SET",       "EXEC",   "EXECUTE", "COMMIT", "ROLLBACK",
-                          "RETURN", "PRINT",   "TRUNCATE",  "CREATE", "DROP",    "ALTER"});
-}
-
-Consulta Partes(const Lectura &l, int select)
-{
-    const Fichas &t = l.t;
-    const int d = l.nivel[select];
-    int fin = select + 1;
-    while (fin < t.size() && l.nivel[fin] >= d && !(l.nivel[fin] == d && TerminaConsulta(t, fin)))
-        ++fin;
-    // ")" closing the query's own parenthesis stands at the outer level, so the loop stopped on it.
-
-    Consulta c;
-    c.nivel = d;
-    int i = select + 1;
-    for (; EsUnaDe(t, i, {"DISTINCT", "ALL"}); ++i)
-        c.distinta = c.distinta || EsPalabra(t, i, "DISTINCT");
-    if (EsPalabra(t, i, "TOP")) {
-        c.conTop = true;
-        ++i;
-        i = EsSimbolo(t, i, "(") ? l.cierre[i] + 1 : i + 1;
-        if (EsPalabra(t, i, "PERCENT"))
-            ++i;
-        if (EsPalabra(t, i, "WITH") && EsPalabra(t, i + 1, "TIES"))
-            i += 2;
-    }
-    c.lista = i;
-    // Each clause runs to the next one at the query's level.
-    QVector<int> clausulas;
-    for (int k = i; k < fin; ++k)
-        if (l.nivel[k] == d && EsClausula(t, k))
-            clausulas.append(k);
-    c.finLista = clausulas.isEmpty() ? fin : clausulas.first();
-    for (int n = 0; n < clausulas.size(); ++n) {
-        const int k = clausulas[n];
-        const int hasta = n + 1 < clausulas.size() ? clausulas[n + 1] : fin;
-        if (EsPalabra(t, k, "FROM")) {
-            c.desde = k + 1;
-            c.finDesde = hasta;
-        } else if (EsPalabra(t, k, "WHERE")) {
-            c.donde = k + 1;
-            c.finDonde = hasta;
-        } else if (EsPalabra(t, k, "GROUP")) {
-            c.grupo = k + 2;
-            c.finGrupo = hasta;
-        } else if (EsPalabra(t, k, "HAVING")) {
-            c.teniendo = k + 1;
-            c.finTeniendo = hasta;
-        } else if (EsPalabra(t, k, "FOR")) {
-            c.conFor = true;
-        } else if (EsPalabra(t, k, "ORDER")) {
-            c.orden = k + 2;
-            c.finOrden = hasta;
-            for (int m = k + 2; m < hasta; ++m)
-                if (l.nivel[m] == d && EsUnaDe(t, m, {"OFFSET", "FETCH"})) {
-                    c.finOrden = m;
-                    c.conOffset = true;
-                    break;
-                }
-        }
-    }
-    return c;
-}
-
-// The pieces of [desde, hasta) between the commas at level `d`.
-QVector<QPair<int, int>> Elementos(const Lectura &l, int desde, int hasta, int d)
-{
-    QVector<QPair<int, int>> r;
-    int inicio = desde;
-    for (int k = desde; k < hasta; ++k)
-        if (l.nivel[k] == d && EsSimbolo(l.t, k, ",")) {
-            r.append({inicio, k});
-            inicio = k + 1;
-        }
-    if (inicio < hasta)
-        r.append({inicio, hasta});
-    return r;
-}
-
-// A dotted name from `i` on (a, a.b, [x].[y], db.dbo.t): its parts, and the position after it.
-QStringList NombrePunteado(const Fichas &t, int i, int *despues)
-{
-    QStringList partes{Nombre(t[i])};
-    int k = i + 1;
-    while (EsSimbolo(t, k, ".") && EsNombre(t, k + 1)) {
-        partes << Nombre(t[k + 1]);
-        k += 2;
-    }
-    *despues = k;
-    return partes;
-}
-
-// What a query reads from: tables, views, derived tables, functions, each one a source known by its
-// alias or, without one, by its own name. Two aliases of one table (a self-join, a CTE read twice) are
-// two sources. A table's own name leads to its first source also when it has an alias, as the print
-// driver names {AUX_MV_CPTE.ID} beside a layout's a.ID.
-struct Fuentes {
-    QHash<QString, QString> porNombre; // a qualifier -> the source it names
-    int cuantas = 0;
-};
-
-Fuentes FuentesDe(const Lectura &l, const Consulta &c)
-{
-    Fuentes f;
-    if (c.desde < 0)
-        return f;
-    const Fichas &t = l.t;
-    bool esperaFuente = true;
-    int k = c.desde;
-    while (k < c.finDesde) {
-        if (l.nivel[k] != c.nivel) {
-            ++k;
-            continue;
-        }
-        if (esperaFuente && (EsSimbolo(t, k, "(") || EsNombre(t, k))) {
-            QString tabla;
-            if (EsSimbolo(t, k, "(")) {
-                k = l.cierre[k] + 1;
-            } else {
-                tabla = NombrePunteado(t, k, &k).last();
-                if (EsSimbolo(t, k, "(")) // a table-valued function
-                    k = l.cierre[k] + 1;
-            }
-            if (EsPalabra(t, k, "AS"))
-                ++k;
-            QString fuente = tabla;
-            if (EsNombre(t, k)) {
-                fuente = Nombre(t[k]);
-                ++k;
-            }
-            if (!fuente.isEmpty())
-                f.porNombre.insert(fuente, fuente);
-            if (!tabla.isEmpty() && !f.porNombre.contains(tabla))
-                f.porNombre.insert(tabla, fuente);
-            ++f.cuantas;
-            esperaFuente = false;
-            continue;
-        }
-        if (EsSimbolo(t, k, ",") || EsUnaDe(t, k, {"JOIN", "APPLY"}))
-            esperaFuente = true;
-        else if (EsPalabra(t, k, "WITH") && EsSimbolo(t, k + 1, "("))
-            k = l.cierre[k + 1];
-        ++k;
-    }
-    return f;
-}
-
-// An item of a select list: its expression [desde, hasta) and the alias it gives (`alias` at position
-// `posAlias`; empty: none), in any of T-SQL's three forms: "x AS a", "x a", "a = x".
-struct Item {
-    int desde = 0, hasta = 0;
-    QString alias;
-    int posAlias = -1;
-};
-
-QVector<Item> ItemsDeLista(const Lectura &l, const Consulta &c)
-{
-    const Fichas &t = l.t;
-    QVector<Item> items;
-    for (const auto &[a, b] : Elementos(l, c.lista, c.finLista, c.nivel)) {
-        Item it{a, b, QString(), -1};
-        if (b - a >= 3 && EsNombre(t, a) && EsSimbolo(t, a + 1, "=")) {
-            it.desde = a + 2;
-            it.posAlias = a;
-        } else if (b - a >= 3 && EsPalabra(t, b - 2, "AS") && EsNombre(t, b - 1)) {
-            it.hasta = b - 2;
-            it.posAlias = b - 1;
-        } else if (b - a >= 2 && EsNombre(t, b - 1) && TerminaOperando(t, b - 2)) {
-            it.hasta = b - 1;
-            it.posAlias = b - 1;
-        }
-        if (it.posAlias >= 0)
-            it.alias = Nombre(t[it.posAlias]);
-        items.append(it);
-    }
-    return items;
-}
-
-// The column a piece names, as "SOURCE.COLUMN" ("?.COLUMN" when the source cannot be told); empty for
-// anything that is no plain column. `alias` holds the select list's aliases of plain columns, and the
-// other aliases with an empty text.
-QString ClaveDeColumna(const Fichas &t, int desde, int hasta, const Fuentes &f,
-                       const QHash<QString, QString> &alias)
-{
-    while (hasta > desde && EsUnaDe(t, hasta - 1, {"ASC", "DESC"}))
-        --hasta;
-    if (hasta <= desde || !EsNombre(t, desde))
-        return QString();
-    int despues = desde;
-    const QStringList partes = NombrePunteado(t, desde, &despues);
-    if (despues != hasta)
-        return QString();
-    const QString &columna = partes.last();
-    if (partes.size() >= 2) {
-        const QString &calificador = partes.at(partes.size() - 2);
-        return f.porNombre.value(calificador, calificador) + u'.' + columna;
-    }
-    if (alias.contains(columna))
-        return alias.value(columna);
-    if (f.cuantas == 1 && !f.porNombre.isEmpty())
-        return f.porNombre.cbegin().value() + u'.' + columna;
-    return QStringLiteral("?.") + columna;
-}
-
-// Two keys of ClaveDeColumna that may be one column: the same column of the same source, or of a
-// source not told.
-bool MismaColumna(const QString &a, const QString &b)
-{
-    const qsizetype pa = a.lastIndexOf(u'.'), pb = b.lastIndexOf(u'.');
-    if (QStringView(a).sliced(pa) != QStringView(b).sliced(pb))
-        return false;
-    const QStringView fa = QStringView(a).first(pa), fb = QStringView(b).first(pb);
-    return fa == fb || fa == u"?" || fb == u"?";
-}
-
-QHash<QString, QString> AliasDeLista(const Fichas &t, const QVector<Item> &items, const Fuentes &f)
-{
-    QHash<QString, QString> alias;
-    for (const Item &it : items)
-        if (!it.alias.isEmpty() && !alias.contains(it.alias))
-            alias.insert(it.alias, ClaveDeColumna(t, it.desde, it.hasta, f, {}));
-    return alias;
-}
-
-struct Referencia {
-    QString texto;       // as the statement spells it
-    QString columna;     // its last part, as the database compares it
-    QString calificador; // the part before it (a source, or a source of an outer query); empty: none
-};
-
-// The columns [desde, hasta) reads at its own query's level: not inside an aggregate, a window or a
-// subquery; not the type or date part a function takes first, nor a type's length.
-QVector<Referencia> Columnas(const Lectura &l, int desde, int hasta)
-{
-    const Fichas &t = l.t;
-    QVector<Referencia> r;
-    int saltar = -1; // a function's first argument that is no column
-    for (int k = desde; k < hasta; ++k) {
-        if (EsSimbolo(t, k, "(") && EsPalabra(t, k + 1, "SELECT")) {
-            k = l.cierre[k];
-            continue;
-        }
-        if (EsAgregado(t, k) || (EsPalabra(t, k, "OVER") && EsSimbolo(t, k + 1, "("))) {
-            k = l.cierre[k + 1];
-            continue;
-        }
-        if (EsPalabra(t, k, "WITHIN") && EsPalabra(t, k + 1, "GROUP") && EsSimbolo(t, k + 2, "(")) {
-            k = l.cierre[k + 2];
-            continue;
-        }
-        if (t[k].tipo == Token::Palabra && EsSimbolo(t, k + 1, "(")) {
-            if (PrimerArgumentoEsPalabraClave(t, k))
-                saltar = k + 2;
-            ++k;
-            continue;
-        }
-        if (k == saltar || !EsNombre(t, k) || EsUnaDe(t, k - 1, {"AS", "COLLATE"}) || EsLargoMax(t, k))
-            continue;
-        int despues = k;
-        const QStringList partes = NombrePunteado(t, k, &despues);
-        // a.*: every column, which this reader does not follow; dbo.F(: a function of the database.
-        if (EsSimbolo(t, despues, ".") || EsSimbolo(t, despues, "(")) {
-            k = despues;
-            continue;
-        }
-        QString texto;
-        for (int m = k; m < despues; ++m)
-            texto += t[m].texto;
-        r.append({texto, partes.last(), partes.size() >= 2 ? partes.at(partes.size() - 2) : QString()});
-        k = despues - 1;
-    }
-    return r;
-}
-
-// An aggregate in [desde, hasta) that sums up the query's own rows: not in a subquery, not a window.
-bool TieneAgregado(const Lectura &l, int desde, int hasta)
-{
-    for (int k = desde; k < hasta; ++k) {
-        if (EsSimbolo(l.t, k, "(") && EsPalabra(l.t, k + 1, "SELECT")) {
-            k = l.cierre[k];
-            continue;
-        }
-        if (EsAgregado(l.t, k) && !EsPalabra(l.t, l.cierre[k + 1] + 1, "OVER"))
-            return true;
-    }
-    return false;
-}
-
-Hallazgo Rompe(const QString &construccion, const QString &enTsql, long nativo)
-{
-    Hallazgo h;
-    h.construccion = construccion;
-    h.enTsql = enTsql;
-    h.nativo = nativo;
-    h.deSqlite = false;
-    return h;
-}
-
-// A piece of the statement as it reads, ASC or DESC left out.
-QString TextoDe(const Fichas &t, int desde, int hasta)
-{
-    while (hasta > desde && EsUnaDe(t, hasta - 1, {"ASC", "DESC"}))
-        --hasta;
-    QString texto;
-    for (int m = desde; m < hasta; ++m)
-        texto +=
-            (m > desde && t[m].tipo == Token::Palabra && t[m - 1].tipo == Token::Palabra ? QStringLiteral(" ")
-                                                                                         : QString()) +
-            t[m].texto;
-    return texto;
-}
-
-// An ORDER BY item that names a select list's alias, or its place in the list ("ORDER BY 2").
-bool OrdenPorAliasOLugar(const Fichas &t, int desde, int hasta, const QHash<QString, QString> &alias)
-{
-    while (hasta > desde && EsUnaDe(t, hasta - 1, {"ASC", "DESC"}))
-        --hasta;
-    return hasta == desde + 1 &&
-           (t[desde].tipo == Token::Numero || (EsNombre(t, desde) && alias.contains(Nombre(t[desde]))));
-}
 
 std::optional<Hallazgo> OrdenRepetido(const Lectura &l, const Consulta &c, const Fuentes &f,
                                       const QHash<QString, QString> &alias)
@@ -512,8 +34,9 @@ std::optional<Hallazgo> OrdenRepetido(const Lectura &l, const Consulta &c, const
     return std::nullopt;
 }
 
-// With DISTINCT, SQL Server orders only by what the select list shows (error 145). An ORDER BY item
-// that is no plain column, or a list with "*", is left alone: the reader cannot tell.
+// With DISTINCT, SQL Server orders only by what the select list shows (error 145): a column of the
+// list, an alias, a place, or an expression as the list writes it. A list with "*", or an ORDER BY
+// item that names no column, is left alone: the reader cannot tell.
 std::optional<Hallazgo> OrdenFueraDeDistinct(const Lectura &l, const Consulta &c, const Fuentes &f,
                                              const QVector<Item> &items, const QHash<QString, QString> &alias)
 {
@@ -521,88 +44,114 @@ std::optional<Hallazgo> OrdenFueraDeDistinct(const Lectura &l, const Consulta &c
         return std::nullopt;
     const Fichas &t = l.t;
     QStringList mostradas;
+    QVector<QStringList> expresiones;
     for (const Item &it : items) {
-        for (int k = it.desde; k < it.hasta; ++k)
-            if (EsSimbolo(t, k, "*") && (k == it.desde || EsSimbolo(t, k - 1, ".")))
-                return std::nullopt;
+        if (EsAsterisco(t, it))
+            return std::nullopt;
         const QString clave = ClaveDeColumna(t, it.desde, it.hasta, f, {});
         if (!clave.isEmpty())
             mostradas << clave;
+        expresiones << Normalizada(t, it.desde, it.hasta);
     }
     for (const auto &[a, b] : Elementos(l, c.orden, c.finOrden, c.nivel)) {
         if (OrdenPorAliasOLugar(t, a, b, alias))
             continue;
         const QString clave = ClaveDeColumna(t, a, b, f, {});
-        if (clave.isEmpty() || std::any_of(mostradas.cbegin(), mostradas.cend(),
-                                           [&](const QString &m) { return MismaColumna(m, clave); }))
+        const bool mostrada =
+            clave.isEmpty() ? expresiones.contains(Normalizada(t, a, b)) || Columnas(l, a, b, true).isEmpty()
+                            : std::any_of(mostradas.cbegin(), mostradas.cend(),
+                                          [&](const QString &m) { return MismaColumna(m, clave); });
+        if (mostrada)
             continue;
         return Rompe(QStringLiteral("ORDER BY %1, que no está en la lista de un SELECT DISTINCT")
                          .arg(TextoDe(t, a, b)),
-                     QStringLiteral("con DISTINCT, ordenar sólo por columnas de la lista del SELECT"), 145);
+                     QStringLiteral("con DISTINCT, ordenar sólo por lo que muestra la lista del SELECT"),
+                     145);
     }
     return std::nullopt;
 }
 
 // ORDER BY in a subquery, a derived table or a CTE only chooses the rows of a TOP or an OFFSET
-// (error 1033): without them SQL Server refuses it, and the order would not hold anyway.
+// (error 1033): without them SQL Server refuses it, and the order would not hold anyway. The ORDER BY
+// of a UNION orders the whole union, which a TOP of one of its queries does not choose.
 std::optional<Hallazgo> OrdenEnSubconsulta(const Consulta &c)
 {
-    if (c.nivel == 0 || c.orden < 0 || c.conTop || c.conOffset || c.conFor)
+    const bool sinElegir = c.orden >= 0 ? !c.conTop : c.ordenUnion >= 0;
+    if (c.nivel == 0 || !sinElegir || c.conOffset || c.conFor)
         return std::nullopt;
     return Rompe(QStringLiteral("ORDER BY en una subconsulta sin TOP"),
                  QStringLiteral("ordenar la consulta de afuera, o TOP en la subconsulta"), 1033);
 }
 
-// WHERE is read before the select list: a name there that the statement gives only as an alias of the
-// list is no column (error 207). A name the statement also uses as a column anywhere else passes (a
-// source may have such a column).
-std::optional<Hallazgo> AliasEnWhere(const Lectura &l, const Consulta &c, const QVector<Item> &items)
+// What a grouped query groups: the columns that are a GROUP BY item by themselves, and the items that
+// are expressions (LEFT(NOMBRE, 3)), which group only as a whole. ROLLUP, CUBE and GROUPING SETS group
+// every column they name.
+struct Agrupamiento {
+    QSet<QString> columnas;
+    QVector<QStringList> expresiones;
+};
+
+Agrupamiento AgrupamientoDe(const Lectura &l, const Consulta &c)
 {
-    if (c.donde < 0)
-        return std::nullopt;
     const Fichas &t = l.t;
-    for (const Referencia &r : Columnas(l, c.donde, c.finDonde)) {
-        if (!r.calificador.isEmpty())
-            continue;
-        const auto it =
-            std::find_if(items.cbegin(), items.cend(), [&](const Item &i) { return i.alias == r.columna; });
-        if (it == items.cend())
-            continue;
-        bool columna = false;
-        for (int k = 0; k < t.size() && !columna; ++k) {
-            if (k == c.donde) // the WHERE itself, and the ORDER BY, may name the alias
-                k = c.finDonde;
-            if (k == c.orden)
-                k = c.finOrden;
-            columna = k < t.size() && k != it->posAlias && EsNombre(t, k) && Nombre(t[k]) == r.columna;
+    Agrupamiento g;
+    if (c.grupo < 0)
+        return g;
+    for (auto [a, b] : Elementos(l, c.grupo, c.finGrupo, c.nivel)) {
+        if (EsPalabra(t, a, "ALL"))
+            ++a;
+        int despues = a;
+        if (EsNombre(t, a))
+            NombrePunteado(t, a, &despues);
+        if (despues == b && b > a) {
+            g.columnas.insert(Nombre(t[b - 1]));
+        } else if (EsUnaDe(t, a, {"ROLLUP", "CUBE", "GROUPING"})) {
+            for (int k = a + 1; k < b; ++k)
+                if (EsNombre(t, k))
+                    g.columnas.insert(Nombre(t[k]));
+        } else if (const QStringList e = Normalizada(t, a, b); !e.isEmpty()) {
+            g.expresiones << e;
         }
-        if (!columna)
-            return Rompe(QStringLiteral("en WHERE %1, un alias de la lista del SELECT").arg(r.texto),
-                         QStringLiteral("en WHERE la expresión misma, no su alias"), 207);
     }
-    return std::nullopt;
+    return g;
 }
 
 // In a grouped query (GROUP BY, or an aggregate in its select list or HAVING) every column of the select
-// list (8120), of ORDER BY (8127) and of HAVING (8121) is grouped or inside an aggregate. Lenient on
-// purpose: a column named anywhere in GROUP BY (also inside an expression) counts as grouped; a column
-// of an outer query is a constant here.
+// list (8120), of ORDER BY (8127) and of HAVING (8121) is grouped or inside an aggregate, and "*" names
+// columns that are neither (8120). A column counts as grouped when GROUP BY has it as an item of its own,
+// or inside a piece written as a GROUP BY expression is (names compared without their qualifiers);
+// a column of an outer query is a constant here.
 std::optional<Hallazgo> ColumnaSinAgrupar(const Lectura &l, const Consulta &c, const Fuentes &f,
                                           const QVector<Item> &items, const QHash<QString, QString> &alias)
 {
     const bool agrupada = c.grupo >= 0 || TieneAgregado(l, c.lista, c.finLista) || c.teniendo >= 0;
     if (!agrupada)
         return std::nullopt;
-    QSet<QString> agrupadas;
-    if (c.grupo >= 0)
-        for (int k = c.grupo; k < c.finGrupo; ++k)
-            if (EsNombre(l.t, k))
-                agrupadas.insert(Nombre(l.t[k]));
+    const Fichas &t = l.t;
+    for (const Item &it : items)
+        if (EsAsterisco(t, it))
+            return Rompe(
+                QStringLiteral("SELECT %1 en una consulta agrupada").arg(TextoDe(t, it.desde, it.hasta)),
+                QStringLiteral("las columnas una por una, cada una en GROUP BY o dentro de un agregado"),
+                8120);
+    const Agrupamiento g = AgrupamientoDe(l, c);
     const auto suelta = [&](int desde, int hasta) -> std::optional<Referencia> {
-        for (const Referencia &r : Columnas(l, desde, hasta))
-            if (!agrupadas.contains(r.columna) &&
+        QVector<QPair<int, int>> enteras; // pieces that are a GROUP BY expression
+        for (int k = desde; k < hasta; ++k)
+            for (const QStringList &e : g.expresiones)
+                if (const int fin = FinDeExpresion(t, k, hasta, e); fin > k) {
+                    enteras.append({k, fin});
+                    k = fin - 1;
+                    break;
+                }
+        for (const Referencia &r : Columnas(l, desde, hasta)) {
+            if (std::any_of(enteras.cbegin(), enteras.cend(),
+                            [&](const QPair<int, int> &p) { return r.pos >= p.first && r.pos < p.second; }))
+                continue;
+            if (!g.columnas.contains(r.columna) &&
                 (r.calificador.isEmpty() || f.porNombre.contains(r.calificador)))
                 return r;
+        }
         return std::nullopt;
     };
     const QString enTsql = QStringLiteral("%1 en GROUP BY, o dentro de MAX(, MIN(, SUM( o COUNT(");
@@ -612,7 +161,7 @@ std::optional<Hallazgo> ColumnaSinAgrupar(const Lectura &l, const Consulta &c, c
                          enTsql.arg(r->texto), 8120);
     if (c.orden >= 0)
         for (const auto &[a, b] : Elementos(l, c.orden, c.finOrden, c.nivel)) {
-            if (OrdenPorAliasOLugar(l.t, a, b, alias))
+            if (OrdenPorAliasOLugar(t, a, b, alias))
                 continue;
             if (const auto r = suelta(a, b))
                 return Rompe(QStringLiteral("ORDER BY %1 sin agrupar ni resumir").arg(r->texto),
@@ -640,6 +189,10 @@ std::optional<Hallazgo> BuscarLimite(const QVector<SqlDialect::Token> &fichas)
                      8003);
 
     const Lectura l = Leer(fichas);
+    if (auto h = ComillasComoTexto(l))
+        return h;
+    if (auto h = CondicionSinComparacion(l))
+        return h;
     for (int i = 0; i < fichas.size(); ++i) {
         if (!EsPalabra(fichas, i, "SELECT"))
             continue;
@@ -649,7 +202,9 @@ std::optional<Hallazgo> BuscarLimite(const QVector<SqlDialect::Token> &fichas)
         const QHash<QString, QString> alias = AliasDeLista(fichas, items, f);
         if (auto h = OrdenEnSubconsulta(c))
             return h;
-        if (auto h = AliasEnWhere(l, c, items))
+        if (auto h = AliasFueraDeLista(l, c, items))
+            return h;
+        if (auto h = ComparacionComoValor(l, c, items))
             return h;
         if (auto h = OrdenRepetido(l, c, f, alias))
             return h;

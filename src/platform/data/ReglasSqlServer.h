@@ -10,7 +10,9 @@ class QLoggingCategory;
 //   - SQLite's own dialect (IFNULL, LIMIT, ||...), on each statement's text before the rewrite:
 //     ChequeoDialecto.cpp (suite.datos.dialecto, once per text);
 //   - SQL Server's limits (2,100 parameters, a column twice in ORDER BY, a column neither grouped nor
-//     summed up...), in the same check: LimitesSqlServer.cpp;
+//     summed up...), in the same check: LimitesSqlServer.cpp; and how it reads expressions (an alias
+//     in WHERE, a comparison as a value, "FC" as a text, a value as a condition):
+//     ExpresionesSqlServer.cpp;
 //   - a transaction statement sent by anyone but the connection's unit of work: ChequeoDialecto.cpp
 //     (once per text, and listed for the statement review);
 //   - a text longer than its column's declared length (2628), in the SQLite connection's triggers:

@@ -60,6 +60,9 @@ void fila(QString &h, const ReportPages &paginas, int pagina, const ElementoPagi
             if (!c.isEmpty())
                 partes << esc(c);
         }
+        // A wrapped line left without text takes no room on the page, nor a row here.
+        if (partes.isEmpty() && e.alto <= 0)
+            return;
         const bool negrita = !p.celdas.isEmpty() && paginas.estilo(p.celdas.first().estilo).negrita;
         h += QStringLiteral("<tr%1><td colspan=\"%2\">%3</td></tr>\n")
                  .arg(negrita ? QStringLiteral(" class=\"n\"") : QString())

@@ -1,7 +1,6 @@
 #include "ReportPdf.h"
 
 #include "ArchivoAtomico.h"
-#include "TextoAnsi.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -53,18 +52,15 @@ template <typename Salida> void escapado(Salida &out, char c)
     out += c == '\r' || c == '\n' ? ' ' : c;
 }
 
-template <typename Salida> void escapados(Salida &out, const QByteArray &bytes)
+// A text of the document information (its title): UTF-16BE after the byte-order mark, written in
+// hexadecimal. Without the mark a reader takes the bytes for PDFDocEncoding, where Windows-1252's
+// "–", "…" and "€" are other characters.
+QByteArray textoInformacion(const QString &texto)
 {
-    for (const char c : bytes)
-        escapado(out, c);
-}
-
-// A PDF literal string from Windows-1252 bytes.
-template <typename Salida> void cadena(Salida &out, const QByteArray &bytes)
-{
-    out += '(';
-    escapados(out, bytes);
-    out += ')';
+    QByteArray r = "<FEFF";
+    for (const QChar c : texto)
+        r += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return r + '>';
 }
 
 // Pages are written in pieces of about this size: the atomic writer passes each write to the system.
@@ -255,7 +251,7 @@ bool ReportPdf::cerrar(QString *error)
         "<</Producer (Reporte de Viajes) /CreationDate (" + fechaPdf(QDateTime::currentDateTime()) + ")";
     if (!m_titulo.isEmpty()) {
         info += " /Title ";
-        cadena(info, TextoAnsi::Codifica(m_titulo));
+        info += textoInformacion(m_titulo);
     }
     escribirObjeto(7, info + ">>");
     const qint64 xref = m_posicion;

@@ -72,8 +72,11 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportPages> paginas, QWidget
             a->setShortcut(tecla);
         return a;
     };
-    accion(QStringLiteral("|<"), QStringLiteral("Primera página"), QKeySequence(), &ReportPreview::primera);
-    accion(QStringLiteral("<"), QStringLiteral("Página anterior"), QKeySequence(), &ReportPreview::anterior);
+    // Every button has its key, named in its tip: the bar's buttons take no focus.
+    accion(QStringLiteral("|<"), QStringLiteral("Primera página (Ctrl+Inicio)"),
+           QKeySequence(Qt::CTRL | Qt::Key_Home), &ReportPreview::primera);
+    accion(QStringLiteral("<"), QStringLiteral("Página anterior (RePág)"), QKeySequence(Qt::Key_PageUp),
+           &ReportPreview::anterior);
     m_numero = new QSpinBox(barra);
     m_numero->setObjectName(QStringLiteral("NumeroPagina"));
     m_numero->setRange(1, qMax(1, m_paginas->cantidad()));
@@ -81,9 +84,10 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportPages> paginas, QWidget
     barra->addWidget(m_numero);
     m_de = new QLabel(barra);
     barra->addWidget(m_de);
-    accion(QStringLiteral(">"), QStringLiteral("Página siguiente"), QKeySequence(),
+    accion(QStringLiteral(">"), QStringLiteral("Página siguiente (AvPág)"), QKeySequence(Qt::Key_PageDown),
            &ReportPreview::siguiente);
-    accion(QStringLiteral(">|"), QStringLiteral("Última página"), QKeySequence(), &ReportPreview::ultima);
+    accion(QStringLiteral(">|"), QStringLiteral("Última página (Ctrl+Fin)"),
+           QKeySequence(Qt::CTRL | Qt::Key_End), &ReportPreview::ultima);
     barra->addSeparator();
     m_zoom = new QComboBox(barra);
     m_zoom->setObjectName(QStringLiteral("Zoom"));
@@ -93,12 +97,12 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportPages> paginas, QWidget
     m_zoom->addItem(QStringLiteral("Página completa"));
     barra->addWidget(m_zoom);
     barra->addSeparator();
-    accion(QStringLiteral("Imprimir..."), QStringLiteral("Imprimir el reporte"), QKeySequence::Print,
+    accion(QStringLiteral("Imprimir..."), QStringLiteral("Imprimir el reporte (Ctrl+P)"), QKeySequence::Print,
            &ReportPreview::imprimir);
-    accion(QStringLiteral("Exportar PDF..."), QStringLiteral("Guardar el reporte como PDF"), QKeySequence(),
-           &ReportPreview::exportar);
-    accion(QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista previa"), QKeySequence(),
-           &QWidget::close);
+    accion(QStringLiteral("Exportar PDF..."), QStringLiteral("Guardar el reporte como PDF (Ctrl+G)"),
+           QKeySequence(Qt::CTRL | Qt::Key_G), &ReportPreview::exportar);
+    accion(QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista previa (Esc)"),
+           QKeySequence(Qt::Key_Escape), &QWidget::close);
 
     m_hoja = new Hoja(this);
     m_scroll = new QScrollArea(this);

@@ -209,6 +209,7 @@ struct Lectura {
     const char *nombre;
     const char *sql;
     long nativo;
+    const char *aconseja = nullptr; // what the advice must say, when the case asks for it
 };
 
 std::ostream &operator<<(std::ostream &os, const Lectura &c)
@@ -231,6 +232,8 @@ TEST_P(LecturaDeSqlServer, ComoLaLeeSqlServer)
     ASSERT_TRUE(h.has_value());
     EXPECT_EQ(h->nativo, GetParam().nativo) << ChequeoDialecto::Descripcion(*h, sql).toStdString();
     EXPECT_FALSE(h->deSqlite);
+    if (GetParam().aconseja)
+        EXPECT_TRUE(h->enTsql.contains(QString::fromUtf8(GetParam().aconseja))) << h->enTsql.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -296,7 +299,60 @@ INSTANTIATE_TEST_SUITE_P(
         Lectura{"resumida_ordenada_por_columna", "SELECT COUNT(*) FROM t ORDER BY FECHA", 8127},
         Lectura{"having_sobre_otra", "SELECT CUENTA, SUM(IMPORTE) FROM t GROUP BY CUENTA HAVING FECHA > ?",
                 8121},
-        Lectura{"having_sin_group_by", "SELECT COUNT(*) FROM t HAVING MAX(A) > B", 8121}));
+        Lectura{"having_sin_group_by", "SELECT COUNT(*) FROM t HAVING MAX(A) > B", 8121},
+        // Valid: the ORDER BY of a union orders the whole union by the first query's columns.
+        Lectura{"union_de_agrupadas_ordenada_por_alias",
+                "SELECT CUENTA, SUM(IMPORTE) AS TOTAL FROM t GROUP BY CUENTA UNION ALL SELECT CUENTA, "
+                "SUM(IMPORTE) FROM u GROUP BY CUENTA ORDER BY TOTAL DESC",
+                0},
+        Lectura{"union_de_distinct_ordenada_por_la_primera",
+                "SELECT DISTINCT CUENTA FROM t UNION ALL SELECT DISTINCT CODIGO FROM u ORDER BY CUENTA", 0},
+        // Valid: TOTAL named with its columns is a CTE or a derived table, not SQLite's total(.
+        Lectura{"cte_llamada_total",
+                "WITH TOTAL (CUENTA, IMPORTE) AS (SELECT CUENTA, SUM(IMPORTE) FROM t GROUP BY CUENTA) "
+                "SELECT CUENTA, IMPORTE FROM TOTAL ORDER BY CUENTA",
+                0},
+        Lectura{"derivada_llamada_total",
+                "SELECT CUENTA, IMPORTE FROM (SELECT CUENTA, SUM(IMPORTE) FROM t GROUP BY CUENTA) AS TOTAL "
+                "(CUENTA, IMPORTE)",
+                0},
+        // Valid forms of the rules below.
+        Lectura{
+            "agrupada_por_la_expresion_entera",
+            "SELECT LEFT(c.NOMBRE, 3) + '-' AS INICIAL, COUNT(*) FROM MA_CHOFERES c GROUP BY LEFT(NOMBRE, 3) "
+            "HAVING LEFT(NOMBRE, 3) <> 'X' ORDER BY INICIAL, LEFT(NOMBRE, 3)",
+            0},
+        Lectura{"distinct_ordenado_por_su_expresion",
+                "SELECT DISTINCT UPPER(NOMBRE), CODIGO FROM t ORDER BY UPPER(NOMBRE)", 0},
+        Lectura{"comillas_que_nombran_columnas",
+                "SELECT \"NOMBRE\" FROM t c WHERE \"CODIGO\" = ? AND c.\"X\" = \"NOMBRE\"", 0},
+        Lectura{"comparaciones_donde_van_condiciones",
+                "SELECT IIF(IMPORTE > 0, 1, 0), CASE WHEN IMPORTE > 0 THEN 1 ELSE 0 END AS POSITIVO FROM t "
+                "ORDER BY CASE WHEN IMPORTE > 0 THEN 0 ELSE 1 END",
+                0},
+        Lectura{"igual_que_asigna_o_nombra", "SELECT @total = SUM(IMPORTE) FROM t; SELECT 'Total' = 1", 0},
+        Lectura{"condiciones_completas",
+                "SELECT A FROM t WHERE NOT (BAJA = 1) AND (A BETWEEN 1 AND 2 OR B IS NULL) AND NOT EXISTS "
+                "(SELECT 1 FROM u WHERE u.K = t.K) AND C IN (1, 2) AND CASE WHEN D > 0 THEN 1 ELSE 0 END = 1",
+                0},
+        // Invalid: SQLite runs each of them.
+        Lectura{"alias_en_group_by",
+                "SELECT LEFT(NOMBRE, 3) AS INICIAL, COUNT(*) FROM MA_CHOFERES GROUP BY INICIAL", 207},
+        Lectura{"alias_en_una_expresion_de_order_by", "SELECT IMPORTE * 2 AS DOBLE FROM t ORDER BY DOBLE + 1",
+                207},
+        Lectura{"comillas_como_texto", "SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = \"FC\"", 207, "'FC'"},
+        Lectura{"comillas_en_una_lista", "SELECT A FROM t WHERE TC IN ('NC', \"FC\")", 207},
+        Lectura{"comparacion_como_valor", "SELECT IMPORTE > 0 AS X FROM t", 102},
+        Lectura{"not_sin_comparacion", "SELECT CODIGO FROM MA_CHOFERES WHERE NOT BAJA", 4145, "BAJA = 0"},
+        Lectura{"valor_suelto_al_actualizar", "UPDATE t SET A = 1 WHERE B = 2 AND (C OR D = 1)", 4145},
+        Lectura{"agrupada_solo_dentro_de_una_expresion",
+                "SELECT NOMBRE, COUNT(*) FROM MA_CHOFERES GROUP BY LEFT(NOMBRE, 3)", 8120},
+        Lectura{"distinct_ordenado_por_una_expresion",
+                "SELECT DISTINCT CUENTA FROM t ORDER BY LEFT(CUENTA, 2)", 145},
+        Lectura{"asterisco_agrupado", "SELECT * FROM t GROUP BY CUENTA", 8120},
+        Lectura{"alias_en_having",
+                "SELECT CUENTA, SUM(IMPORTE) AS TOTAL FROM t GROUP BY CUENTA HAVING TOTAL > 100", 207,
+                "SUM(IMPORTE)"}));
 
 TEST(LimiteDeSqlServer, HastaElLimiteDeParametrosPasa)
 {
