@@ -816,6 +816,28 @@ CREATE TABLE AUX_MV_CPTEQR (
 );
 CREATE INDEX IX_AUX_MV_CPTEQR_CPTE ON AUX_MV_CPTEQR (TC, IDCOMPROBANTE);
 
+-- What the forms of a document print besides the lines of the print buffer, kept per station and
+-- document as the buffer is, in print order (ID): its VAT as its lines hold it (TIPO 'IV': CLASE
+-- ALICUOTA with the rate, the rate's VAT, its taxed amount and how many lines hold it; EXENTO and
+-- NOGRAVADO with their amount in NETO; CONTENIDO with the VAT a consumer's document contains) and the
+-- documents a note corrects (TIPO 'AS', CLASE the document's type, TEXTO how the form names it), after
+-- their title block (TIPO 'M' with the title in TEXTO, and blank rows '3').
+CREATE TABLE AUX_MV_CPTEDATOS (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    USUARIO VARCHAR(100) COLLATE NOCASE NOT NULL,
+    TC VARCHAR(4) COLLATE NOCASE NOT NULL,
+    IDCOMPROBANTE VARCHAR(13) COLLATE NOCASE NOT NULL,
+    IDCOMPLEMENTO INT NOT NULL DEFAULT 0,
+    TIPO VARCHAR(2) COLLATE NOCASE NOT NULL,
+    CLASE VARCHAR(10) COLLATE NOCASE,
+    ALICUOTA MONEY,
+    IVA MONEY,
+    NETO MONEY,
+    LINEAS INT,
+    TEXTO TEXT COLLATE NOCASE
+);
+CREATE INDEX IX_AUX_MV_CPTEDATOS_USUARIO ON AUX_MV_CPTEDATOS (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO);
+
 -- Tasks of a document (work orders, budgets, service invoices): HORAS is the task's time in minutes.
 CREATE TABLE MV_CPTETAREAS (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,

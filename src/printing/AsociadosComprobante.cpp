@@ -1,6 +1,7 @@
 // The documents a credit or debit note corrects: those it is applied to (MV_APLICACION), one row each
 // ("AS") under a title of their own, with their type, point of sale, number and date, as the customer
-// needs them to book the note.
+// needs them to book the note. They are no lines of the note: they go beside the print buffer, in
+// AUX_MV_CPTEDATOS, where the note's forms read them.
 
 #include "ComparaTextos.h"
 #include "ConexionDatos.h"
@@ -60,7 +61,7 @@ void EscribeAsociados(LlenadoBuffer &l)
             vistos.insert(tipo.toUpper() + u'|' + id.toUpper());
             if (!titulo) {
                 l.tituloSeccion = QStringLiteral("Comprobantes asociados");
-                l.BloqueTitulo(kPaso);
+                l.BloqueTitulo(kPaso, true);
                 titulo = true;
             }
             // The parts as the application keeps them, else those of the document's number.
@@ -68,9 +69,9 @@ void EscribeAsociados(LlenadoBuffer &l)
             const QString numero = Texto(rs, QStringLiteral("NUMERO_ORIGEN"));
             const QString letra = Texto(rs, QStringLiteral("LETRA_ORIGEN"));
             const QString descripcion = Texto(rs, QStringLiteral("DESCRIPCION"));
-            FilaBuffer f = l.Fila(QStringLiteral("AS"));
-            f(QStringLiteral("COLUMNA1"), tipo)(
-                QStringLiteral("COLUMNA2"),
+            FilaBuffer f = l.FilaDatos(QStringLiteral("AS"));
+            f(QStringLiteral("CLASE"), tipo)(
+                QStringLiteral("TEXTO"),
                 TextoComprobanteAsociado(
                     descripcion.isEmpty() ? tipo : descripcion, letra.isEmpty() ? id.mid(12, 1) : letra,
                     sucursal.isEmpty() ? id.mid(0, 4) : sucursal, numero.isEmpty() ? id.mid(4, 8) : numero,

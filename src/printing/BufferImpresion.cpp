@@ -21,9 +21,21 @@ Buffer BufferDe(const QString &tc, const QString &reporte)
     if (EsRecibo(t))
         return Buffer::Recibo;
     // A payment order prints from the buffer; its withholding certificates from the document itself.
-    if (EsUnoDe(t, {"OPG", "PG", "PGFP"}) && !EsClaveDeRetencion(reporte.trimmed()))
+    if (EsOrdenDePago(t) && !EsClaveDeRetencion(reporte.trimmed()))
         return Buffer::Recibo;
     return Buffer::Ninguno;
+}
+
+// The station's rows a form of `buffer` selects, and their type as the buffer keeps it: a work order's
+// authorization prints the rows of the work order.
+QString UsuarioDe(Buffer buffer)
+{
+    return buffer == Buffer::Comercial ? EstacionBuffer::Actual().identidad : gClaveEstacion;
+}
+
+QString TipoEnBuffer(const QString &tc)
+{
+    return gUtilidades.FormatoCodigo(Igual(tc.trimmed(), "AutOt") ? QStringLiteral("OT") : tc, 4);
 }
 
 } // namespace
@@ -34,10 +46,7 @@ EstadoBuffer EstadoBufferComprobante(const QString &tc, const QString &idComprob
     const Buffer buffer = BufferDe(tc, reporte);
     if (buffer == Buffer::Ninguno)
         return EstadoBuffer::NoLoUsa;
-    // A work order's authorization prints the rows of the work order.
-    const QString tipo = Igual(tc.trimmed(), "AutOt") ? QStringLiteral("OT") : tc;
     const bool comercial = buffer == Buffer::Comercial;
-    const QString usuario = comercial ? EstacionBuffer::Actual().identidad : gClaveEstacion;
     Recordset rs;
     // The amount in words is written on every row of a commercial document by the fill's last step.
     gConexion.AbrirRecordset(
@@ -45,7 +54,7 @@ EstadoBuffer EstadoBufferComprobante(const QString &tc, const QString &idComprob
             "SELECT COUNT(*), SUM(CASE WHEN IMPORTEENLETRAS IS NULL THEN 1 ELSE 0 END) FROM AUX_MV_CPTE "
             "WITH (NOLOCK) WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?"),
         rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
-        {usuario, gUtilidades.FormatoCodigo(tipo, 4), idComprobante.trimmed(),
+        {UsuarioDe(buffer), TipoEnBuffer(tc), idComprobante.trimmed(),
          gUtilidades.ValorEntero(idComplemento)});
     const long long filas = rs.Eof() ? 0 : gUtilidades.ValorEntero(rs.Valor(0));
     if (filas == 0)
@@ -73,4 +82,49 @@ QString AvisoBufferComprobante(EstadoBuffer estado, const QString &tc, const QSt
         break;
     }
     return QString();
+}
+
+EstadoBufferTipo EstadoBufferSinFiltro(const QString &tc, const QString &idComprobante,
+                                       const QString &reporte)
+{
+    EstadoBufferTipo e;
+    const Buffer buffer = BufferDe(tc, reporte);
+    if (buffer == Buffer::Ninguno)
+        return e;
+    const bool comercial = buffer == Buffer::Comercial;
+    const QString pedido = idComprobante.trimmed();
+    bool hallado = pedido.isEmpty();
+    int documentos = 0;
+    Recordset rs;
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT IDCOMPROBANTE, SUM(CASE WHEN IMPORTEENLETRAS IS NULL THEN 1 ELSE 0 END) FROM "
+                       "AUX_MV_CPTE WITH (NOLOCK) WHERE USUARIO = ? AND TC = ? GROUP BY IDCOMPROBANTE, "
+                       "IDCOMPLEMENTO ORDER BY IDCOMPROBANTE, IDCOMPLEMENTO"),
+        rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {UsuarioDe(buffer), TipoEnBuffer(tc)});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ++documentos;
+        const QString id = gUtilidades.ValorTexto(rs.Valor(0)).trimmed();
+        hallado = hallado || id.compare(pedido, Qt::CaseInsensitive) == 0;
+        if (comercial && gUtilidades.ValorEntero(rs.Valor(1)) > 0)
+            e.incompletos << tc.trimmed() + QLatin1Char(' ') + id;
+    }
+    e.estado = documentos == 0 || !hallado ? EstadoBuffer::Vacio
+               : e.incompletos.isEmpty()   ? EstadoBuffer::Preparado
+                                           : EstadoBuffer::Incompleto;
+    return e;
+}
+
+QString AvisoBufferSinFiltro(const EstadoBufferTipo &estado, const QString &tc, const QString &idComprobante)
+{
+    if (estado.estado == EstadoBuffer::Vacio && idComprobante.trimmed().isEmpty())
+        return QStringLiteral("No se imprime: ningún comprobante ") + tc.trimmed() +
+               QStringLiteral(" está preparado para imprimir en este puesto (el buffer de impresión no tiene "
+                              "líneas de ese tipo). Vuelva a prepararlos.");
+    if (estado.estado != EstadoBuffer::Incompleto)
+        return AvisoBufferComprobante(estado.estado, tc, idComprobante);
+    if (estado.incompletos.size() == 1)
+        return AvisoBufferComprobante(estado.estado, tc, estado.incompletos.first().section(u' ', 1));
+    return QStringLiteral("Los comprobantes ") + estado.incompletos.join(QStringLiteral(", ")) +
+           QStringLiteral(" no se imprimen: su preparación para imprimir quedó incompleta. Vuelva a "
+                          "prepararlos.");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Whether the print buffer holds a document as its form reads it. A form prints whatever rows it
 // finds: a document whose buffer was never filled, or whose fill failed, would go out as an empty form
@@ -20,3 +21,17 @@ EstadoBuffer EstadoBufferComprobante(const QString &tc, const QString &idComprob
 
 // The operator's message for a document whose buffer is not ready; empty when it is.
 QString AvisoBufferComprobante(EstadoBuffer estado, const QString &tc, const QString &idComprobante);
+
+// The buffer a print with the document filter off selects: every document of type `tc` among this
+// station's rows (never another station's). Vacio when the station has none of the type, or lacks
+// document `idComprobante` when one is named; Incompleto when any is not whole.
+struct EstadoBufferTipo {
+    EstadoBuffer estado = EstadoBuffer::NoLoUsa;
+    QStringList incompletos; // the documents left incomplete, "FC 000200000015A"
+};
+EstadoBufferTipo EstadoBufferSinFiltro(const QString &tc, const QString &idComprobante,
+                                       const QString &reporte);
+
+// The operator's message for such a print that is not ready: which document is not prepared; empty
+// when every one is.
+QString AvisoBufferSinFiltro(const EstadoBufferTipo &estado, const QString &tc, const QString &idComprobante);

@@ -2,6 +2,7 @@
 
 #include "ComparaTextos.h"
 #include "Moneda.h"
+#include "SelectionFormula.h"
 #include "TiposComprobante.h"
 #include "Utilidades.h"
 
@@ -18,13 +19,6 @@ QString Quote(const QString &valor)
 QString AsignacionFormula(const QString &nombre, const QString &igual, const QString &valor)
 {
     return nombre + igual + QLatin1Char('\'') + Quote(valor) + QLatin1Char('\'');
-}
-
-void AgregaTermino(QString &formula, const QString &termino)
-{
-    if (!formula.trimmed().isEmpty())
-        formula += QStringLiteral(" AND ");
-    formula += termino;
 }
 
 QStringList ListaFormulasComprobante(const QString &tc, const QString &reporte, bool esStock,
@@ -126,12 +120,19 @@ private:
 
     void Termino(const QString &x) { AgregaTermino(s.formulaSeleccion, x); }
 
+    // The station's buffer rows: without the document filter, every document of the type the station
+    // prepared, and never another station's.
+    QString TerminoEstacion() const
+    {
+        return QStringLiteral("{Aux_MV_CPte.USUARIO} = '") + Quote(s.identidadEstacion) + u'\'';
+    }
+
     // The document among the station's buffer rows.
     QString TerminoDocumento() const
     {
         return QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) +
                QStringLiteral("' AND {V_MV_CPTE.IDCOMPLEMENTO} = ") + s.idComplemento +
-               QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = '") + Quote(s.identidadEstacion) + u'\'';
+               QStringLiteral(" AND ") + TerminoEstacion();
     }
 
     void Stock()
@@ -147,8 +148,7 @@ private:
     void Ventas()
     {
         Termino(QStringLiteral(" {V_MV_CPTE.TC} = '") + Quote(tc4) + u'\'');
-        if (!s.sinFiltroComprobante)
-            Termino(TerminoDocumento());
+        Termino(s.sinFiltroComprobante ? TerminoEstacion() : TerminoDocumento());
         Elige(tipoLetra, QString(), id);
         if (Igual(rep, "OT2")) {
             auto a2 = [](const QString &r) { return r.left(r.size() - 4) + QStringLiteral("2.rpt"); };
@@ -201,12 +201,16 @@ private:
     {
         s.formulaSeleccion.clear();
         Termino(QStringLiteral("{V_MV_CPTE.TC} = '") + Quote(tc4) + u'\'');
+        const QString estacion = QStringLiteral("{AUX_MV_CPTE.USUARIO} = '") + Quote(s.claveEstacion) + u'\'';
         if (!s.sinFiltroComprobante) {
             if (retencion)
                 Termino(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) + u'\'');
             else
                 Termino(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = '") + Quote(id) + u'\'' +
-                        QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = '") + Quote(s.claveEstacion) + u'\'');
+                        QStringLiteral(" and ") + estacion);
+        } else if (!retencion) {
+            // The payment orders the station prepared, never another station's.
+            Termino(estacion);
         }
         if (!retencion)
             Elige(tipoLetra);
@@ -248,8 +252,7 @@ private:
     {
         Termino(QStringLiteral(" {V_MV_CPTE.TC} = '") +
                 Quote(gUtilidades.FormatoCodigo(QStringLiteral("OT"), 4)) + u'\'');
-        if (!s.sinFiltroComprobante)
-            Termino(TerminoDocumento());
+        Termino(s.sinFiltroComprobante ? TerminoEstacion() : TerminoDocumento());
         s.listaOrden[0] = QStringLiteral("+{Aux_Mv_Cpte.ID}");
         Elige(QStringLiteral("AutOT"));
         s.archivosCopia = QStringList(4, s.archivoReporte);

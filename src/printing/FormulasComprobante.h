@@ -19,9 +19,6 @@ struct EmpresaComprobante {
 // A quote inside the value is doubled, so that the engine reads the value back whole.
 QString AsignacionFormula(const QString &nombre, const QString &igual, const QString &valor);
 
-// Appends one term to a selection formula, after " AND " unless the formula is still blank.
-void AgregaTermino(QString &formula, const QString &termino);
-
 // The formula list of a document: the company header (unless `tc` is "IR" or a stock type), the
 // VAT and tax-identifier formulas (also not for the stock reports), the caller's formulas in order
 // (empty ones included), the payment footer when given, and the closing empty element.

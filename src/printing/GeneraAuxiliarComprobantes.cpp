@@ -224,13 +224,28 @@ QVariantList LlenadoBuffer::ParametrosBuffer() const
     return {estacion.identidad.trimmed(), tc, IdComprobante(), complemento};
 }
 
+namespace
+{
+
+FilaBuffer FilaDe(const QString &tabla, const LlenadoBuffer &l, const QString &tipo)
+{
+    FilaBuffer f(tabla);
+    f(QStringLiteral("USUARIO"),
+      l.estacion.identidad)(QStringLiteral("TC"), l.tc)(QStringLiteral("IDCOMPROBANTE"), l.IdComprobante());
+    f(QStringLiteral("IDCOMPLEMENTO"), l.complemento)(QStringLiteral("TIPO"), tipo);
+    return f;
+}
+
+} // namespace
+
 FilaBuffer LlenadoBuffer::Fila(const QString &tipo) const
 {
-    FilaBuffer f;
-    f(QStringLiteral("USUARIO"), estacion.identidad)(QStringLiteral("TC"),
-                                                     tc)(QStringLiteral("IDCOMPROBANTE"), IdComprobante());
-    f(QStringLiteral("IDCOMPLEMENTO"), complemento)(QStringLiteral("TIPO"), tipo);
-    return f;
+    return FilaDe(kTablaBuffer, *this, tipo);
+}
+
+FilaBuffer LlenadoBuffer::FilaDatos(const QString &tipo) const
+{
+    return FilaDe(kTablaDatosBuffer, *this, tipo);
 }
 
 void LlenadoBuffer::Falla(const QString &paso, const QString &descripcion, const QString &sql, long nativo)
@@ -323,15 +338,19 @@ bool LlenadoBuffer::Ejecuta(const QString &paso, const QString &sql, const QVari
     return false;
 }
 
-void LlenadoBuffer::BloqueTitulo(const QString &paso)
+void LlenadoBuffer::BloqueTitulo(const QString &paso, bool enDatos)
 {
     // The title sits in the middle of the block: 3 rows give blank, title, blank; 4 give blank,
     // blank, title, blank; one row or fewer is the title alone.
     const int n = qMax(1, lineasSeccion);
     const int medio = n / 2;
     for (int i = 0; i < n; ++i) {
-        if (i == medio)
+        if (i == medio && enDatos)
+            Inserta(paso, FilaDatos(QStringLiteral("M"))(QStringLiteral("TEXTO"), tituloSeccion));
+        else if (i == medio)
             Inserta(paso, Fila(QStringLiteral("M"))(QStringLiteral("SECCION"), tituloSeccion));
+        else if (enDatos)
+            Inserta(paso, FilaDatos(QStringLiteral("3")));
         else
             FilaBlanca(paso);
     }
@@ -583,11 +602,12 @@ ResultadoBuffer GeneraAuxiliarComprobantes(QString &tc, const QString &sucursalD
                                 complementoHasta};
     const QVector<FilaDocumento> documentos =
         LeeDocumentos(l, SeleccionDocumentos(l, tc, listaComprobantes, ids, porIds, todos, rango));
-    // Clearing of the station's earlier rows.
+    // Clearing of the station's earlier rows, and of what its forms printed besides them.
     if (!(agregar.isValid() && agregar.toBool()))
-        l.Ejecuta(QStringLiteral("Borrado del buffer"),
-                  QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?"),
-                  {estacion.identidad.trimmed()});
+        for (const QString &tabla : {kTablaBuffer, kTablaDatosBuffer})
+            l.Ejecuta(QStringLiteral("Borrado del buffer"),
+                      QStringLiteral("DELETE FROM %1 WHERE USUARIO = ?").arg(tabla),
+                      {estacion.identidad.trimmed()});
 
     for (const FilaDocumento &documento : documentos) {
         if (l.Detenido())

@@ -7,11 +7,16 @@
 
 // The print buffer of commercial documents: AUX_MV_CPTE holds, per station, the lines that a
 // document's report form prints (section titles, blank rows, task, supply, lot and other-concept lines,
-// header and footer observations) with the document-wide texts on every row; AUX_MV_CPTEQR holds one
-// picture row per document (QR code and logos). GeneraAuxiliarComprobantes refills the station's rows
-// just before a document is printed.
+// header and footer observations) with the document-wide texts on every row; AUX_MV_CPTEDATOS holds,
+// keyed as those lines, what the forms print besides them (the document's VAT by rate, the documents a
+// note corrects); AUX_MV_CPTEQR holds one picture row per document (QR code and logos).
+// GeneraAuxiliarComprobantes refills the station's rows just before a document is printed.
 
-// Width of AUX_MV_CPTE.USUARIO: a longer station identity is cut to it, on every write and read.
+inline const QString kTablaBuffer = QStringLiteral("AUX_MV_CPTE");
+inline const QString kTablaDatosBuffer = QStringLiteral("AUX_MV_CPTEDATOS");
+
+// Width of AUX_MV_CPTE.USUARIO (and of AUX_MV_CPTEDATOS.USUARIO): a longer station identity is cut to
+// it, on every write and read.
 constexpr int kAnchoUsuarioBuffer = 100;
 
 // The two forms of the station's name the buffer uses.

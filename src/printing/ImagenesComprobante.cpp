@@ -64,9 +64,14 @@ std::optional<QVariantList> DatosQr(LlenadoBuffer &l)
                                      rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
                                      {fecha, fecha.addDays(1)});
             const int columna = rs.IndiceCampo(QStringLiteral("MONEDA") + moneda);
-            if (columna < 0)
-                throw ErrorSistema(
-                    13, QStringLiteral("La moneda \"%1\" no tiene columna de cotización").arg(moneda));
+            // A currency the rate table has no column for has no quotation on any day: the code
+            // carries rate 1, and the document is prepared in its currency all the same.
+            if (columna < 0) {
+                l.Aviso(QStringLiteral("La moneda %1 no tiene columna de cotización (MONEDA%1 de "
+                                       "TA_COTIZACION): el código QR lleva la moneda con cotización 1.")
+                            .arg(moneda));
+                return;
+            }
             if (!rs.Eof() && !rs.Valor(columna).isNull())
                 cotizacion = FormatoNroAS400(gUtilidades.ValorTexto(rs.Valor(columna)), 13, 6);
             if (cotizacion && cotizacion->isEmpty())

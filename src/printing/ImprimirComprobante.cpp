@@ -3,7 +3,8 @@
 // (normally the type; "OT2", "STK5CLIENTE", the withholding keys and "LiqOPG" choose variants), sort
 // list, selection formula (extended or replaced by the document's kind), the caller's formulas,
 // destination (-1: the type's configured one; holds the one used), whether to leave the document's
-// identifier out of the selection, the journal date of accounting documents, the report to print
+// identifier out of the selection (every document of the type this station prepared, never another
+// station's), the journal date of accounting documents, the report to print
 // ("Todos" or empty: every copy with its own form; else one file printed once), whether the
 // journal entries are printed instead, and whether to print one copy only.
 
@@ -21,6 +22,7 @@
 #include "MotorReportes.h"
 #include "NombreReporte.h"
 #include "Programa.h"
+#include "SelectionFormula.h"
 #include "StepRunner.h"
 #include "TiposComprobante.h"
 #include "Utilidades.h"
@@ -486,17 +488,22 @@ public:
     }
 
     // A form never goes out over a buffer the fill did not leave whole (a failed or missing fill would
-    // print an empty form): the operator is told instead. Not for a selection of several documents.
+    // print an empty form): the operator is told which document is not prepared instead. Without the
+    // document filter the form prints every document of the type this station prepared: each of them,
+    // and the one named, must be whole.
     bool BufferListo()
     {
-        if (a.sinFiltroComprobante)
-            return true;
-        EstadoBuffer estado = EstadoBuffer::NoLoUsa;
+        QString aviso;
         if (!Paso([&] {
-                estado = EstadoBufferComprobante(a.tc, a.idComprobante, a.idComplemento, reporteLlamador);
+                if (a.sinFiltroComprobante)
+                    aviso = AvisoBufferSinFiltro(
+                        EstadoBufferSinFiltro(a.tc, a.idComprobante, reporteLlamador), a.tc, a.idComprobante);
+                else
+                    aviso = AvisoBufferComprobante(
+                        EstadoBufferComprobante(a.tc, a.idComprobante, a.idComplemento, reporteLlamador),
+                        a.tc, a.idComprobante);
             }))
             return false;
-        const QString aviso = AvisoBufferComprobante(estado, a.tc, a.idComprobante);
         if (aviso.isEmpty())
             return true;
         res.sinPreparar = true;

@@ -96,8 +96,9 @@ void EscribeInsumos(LlenadoBuffer &l)
             ColumnasComunes(f, rs);
             f(QStringLiteral("COLUMNA4"), VT(rs, QStringLiteral("Cantidad")));
 
-            // Prices print with VAT where the document shows them so: B invoices and credit notes,
-            // and proformas of registered customers where the installation says so.
+            // Prices print with VAT where the document's form shows only its total, so that its lines
+            // add up to it: B invoices, credit and debit notes; and proformas of registered customers
+            // where the installation says so.
             const QString tipoLinea = VT(rs, QStringLiteral("TC"));
             const Moneda precio = gUtilidades.ValorMoneda(VT(rs, QStringLiteral("Precio")));
             const Moneda total = gUtilidades.ValorMoneda(VT(rs, QStringLiteral("Total")));
@@ -105,7 +106,7 @@ void EscribeInsumos(LlenadoBuffer &l)
             const bool netos = precio == gUtilidades.ValorMoneda(VT(rs, QStringLiteral("IMPORTE_S_IVA"))) &&
                                alicuota > Moneda(0);
             const bool conIva =
-                netos && ((EsUnoDe(tipoLinea, {"FC", "NC"}) &&
+                netos && ((EsUnoDe(tipoLinea, {"FC", "NC", "ND"}) &&
                            VT(rs, QStringLiteral("IdComprobante")).endsWith(u'B', Qt::CaseInsensitive)) ||
                           (EsUnoDe(tipoLinea, {"FP", "NCFP"}) &&
                            l.documento.Texto(QStringLiteral("CondicionIva")).trimmed() == u"1" &&

@@ -1,6 +1,7 @@
 // The VAT of a document as its lines hold it: what each supply line, task and other concept is for VAT,
-// and the rows the forms print at their foot from it ("IV"): per rate its VAT and its taxed amount, the
-// exempt and not-taxed amounts apart, and for a document B to a final consumer the VAT it contains.
+// and the rows the forms print at their foot from it ("IV", beside the print buffer): per rate its VAT
+// and its taxed amount, the exempt and not-taxed amounts apart, and for a document B to a final
+// consumer the VAT it contains.
 
 #include "IvaComprobante.h"
 
@@ -10,7 +11,9 @@
 #include "LlenadoBuffer.h"
 #include "Utilidades.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -50,13 +53,22 @@ Moneda AlicuotaDeImportes(Moneda conIva, Moneda sinIva)
     return Moneda(-1);
 }
 
+bool EsAlicuotaDeLaLey(Moneda alicuota)
+{
+    return std::find(std::begin(kAlicuotas), std::end(kAlicuotas), alicuota) != std::end(kAlicuotas);
+}
+
 IvaLinea IvaDeInsumo(Moneda alicuota, Moneda iva, Moneda neto)
 {
-    if (alicuota > Moneda())
+    // A line that comes to nothing (a quantity of 0) states nothing, at whatever rate.
+    if (iva == Moneda() && neto == Moneda())
+        return IvaLinea();
+    if (EsAlicuotaDeLaLey(alicuota))
         return Linea(ClaseIva::Gravada, alicuota, iva, neto);
     if (alicuota == Moneda() && iva == Moneda())
-        return neto == Moneda() ? IvaLinea() : Linea(ClaseIva::Exenta, Moneda(), Moneda(), neto);
-    // VAT without a rate, or a rate below zero: the document's plain VAT.
+        return Linea(ClaseIva::Exenta, Moneda(), Moneda(), neto);
+    // VAT without a rate, at a rate the law does not have (100 %, 19 %) or below zero: the document's
+    // plain VAT.
     return Linea(ClaseIva::SinAlicuota, Moneda(), iva, Moneda());
 }
 
@@ -76,6 +88,14 @@ IvaLinea IvaDeTarea(Moneda total, Moneda valorHora, Moneda valorHoraSinIva)
     return Linea(ClaseIva::Gravada, alicuota, iva, total - iva);
 }
 
+Moneda NetoDeTarea(Moneda total, Moneda valorHora, Moneda valorHoraSinIva)
+{
+    // The VAT the price with VAT adds, as IvaDeTarea counts it, so that the line and the foot agree.
+    if (valorHora <= Moneda() || valorHoraSinIva <= Moneda())
+        return total;
+    return total - total * (valorHora - valorHoraSinIva) / valorHora;
+}
+
 IvaLinea IvaDeConcepto(Moneda importe, Moneda importeSinIva)
 {
     if (importe == Moneda() && importeSinIva == Moneda())
@@ -92,18 +112,21 @@ IvaLinea IvaDeConcepto(Moneda importe, Moneda importeSinIva)
 ResumenIva ResumenDeIva(const QVector<IvaLinea> &lineas, const QVector<IvaLinea> &conceptos,
                         Moneda ivaDocumento)
 {
-    // The concepts are the document's when its VAT holds them besides every other line's.
-    Moneda reclamado;
+    // The concepts are the document's when its VAT is that of its lines and concepts together, within
+    // half a cent of rounding each: a concept shown for information (a discount already in the prices)
+    // leaves the document's VAT that of its lines alone, whichever its sign.
+    Moneda juntos;
     Moneda holgura = kMedioCentavo;
     for (const QVector<IvaLinea> *grupo : {&lineas, &conceptos})
         for (const IvaLinea &l : *grupo) {
             if (l.iva == Moneda())
                 continue;
-            reclamado += l.iva;
+            juntos += l.iva;
             holgura += kMedioCentavo;
         }
+    const Moneda diferencia = juntos - ivaDocumento;
     ResumenIva r;
-    r.conceptosIncluidos = conceptos.isEmpty() || reclamado <= ivaDocumento + holgura;
+    r.conceptosIncluidos = conceptos.isEmpty() || (diferencia <= holgura && diferencia >= -holgura);
     const auto suma = [&](const IvaLinea &l) {
         switch (l.clase) {
         case ClaseIva::Gravada: {
@@ -130,6 +153,11 @@ ResumenIva ResumenDeIva(const QVector<IvaLinea> &lineas, const QVector<IvaLinea>
         for (const IvaLinea &l : conceptos)
             suma(l);
     return r;
+}
+
+bool DiscriminaIva(const QString &letra)
+{
+    return Igual(letra.trimmed(), "A") || Igual(letra.trimmed(), "M");
 }
 
 QDate InicioTransparenciaFiscal()
@@ -176,12 +204,12 @@ QVector<IvaLinea> LineasDe(LlenadoBuffer &l, const QString &sql,
     return lineas;
 }
 
-// One row "IV": what it states in COLUMNA1, and its amounts as numbers in invariant text.
-FilaBuffer FilaIva(const LlenadoBuffer &l, const QString &que, Moneda iva, Moneda neto)
+// One row "IV" beside the buffer: what it states, and its amounts.
+FilaBuffer FilaIva(const LlenadoBuffer &l, const QString &clase, Moneda iva, Moneda neto)
 {
-    FilaBuffer f = l.Fila(QStringLiteral("IV"));
-    f(QStringLiteral("COLUMNA1"), que)(QStringLiteral("COLUMNA6"), iva.TextoInvariante())(
-        QStringLiteral("COLUMNA7"), neto.TextoInvariante());
+    FilaBuffer f = l.FilaDatos(QStringLiteral("IV"));
+    f(QStringLiteral("CLASE"), clase)(QStringLiteral("IVA"), iva.ToDouble())(QStringLiteral("NETO"),
+                                                                             neto.ToDouble());
     return f;
 }
 
@@ -212,9 +240,11 @@ void EscribeDiscriminado(LlenadoBuffer &l)
         }))
         return;
     for (const auto &[alicuota, tasa] : r.porAlicuota) {
+        // Lines that come to nothing together (a line of 0, a return that undoes a sale) state nothing.
+        if (tasa.iva == Moneda() && tasa.neto == Moneda())
+            continue;
         FilaBuffer f = FilaIva(l, QStringLiteral("ALICUOTA"), tasa.iva, tasa.neto);
-        f(QStringLiteral("COLUMNA4"), QString::number(tasa.lineas))(QStringLiteral("COLUMNA17"),
-                                                                    alicuota.ToDouble());
+        f(QStringLiteral("ALICUOTA"), alicuota.ToDouble())(QStringLiteral("LINEAS"), tasa.lineas);
         l.Inserta(kPaso, f);
     }
     if (r.exento != Moneda())
@@ -231,7 +261,7 @@ void EscribeIva(LlenadoBuffer &l)
     if (!l.idTarea.isEmpty())
         return;
     // A and M documents state the VAT apart; B documents state the VAT they contain to a final consumer.
-    if (Igual(l.letra, "A") || Igual(l.letra, "M")) {
+    if (DiscriminaIva(l.letra)) {
         EscribeDiscriminado(l);
         return;
     }

@@ -28,11 +28,18 @@ struct IvaLinea {
     Moneda neto;     // its amount without VAT (Gravada, Exenta, NoGravada)
 };
 
-// A supply line: its stored rate, its stored VAT and its amount without VAT (the view's TOTAL).
+// Whether `alicuota` (in percent) is a rate of the law: 27, 21, 10.5, 5 or 2.5.
+bool EsAlicuotaDeLaLey(Moneda alicuota);
+
+// A supply line: its stored rate, its stored VAT and its amount without VAT (the view's TOTAL). A line
+// of nothing states nothing; VAT stored at a rate the law does not have is the document's plain VAT.
 IvaLinea IvaDeInsumo(Moneda alicuota, Moneda iva, Moneda neto);
 // A task: its total and its price per hour with and without VAT. The VAT is the part of the total
 // that the price with VAT adds; a task without a price without VAT does not say its rate.
 IvaLinea IvaDeTarea(Moneda total, Moneda valorHora, Moneda valorHoraSinIva);
+// A task's amount without VAT, as IvaDeTarea counts it: its total less the VAT its prices tell; the
+// total itself when it does not tell both prices.
+Moneda NetoDeTarea(Moneda total, Moneda valorHora, Moneda valorHoraSinIva);
 // An other concept: its amount with and without VAT.
 IvaLinea IvaDeConcepto(Moneda importe, Moneda importeSinIva);
 
@@ -53,11 +60,16 @@ struct ResumenIva {
 };
 
 // The summary of the supply and task lines (`lineas`) and the other concepts (`conceptos`) of a
-// document whose header holds `ivaDocumento`. The other concepts count only when the document's VAT
-// holds the VAT of every line (half a cent of rounding each): a concept shown for information (a
-// discount already in the prices) is no VAT, net or exempt amount of the document.
+// document whose header holds `ivaDocumento`. The other concepts count only when the document's VAT is
+// that of the lines and the concepts together (half a cent of rounding each): a concept shown for
+// information (a discount already in the prices) leaves the document's VAT that of its lines alone,
+// and is no VAT, net or exempt amount of the document.
 ResumenIva ResumenDeIva(const QVector<IvaLinea> &lineas, const QVector<IvaLinea> &conceptos,
                         Moneda ivaDocumento);
+
+// Whether a document of letter `letra` states its VAT apart (A, M): its prices and amounts are shown
+// without VAT and its VAT by rate at its foot.
+bool DiscriminaIva(const QString &letra);
 
 // The day the consumer's fiscal transparency regime (Ley 27.743) began: from it, a document B to a
 // final consumer states the VAT it contains and the regime's legend.

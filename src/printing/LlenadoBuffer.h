@@ -71,6 +71,9 @@ public:
     // A buffer row of the current document with its key columns (USUARIO, TC, IDCOMPROBANTE,
     // IDCOMPLEMENTO, TIPO) already set, in that order.
     FilaBuffer Fila(const QString &tipo) const;
+    // The same for a row of what the forms print besides the buffer's lines (AUX_MV_CPTEDATOS): the
+    // document's VAT and the documents a note corrects, keyed as the buffer is.
+    FilaBuffer FilaDatos(const QString &tipo) const;
 
     // A step failed: the fill stops here.
     bool Detenido() const { return !fallas.isEmpty(); }
@@ -95,9 +98,9 @@ public:
     // Records a failure, of the current document once the document loop has started: the fill stops.
     void Falla(const QString &paso, const QString &descripcion, const QString &sql = {}, long nativo = 0);
 
-    // Shared row writers: the section-title block of `lineasSeccion` rows with `tituloSeccion`, one
-    // blank row, the lot-list row with `listaLotes`.
-    void BloqueTitulo(const QString &paso);
+    // Shared row writers: the section-title block of `lineasSeccion` rows with `tituloSeccion` (in
+    // AUX_MV_CPTEDATOS when `enDatos`), one blank row, the lot-list row with `listaLotes`.
+    void BloqueTitulo(const QString &paso, bool enDatos = false);
     void FilaBlanca(const QString &paso);
     void FilaListaLotes(const QString &paso);
 
@@ -126,16 +129,17 @@ void ActualizaTextosDocumento(LlenadoBuffer &l);
 // Other-concept lines ("OC") under their own section title.
 void EscribeOtrosConceptos(LlenadoBuffer &l);
 
-// The documents a credit or debit note is applied to ("AS" rows under their own title): type, point of
-// sale, number and date of each, once.
+// The documents a credit or debit note is applied to ("AS" rows of AUX_MV_CPTEDATOS under their own
+// title): type, point of sale, number and date of each, once.
 void EscribeAsociados(LlenadoBuffer &l);
 // The text of one: "Factura A 0001-00000015 del 02/03/2026".
 QString TextoComprobanteAsociado(const QString &descripcionTipo, const QString &letra,
                                  const QString &sucursal, const QString &numero, const QDate &fecha);
 
-// The VAT the forms state at their foot ("IV" rows): for a document A or M, per rate its VAT and taxed
-// amount as its lines hold them, and its exempt and not-taxed amounts; for a document B to a final
-// consumer, the VAT it contains.
+// The VAT the forms state at their foot ("IV" rows of AUX_MV_CPTEDATOS): for a document A or M, per
+// rate its VAT and taxed amount as its lines hold them (a rate whose lines come to nothing has no
+// row), and its exempt and not-taxed amounts; for a document B to a final consumer, the VAT it
+// contains.
 void EscribeIva(LlenadoBuffer &l);
 
 // The QR code and the logos of the document: its picture row of AUX_MV_CPTEQR, replaced.

@@ -7,6 +7,7 @@
 #include "ErrorSistema.h"
 #include "Formatos.h"
 #include "Globales.h"
+#include "IvaComprobante.h"
 #include "LlenadoBuffer.h"
 #include "RutinasBuffer.h"
 #include "Utilidades.h"
@@ -18,9 +19,14 @@ namespace
 
 const QString kPaso = QStringLiteral("Tareas");
 
-QString Importe(const Recordset &rs, const QString &columna)
+Moneda Valor(const Recordset &rs, const QString &columna)
 {
-    return FmtMoneda(gUtilidades.ValorMoneda(gUtilidades.ValorTexto(rs.Valor(columna))), -1, false, 0);
+    return gUtilidades.ValorMoneda(gUtilidades.ValorTexto(rs.Valor(columna)));
+}
+
+QString Importe(const Moneda &m)
+{
+    return FmtMoneda(m, -1, false, 0);
 }
 
 bool EsRtf(const QString &texto)
@@ -66,6 +72,7 @@ void EscribeTareas(LlenadoBuffer &l)
         l.tc.compare(QLatin1String("OT"), Qt::CaseInsensitive) == 0 && l.noMostrarImportesEnOT;
     const bool aRealizar =
         gUtilidades.EstaEnLista(l.tc.trimmed(), {QStringLiteral("PR"), QStringLiteral("OT")});
+    const bool sinIva = DiscriminaIva(l.letra);
     auto titulo = [&] {
         l.tituloSeccion = aRealizar ? QStringLiteral("Detalles de Tareas a Realizar")
                                     : QStringLiteral("Detalles de Tareas Realizadas");
@@ -94,9 +101,15 @@ void EscribeTareas(LlenadoBuffer &l)
             f(QStringLiteral("COLUMNA3"), QStringLiteral(" "));
             f(QStringLiteral("COLUMNA4"),
               ocultaHoras ? QString(6, u' ') : FmtHoras(rs.Valor(QStringLiteral("Horas"))));
-            f(QStringLiteral("COLUMNA5"), Importe(rs, QStringLiteral("ValorHora")));
-            f(QStringLiteral("COLUMNA6"), Importe(rs, QStringLiteral("Total")));
-            f(QStringLiteral("COLUMNA7"), Importe(rs, QStringLiteral("valorHora_S_Iva")));
+            const Moneda valorHora = Valor(rs, QStringLiteral("ValorHora"));
+            const Moneda total = Valor(rs, QStringLiteral("Total"));
+            const Moneda valorHoraSinIva = Valor(rs, QStringLiteral("valorHora_S_Iva"));
+            // A document that states its VAT apart (A, M) shows a task at its price and amount without
+            // VAT, as its supply lines, so that its lines add up to its subtotal.
+            f(QStringLiteral("COLUMNA5"), Importe(sinIva ? valorHoraSinIva : valorHora));
+            f(QStringLiteral("COLUMNA6"),
+              Importe(sinIva ? NetoDeTarea(total, valorHora, valorHoraSinIva) : total));
+            f(QStringLiteral("COLUMNA7"), Importe(valorHoraSinIva));
             QString adicional = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("descripcionadicional")));
             if (!EsRtf(adicional)) {
                 l.Inserta(kPaso, f);

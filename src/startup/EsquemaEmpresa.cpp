@@ -239,6 +239,9 @@ constexpr FilaEsperada kEsperados[] = {
      "Comprobantes Recibos", kSuite},
     {"AUX_MV_CPTEQR", "USUARIO TC IDCOMPROBANTE MUESTRA_LOGO QR_AFIP IMG_AFIP LOGO_EMPRESA", "Comprobantes",
      kSuite},
+    // Beside the buffer's lines: the VAT by rate and the documents a note corrects.
+    {"AUX_MV_CPTEDATOS", "USUARIO TC IDCOMPROBANTE IDCOMPLEMENTO TIPO CLASE ALICUOTA IVA NETO LINEAS TEXTO",
+     "Comprobantes", kPropio},
     {"C_MV_CPTE", "TC IDCOMPROBANTE IMPORTE", "Comprobantes Envio Recibos", kSuite},
 
     // Receipts and payment orders: applications, balances, withholdings and means of payment.
@@ -280,7 +283,8 @@ constexpr FilaEsperada kEsperados[] = {
     {"TA_COTIZACION", "ID FECHA_HORA MONEDA MONEDA2", "Facturas", kSuite},
     // The foot's VAT as the print-buffer fill works it out ("IV" rows): per rate, exempt, not taxed,
     // contained; and the documents a note corrects ("AS" rows), which it reads from the applications.
-    {"AUX_MV_CPTE", "COLUMNA7 COLUMNA17", "FC-A NC-A ND-A Ventas", kSuite},
+    {"AUX_MV_CPTEDATOS", "ID USUARIO TC IDCOMPROBANTE IDCOMPLEMENTO TIPO CLASE ALICUOTA IVA NETO TEXTO",
+     "Importes", kPropio},
     {"V_MV_CPTEINSUMOS", "IVA", "Comprobantes", kSuite},
     {"V_TA_CPTE", "DESCRIPCION", "Comprobantes", kSuite},
     {"MV_APLICACION", "ID IDCOMPROBANTE_ORIGEN", "Comprobantes", kSuite},

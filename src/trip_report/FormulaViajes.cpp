@@ -4,6 +4,7 @@
 #include "ErrorSistema.h"
 #include "Formatos.h"
 #include "Globales.h"
+#include "SelectionFormula.h"
 #include "SqlBuilders.h"
 #include "Utilidades.h"
 
@@ -78,14 +79,6 @@ QString Rango(const QString &campo, const QString &desde, const QString &hasta,
     if (!hasta.isEmpty())
         return QStringLiteral("%1 %3 %2").arg(campo, hasta, hastaOperador);
     return QString();
-}
-
-// Appends one term: " AND " first unless the formula is still empty.
-void AgregaTermino(QString &formula, const QString &termino)
-{
-    if (!formula.isEmpty())
-        formula += QStringLiteral(" AND ");
-    formula += termino;
 }
 
 // " (campo = 'a' OR campo = 'b')" from a comma-separated list, or empty when the list is empty.

@@ -5,11 +5,13 @@
 // hangs and sanitizer reports (an amount past the digit reader once overflowed a signed whole number,
 // and a large gap was shared out a unit at a time for seconds), it stops on a broken promise: lines and
 // rest that do not add up to the total as printed, a line or rest against the total's sign, a share
-// given to a line whose own amount is zero, or a line of a rate the law does not have.
+// given to a line whose own amount is zero, a line of a rate the law does not have, or a supply line of
+// nothing that states some VAT.
 
 #include "CuadreTotal.h"
 #include "EntornoFuzz.h"
 #include "ErrorSistema.h"
+#include "FormatosValor.h"
 #include "IvaComprobante.h"
 #include "ReportLayout.h"
 
@@ -89,10 +91,12 @@ void Lineas(const QStringList &lineas)
                                   Moneda::DesdeDiezmilesimos(25000)};
         QVector<IvaLinea> todas{IvaDeInsumo(a, b, c), IvaDeTarea(a, b, c)};
         const IvaLinea concepto = IvaDeConcepto(a, b);
-        for (const IvaLinea &l : {todas.at(1), concepto})
+        for (const IvaLinea &l : {todas.at(0), todas.at(1), concepto})
             if (l.clase == ClaseIva::Gravada &&
                 std::find(std::begin(legales), std::end(legales), l.alicuota) == std::end(legales))
                 EntornoFuzz::Falla("una alícuota que la ley no tiene");
+        if (todas.at(0).clase != ClaseIva::Ninguna && b == Moneda() && c == Moneda())
+            EntornoFuzz::Falla("un insumo de nada dice algo de IVA");
         if (concepto.clase == ClaseIva::Gravada && concepto.iva + concepto.neto != a)
             EntornoFuzz::Falla("el IVA y el neto de un concepto no son su importe");
         const ResumenIva r = ResumenDeIva(todas, {concepto}, c);

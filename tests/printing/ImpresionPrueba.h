@@ -7,18 +7,23 @@
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "DemoPrueba.h"
+#include "GeneraAuxiliarComprobantes.h"
 #include "GeneraAuxiliarRecibo.h"
 #include "ImprimirComprobante.h"
+#include "LectorQr.h"
 #include "LienzoTexto.h"
 #include "MotorReportes.h"
 #include "ReportPages.h"
 #include "Utilidades.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -126,6 +131,44 @@ public:
     }
 };
 
+// The QR printed on the first page of `pdf`, as a real decoder reads it from the page's picture: the
+// data of the tax authority's link (a JSON text); empty, with the reason in `error`, when there is none.
+// The picture is made in `carpeta`.
+QString JsonDelQrImpreso(const QString &pdf, const QString &carpeta, QString *error)
+{
+    const QString base = carpeta + QStringLiteral("/pagina_qr");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, base});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(p.readAllStandardError());
+        return QString();
+    }
+    QFile png(base + QStringLiteral(".png"));
+    if (!png.open(QIODevice::ReadOnly)) {
+        *error = png.errorString();
+        return QString();
+    }
+    const QString leido = LeeQr(png.readAll(), error);
+    const QString prefijo = QStringLiteral("https://www.afip.gob.ar/fe/qr/?p=");
+    if (!leido.startsWith(prefijo)) {
+        *error += QStringLiteral(" (leído: ") + leido + u')';
+        return QString();
+    }
+    return QString::fromUtf8(QByteArray::fromBase64(leido.mid(prefijo.size()).toLatin1()));
+}
+
+// A line as a sales program stores it: its net, its rate, and its VAT rounded to the cent.
+struct RenglonVenta {
+    double neto;
+    double tasa;
+};
+
+double Redondeo(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
+
 // A text without its blanks and line breaks: a text broken over the lines of its column, as
 // `pdftotext -raw` reads it, compares with the text it came from.
 QString SinBlancos(QString texto)
@@ -172,6 +215,52 @@ protected:
         return rs.Eof() ? QVariant() : rs.Valor(0);
     }
 
+    // A new document `tc` of letter `letra` numbered `numero`: the customer, date and CAE of the demo's
+    // first invoice of that letter (no CAE when not `electronico`), these lines, and the header's net,
+    // VAT and total their sums.
+    static QString Documento(const QString &tc, const QString &letra, int numero,
+                             const QVector<RenglonVenta> &renglones, bool electronico = true)
+    {
+        const QString modelo = IdDeDemo("FC", letra == u"A" ? "c.LETRA = 'A'" : "c.LETRA = 'B'");
+        EXPECT_FALSE(modelo.isEmpty());
+        const QString id = modelo.left(4) + QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')) + letra;
+        Ejecuta(
+            QStringLiteral(
+                "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
+                "DOMICILIO, LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, NETO, IVA, IMPORTE, SALDO, "
+                "UNEGOCIO, USUARIO, CODCPTEAFIP, DOCUMENTOTIPO, DOCUMENTONUMERO) SELECT ?, ?, SUCURSAL, "
+                "?, LETRA, FECHA, CUENTA, NOMBRE, DOMICILIO, LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, 0, "
+                "0, 0, 0, UNEGOCIO, USUARIO, CODCPTEAFIP, DOCUMENTOTIPO, DOCUMENTONUMERO FROM MV_CPTE "
+                "WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
+            {tc, id, id.mid(4, 8), modelo});
+        if (electronico)
+            Ejecuta(
+                QStringLiteral("INSERT INTO MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VENCIMIENTO_CAE) "
+                               "SELECT ?, ?, CAE, VENCIMIENTO_CAE FROM MV_CPTE_ELECTRONICOS WHERE TC = "
+                               "'FC' AND IDCOMPROBANTE = ?"),
+                {tc, id, modelo});
+        for (int i = 0; i < renglones.size(); ++i) {
+            const RenglonVenta &r = renglones.at(i);
+            Ejecuta(QStringLiteral(
+                        "INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, RENGLON, IDARTICULO, DESCRIPCION, "
+                        "IDUNIDAD, CANTIDAD, PRECIO, IMPORTE_S_IVA, IMPORTE, TASAIVA, IVA) VALUES (?, ?, ?, "
+                        "?, ?, 'UN', 1, ?, ?, ?, ?, ?)"),
+                    {tc, id, i + 1, QStringLiteral("A%1").arg(i + 1),
+                     QStringLiteral("Artículo %1").arg(i + 1), r.neto, r.neto, r.neto, r.tasa,
+                     Redondeo(r.neto * r.tasa / 100.0)});
+        }
+        Ejecuta(QStringLiteral(
+                    "UPDATE MV_CPTE SET NETO = (SELECT ISNULL(SUM(i.IMPORTE), 0) FROM MV_CPTEINSUMOS i WHERE "
+                    "i.TC = MV_CPTE.TC AND i.IDCOMPROBANTE = MV_CPTE.IDCOMPROBANTE), IVA = (SELECT "
+                    "ISNULL(SUM(i.IVA), 0) FROM MV_CPTEINSUMOS i WHERE i.TC = MV_CPTE.TC AND i.IDCOMPROBANTE "
+                    "= MV_CPTE.IDCOMPROBANTE) WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                {tc, id});
+        Ejecuta(QStringLiteral("UPDATE MV_CPTE SET IMPORTE = NETO + IVA, SALDO = NETO + IVA WHERE TC = ? AND "
+                               "IDCOMPROBANTE = ?"),
+                {tc, id});
+        return id;
+    }
+
     // Document `tc` `id` through the print driver, every copy to a PDF in the folder `nombre` (kept in
     // m_pdfs); returns the first copy's.
     QString ImprimeEnPdf(const QString &tc, const QString &id, const QString &nombre,
@@ -185,6 +274,19 @@ protected:
         EXPECT_FALSE(pdf.pdfs.isEmpty());
         m_pdfs = pdf.pdfs;
         return pdf.pdfs.value(0);
+    }
+
+    // The buffer filled as the composer fills it (its result in `buffer`), then the first copy to a PDF
+    // named `nombre`.
+    QString Imprime(const QString &tc, const QString &id, const QString &nombre,
+                    ResultadoBuffer *buffer = nullptr)
+    {
+        QString t = tc;
+        const ResultadoBuffer b = GeneraAuxiliarComprobante(t, id);
+        EXPECT_TRUE(b.Completo()) << b.Resumen().toStdString();
+        if (buffer)
+            *buffer = b;
+        return ImprimeEnPdf(tc, id, nombre);
     }
 
     inline static DemoPrueba *s_empresa = nullptr;

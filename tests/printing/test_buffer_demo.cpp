@@ -43,11 +43,11 @@ protected:
         return rs.Eof() ? QString() : gUtilidades.ValorTexto(rs.Valor(0));
     }
 
-    QStringList Columna(const QString &columna)
+    QStringList Columna(const QString &columna, const QString &tabla = kTablaBuffer)
     {
         Recordset rs;
         gConexion.AbrirRecordset(
-            QStringLiteral("SELECT %1 FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY ID").arg(columna), rs, 0, 1,
+            QStringLiteral("SELECT %1 FROM %2 WHERE USUARIO = ? ORDER BY ID").arg(columna, tabla), rs, 0, 1,
             {kEstacion.identidad});
         QStringList valores;
         for (; !rs.Eof(); rs.MoveNext())
@@ -75,8 +75,8 @@ TEST_F(BufferDemoTest, FacturaDeUnClienteConApostrofoConTextosYOtrosConceptos)
     const QStringList tipos = Columna(QStringLiteral("TIPO"));
     const QStringList secciones = Columna(QStringLiteral("SECCION"));
     ASSERT_GE(tipos.size(), 6);
-    // header row first, footer row last, the other concepts under their own title before it, and
-    // between them the VAT the foot states
+    // header row first, footer row last, the other concepts under their own title right before it; the
+    // VAT the foot states beside the buffer
     EXPECT_EQ(tipos.first(), QString());
     EXPECT_EQ(tipos.last(), QString());
     const int titulo =
@@ -87,9 +87,11 @@ TEST_F(BufferDemoTest, FacturaDeUnClienteConApostrofoConTextosYOtrosConceptos)
     for (; i < tipos.size() - 1 && tipos[i] == QStringLiteral("OC"); ++i) {
     }
     EXPECT_GT(i, titulo + 2) << "sin otros conceptos";
-    EXPECT_LT(i, tipos.size() - 1) << "sin el IVA del pie";
-    for (; i < tipos.size() - 1; ++i)
-        EXPECT_EQ(tipos[i], QStringLiteral("IV")) << i;
+    EXPECT_EQ(i, tipos.size() - 1) << "después de los otros conceptos, sólo el pie";
+    const QStringList datos = Columna(QStringLiteral("TIPO"), kTablaDatosBuffer);
+    EXPECT_FALSE(datos.isEmpty()) << "sin el IVA del pie";
+    for (const QString &t : datos)
+        EXPECT_EQ(t, QStringLiteral("IV"));
 
     const QString encabezado =
         Texto(QStringLiteral("SELECT OBSERVACION FROM MV_CPTE_OBSERV WHERE TC = 'FC' AND "

@@ -205,9 +205,9 @@ TEST_F(DocumentosEnteros, ElPieEsLaObservacionNuncaElCodigoDelProveedor)
     QString tc = QStringLiteral("NC");
     ASSERT_TRUE(GeneraAuxiliarComprobante(tc, id).Completo());
     Recordset ultima;
-    // The last line of the document (only the VAT the foot states follows it).
+    // The last line of the document.
     gConexion.AbrirRecordset(QStringLiteral("SELECT TIPO, PIEDEPAGINA FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = "
-                                            "? AND TC = ? AND TIPO <> 'IV' ORDER BY ID DESC"),
+                                            "? AND TC = ? ORDER BY ID DESC"),
                              ultima, 0, 1, {id, tc});
     ASSERT_FALSE(ultima.Eof());
     ASSERT_EQ(ultima.Valor(0).toString(), QStringLiteral("IN")) << "la última línea es de insumos";

@@ -16,12 +16,10 @@
 #include "GeneraAuxiliarComprobantes.h"
 #include "Globales.h"
 #include "ImpresionPrueba.h"
-#include "LectorQr.h"
 #include "PdfTexto.h"
 #include "ReportLayout.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -29,76 +27,10 @@
 namespace
 {
 
-// A line as the sales program stores it: its net, its rate, and its VAT rounded to the cent.
-struct Renglon {
-    double neto;
-    double tasa;
-};
-
-double Redondeo(double v)
-{
-    return std::round(v * 100.0) / 100.0;
-}
-
 class DocumentosFiscales : public DocumentosDeDemo
 {
 protected:
     DocumentosFiscales() : DocumentosDeDemo(QStringLiteral("PC1|FISCALES")) {}
-
-    // A new document `tc` of letter `letra` numbered `numero`: the customer, date and CAE of the demo's
-    // first invoice of that letter, these lines, and the header's net, VAT and total their sums.
-    static QString Documento(const QString &tc, const QString &letra, int numero,
-                             const QVector<Renglon> &renglones)
-    {
-        const QString modelo = IdDeDemo("FC", letra == u"A" ? "c.LETRA = 'A'" : "c.LETRA = 'B'");
-        EXPECT_FALSE(modelo.isEmpty());
-        const QString id = modelo.left(4) + QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')) + letra;
-        Ejecuta(
-            QStringLiteral(
-                "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
-                "DOMICILIO, LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, NETO, IVA, IMPORTE, SALDO, "
-                "UNEGOCIO, USUARIO, CODCPTEAFIP, DOCUMENTOTIPO, DOCUMENTONUMERO) SELECT ?, ?, SUCURSAL, "
-                "?, LETRA, FECHA, CUENTA, NOMBRE, DOMICILIO, LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, 0, "
-                "0, 0, 0, UNEGOCIO, USUARIO, CODCPTEAFIP, DOCUMENTOTIPO, DOCUMENTONUMERO FROM MV_CPTE "
-                "WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
-            {tc, id, id.mid(4, 8), modelo});
-        Ejecuta(QStringLiteral("INSERT INTO MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VENCIMIENTO_CAE) "
-                               "SELECT ?, ?, CAE, VENCIMIENTO_CAE FROM MV_CPTE_ELECTRONICOS WHERE TC = 'FC' "
-                               "AND IDCOMPROBANTE = ?"),
-                {tc, id, modelo});
-        for (int i = 0; i < renglones.size(); ++i) {
-            const Renglon &r = renglones.at(i);
-            Ejecuta(QStringLiteral(
-                        "INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, RENGLON, IDARTICULO, DESCRIPCION, "
-                        "IDUNIDAD, CANTIDAD, PRECIO, IMPORTE_S_IVA, IMPORTE, TASAIVA, IVA) VALUES (?, ?, ?, "
-                        "?, ?, 'UN', 1, ?, ?, ?, ?, ?)"),
-                    {tc, id, i + 1, QStringLiteral("A%1").arg(i + 1),
-                     QStringLiteral("Artículo %1").arg(i + 1), r.neto, r.neto, r.neto, r.tasa,
-                     Redondeo(r.neto * r.tasa / 100.0)});
-        }
-        Ejecuta(QStringLiteral(
-                    "UPDATE MV_CPTE SET NETO = (SELECT ISNULL(SUM(i.IMPORTE), 0) FROM MV_CPTEINSUMOS i WHERE "
-                    "i.TC = MV_CPTE.TC AND i.IDCOMPROBANTE = MV_CPTE.IDCOMPROBANTE), IVA = (SELECT "
-                    "ISNULL(SUM(i.IVA), 0) FROM MV_CPTEINSUMOS i WHERE i.TC = MV_CPTE.TC AND i.IDCOMPROBANTE "
-                    "= MV_CPTE.IDCOMPROBANTE) WHERE TC = ? AND IDCOMPROBANTE = ?"),
-                {tc, id});
-        Ejecuta(QStringLiteral("UPDATE MV_CPTE SET IMPORTE = NETO + IVA, SALDO = NETO + IVA WHERE TC = ? AND "
-                               "IDCOMPROBANTE = ?"),
-                {tc, id});
-        return id;
-    }
-
-    // The buffer filled as the composer fills it, then the first copy to a PDF named `nombre`.
-    QString Imprime(const QString &tc, const QString &id, const QString &nombre,
-                    ResultadoBuffer *buffer = nullptr)
-    {
-        QString t = tc;
-        const ResultadoBuffer b = GeneraAuxiliarComprobante(t, id);
-        EXPECT_TRUE(b.Completo()) << b.Resumen().toStdString();
-        if (buffer)
-            *buffer = b;
-        return ImprimeEnPdf(tc, id, nombre);
-    }
 
     static QString Importe(const QVariant &v) { return gUtilidades.ValorMoneda(v).Texto(2, true); }
 };
@@ -136,10 +68,10 @@ QMap<QString, QPair<QString, QString>> PorTasa(const QString &tc, const QString 
 // line is what its lines hold, which is not its net at its rate; nothing is left to the plain line.
 TEST_F(DocumentosFiscales, CadaAlicuotaEsElIvaQueGuardanSusRenglones)
 {
-    QVector<Renglon> renglones;
+    QVector<RenglonVenta> renglones;
     for (int i = 0; i < 10; ++i)
-        renglones << Renglon{1234.02, 21} << Renglon{1234.07, 21}      // 259,1442 down, 259,1547 up
-                  << Renglon{1235.15, 10.5} << Renglon{1235.40, 10.5}; // 129,69075 down, 129,717 up
+        renglones << RenglonVenta{1234.02, 21} << RenglonVenta{1234.07, 21}      // 259,1442 down, 259,1547 up
+                  << RenglonVenta{1235.15, 10.5} << RenglonVenta{1235.40, 10.5}; // 129,69075 down, 129,717 up
     const QString id = Documento(QStringLiteral("FC"), QStringLiteral("A"), 9701, renglones);
     // The rates' VAT worked out again from their nets is not what the lines hold.
     const double calculado = Valor(QStringLiteral("SELECT ROUND(SUM(IMPORTE * TASAIVA / 100), 2) FROM "
@@ -200,17 +132,9 @@ TEST_F(DocumentosFiscales, SinCotizacionDelDiaElQrLlevaCotizacionUno)
     EXPECT_TRUE(texto.contains(QStringLiteral("Importes en Dólares"))) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("Cotización del día"))) << "no hay cotización que mostrar";
 
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), pdf, m_temporal.filePath("qr")});
-    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
-    QFile png(m_temporal.filePath("qr.png"));
-    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
     QString error;
-    const QString leido = LeeQr(png.readAll(), &error);
-    const QString prefijo = QStringLiteral("https://www.afip.gob.ar/fe/qr/?p=");
-    ASSERT_TRUE(leido.startsWith(prefijo)) << leido.toStdString() << error.toStdString();
-    const QString json = QString::fromUtf8(QByteArray::fromBase64(leido.mid(prefijo.size()).toLatin1()));
+    const QString json = JsonDelQrImpreso(pdf, m_temporal.path(), &error);
+    ASSERT_FALSE(json.isEmpty()) << error.toStdString();
     EXPECT_TRUE(json.contains(QStringLiteral("\"fecha\":\"2026-03-22\""))) << json.toStdString();
     EXPECT_TRUE(json.contains(QStringLiteral("\"moneda\":\"DOL\",\"ctz\":1,"))) << json.toStdString();
 }
@@ -245,8 +169,11 @@ TEST_F(DocumentosFiscales, ElEncabezadoDelReporteDejaAireAntesDeLosTitulos)
 TEST_F(DocumentosFiscales, UnBufferVacioOIncompletoNoSeImprime)
 {
     const QString id = Documento(QStringLiteral("FC"), QStringLiteral("A"), 9721, {{1000, 21}});
-    // A fill that fails (a currency without its rate column) is undone: the buffer stays empty.
-    Ejecuta(QStringLiteral("UPDATE MV_CPTE SET MONEDA = '7' WHERE TC = 'FC' AND IDCOMPROBANTE = ?"), {id});
+    // A fill that fails (a task without its minutes) is undone: the buffer stays empty.
+    Ejecuta(QStringLiteral("INSERT INTO MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, DESCRIPCION, HORAS, "
+                           "VALORHORA, TOTAL, VALORHORA_S_IVA) VALUES ('FC', ?, '7', 'Service', NULL, 121, "
+                           "121, 100)"),
+            {id});
     QString tc = QStringLiteral("FC");
     ASSERT_FALSE(GeneraAuxiliarComprobante(tc, id).Completo());
     ASSERT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = ?"), {id}).toInt(),

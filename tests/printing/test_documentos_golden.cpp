@@ -15,7 +15,6 @@
 #include "GeneraAuxiliarComprobantes.h"
 #include "Globales.h"
 #include "ImpresionPrueba.h"
-#include "LectorQr.h"
 #include "LienzoTexto.h"
 #include "MotorReportes.h"
 #include "PdfTexto.h"
@@ -25,7 +24,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <functional>
@@ -245,19 +243,9 @@ TEST_F(DocumentosGolden, FacturaElectronicaEnPdfConSuQr)
     }
 
     // The QR as printed on the page decodes to the buffer's payload.
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
-             QStringLiteral("-singlefile"), pdf.pdfs[0], carpeta.filePath("pagina")});
-    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
-    QFile png(carpeta.filePath("pagina.png"));
-    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
     QString error;
-    const QString leido = LeeQr(png.readAll(), &error);
-    ASSERT_FALSE(leido.isEmpty()) << error.toStdString();
-    const QString prefijo = QStringLiteral("https://www.afip.gob.ar/fe/qr/?p=");
-    ASSERT_TRUE(leido.startsWith(prefijo)) << leido.toStdString();
-    const QString json = QString::fromUtf8(QByteArray::fromBase64(leido.mid(prefijo.size()).toLatin1()));
+    const QString json = JsonDelQrImpreso(pdf.pdfs[0], carpeta.path(), &error);
+    ASSERT_FALSE(json.isEmpty()) << error.toStdString();
     EXPECT_TRUE(json.contains(QStringLiteral("\"nroCmp\":") + QString::number(id.mid(4, 8).toInt()) + u','))
         << json.toStdString();
     EXPECT_TRUE(json.contains(QStringLiteral("\"codAut\":") + cae)) << json.toStdString();

@@ -68,7 +68,9 @@ const Caso kCasos[] = {
      "0 AND "
      "{Aux_MV_CPte.USUARIO} = 'Caja|ana'",
      "+{X.Y}", "FC-A"},
-    {"FC", "000200000015A", "FC", "", true, " {V_MV_CPTE.TC} = 'FC'", "+{X.Y}", "FC-A"},
+    // without the document filter: every invoice of this station's buffer, never another station's
+    {"FC", "000200000015A", "FC", "", true, " {V_MV_CPTE.TC} = 'FC' AND {Aux_MV_CPte.USUARIO} = 'Caja|ana'",
+     "+{X.Y}", "FC-A"},
     {"NC", "000200000003B", "NC", "", false,
      " {V_MV_CPTE.TC} = 'NC' AND {V_MV_CPTE.IDCOMPROBANTE} = '000200000003B' AND {V_MV_CPTE.IDCOMPLEMENTO} = "
      "0 AND "
@@ -87,6 +89,10 @@ const Caso kCasos[] = {
      "{V_MV_CPTE.TC} = 'OPG' AND  {V_MV_CPTE.IDCOMPROBANTE} = '000100000008X' and {AUX_MV_CPTE.USUARIO} = "
      "'CAJA|ANA'",
      "+{X.Y}", "OPG-X"},
+    {"OPG", "000100000008X", "LiqOPG", "", true,
+     "{V_MV_CPTE.TC} = 'OPG' AND {AUX_MV_CPTE.USUARIO} = 'CAJA|ANA'", "+{X.Y}", "OPG-X"},
+    // a withholding certificate prints from the document, not from the buffer
+    {"OPG", "000100000008X", "RETIGAN", "", true, "{V_MV_CPTE.TC} = 'OPG'", "+{X.Y}", ""},
     {"OPG", "000100000008X", "RETIGAN", "", false,
      "{V_MV_CPTE.TC} = 'OPG' AND  {V_MV_CPTE.IDCOMPROBANTE} = '000100000008X'", "+{X.Y}", ""},
     {"PG", "000100000008X", "PG", "algo", false,

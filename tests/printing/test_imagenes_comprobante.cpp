@@ -157,29 +157,33 @@ TEST_F(ImagenesTest, FacturaEnDolaresConLaCotizacionMasNuevaDelDia)
 }
 
 // Every currency reads the rate column of its own code, whichever columns the company's table has; a
-// code without a column is told and gets no code.
+// code without a column has no quotation on any day: the document is prepared, its code carries rate 1,
+// and the notice says why.
 TEST_F(ImagenesTest, CadaMonedaLeeSuColumnaDeCotizacion)
 {
     base.ejecutar(QStringLiteral("ALTER TABLE TA_COTIZACION ADD MONEDA3 MONEY"));
     base.ejecutar(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA, MONEDA2, MONEDA3) VALUES "
                                  "('2026-05-04 10:00:00', 1, 350.75, 1210.25)"));
-    base.ejecutar(QStringLiteral("UPDATE MV_CPTE SET MONEDA = '7'"));
-    const ResultadoBuffer sinColumna = Llena();
-    ASSERT_EQ(sinColumna.fallas.size(), 1);
-    EXPECT_TRUE(sinColumna.fallas[0].descripcion.contains(
-        QStringLiteral("La moneda \"7\" no tiene columna de cotización")))
-        << sinColumna.Resumen().toStdString();
-    EXPECT_EQ(Imagenes().filas, 0);
     const struct {
         const char *moneda;
         const char *esperado;
-    } casos[] = {{"3", "\"moneda\":\"DOL\",\"ctz\":1210.25,"}, {"2", "\"moneda\":\"DOL\",\"ctz\":350.75,"}};
+        const char *aviso; // empty: none
+    } casos[] = {
+        {"3", "\"moneda\":\"DOL\",\"ctz\":1210.25,", ""},
+        {"2", "\"moneda\":\"DOL\",\"ctz\":350.75,", ""},
+        {"7", "\"moneda\":\"DOL\",\"ctz\":1,",
+         "FC 000200000015A: La moneda 7 no tiene columna de cotización (MONEDA7 de TA_COTIZACION): el código "
+         "QR lleva la moneda con cotización 1."},
+    };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.moneda);
         base.ejecutar(QStringLiteral("UPDATE MV_CPTE SET MONEDA = '%1'").arg(QLatin1String(c.moneda)));
         const ResultadoBuffer r = Llena();
         ASSERT_TRUE(r.Completo()) << r.Resumen().toStdString();
-        const QString json = Json(LeeQr(Imagenes().qr));
+        EXPECT_EQ(r.avisos.join(u'\n'), QString::fromUtf8(c.aviso));
+        const FilaImagenes i = Imagenes();
+        ASSERT_EQ(i.filas, 1);
+        const QString json = Json(LeeQr(i.qr));
         EXPECT_TRUE(json.contains(QLatin1String(c.esperado))) << json.toStdString();
     }
 }

@@ -4,6 +4,7 @@
 
 #include "IvaComprobante.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -73,6 +74,11 @@ const CasoLinea kLineas[] = {
     {"insumo_27_devuelto", Linea::Insumo, 27, -27, -100, ClaseIva::Gravada, 27, -27, -100},
     {"insumo_exento", Linea::Insumo, 0, 0, 250, ClaseIva::Exenta, 0, 0, 250},
     {"insumo_sin_importe", Linea::Insumo, 0, 0, 0, ClaseIva::Ninguna, 0, 0, 0},
+    // A line of quantity 0 states nothing, at whatever rate.
+    {"insumo_cantidad_cero", Linea::Insumo, 27, 0, 0, ClaseIva::Ninguna, 0, 0, 0},
+    // A rate the law does not have: the VAT the line holds is the document's plain VAT.
+    {"insumo_tasa_100", Linea::Insumo, 100, 50, 50, ClaseIva::SinAlicuota, 0, 50, 0},
+    {"insumo_tasa_19", Linea::Insumo, 19, 19, 100, ClaseIva::SinAlicuota, 0, 19, 0},
     // VAT without a rate is the document's plain VAT.
     {"insumo_iva_sin_tasa", Linea::Insumo, 0, 5, 100, ClaseIva::SinAlicuota, 0, 5, 0},
     // A task's VAT is the part of its total that its price with VAT adds.
@@ -150,6 +156,55 @@ TEST(IvaComprobante, UnConceptoInformativoNoEsDelComprobante)
     const ResumenIva incluido = ResumenDeIva(lineas, conceptos, M(106.04));
     EXPECT_TRUE(incluido.conceptosIncluidos);
     EXPECT_EQ(incluido.porAlicuota.at(M(10.5)).iva, M(106.05));
+}
+
+// The rows of a summary by rate, as "rate=VAT/net" in the rates' order.
+QString Alicuotas(const ResumenIva &r)
+{
+    QStringList filas;
+    for (const auto &[alicuota, tasa] : r.porAlicuota)
+        filas << alicuota.TextoInvariante() + u'=' + tasa.iva.TextoInvariante() + u'/' +
+                     tasa.neto.TextoInvariante();
+    return filas.join(u' ');
+}
+
+// A discount shown for information changes no VAT row, whatever its sign: the document's VAT is that of
+// its lines alone. One the document's VAT holds (that of lines and concepts together) counts.
+TEST(IvaComprobante, UnDescuentoInformativoNoCambiaLasAlicuotas)
+{
+    const struct {
+        const char *caso;
+        IvaLinea linea, concepto;
+        double ivaDocumento;
+        bool incluido;
+        const char *alicuotas;
+    } casos[] = {
+        // VAT 0 (an exempt sale) and a discount of -2,16 (-1,70 without VAT): no 27 % row of -0,46.
+        {"iva_cero", IvaDeInsumo(M(0), M(0), M(100)), IvaDeConcepto(M(-2.16), M(-1.70)), 0, false, ""},
+        // 100 + 21 and a discount of -121 (-100): the 21 % row stays 21 on 100.
+        {"descuento_total", IvaDeInsumo(M(21), M(21), M(100)), IvaDeConcepto(M(-121), M(-100)), 21, false,
+         "21=21/100"},
+        // The same discount of -12,10 (-10) held by the document's VAT of 18,90: it counts.
+        {"descuento_del_documento", IvaDeInsumo(M(21), M(21), M(100)), IvaDeConcepto(M(-12.1), M(-10)), 18.9,
+         true, "21=18.9/90"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        const ResumenIva r = ResumenDeIva({c.linea}, {c.concepto}, M(c.ivaDocumento));
+        EXPECT_EQ(r.conceptosIncluidos, c.incluido);
+        EXPECT_EQ(Alicuotas(r), QString::fromLatin1(c.alicuotas));
+    }
+}
+
+// A task's amount without VAT is its total less the VAT its prices tell, as the foot counts it.
+TEST(IvaComprobante, NetoDeUnaTarea)
+{
+    EXPECT_EQ(NetoDeTarea(M(1500), M(1500), M(1239.67)), M(1239.67));
+    EXPECT_EQ(NetoDeTarea(M(3000), M(1500), M(1239.67)), M(2479.34));
+    EXPECT_EQ(NetoDeTarea(M(3000), M(1500), M(1239.67)), IvaDeTarea(M(3000), M(1500), M(1239.67)).neto);
+    // Without both prices the task does not tell its VAT: its total.
+    EXPECT_EQ(NetoDeTarea(M(500), M(500), M(0)), M(500));
+    EXPECT_EQ(NetoDeTarea(M(500), M(0), M(400)), M(500));
 }
 
 TEST(IvaComprobante, TransparenciaFiscalDelConsumidor)

@@ -372,10 +372,8 @@ TEST_F(LineasTest, LotesDeLaLineaYListaDeLotes)
                   c.lista.isEmpty() ? QStringList() : QStringList{c.lista})
             << c.id;
         EXPECT_TRUE(DeTipo("XX").isEmpty()) << c.id;
-        // the lot list closes the supply lines; only the VAT the foot states (of an A document) follows
-        QStringList tipos = Tipos();
-        while (!tipos.isEmpty() && tipos.last() == QStringLiteral("IV"))
-            tipos.removeLast();
+        // the lot list closes the supply lines, and the document's rows
+        const QStringList tipos = Tipos();
         EXPECT_EQ(tipos.last(), c.lista.isEmpty() ? QStringLiteral("IN") : QStringLiteral("ZZ")) << c.id;
     }
 }

@@ -1,3 +1,4 @@
+#include "BaseOdbcTrazada.h"
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "DialogosPrueba.h"
@@ -5,7 +6,6 @@
 #include "TestDatabase.h"
 #include "TrazaOdbc.h"
 
-#include <QSqlDatabase>
 #include <gtest/gtest.h>
 
 // The configuration store on the ODBC road (the SQLite ODBC driver, traced): a key written twice in a
@@ -13,20 +13,10 @@
 namespace
 {
 
-class ConfiguracionOdbc : public ConBaseDePrueba
+class ConfiguracionOdbc : public BaseOdbcTrazada
 {
 protected:
-    void SetUp() override
-    {
-        ConBaseDePrueba::SetUp();
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-            GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
-        ASSERT_TRUE(traza.ok());
-        gTablaConfiguracion = QStringLiteral("ta_configuracion");
-        ASSERT_TRUE(gConexion.ConectarBase(false, 3, TrazaOdbc::Conexion(base.archivoPrincipal())));
-    }
-
-    TrazaOdbc traza;
+    ConfiguracionOdbc() { gTablaConfiguracion = QStringLiteral("ta_configuracion"); }
 };
 
 // A 300-character message with accents: bound as a long text, which SQL Server cannot compare. The

@@ -1,10 +1,10 @@
 #include "ConexionDatos.h"
 
 #include "ArchivoAtomico.h"
-#include "CacheSentencias.h"
 #include "Dialogos.h"
 #include "ErroresNativos.h"
 #include "InstallationSettings.h"
+#include "LecturaSentencias.h"
 #include "MotorDatos.h"
 #include "MotorOdbc.h"
 #include "MotorSqlite.h"

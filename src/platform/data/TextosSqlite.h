@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CacheSentencias.h"
 #include "ChequeoDialecto.h"
 #include "MotorDatos.h"
+#include "Recientes.h"
 
 #include <QString>
 #include <optional>

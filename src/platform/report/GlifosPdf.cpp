@@ -109,20 +109,35 @@ const QRawFont *GlifosPdf::fuenteCon(char32_t caracter)
     return con;
 }
 
+std::optional<int> GlifosPdf::avanceSinBloqueo(char32_t caracter)
+{
+    const auto visto = m_avances.find(caracter);
+    if (visto != m_avances.end())
+        return visto->second;
+    std::optional<int> a;
+    if (const QRawFont *fuente = m_sinFuentes ? nullptr : fuenteCon(caracter)) {
+        const QList<quint32> indices = fuente->glyphIndexesForString(QString::fromUcs4(&caracter, 1));
+        const QList<QPointF> avances = fuente->advancesForGlyphIndexes(QList<quint32>{indices.value(0)});
+        // The font is read at a thousand units an em: its advance is already in thousandths.
+        a = avances.isEmpty() ? 0 : qMax(0, int(std::lround(avances.at(0).x())));
+    }
+    m_avances.emplace(caracter, a);
+    return a;
+}
+
+std::optional<int> GlifosPdf::avance(char32_t caracter)
+{
+    std::lock_guard l(m_m);
+    return avanceSinBloqueo(caracter);
+}
+
 QByteArray GlifosPdf::dibujo(const QRawFont &fuente, char32_t caracter, int ancho) const
 {
     const QList<quint32> indices = fuente.glyphIndexesForString(QString::fromUcs4(&caracter, 1));
-    const quint32 indice = indices.value(0);
-    QPainterPath camino = fuente.pathForGlyph(indice);
-    const QList<QPointF> avances = fuente.advancesForGlyphIndexes(QList<quint32>{indice});
-    const double avance = avances.isEmpty() ? camino.boundingRect().right() : avances.at(0).x();
-    // Within the width laid out: a wider glyph is scaled down, a narrower one centred.
-    const double escala = avance > ancho && avance > 0 ? ancho / avance : 1.0;
-    const double corrido = (ancho - avance * escala) / 2;
+    QPainterPath camino = fuente.pathForGlyph(indices.value(0));
     // Qt's outlines run downwards from the baseline; the glyph space of a PDF font runs upwards.
     QTransform t;
-    t.translate(corrido, 0);
-    t.scale(escala, -escala);
+    t.scale(1, -1);
     camino = t.map(camino);
     const QRectF caja = camino.boundingRect();
     QByteArray out;
@@ -157,20 +172,20 @@ QByteArray GlifosPdf::dibujo(const QRawFont &fuente, char32_t caracter, int anch
     return out;
 }
 
-std::optional<GlifosPdf::Glifo> GlifosPdf::glifo(char32_t caracter, int ancho)
+std::optional<GlifosPdf::Glifo> GlifosPdf::glifo(char32_t caracter)
 {
     std::lock_guard l(m_m);
-    const auto clave = std::make_pair(caracter, ancho);
-    const auto visto = m_glifos.find(clave);
+    const auto visto = m_glifos.find(caracter);
     if (visto != m_glifos.end())
         return visto->second;
     std::optional<Glifo> g;
-    if (const QRawFont *fuente = m_sinFuentes ? nullptr : fuenteCon(caracter)) {
+    const std::optional<int> ancho = avanceSinBloqueo(caracter);
+    if (ancho) {
         const int i = int(m_dibujos.size());
-        m_dibujos.append({caracter, ancho, dibujo(*fuente, caracter, ancho)});
+        m_dibujos.append({caracter, *ancho, dibujo(*fuenteCon(caracter), caracter, *ancho)});
         g = Glifo{i / kPorFuente, unsigned(i % kPorFuente + 1)};
     }
-    m_glifos.emplace(clave, g);
+    m_glifos.emplace(caracter, g);
     return g;
 }
 

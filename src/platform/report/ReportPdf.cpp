@@ -266,9 +266,43 @@ bool ReportPdf::cerrar(QString *error)
     return m_archivo && m_archivo->Confirma(error);
 }
 
+namespace
+{
+
+// A character the standard fonts cannot draw (measured as the "?" they would print): drawn, when a font
+// of the machine has it, from that font.
+bool EsAjeno(QChar c)
+{
+    return MetricasHelvetica::codigoAnsi(c) == '?' && c != u'?';
+}
+
+// The code point at `i`, two code units when `par`.
+char32_t CaracterEn(QStringView texto, qsizetype i, bool par)
+{
+    return par ? QChar::surrogateToUcs4(texto[i], texto[i + 1]) : char32_t(texto[i].unicode());
+}
+
+} // namespace
+
 double PaginaPdf::ancho(QStringView texto, const EstiloTexto &estilo)
 {
-    return MetricasHelvetica::ancho(texto, estilo);
+    const double medido = MetricasHelvetica::ancho(texto, estilo);
+    if (!m_archivo)
+        return medido;
+    // A character drawn from a font of the machine takes its own advance in place of the "?" (of each
+    // code unit) measured for it, as it is drawn.
+    const double pregunta = MetricasHelvetica::ancho(u"?", estilo) * 1000.0 / (estilo.tamano * kU);
+    double ajuste = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (!EsAjeno(texto[i]))
+            continue;
+        const bool par = texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate();
+        if (const std::optional<int> a = m_archivo->avanceAjeno(CaracterEn(texto, i, par)))
+            ajuste += *a - pregunta * (par ? 2 : 1);
+        if (par)
+            ++i;
+    }
+    return medido + ajuste * estilo.tamano * kU / 1000.0;
 }
 
 double PaginaPdf::ascenso(const EstiloTexto &estilo)
@@ -333,7 +367,8 @@ void PaginaPdf::texto(double x, double base, QStringView texto, const EstiloText
         // Latin-1 letters are the same bytes in the Windows code page; the rest goes through its table.
         const int codigo = MetricasHelvetica::codigoAnsi(c);
         const bool par = c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate();
-        if (codigo != '?' || c == u'?' || !m_archivo || !glifoAjeno(texto, i, par, estilo, fuente, tamano))
+        if (codigo != '?' || c == u'?' || !m_archivo ||
+            !glifoAjeno(CaracterEn(texto, i, par), fuente, tamano))
             escapado(m_contenido, char(codigo));
         // A character outside the basic plane is one character, as its width was measured.
         if (par)
@@ -343,18 +378,12 @@ void PaginaPdf::texto(double x, double base, QStringView texto, const EstiloText
     m_contenido += " Tj\n";
 }
 
-// The character at `i` (two code units when `par`) from the machine's fonts: the string so far is
-// shown, the glyph shown in its Type 3 font, and the string goes on in the standard font. False when
+// A character from the machine's fonts: the string so far is shown, the glyph shown in its Type 3 font
+// at its own advance (the one ancho measured), and the string goes on in the standard font. False when
 // no font of the machine draws it.
-bool PaginaPdf::glifoAjeno(QStringView texto, qsizetype i, bool par, const EstiloTexto &estilo, int fuente,
-                           int tamano)
+bool PaginaPdf::glifoAjeno(char32_t caracter, int fuente, int tamano)
 {
-    const char32_t caracter =
-        par ? QChar::surrogateToUcs4(texto[i], texto[i + 1]) : char32_t(texto[i].unicode());
-    // Exactly the width the page was laid out with: that of the "?" (of each code unit) in place of it.
-    const double pregunta = MetricasHelvetica::ancho(u"?", estilo) * 1000.0 / (estilo.tamano * kU);
-    const std::optional<GlifosPdf::Glifo> g =
-        m_archivo->glifoAjeno(caracter, int(std::lround(pregunta)) * (par ? 2 : 1));
+    const std::optional<GlifosPdf::Glifo> g = m_archivo->glifoAjeno(caracter);
     if (!g)
         return false;
     if (!m_tipo3.contains(g->fuente))

@@ -46,8 +46,7 @@ public:
 private:
     friend class ReportPdf;
     void salirDeTexto();
-    bool glifoAjeno(QStringView texto, qsizetype i, bool par, const EstiloTexto &estilo, int fuente,
-                    int tamano);
+    bool glifoAjeno(char32_t caracter, int fuente, int tamano);
 
     ReportPdf *m_archivo;
     std::string m_contenido;
@@ -86,11 +85,9 @@ public:
 private:
     friend class PaginaPdf;
     int objetoImagen(const QImage &imagen);
-    // The glyph of a character the standard fonts lack; any thread may ask.
-    std::optional<GlifosPdf::Glifo> glifoAjeno(char32_t caracter, int ancho)
-    {
-        return m_glifos.glifo(caracter, ancho);
-    }
+    // The glyph of a character the standard fonts lack, and its advance; any thread may ask.
+    std::optional<GlifosPdf::Glifo> glifoAjeno(char32_t caracter) { return m_glifos.glifo(caracter); }
+    std::optional<int> avanceAjeno(char32_t caracter) { return m_glifos.avance(caracter); }
     int reservar();
     void escribirObjeto(int numero, const QByteArray &cuerpo);
     void escribirStream(int numero, const QByteArray &diccionario, const QByteArray &datos);

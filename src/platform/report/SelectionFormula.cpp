@@ -490,3 +490,10 @@ bool ParseAsignacionFormula(const QString &texto, QString *nombre, QString *valo
         *valor = resto.trimmed();
     return true;
 }
+
+void AgregaTermino(QString &formula, const QString &termino)
+{
+    if (!formula.trimmed().isEmpty())
+        formula += QStringLiteral(" AND ");
+    formula += termino;
+}

@@ -56,3 +56,7 @@ private:
 // the first quote after "=" and the last quote of the text, a doubled quote read as one; a text without
 // quotes gives the trimmed rest. Returns false for a text without a name or "=".
 bool ParseAsignacionFormula(const QString &texto, QString *nombre, QString *valor);
+
+// Appends one term to a formula being written, after " AND " unless the formula is still blank (a
+// formula of blanks selects everything, and " AND " after it would not read).
+void AgregaTermino(QString &formula, const QString &termino);

@@ -65,13 +65,6 @@ qint64 Reparte(QVector<qint64> &partes, const QVector<int> &orden, qint64 falta)
 
 } // namespace
 
-int DecimalesMostrados(const QString &formato)
-{
-    // A text or a date: two, as money has.
-    const FormatoDeValor f = FormatoLlamado(formato);
-    return f.clase == FormatoDeValor::Numero ? f.decimales : 2;
-}
-
 CuadreTotal CuadraConTotal(const QVector<double> &valores, int filas, double total, const QString &formato)
 {
     const FormatoDeValor f = FormatoLlamado(formato);

@@ -30,7 +30,3 @@ struct CuadreTotal {
 // `valores`: each line's exact amount; `filas`: how many rows those amounts sum; `total`: the whole;
 // `formato`: the value format the amounts and the total are printed with ("moneda", "importe"...).
 CuadreTotal CuadraConTotal(const QVector<double> &valores, int filas, double total, const QString &formato);
-
-// The decimals a value format shows: "moneda" 2, "numeroN" N, "numero" and "entero" none, "importe"
-// and "cantidad" up to four (see FormatosValor.h); two for a text or a date.
-int DecimalesMostrados(const QString &formato);

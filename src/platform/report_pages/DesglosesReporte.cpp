@@ -10,31 +10,10 @@
 
 using namespace ArmadoPaginas;
 
-void ReportBuilder::Estado::registrarDesgloses()
-{
-    for (const auto &l : layout.pieReporte) {
-        if (l.por.isEmpty())
-            continue;
-        Desglose g;
-        g.linea = &l;
-        g.columna = columna(l.por);
-        if (!l.cuadra.isEmpty()) {
-            // The reader refuses a line "cuadra" without its one sum.
-            const TemplatePart *s = SumasDe(l).value(0);
-            if (!s)
-                continue;
-            g.suma = sumaDeCampo.value(s->texto.toUpper(), -1);
-            g.ranuraTotal = ranura(l.cuadra);
-            g.formato = formatoSuma(g.suma, s->formato);
-        }
-        desgloses.append(g);
-    }
-}
-
-void ReportBuilder::Estado::desglosar(const FuenteFila &fila, bool conFila)
+void ReportBuilder::Estado::desglosar(const FuenteFila &fila, const ValoresSuma &valores, bool conFila)
 {
     for (Desglose &d : desgloses) {
-        const QVariant &v = fila.valor(d.columna);
+        const QVariant &v = fila.valor(d.porValor->columna);
         const QString texto = TextoDeValor(v);
         if (texto.isEmpty())
             continue;
@@ -43,10 +22,10 @@ void ReportBuilder::Estado::desglosar(const FuenteFila &fila, bool conFila)
             NumeroDeValor(v, &n) ? std::make_tuple(0, n, QString()) : std::make_tuple(1, 0.0, texto);
         auto [parte, nueva] = d.partes.try_emplace(clave);
         if (nueva) {
-            parte->second.fila = actual;
-            parte->second.acum.reiniciar(int(sumas.size()), int(distintos.size()));
+            parte->second.fila = filas.actual;
+            parte->second.acum = sumas.nuevo();
         }
-        parte->second.acum.agregar(valoresSuma, haySuma, clavesSuma, textosDistintos, conFila);
+        parte->second.acum.agregar(valores, conFila);
     }
 }
 
@@ -54,28 +33,29 @@ void ReportBuilder::Estado::colocarDesglose(const Desglose &d)
 {
     for (const auto &[clave, parte] : d.partes) {
         if (!parte.oculta)
-            colocarLinea(*d.linea, &parte.fila, fotoDe(d, parte), -1);
+            colocarLinea(*d.porValor->linea, &parte.fila, fotoDe(d, parte), -1);
     }
 }
 
 void ReportBuilder::Estado::cuadrarDesgloses(const QVector<QVariant> *ultima)
 {
     for (Desglose &d : desgloses) {
-        if (d.suma < 0)
+        const LineaPorValor &l = *d.porValor;
+        if (l.suma < 0)
             continue;
         QVector<double> valores;
         int filasSumadas = 0;
         for (const auto &[clave, parte] : d.partes) {
             const Foto f = parte.acum.foto();
-            valores << f.sumas.value(d.suma);
-            filasSumadas += f.conValor.value(d.suma);
+            valores << f.sumas.value(l.suma);
+            filasSumadas += f.conValor.value(l.suma);
         }
         // Without a total the lines add up to what they show together.
         double total = 0;
-        if (!ultima || !NumeroDeValor(ultima->at(d.ranuraTotal), &total))
+        if (!ultima || !NumeroDeValor(ultima->at(l.ranuraTotal), &total))
             total = std::accumulate(valores.cbegin(), valores.cend(), 0.0);
-        const CuadreTotal c = CuadraConTotal(valores, filasSumadas, total, d.formato);
-        const double escala = std::pow(10.0, DecimalesMostrados(d.formato));
+        const CuadreTotal c = CuadraConTotal(valores, filasSumadas, total, l.formato);
+        const double escala = std::pow(10.0, DecimalesMostrados(l.formato));
         int i = 0;
         for (auto &[clave, parte] : d.partes) {
             // Amounts past counting show as they are.
@@ -90,8 +70,9 @@ void ReportBuilder::Estado::cuadrarDesgloses(const QVector<QVariant> *ultima)
 ReportBuilder::Estado::Foto ReportBuilder::Estado::fotoDe(const Desglose &d, const ParteDesglose &p) const
 {
     Foto f = p.acum.foto();
-    if (d.suma >= 0 && d.suma < f.sumas.size())
-        f.sumas[d.suma] = p.importe;
+    const int suma = d.porValor->suma;
+    if (suma >= 0 && suma < f.sumas.size())
+        f.sumas[suma] = p.importe;
     return f;
 }
 
@@ -100,7 +81,7 @@ const ReportBuilder::Estado::Desglose *ReportBuilder::Estado::desgloseDeResto(co
     if (l.resto.isEmpty())
         return nullptr;
     for (const Desglose &d : desgloses) {
-        if (d.suma >= 0 && d.linea->por.compare(l.resto, Qt::CaseInsensitive) == 0)
+        if (d.porValor->suma >= 0 && d.porValor->linea->por.compare(l.resto, Qt::CaseInsensitive) == 0)
             return &d;
     }
     return nullptr;
@@ -109,7 +90,7 @@ const ReportBuilder::Estado::Desglose *ReportBuilder::Estado::desgloseDeResto(co
 ReportBuilder::Estado::Foto ReportBuilder::Estado::fotoResto(const Desglose &d, const Foto &foto) const
 {
     Foto f = foto;
-    if (d.suma < f.sumas.size())
-        f.sumas[d.suma] = d.resto;
+    if (d.porValor->suma < f.sumas.size())
+        f.sumas[d.porValor->suma] = d.resto;
     return f;
 }

@@ -350,3 +350,10 @@ std::optional<qint64> UnidadesMostradas(double valor, const FormatoDeValor &f)
     }
     return cifras[0] == '-' ? -n : n;
 }
+
+int DecimalesMostrados(QStringView formato)
+{
+    // A text or a date: two, as money has.
+    const FormatoDeValor f = FormatoLlamado(formato);
+    return f.clase == FormatoDeValor::Numero ? f.decimales : 2;
+}

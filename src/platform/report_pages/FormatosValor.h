@@ -35,3 +35,7 @@ QString ValorConFormato(const QVariant &valor, const FormatoDeValor &f);
 // writes): rounded as it is printed, never printed and read back. Nothing when `f` shows no number, or
 // when the number has more digits than can be counted exactly (fifteen, counting those decimals).
 std::optional<qint64> UnidadesMostradas(double valor, const FormatoDeValor &f);
+
+// The decimals a value format shows, those UnidadesMostradas counts in: "moneda" 2, "numeroN" N,
+// "numero" and "entero" none, "importe" and "cantidad" up to four; two for a text or a date.
+int DecimalesMostrados(QStringView formato);

@@ -44,7 +44,10 @@ public:
     struct Estado;
 
 private:
-    std::unique_ptr<Estado> d;
+    const ReportLayout &m_layout;
+    const QList<QPair<QString, QString>> m_formulas;
+    const QDateTime m_impreso;
+    std::unique_ptr<Estado> d; // from iniciar on
 };
 
 // The rows of a table through the builder.

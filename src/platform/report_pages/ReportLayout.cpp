@@ -540,6 +540,9 @@ private:
             !LineaQueCuadra(l, actual == PieRep, &e))
             return falla(e);
         l.bloque = bloqueEnCurso.value(banda);
+        l.clase = !l.por.isEmpty()     ? LayoutLine::PorValor
+                  : !l.resto.isEmpty() ? LayoutLine::Resto
+                                       : LayoutLine::Comun;
         lineas.append(l);
         return true;
     }
@@ -612,10 +615,18 @@ private:
     {
         L.consulta = sql.join(QLatin1Char('\n')).trimmed();
         Falla f;
-        if (DisenoCompleto(L, marcas, &f))
-            return true;
-        numero = f.linea;
-        return falla(f.detalle);
+        if (!DisenoCompleto(L, marcas, &f)) {
+            numero = f.linea;
+            return falla(f.detalle);
+        }
+        // A group's sums go on its foot's first line; without one, on a line of their own.
+        const bool haySumas =
+            std::any_of(L.columnas.cbegin(), L.columnas.cend(), [](const LayoutColumn &c) { return c.suma; });
+        for (LayoutGroup &g : L.grupos) {
+            if (g.sumas && haySumas && !g.pie.isEmpty())
+                g.pie.first().clase = LayoutLine::Sumas;
+        }
+        return true;
     }
 
     bool siNo(bool *destino)

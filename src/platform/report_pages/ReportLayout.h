@@ -59,6 +59,11 @@ struct LayoutLine {
     QString cuadra;
     QString resto;       // "resto CAMPO": what the lines "por CAMPO ... cuadra" leave of their total, if any
     int numeroLinea = 0; // in the layout file, for messages
+    // What the line is in the report's flow, decided when the layout is read: a line as written, the
+    // first line of a group's foot when it carries the group's sums (its left part their label), a line
+    // per value ("por") or their rest ("resto").
+    enum Clase { Comun, Sumas, PorValor, Resto };
+    Clase clase = Comun;
 };
 
 struct LayoutColumn {

@@ -2,11 +2,11 @@
 // the data layer keeps of it must give what a fresh statement gives, with new values, beside a read of
 // the same text still open, after the schema changed, and under the dialect check's mode and records.
 
-#include "CacheSentencias.h"
 #include "ConexionDatos.h"
 #include "ErrorSistema.h"
 #include "Globales.h"
 #include "ModoDialecto.h"
+#include "Recientes.h"
 #include "RegistroSentencias.h"
 #include "TestDatabase.h"
 

@@ -135,15 +135,35 @@ TEST_F(Largos, UnValorMasLargoQueSuColumnaSeRechazaPorCualquierCamino)
     }
 }
 
-// A table made after the connection opened, and a column added to one, are measured too.
-TEST_F(Largos, LasTablasNuevasYLasColumnasAgregadasTambienSeMiden)
+// A table made after the connection opened and a column added to one are measured too, each as its
+// statements come after others have run, and so is a type with a tab or a line break in its parentheses.
+TEST_F(Largos, LasTablasYColumnasNuevasTambienSeMiden)
 {
-    base.ejecutar(QStringLiteral("ALTER TABLE PRUEBA_LARGOS ADD W VARCHAR(2)"));
-    EXPECT_FALSE(gConexion.Ejecutar(QStringLiteral("UPDATE PRUEBA_LARGOS SET W = 'abc'")));
-    EXPECT_EQ(gConexion.Conexion().Errors.Item(0).NativeError, 2628);
-    base.ejecutar(QStringLiteral("CREATE TABLE PRUEBA_OTRA (X VARCHAR(1))"));
-    EXPECT_FALSE(gConexion.Ejecutar(QStringLiteral("INSERT INTO PRUEBA_OTRA (X) VALUES ('ab')")));
-    EXPECT_EQ(gConexion.Conexion().Errors.Item(0).NativeError, 2628);
+    const struct {
+        const char *nombre;
+        const char *antes; // made first, on the file; null: nothing
+        const char *sql;
+        bool rechazada;
+    } casos[] = {
+        {"columna agregada", "ALTER TABLE PRUEBA_LARGOS ADD W VARCHAR(2)",
+         "UPDATE PRUEBA_LARGOS SET W = 'abc'", true},
+        {"tabla nueva", "CREATE TABLE PRUEBA_OTRA (X VARCHAR(1))",
+         "INSERT INTO PRUEBA_OTRA (X) VALUES ('ab')", true},
+        {"tipos con tabulación, justos", "CREATE TABLE PRUEBA_TAB (V VARCHAR(\t2), N NCHAR(\n3))",
+         "INSERT INTO PRUEBA_TAB (V, N) VALUES ('ab', 'abc')", false},
+        {"tipo con tabulación", nullptr, "INSERT INTO PRUEBA_TAB (V) VALUES ('abc')", true},
+        {"tipo con salto de línea", nullptr, "INSERT INTO PRUEBA_TAB (N) VALUES ('abcd')", true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.antes)
+            base.ejecutar(QString::fromUtf8(c.antes));
+        const bool hecha = gConexion.Ejecutar(QString::fromUtf8(c.sql));
+        EXPECT_EQ(hecha, !c.rechazada);
+        if (!hecha) {
+            EXPECT_EQ(gConexion.Conexion().Errors.Item(0).NativeError, 2628);
+        }
+    }
 }
 
 // A customer's SQLite file keeps working: out of the strict mode the value is stored whole with one
@@ -215,16 +235,6 @@ TEST(LargosDeclarados, ElLargoSeLeeConCualquierBlanco)
             LargosDeclarados::LimiteDeTipo(QString::fromUtf8(c.tipo));
         EXPECT_EQ(l ? l->largo : -1, c.largo);
     }
-}
-
-TEST_F(Largos, UnTipoConTabulacionMideSuLargo)
-{
-    base.ejecutar(QStringLiteral("CREATE TABLE PRUEBA_TAB (V VARCHAR(\t2), N NCHAR(\n3))"));
-    EXPECT_TRUE(gConexion.Ejecutar(QStringLiteral("INSERT INTO PRUEBA_TAB (V, N) VALUES ('ab', 'abc')")));
-    EXPECT_FALSE(gConexion.Ejecutar(QStringLiteral("INSERT INTO PRUEBA_TAB (V) VALUES ('abc')")));
-    EXPECT_EQ(gConexion.Conexion().Errors.Item(0).NativeError, 2628);
-    EXPECT_FALSE(gConexion.Ejecutar(QStringLiteral("INSERT INTO PRUEBA_TAB (N) VALUES ('abcd')")));
-    EXPECT_EQ(gConexion.Conexion().Errors.Item(0).NativeError, 2628);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "BaseOdbcTrazada.h"
 #include "ConexionDatos.h"
 #include "ErroresNativos.h"
 #include "Globales.h"
@@ -7,7 +8,6 @@
 #include "TrazaOdbc.h"
 
 #include <QElapsedTimer>
-#include <QSqlDatabase>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -17,19 +17,10 @@
 namespace
 {
 
-class OdbcEscrituras : public ConBaseDePrueba
+class OdbcEscrituras : public BaseOdbcTrazada
 {
 protected:
-    void SetUp() override
-    {
-        ConBaseDePrueba::SetUp();
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-            GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
-        ASSERT_TRUE(traza.ok());
-        ASSERT_TRUE(odbc.ConectarBase(false, 3, TrazaOdbc::Conexion(base.archivoPrincipal())))
-            << (odbc.Conexion().Errors.isEmpty() ? std::string()
-                                                 : odbc.Conexion().Errors.Item(0).Description.toStdString());
-    }
+    ConexionDatos &conexion() override { return odbc; }
     void TearDown() override { odbc.Desconectar(); }
 
     // The SQL types the driver received for the parameters of `sentencia`'s last run: the "SQL Type"
@@ -49,7 +40,6 @@ protected:
         return tipos;
     }
 
-    TrazaOdbc traza;
     ConexionDatos odbc{QStringLiteral("odbc")};
 };
 

@@ -1,6 +1,7 @@
-// Characters the PDF standard fonts cannot draw (Hebrew, an emoji) are drawn from a font of the machine
-// that has them, and read back as themselves; one that no font of the machine has stays a "?"; and
-// nothing else on the line moves, whichever way the character went out.
+// Characters the PDF standard fonts cannot draw (Hebrew, Greek, Cyrillic, an emoji) are drawn from a font
+// of the machine that has them, each at its own advance width as any PDF reader would draw the name, and
+// read back as themselves; one that no font of the machine has stays a "?"; the page measures each as it
+// draws it, so the rest of its line stands where the page put it.
 
 #include "PdfTexto.h"
 #include "ReportBuilder.h"
@@ -9,10 +10,13 @@
 #include "ReportPainter.h"
 
 #include <QFontDatabase>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -30,18 +34,57 @@ bool AlgunaFuenteTiene(char32_t c)
     return false;
 }
 
-ReportPages Paginas(const QStringList &textos)
+// The advance of `c` in thousandths of an em, in the font of this machine a PDF reader would be handed
+// for it: the first face that draws it, sans-serif faces first; 0 when none does.
+int AvanceEnLaMaquina(char32_t c)
+{
+    QStringList familias = QFontDatabase::families();
+    std::stable_sort(familias.begin(), familias.end(), [](const QString &a, const QString &b) {
+        const auto sans = [](const QString &f) {
+            return f.contains(QLatin1String("Sans"), Qt::CaseInsensitive) &&
+                   !f.contains(QLatin1String("Mono"), Qt::CaseInsensitive);
+        };
+        return sans(a) && !sans(b);
+    });
+    for (const QString &familia : familias) {
+        QFont f(familia);
+        f.setStyleStrategy(QFont::NoFontMerging);
+        f.setPixelSize(1000);
+        const QRawFont r = QRawFont::fromFont(f);
+        if (!r.isValid() || !r.supportsCharacter(uint(c)))
+            continue;
+        const QList<quint32> i = r.glyphIndexesForString(QString::fromUcs4(&c, 1));
+        if (i.size() != 1 || i.at(0) == 0 || r.pathForGlyph(i.at(0)).isEmpty())
+            continue;
+        return int(std::lround(r.advancesForGlyphIndexes(i).value(0).x()));
+    }
+    return 0;
+}
+
+int Avance(const QString &texto)
+{
+    int a = 0;
+    for (const char32_t c : texto.toUcs4())
+        a += AvanceEnLaMaquina(c);
+    return a;
+}
+
+// Helvetica's "?" and blank, in thousandths of an em.
+constexpr int kPregunta = 556;
+
+ReportPages Paginas(const QStringList &textos, const QStringList &segundas = {})
 {
     ReportLayout l;
     QString error;
-    EXPECT_TRUE(l.parse(QStringLiteral("[Reporte]\nLetra = 10\nTotal =\n[Consulta]\nSELECT T FROM t WHERE "
-                                       "{Seleccion}\n[Columnas]\nColumna = Texto | T | 10\n"),
+    EXPECT_TRUE(l.parse(QStringLiteral("[Reporte]\nLetra = 10\nTotal =\n[Consulta]\nSELECT T, U FROM t WHERE "
+                                       "{Seleccion}\n[Columnas]\nColumna = Texto | T | 10\n"
+                                       "Columna = Otro | U | 10\n"),
                         QStringLiteral("glifos"), &error))
         << error.toStdString();
     ReportData d;
-    d.columnas = {QStringLiteral("T")};
-    for (const QString &t : textos)
-        d.filas.append({t});
+    d.columnas = {QStringLiteral("T"), QStringLiteral("U")};
+    for (int i = 0; i < textos.size(); ++i)
+        d.filas.append({textos.at(i), segundas.value(i)});
     ReportPages p;
     EXPECT_TRUE(ArmaPaginas(l, d, &p, &error)) << error.toStdString();
     return p;
@@ -92,12 +135,58 @@ TEST(GlifosPdf, HebreoYEmojiConLaFuenteDeLaMaquina)
         << texto.toStdString();
     // No font of the machine has it: the "?" it always was.
     EXPECT_TRUE(texto.contains(QStringLiteral("?fin5"))) << texto.toStdString();
-    // The glyph takes the room of the "?" it replaces (an emoji that of two): what follows stays put.
+    // The glyph takes its own advance in place of the "?" (an emoji in place of two): what follows it
+    // moves by the difference, at ten points a letter; a "?" left as it was moves nothing.
     const QList<PalabraPdf> palabras = PalabrasDePdf(pdf);
     const auto x = [&](const char *p) { return Izquierdas(palabras, QString::fromLatin1(p)).value(0, -1); };
-    EXPECT_NEAR(x("fin2"), x("fin1"), 0.01);
+    EXPECT_NEAR(x("fin2"), x("fin1") + (Avance(shalom.left(1)) - kPregunta) / 100.0, 0.02);
     EXPECT_NEAR(x("fin5"), x("fin1"), 0.01);
-    EXPECT_NEAR(x("fin3"), x("fin4"), 0.01);
+    EXPECT_NEAR(x("fin3"), x("fin4") + (Avance(emoji) - 2 * kPregunta) / 100.0, 0.02);
+}
+
+// A Greek and a Cyrillic name: each letter at its own width (a wide capital as wide as it is, not
+// narrowed into a "?"), as a reader would set the name in that font; the next column stays where it was.
+TEST(GlifosPdf, GriegoYCirilicoConSuPropioAncho)
+{
+    const QString griego = QStringLiteral(u"\u0391\u039B\u0395\u039E\u0391\u039D\u0394\u03A1\u039F\u03A3");
+    const QString cirilico = QStringLiteral(u"\u041E\u041E\u041E");
+    const QString minusculas = QStringLiteral(u"\u043E\u043E\u043E");
+    if (!Avance(griego.left(1)) || !Avance(cirilico.left(1)))
+        GTEST_SKIP() << "ninguna fuente de esta máquina dibuja griego y cirílico";
+    ASSERT_GT(Avance(cirilico), Avance(minusculas)) << "la fuente no tiene mayúsculas más anchas";
+    const QStringList textos{QStringLiteral("? fin0"), griego + QStringLiteral(" fin1"),
+                             cirilico + QStringLiteral(" fin2"), minusculas + QStringLiteral(" fin3")};
+    const QStringList segundas(textos.size(), QStringLiteral("columna"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("gc.pdf"));
+    QString error;
+    ASSERT_TRUE(EscribePdf(Paginas(textos, segundas), pdf, &error)) << error.toStdString();
+    const QString texto = TextoDePdf(pdf);
+    for (const QString &nombre : {griego, cirilico, minusculas})
+        EXPECT_TRUE(texto.contains(nombre)) << texto.toStdString();
+    const QList<PalabraPdf> palabras = PalabrasDePdf(pdf);
+    const auto x = [&](const char *p) { return Izquierdas(palabras, QString::fromLatin1(p)).value(0, -1); };
+    // Ten points a letter: an advance of a thousandth of an em is a hundredth of a point.
+    const struct {
+        const char *fin;
+        QString nombre;
+    } filas[] = {{"fin1", griego}, {"fin2", cirilico}, {"fin3", minusculas}};
+    for (const auto &f : filas)
+        EXPECT_NEAR(x(f.fin), x("fin0") + (Avance(f.nombre) - kPregunta) / 100.0, 0.05) << f.fin;
+    // The name's own box: its letters' advances.
+    for (const QString &nombre : {griego, cirilico, minusculas}) {
+        const QList<double> izquierdas = Izquierdas(palabras, nombre);
+        ASSERT_EQ(izquierdas.size(), 1) << nombre.toStdString();
+        for (const PalabraPdf &p : palabras) {
+            if (p.texto == nombre) {
+                EXPECT_NEAR(p.caja.width(), Avance(nombre) / 100.0, 0.05) << nombre.toStdString();
+            }
+        }
+    }
+    const QList<double> columna = Izquierdas(palabras, QStringLiteral("columna"));
+    ASSERT_EQ(columna.size(), 4);
+    for (const double c : columna)
+        EXPECT_NEAR(c, columna.first(), 0.01);
 }
 
 // A long report is drawn by several threads: each asks for its glyphs, and every page gets them.

@@ -3,6 +3,7 @@
 // whole when the lines cannot be its parts, no line of zero.
 
 #include "CuadreTotal.h"
+#include "FormatosValor.h"
 #include "ReportLayout.h"
 
 #include <gtest/gtest.h>

@@ -2,17 +2,15 @@
 
 #include <QHash>
 #include <QString>
-#include <QStringList>
-#include <QVector>
 #include <list>
 #include <optional>
 #include <utility>
 
 // A connection sends the same statement texts over and over: a row writer's INSERT for every row, a
 // lookup for every document. What the data layer works out of a text is kept for the texts seen last,
-// so that a text is read once and not on every call: here whether it is one statement, its split into
-// the statements of a batch and the markers each takes; the dialect check and the rewrite for SQLite
-// in TextosSqlite.h; SQLite's prepared statements in PreparadasSqlite.h.
+// so that a text is read once and not on every call: whether it is one statement, its split into the
+// statements of a batch and the markers each takes in LecturaSentencias.h; the dialect check and the
+// rewrite for SQLite in TextosSqlite.h; SQLite's prepared statements in PreparadasSqlite.h.
 
 // The values kept for the `capacidad` keys used last; the one used longest ago goes first. A value
 // that leaves is destroyed as it leaves, so one that owns a handle (a prepared statement) lets it go
@@ -75,28 +73,3 @@ private:
     Lista m_orden;
     QHash<QString, typename Lista::iterator> m_indice;
 };
-
-// How a connection reads its texts whatever the engine: one statement or not, and a batch's statements
-// with the "?" markers each takes.
-class LecturaSentencias
-{
-public:
-    struct Lote {
-        QStringList sentencias;
-        QVector<int> marcas;
-    };
-
-    bool UnaInstruccion(const QString &sql);
-    const Lote &Dividir(const QString &sql);
-
-private:
-    struct Entrada {
-        std::optional<bool> una;
-        std::optional<Lote> lote;
-    };
-    Entrada &entrada(const QString &sql);
-    Recientes<Entrada> m_textos{512};
-};
-
-// The "?" markers of one statement, outside literals, names and comments.
-int ContarMarcadores(const QString &sql);

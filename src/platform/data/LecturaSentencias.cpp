@@ -1,4 +1,4 @@
-#include "CacheSentencias.h"
+#include "LecturaSentencias.h"
 
 #include "SqlDialect.h"
 

@@ -1,0 +1,237 @@
+// The prices of a printed document as the customer reads them, on new documents written the way a sales
+// program stores them, printed through the print driver to PDF and read back; every expected figure
+// comes from SQL over the company file:
+// - the lines of a document B whose form shows only the total carry their VAT and add up to the total;
+//   on every other B form the lines add up to the subtotal it shows;
+// - a task on a document A shows its price and amount without VAT, and the lines add up to the subtotal;
+// - a currency the rate table has no column for is printed in its currency, its QR at rate 1;
+// - a rate whose lines come to nothing states nothing at the foot.
+//
+// With CONSERVAR_PDF naming a folder, the PDFs are kept there to be looked at.
+
+#include "ConexionDatos.h"
+#include "GeneraAuxiliarComprobantes.h"
+#include "Globales.h"
+#include "ImpresionPrueba.h"
+#include "PdfTexto.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace
+{
+
+class DocumentosPrecios : public DocumentosDeDemo
+{
+protected:
+    DocumentosPrecios() : DocumentosDeDemo(QStringLiteral("PC1|PRECIOS")) {}
+
+    // A value of the document's header, as the form prints an amount.
+    static QString Cabecera(const char *columna, const QString &tc, const QString &id)
+    {
+        return Texto(Valor(QStringLiteral("SELECT %1 FROM MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?")
+                               .arg(QLatin1String(columna)),
+                           {tc, id}));
+    }
+
+    static QString Texto(const QVariant &v) { return gUtilidades.ValorMoneda(v).Texto(2, true); }
+};
+
+Moneda Importe(const QString &texto)
+{
+    return gUtilidades.ValorMoneda(QString(texto).remove(u'.'));
+}
+
+// The amounts of the "Importe" column of the first page's lines, in order: the amounts whose right edge
+// is that of the column's title, between the titles and the foot ("Son:").
+QStringList ImportesDeLineas(const QString &pdf)
+{
+    const QList<PalabraPdf> palabras = PalabrasDePdf(pdf);
+    std::optional<QRectF> titulo, pie;
+    for (const PalabraPdf &p : palabras) {
+        if (p.pagina != 0)
+            continue;
+        if (!titulo && p.texto == u"Importe")
+            titulo = p.caja;
+        if (!pie && p.texto.startsWith(QLatin1String("Son:")))
+            pie = p.caja;
+    }
+    if (!titulo || !pie) {
+        ADD_FAILURE() << "la hoja no tiene la columna Importe o el pie";
+        return {};
+    }
+    static const QRegularExpression importe(QStringLiteral("^-?[0-9.]+,[0-9]{2}$"));
+    QStringList out;
+    for (const PalabraPdf &p : palabras)
+        if (p.pagina == 0 && p.caja.top() > titulo->bottom() && p.caja.bottom() < pie->top() &&
+            std::abs(p.caja.right() - titulo->right()) < 5 && importe.match(p.texto).hasMatch())
+            out << p.texto;
+    return out;
+}
+
+Moneda Suma(const QStringList &importes)
+{
+    Moneda s;
+    for (const QString &i : importes)
+        s += Importe(i);
+    return s;
+}
+
+// A debit note B to a final consumer: each line with its VAT, as SQL adds it to the line, and the lines
+// add up to the total, the only amount its form states.
+TEST_F(DocumentosPrecios, NotaDeDebitoBConSusPreciosConIva)
+{
+    const QString id = Documento(QStringLiteral("ND"), QStringLiteral("B"), 9801, {{1000, 21}, {200, 10.5}});
+    Ejecuta(QStringLiteral("UPDATE MV_CPTE SET CONDIVA = '5' WHERE TC = 'ND' AND IDCOMPROBANTE = ?"), {id});
+    const QString pdf = Imprime(QStringLiteral("ND"), id, QStringLiteral("nota_debito_b"));
+    const QString texto = TextoDePdf(pdf);
+    ASSERT_FALSE(texto.isEmpty());
+
+    QStringList esperados;
+    Recordset rs;
+    gConexion.AbrirRecordset(QStringLiteral("SELECT IMPORTE + IVA FROM MV_CPTEINSUMOS WHERE TC = 'ND' AND "
+                                            "IDCOMPROBANTE = ? ORDER BY RENGLON"),
+                             rs, 0, 1, {id});
+    for (; !rs.Eof(); rs.MoveNext())
+        esperados << Texto(rs.Valor(0));
+    EXPECT_EQ(esperados, (QStringList{"1.210,00", "221,00"}));
+    EXPECT_EQ(ImportesDeLineas(pdf), esperados) << texto.toStdString();
+    const QString total = Cabecera("IMPORTE", QStringLiteral("ND"), id);
+    EXPECT_EQ(Suma(ImportesDeLineas(pdf)), Importe(total));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Total: $ ") + total)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Subtotal")));
+    EXPECT_TRUE(
+        texto.contains(QStringLiteral("IVA contenido: $ ") + Cabecera("IVA", QStringLiteral("ND"), id)));
+}
+
+// Every form a document B prints with: the lines add up to the total where it shows only the total,
+// and to the subtotal where it shows one.
+TEST_F(DocumentosPrecios, CadaFormularioBSumaSusLineas)
+{
+    const struct {
+        const char *tc;
+        bool electronico;
+        bool soloTotal; // the form shows the total alone
+    } tipos[] = {{"FC", true, true},   {"NC", true, true},     {"ND", true, true},
+                 {"FP", false, false}, {"NCFP", false, false}, {"NP", false, false},
+                 {"OT", false, false}, {"TK", false, false},   {"TKFC", false, false}};
+    int numero = 9810;
+    for (const auto &t : tipos) {
+        const QString tc = QString::fromLatin1(t.tc);
+        SCOPED_TRACE(t.tc);
+        const QString id = Documento(tc, QStringLiteral("B"), ++numero,
+                                     {{1234.56, 21}, {200, 10.5}, {80, 27}}, t.electronico);
+        Ejecuta(QStringLiteral("UPDATE MV_CPTE SET CONDIVA = '5' WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                {tc, id});
+        const QString pdf = Imprime(tc, id, QStringLiteral("b_") + tc);
+        const QString texto = TextoDePdf(pdf);
+        ASSERT_FALSE(texto.isEmpty());
+        const QStringList lineas = ImportesDeLineas(pdf);
+        ASSERT_EQ(lineas.size(), 3) << texto.toStdString();
+        const QString neto = Cabecera("NETO", tc, id), total = Cabecera("IMPORTE", tc, id);
+        EXPECT_EQ(texto.contains(QStringLiteral("Subtotal: $ ") + neto), !t.soloTotal) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Total: $ ") + total)) << texto.toStdString();
+        EXPECT_EQ(Suma(lineas), Importe(t.soloTotal ? total : neto)) << lineas.join(u' ').toStdString();
+    }
+}
+
+// A task of one hour at 1.500,00 with VAT on an invoice A: its price and amount without VAT, the lines
+// add up to the subtotal, and the foot counts its net in the 21 % rate.
+TEST_F(DocumentosPrecios, TareaDeUnaFacturaASinIva)
+{
+    const QString id =
+        Documento(QStringLiteral("FC"), QStringLiteral("A"), 9831, {{10000, 21}, {1752.29, 10.5}});
+    Ejecuta(QStringLiteral("INSERT INTO MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, DESCRIPCION, HORAS, "
+                           "VALORHORA, TOTAL, VALORHORA_S_IVA) VALUES ('FC', ?, '12', 'Reparación de cámara "
+                           "frigorífica', 60, 1500, 1500, 1239.67)"),
+            {id});
+    // The header as the sales program keeps it: the task's net and VAT in the document's.
+    Ejecuta(
+        QStringLiteral("UPDATE MV_CPTE SET NETO = NETO + 1239.67, IVA = IVA + 260.33, IMPORTE = IMPORTE + "
+                       "1500, SALDO = SALDO + 1500 WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
+        {id});
+    const QString pdf = Imprime(QStringLiteral("FC"), id, QStringLiteral("tarea_factura_a"));
+    const QString texto = TextoDePdf(pdf);
+    ASSERT_FALSE(texto.isEmpty());
+    const QString neto = Cabecera("NETO", QStringLiteral("FC"), id);
+    EXPECT_EQ(neto, QStringLiteral("12.991,96"));
+    const QStringList lineas = ImportesDeLineas(pdf);
+    ASSERT_EQ(lineas.size(), 3) << texto.toStdString();
+    const QString tarea =
+        Texto(Valor(QStringLiteral("SELECT ROUND(TOTAL * VALORHORA_S_IVA / VALORHORA, 2) FROM "
+                                   "MV_CPTETAREAS WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
+                    {id}));
+    EXPECT_EQ(lineas.first(), tarea);
+    EXPECT_EQ(Suma(lineas), Importe(neto)) << lineas.join(u' ').toStdString();
+    const QRegularExpression lineaTarea(QStringLiteral("Reparación de cámara.*1[.]239,67 +1[.]239,67"));
+    EXPECT_TRUE(lineaTarea.match(texto).hasMatch()) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("1.500,00"))) << texto.toStdString();
+    const QString gravado21 =
+        Texto(Valor(QStringLiteral("SELECT SUM(IMPORTE) + 1239.67 FROM MV_CPTEINSUMOS WHERE "
+                                   "TC = 'FC' AND IDCOMPROBANTE = ? AND TASAIVA = 21"),
+                    {id}));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Neto gravado 21 %: $ ") + gravado21)) << texto.toStdString();
+    // The same task on an invoice B keeps its VAT, as the total the form shows holds it.
+    const QString b = Documento(QStringLiteral("FC"), QStringLiteral("B"), 9832, {{1000, 21}});
+    Ejecuta(QStringLiteral("INSERT INTO MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, DESCRIPCION, HORAS, "
+                           "VALORHORA, TOTAL, VALORHORA_S_IVA) VALUES ('FC', ?, '12', 'Service', 60, 1500, "
+                           "1500, 1239.67)"),
+            {b});
+    Ejecuta(
+        QStringLiteral("UPDATE MV_CPTE SET NETO = NETO + 1239.67, IVA = IVA + 260.33, IMPORTE = IMPORTE + "
+                       "1500, SALDO = SALDO + 1500 WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
+        {b});
+    const QString pdfB = Imprime(QStringLiteral("FC"), b, QStringLiteral("tarea_factura_b"));
+    EXPECT_EQ(ImportesDeLineas(pdfB), (QStringList{"1.500,00", "1.210,00"}));
+    EXPECT_EQ(Suma(ImportesDeLineas(pdfB)), Importe(Cabecera("IMPORTE", QStringLiteral("FC"), b)));
+}
+
+// An invoice in reales, a currency the rate table has no column for: prepared and printed in its
+// currency, the operator told, and its QR carries the currency at rate 1.
+TEST_F(DocumentosPrecios, MonedaSinColumnaDeCotizacion)
+{
+    Ejecuta(
+        QStringLiteral("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION, SIMBOLO) VALUES ('4', 'Reales', 'R$')"));
+    Recordset columnas;
+    gConexion.AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM TA_COTIZACION"), columnas, 0, 1);
+    ASSERT_LT(columnas.IndiceCampo(QStringLiteral("MONEDA4")), 0);
+    const QString id = Documento(QStringLiteral("FC"), QStringLiteral("A"), 9841, {{1000, 21}});
+    Ejecuta(QStringLiteral("UPDATE MV_CPTE SET MONEDA = '4' WHERE TC = 'FC' AND IDCOMPROBANTE = ?"), {id});
+    ResultadoBuffer b;
+    const QString pdf = Imprime(QStringLiteral("FC"), id, QStringLiteral("moneda_sin_columna"), &b);
+    ASSERT_EQ(b.avisos.size(), 1);
+    EXPECT_TRUE(b.avisos[0].contains(QStringLiteral("La moneda 4 no tiene columna de cotización")))
+        << b.avisos[0].toStdString();
+    EXPECT_TRUE(b.avisos[0].contains(QStringLiteral("cotización 1"))) << b.avisos[0].toStdString();
+    const QString texto = TextoDePdf(pdf);
+    ASSERT_FALSE(texto.isEmpty());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Importes en Reales (R$)"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Total: R$ ") + Cabecera("IMPORTE", QStringLiteral("FC"), id)))
+        << texto.toStdString();
+    QString error;
+    const QString json = JsonDelQrImpreso(pdf, m_temporal.path(), &error);
+    ASSERT_FALSE(json.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"ctz\":1,"))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"nroCmp\":9841,"))) << json.toStdString();
+}
+
+// A line at 27 % of quantity 0: no taxed amount and no VAT of 27 % at the foot; the other rate whole.
+TEST_F(DocumentosPrecios, UnaAlicuotaSinImportesNoSeMuestra)
+{
+    const QString id = Documento(QStringLiteral("FC"), QStringLiteral("A"), 9851, {{1000, 21}, {0, 27}});
+    Ejecuta(QStringLiteral("UPDATE MV_CPTEINSUMOS SET CANTIDAD = 0 WHERE TC = 'FC' AND IDCOMPROBANTE = ? AND "
+                           "TASAIVA = 27"),
+            {id});
+    const QString texto = TextoDePdf(Imprime(QStringLiteral("FC"), id, QStringLiteral("alicuota_en_cero")));
+    ASSERT_FALSE(texto.isEmpty());
+    EXPECT_FALSE(texto.contains(QStringLiteral("27 %"))) << texto.toStdString();
+    const QString neto21 = Texto(Valor(
+        QStringLiteral("SELECT SUM(IMPORTE) FROM MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = ? AND "
+                       "TASAIVA = 21"),
+        {id}));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Neto gravado 21 %: $ ") + neto21)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("IVA 21 %: $ ") + Cabecera("IVA", QStringLiteral("FC"), id)));
+}
+
+} // namespace
