@@ -1,9 +1,10 @@
 // The list lookup window on article lists of 10,000 and 100,000 rows, as the operator meets it: the
 // first paint, a key typed right after the window shows (its row is the last one read), keys typed at
-// moments while the rest of the rows arrive, the time until the first key's row is chosen, and the
-// worst key once the list is read. The searched row is the last one the database gives and the last
-// one of the list once it has sorted itself by code, so every search before it is read has to follow
-// the rows to the end.
+// moments while the rest of the rows arrive, the time until the first key's row is chosen, the worst
+// key once the list is read, and the worst key of the last row's code typed into the code box (while
+// the rows arrive and once they are read). The searched row is the last one the database gives and
+// the last one of the list once it has sorted itself by code, so every search before it is read has to
+// follow the rows to the end.
 //
 // Baseline: the SQLite C API reading the same rows of the same view (each value turned into text)
 // and picking, among those whose description begins with the typed letter, the one with the lowest
@@ -12,7 +13,8 @@
 // Rounds alternate between the two sizes; each figure is the median of the rounds, with the quartiles
 // in brackets, and a growth from 10,000 to 100,000 rows is the quotient of the two in each round. Goals: a
 // key at any moment after the window shows at most 100 ms at 100,000 rows; the worst key once the list is
-// read at most 1.5 times as long at 100,000 rows as at 10,000; the first paint at most 4 times as long.
+// read, and the worst key of the code (its search, move and repaint), at most 1.5 times as long at
+// 100,000 rows as at 10,000; the first paint at most 4 times as long.
 
 #include "ApoyoBench.h"
 #include "ConexionDatos.h"
@@ -156,6 +158,25 @@ double TeclaHastaPintar(QLineEdit *caja, Pintado &pintado, int tecla, const QStr
     return t.nsecsElapsed() / 1e6;
 }
 
+// Milliseconds of a key's own work: the search, the move of the chosen row, and the repaint of the
+// box and, when the row moved, of the rows the list shows; the event loop (and with it the reading of
+// more rows) does not run meanwhile.
+double TeclaSinEspera(Lib_FrmCons3 &w, QLineEdit *caja, const QChar &letra)
+{
+    // What the rows read before it left to paint is painted first: it is not the key's.
+    w.repaint();
+    const int antes = w.FilaSeleccionada();
+    QElapsedTimer t;
+    t.start();
+    Tecla(caja,
+          letra.isDigit() ? Qt::Key_0 + letra.digitValue() : Qt::Key_A + (letra.toUpper().unicode() - 'A'),
+          QString(letra));
+    caja->repaint();
+    if (w.FilaSeleccionada() != antes)
+        w.ListView1->viewport()->repaint();
+    return t.nsecsElapsed() / 1e6;
+}
+
 struct Ronda {
     double primeraPintada = 0;
     double primeraTecla = 0;      // right after the window shows
@@ -163,6 +184,8 @@ struct Ronda {
     int teclasCargando = 0;
     double hastaLaFila = 0; // from the first key until its row is the chosen one
     double peorTeclaLeida = 0;
+    double peorTeclaCodigo = 0; // the code of the last row typed into the code box, key by key
+    bool codigoAlFinal = false; // and its row chosen, the last one of the list
     double apiC = 0;
     bool mismaFila = false;
     int filas = 0;
@@ -230,7 +253,45 @@ Ronda UnaRonda(const Base &b)
     const int elegida = w.FilaSeleccionada();
     r.mismaFila = elegida == r.filas - 1 && w.Modelo()->Celda(elegida, 0) == codigoApi &&
                   codigoApi == Codigo(b.filas - 1);
+
     return r;
+}
+
+// The code of the last row typed into the code box of a window of its own, a key every 15 ms from the
+// moment it shows (while its rows arrive and wait for their order: the search answers with the row
+// that order puts first), and again once the list is read: each key takes the chosen row further down
+// the list sorted by code, the last one to its end. The worst key of both.
+void TeclasDelCodigo(const Base &b, Ronda &r)
+{
+    if (!Conecta(b))
+        return;
+    Lib_FrmCons3 w;
+    w.SQL = kConsulta;
+    w.OrdenarPorLwv = true;
+    w.MuestraStock = "SI";
+    Pintado lista;
+    w.ListView1->viewport()->installEventFilter(&lista);
+    w.show();
+    while (!lista.pintado)
+        QApplication::processEvents();
+    QLineEdit *codigo = w.CmbSearch(0);
+    const QString texto = Codigo(b.filas - 1);
+    QElapsedTimer reloj;
+    reloj.start();
+    for (int i = 0; i < texto.size(); ++i) {
+        while (reloj.elapsed() < 15 * i)
+            QApplication::processEvents();
+        r.peorTeclaCodigo = std::max(r.peorTeclaCodigo, TeclaSinEspera(w, codigo, texto[i]));
+    }
+    while (!w.ListaCompleta() || !w.Modelo()->IndicesListos())
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    const bool mientras = w.FilaSeleccionada() == w.Modelo()->rowCount() - 1;
+    codigo->clear();
+    QApplication::processEvents();
+    for (const QChar &letra : texto)
+        r.peorTeclaCodigo = std::max(r.peorTeclaCodigo, TeclaSinEspera(w, codigo, letra));
+    r.codigoAlFinal = mientras && w.FilaSeleccionada() == w.Modelo()->rowCount() - 1 &&
+                      w.Modelo()->Celda(w.FilaSeleccionada(), 0) == texto;
 }
 
 // One measure of every round, for one size of list.
@@ -271,8 +332,9 @@ int main(int argc, char **argv)
     bool mismaFila = true;
     for (int i = 0; i < kRondas; ++i) {
         for (Base *b : {&chica, &grande}) {
-            const Ronda r = UnaRonda(*b);
-            mismaFila = mismaFila && r.mismaFila && r.filas == b->filas;
+            Ronda r = UnaRonda(*b);
+            TeclasDelCodigo(*b, r);
+            mismaFila = mismaFila && r.mismaFila && r.filas == b->filas && r.codigoAlFinal;
             (b == &chica ? rondasChica : rondasGrande).push_back(r);
         }
     }
@@ -314,6 +376,13 @@ int main(int argc, char **argv)
     const auto [lc, lg] = ver("peor tecla con la lista leída", &Ronda::peorTeclaLeida);
     ok &= apoyo_bench::Cifra(QStringLiteral("peor tecla con la lista leída, 100.000 filas / 10.000"),
                              apoyo_bench::Cociente(lg, lc), 1.5, chica10, mismaFila);
+    const auto [oc, og] = ver(
+        "peor tecla del código de la última fila, mientras llegan las filas y con la lista leída (buscar, "
+        "mover y repintar)",
+        &Ronda::peorTeclaCodigo);
+    ok &= apoyo_bench::Cifra(
+        QStringLiteral("peor tecla del código que lleva al final de la lista, 100.000 filas / 10.000"),
+        apoyo_bench::Cociente(og, oc), 1.5, chica10, mismaFila);
     std::printf("pico de memoria: %.0f MB (meta: los 99 MB medidos antes o menos)\n", uso.ru_maxrss / 1024.0);
     std::fflush(stdout);
     return ok ? 0 : 1;

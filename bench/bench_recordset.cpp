@@ -1,13 +1,17 @@
 // Reading 100,000 rows of 11 columns (texts, numbers, a BIT, a date, a date and time, and NULLs in
 // four of them) through AbrirRecordset and Valor, against the same query through the SQLite C API
-// producing the same values: texts as QString, dates as QDate or QDateTime, the BIT as bool, NULL
-// counted as NULL. Both sides fold every value into the same checksum, which must come out equal.
+// producing the same values: texts as QString, dates as QDate, the BIT as bool, NULL counted as NULL,
+// and a date and time as its day and its milliseconds, read from the digits: the baseline builds no
+// QDateTime, whose conversion from local time would weigh on both sides alike and hide what the
+// program spends. Both sides fold every value into the same checksum, which must come out equal.
 // The two take turns round by round; the figure is the median of the rounds' ratios, with quartiles.
 
 #include "ApoyoBench.h"
 #include "ConexionDatos.h"
 #include "EsquemaBase.h"
 #include "Globales.h"
+#include "SqliteFunctions.h"
+#include "ZonaHoraria.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,10 +87,7 @@ struct Suma {
     void nulo() { total += 7; }
     void texto(const QString &s) { total += s.size() + (s.isEmpty() ? 0 : s.back().unicode()); }
     void fecha(const QDate &d) { total += double(d.toJulianDay()); }
-    void fechaHora(const QDateTime &f)
-    {
-        total += double(f.date().toJulianDay()) + f.time().msecsSinceStartOfDay() / 1e3;
-    }
+    void fechaHora(qint64 dia, int milisegundos) { total += double(dia) + milisegundos / 1e3; }
     void logico(bool b) { total += b ? 3 : 1; }
     void numero(double v) { total += v; }
 };
@@ -96,54 +97,121 @@ int Dos(const char *p)
     return (p[0] - '0') * 10 + (p[1] - '0');
 }
 
-// The C API, written as a careful hand would: each column read in the type the program uses.
-double Crudo(const QString &archivo, Suma &suma)
+// Every value of every row of the query on `db`, each handed to porValor(statement, column) after a
+// fresh checksum; the milliseconds it took. A template, so that each side's reading is inlined.
+template <typename PorValor> double Recorre(sqlite3 *db, Suma &suma, PorValor porValor)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(archivo.toUtf8().constData(), &db);
     QElapsedTimer t;
     t.start();
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, kConsulta, -1, &st, nullptr);
     suma = Suma();
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < kColumnas; ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_NULL) {
-                suma.nulo();
-                continue;
-            }
-            switch (c) {
-            case 0:
-                suma.numero(double(sqlite3_column_int64(st, c)));
-                break;
-            case 3: {
-                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-                suma.fecha(QDate(Dos(p) * 100 + Dos(p + 2), Dos(p + 5), Dos(p + 8)));
-                break;
-            }
-            case 10: {
-                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-                suma.fechaHora(QDateTime(QDate(Dos(p) * 100 + Dos(p + 2), Dos(p + 5), Dos(p + 8)),
-                                         QTime(Dos(p + 11), Dos(p + 14), Dos(p + 17))));
-                break;
-            }
-            case 6:
-            case 7:
-                suma.numero(sqlite3_column_double(st, c));
-                break;
-            case 8:
-                suma.logico(sqlite3_column_int(st, c) != 0);
-                break;
-            default:
-                suma.texto(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                             sqlite3_column_bytes(st, c)));
-            }
-        }
-    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < kColumnas; ++c)
+            porValor(st, c);
     sqlite3_finalize(st);
-    const double ms = t.nsecsElapsed() / 1e6;
-    sqlite3_close(db);
-    return ms;
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The C API, written as a careful hand would: one connection for the whole run and without SQLite's
+// own lock (as the program's), each column read in the type the program uses.
+double Crudo(sqlite3 *db, Suma &suma)
+{
+    return Recorre(db, suma, [&](sqlite3_stmt *st, int c) {
+        if (sqlite3_column_type(st, c) == SQLITE_NULL) {
+            suma.nulo();
+            return;
+        }
+        switch (c) {
+        case 0:
+            suma.numero(double(sqlite3_column_int64(st, c)));
+            break;
+        case 3: {
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            suma.fecha(QDate(Dos(p) * 100 + Dos(p + 2), Dos(p + 5), Dos(p + 8)));
+            break;
+        }
+        case 10: {
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            suma.fechaHora(QDate(Dos(p) * 100 + Dos(p + 2), Dos(p + 5), Dos(p + 8)).toJulianDay(),
+                           ((Dos(p + 11) * 60 + Dos(p + 14)) * 60 + Dos(p + 17)) * 1000);
+            break;
+        }
+        case 6:
+        case 7:
+            suma.numero(sqlite3_column_double(st, c));
+            break;
+        case 8:
+            suma.logico(sqlite3_column_int(st, c) != 0);
+            break;
+        default:
+            suma.texto(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                         sqlite3_column_bytes(st, c)));
+        }
+    });
+}
+
+// A value as Valor gives it, folded as a caller reads it: by its type.
+void SumaVariante(Suma &suma, const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::UnknownType:
+        suma.nulo();
+        break;
+    case QMetaType::QString:
+        suma.texto(v.toString());
+        break;
+    case QMetaType::QDate:
+        suma.fecha(v.toDate());
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime f = v.toDateTime();
+        suma.fechaHora(f.date().toJulianDay(), f.time().msecsSinceStartOfDay());
+        break;
+    }
+    case QMetaType::Bool:
+        suma.logico(v.toBool());
+        break;
+    default:
+        suma.numero(v.toDouble());
+        break;
+    }
+}
+
+QVariant VarianteDeTexto(QString &&texto)
+{
+    QVariant v(QMetaType::fromType<QString>());
+    static_cast<QString *>(v.data())->swap(texto);
+    return v;
+}
+
+// Informative, not the baseline: the same rows through the C API turned straight into the QVariants
+// Valor gives (the date and time as the program builds it) and read as a caller reads them. What any
+// Valor that returns a QVariant costs at least, with no recordset in between.
+double Piso(sqlite3 *db, Suma &suma)
+{
+    return Recorre(db, suma, [&](sqlite3_stmt *st, int c) {
+        const auto texto = [&] { return reinterpret_cast<const char *>(sqlite3_column_text(st, c)); };
+        const char *p = c == 3 || c == 10 ? texto() : nullptr;
+        QVariant v;
+        if (sqlite3_column_type(st, c) == SQLITE_NULL)
+            v = QVariant();
+        else if (c == 0)
+            v = QVariant(sqlite3_column_int(st, c));
+        else if (c == 3)
+            v = QVariant(QDate(Dos(p) * 100 + Dos(p + 2), Dos(p + 5), Dos(p + 8)));
+        else if (c == 10)
+            v = QVariant(
+                SqliteFunctions::FechaHoraLocal(QDate(Dos(p) * 100 + Dos(p + 2), Dos(p + 5), Dos(p + 8)),
+                                                QTime(Dos(p + 11), Dos(p + 14), Dos(p + 17))));
+        else if (c == 6 || c == 7)
+            v = QVariant(sqlite3_column_double(st, c));
+        else if (c == 8)
+            v = QVariant(sqlite3_column_int(st, c) != 0);
+        else
+            v = VarianteDeTexto(QString::fromUtf8(texto(), sqlite3_column_bytes(st, c)));
+        SumaVariante(suma, v);
+    });
 }
 
 double PorRecordset(Suma &suma, double &apertura)
@@ -156,29 +224,8 @@ double PorRecordset(Suma &suma, double &apertura)
     const int n = rs.FieldCount();
     suma = Suma();
     while (!rs.Eof()) {
-        for (int c = 0; c < n; ++c) {
-            const QVariant v = rs.Valor(c);
-            switch (v.metaType().id()) {
-            case QMetaType::UnknownType:
-                suma.nulo();
-                break;
-            case QMetaType::QString:
-                suma.texto(v.toString());
-                break;
-            case QMetaType::QDate:
-                suma.fecha(v.toDate());
-                break;
-            case QMetaType::QDateTime:
-                suma.fechaHora(v.toDateTime());
-                break;
-            case QMetaType::Bool:
-                suma.logico(v.toBool());
-                break;
-            default:
-                suma.numero(v.toDouble());
-                break;
-            }
-        }
+        for (int c = 0; c < n; ++c)
+            SumaVariante(suma, rs.Valor(c));
         rs.MoveNext();
     }
     return t.nsecsElapsed() / 1e6;
@@ -188,28 +235,42 @@ double PorRecordset(Suma &suma, double &apertura)
 
 int main(int argc, char **argv)
 {
+    ZonaHorariaLeidaUnaVez(); // as the program's main does
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int rondas = apoyo_bench::RondasPedidas(args, 11);
     QTemporaryDir dir;
     if (!apoyo_bench::AbreBaseBench(dir, Cargar))
         return 1;
-    Suma cruda, nuestra;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(apoyo_bench::ArchivoBench(dir).toUtf8().constData(), &db,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    Suma cruda, nuestra, piso;
     std::vector<double> aperturas;
-    const std::vector<apoyo_bench::Serie> s =
-        apoyo_bench::Rondas(rondas, {[&] { return Crudo(apoyo_bench::ArchivoBench(dir), cruda); },
-                                     [&] {
-                                         double a = 0;
-                                         const double ms = PorRecordset(nuestra, a);
-                                         aperturas.push_back(a);
-                                         return ms;
-                                     }});
+    const std::vector<apoyo_bench::Serie> s = apoyo_bench::Rondas(rondas, {[&] { return Crudo(db, cruda); },
+                                                                           [&] {
+                                                                               double a = 0;
+                                                                               const double ms =
+                                                                                   PorRecordset(nuestra, a);
+                                                                               aperturas.push_back(a);
+                                                                               return ms;
+                                                                           },
+                                                                           [&] { return Piso(db, piso); }});
+    sqlite3_close(db);
     gConexion.Desconectar();
-    const bool iguales = cruda.total == nuestra.total;
+    const bool iguales = cruda.total == nuestra.total && piso.total == cruda.total;
     std::printf("filas: %d, columnas: %d (con NULL en 4), %d rondas alternadas\n", kFilas, kColumnas, rondas);
     std::printf("API de SQLite:  %s  suma %.3f\n", qPrintable(s[0].ms()), cruda.total);
     std::printf("AbrirRecordset: %s  suma %.3f (apertura: mediana %.1f ms)\n", qPrintable(s[1].ms()),
                 nuestra.total, apoyo_bench::Mediana(aperturas));
+    std::printf("piso de un Valor que da QVariant (API C, sin recordset): %s, %s la base; el recordset, %s "
+                "el piso (informativo)\n",
+                qPrintable(s[2].ms()), qPrintable(apoyo_bench::Cociente(s[2], s[0]).veces()),
+                qPrintable(apoyo_bench::Cociente(s[1], s[2]).veces()));
+    // The first open writes its rows into memory the process did not have yet; the later ones into
+    // the blocks the earlier recordsets left (informative).
+    std::printf("primera ronda: AbrirRecordset %.1f ms, API de SQLite %.1f ms\n", s[1].v.front(),
+                s[0].v.front());
     const bool ok = apoyo_bench::Cifra(
         QStringLiteral("AbrirRecordset + Valor, %1 filas x %2 columnas / API C").arg(kFilas).arg(kColumnas),
         apoyo_bench::Cociente(s[1], s[0]), 1.3,

@@ -6,6 +6,7 @@
 #include "Pantalla.h"
 #include "Rutabels.h"
 #include "TraduccionesQt.h"
+#include "ZonaHoraria.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     // Before anything copies the arguments: the password of the suite command line is kept for the
     // start-up and cleared from what ps and /proc/<pid>/cmdline show.
     ProtegeLineaComando(argc, argv);
+    // Before any thread starts: every date and time read converts without reading the zone file again.
+    ZonaHorariaLeidaUnaVez();
     if (const std::optional<QString> falta = FaltaPantalla()) {
         std::fprintf(stderr, "%s\n", falta->toLocal8Bit().constData());
         return 1;

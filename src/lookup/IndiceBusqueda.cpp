@@ -25,7 +25,9 @@ quint64 ClaveInicial(QStringView texto)
     return clave;
 }
 
-IndiceBusqueda::IndiceBusqueda(const QVector<QString> &celdas, int primeraFila) : m_celdas(celdas)
+IndiceBusqueda::IndiceBusqueda(const QVector<QString> &celdas, int primeraFila, const QVector<int> &rangos,
+                               int orden)
+    : m_celdas(celdas), m_primeraFila(primeraFila)
 {
     const int n = int(m_celdas.size());
     // The cells stay shared with the list: a cell with a few blanks in front (a right-aligned code)
@@ -56,6 +58,17 @@ IndiceBusqueda::IndiceBusqueda(const QVector<QString> &celdas, int primeraFila) 
     for (int k = 0; k < n; ++k)
         m_minimos[n + k] = primeraFila + m_orden[k];
     ArmaArbol();
+    if (orden >= 0 && rangos.size() == n) {
+        m_ordenRangos = orden;
+        m_posDeRango.resize(n);
+        m_minRango.fill(INT_MAX, 2 * n);
+        for (int k = 0; k < n; ++k) {
+            m_minRango[n + k] = rangos[m_orden[k]];
+            m_posDeRango[rangos[m_orden[k]]] = m_orden[k];
+        }
+        for (int i = n - 1; i > 0; --i)
+            m_minRango[i] = std::min(m_minRango[2 * i], m_minRango[2 * i + 1]);
+    }
 }
 
 QStringView IndiceBusqueda::Celda(int posicion) const
@@ -70,6 +83,36 @@ void IndiceBusqueda::ArmaArbol()
         m_minimos[i] = std::min(m_minimos[2 * i], m_minimos[2 * i + 1]);
 }
 
+bool IndiceBusqueda::Tramo(QStringView buscado, int *desde, int *hasta) const
+{
+    const int n = int(m_orden.size());
+    const auto inicio = std::partition_point(m_orden.begin(), m_orden.end(),
+                                             [&](int pos) { return Celda(pos).compare(buscado, CI) < 0; });
+    *desde = int(inicio - m_orden.begin());
+    if (*desde >= n || !Celda(m_orden[*desde]).startsWith(buscado, CI))
+        return false;
+    const auto fin = std::partition_point(inicio, m_orden.end(),
+                                          [&](int pos) { return Celda(pos).startsWith(buscado, CI); });
+    *hasta = int(fin - m_orden.begin());
+    return true;
+}
+
+namespace
+{
+// The minimum of a tree of 2n values over leaves [desde, hasta); INT_MAX for none.
+int MinimoEn(const QVector<int> &arbol, int n, int desde, int hasta)
+{
+    int minimo = INT_MAX;
+    for (desde += n, hasta += n; desde < hasta; desde /= 2, hasta /= 2) {
+        if (desde & 1)
+            minimo = std::min(minimo, arbol[desde++]);
+        if (hasta & 1)
+            minimo = std::min(minimo, arbol[--hasta]);
+    }
+    return minimo;
+}
+} // namespace
+
 int IndiceBusqueda::Primera(QStringView valor) const
 {
     const int n = int(m_orden.size());
@@ -78,27 +121,32 @@ int IndiceBusqueda::Primera(QStringView valor) const
     const QStringView buscado = valor.trimmed();
     if (buscado.isEmpty())
         return m_minimos[1]; // every row matches: the root holds the first one in list order
-    const auto inicio = std::partition_point(m_orden.begin(), m_orden.end(),
-                                             [&](int pos) { return Celda(pos).compare(buscado, CI) < 0; });
-    int desde = int(inicio - m_orden.begin());
-    if (desde >= n || !Celda(m_orden[desde]).startsWith(buscado, CI))
+    int desde = 0, hasta = 0;
+    if (!Tramo(buscado, &desde, &hasta))
         return -1;
-    const auto fin = std::partition_point(inicio, m_orden.end(),
-                                          [&](int pos) { return Celda(pos).startsWith(buscado, CI); });
-    int hasta = int(fin - m_orden.begin());
-    // Minimum list row over [desde, hasta) of the leaves.
-    int minimo = INT_MAX;
-    for (desde += n, hasta += n; desde < hasta; desde /= 2, hasta /= 2) {
-        if (desde & 1)
-            minimo = std::min(minimo, m_minimos[desde++]);
-        if (hasta & 1)
-            minimo = std::min(minimo, m_minimos[--hasta]);
-    }
+    const int minimo = MinimoEn(m_minimos, n, desde, hasta);
     return minimo == INT_MAX ? -1 : minimo;
+}
+
+int IndiceBusqueda::PrimeraEnOrden(QStringView valor, int orden) const
+{
+    if (orden < 0 || orden != m_ordenRangos)
+        return kSinRangos;
+    const int n = int(m_orden.size());
+    const QStringView buscado = valor.trimmed();
+    int desde = 0, hasta = n;
+    if (n == 0 || (!buscado.isEmpty() && !Tramo(buscado, &desde, &hasta)))
+        return -1;
+    const int rango = MinimoEn(m_minRango, n, desde, hasta);
+    return rango == INT_MAX ? -1 : m_primeraFila + m_posDeRango[rango];
 }
 
 void IndiceBusqueda::Renumera(const QVector<int> &nuevaFila)
 {
+    // The ranks were of rows in the order they came; they answer no longer.
+    m_ordenRangos = -1;
+    m_minRango.clear();
+    m_posDeRango.clear();
     const int n = int(m_orden.size());
     for (int k = 0; k < n; ++k)
         m_minimos[n + k] = nuevaFila.value(m_minimos[n + k], m_minimos[n + k]);

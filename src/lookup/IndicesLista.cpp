@@ -25,7 +25,7 @@ void IndicesLista::Ajusta(int columnas)
     }
 }
 
-void IndicesLista::Agrega(const QVector<QVector<QString>> &columnas, int desde)
+void IndicesLista::Agrega(const QVector<QVector<QString>> &columnas, int desde, OrdenPorVenir orden)
 {
     if (columnas.isEmpty() || columnas.first().isEmpty())
         return;
@@ -36,7 +36,7 @@ void IndicesLista::Agrega(const QVector<QVector<QString>> &columnas, int desde)
         parte.generaciones << m_generaciones[c];
     }
     parte.hasta = desde + int(columnas.first().size());
-    Encola(std::move(parte), columnas, desde);
+    Encola(std::move(parte), columnas, desde, orden);
 }
 
 void IndicesLista::RehaceColumna(int c, const QVector<QString> &celdas)
@@ -51,16 +51,27 @@ void IndicesLista::RehaceColumna(int c, const QVector<QString> &celdas)
     parte.columnas << c;
     parte.generaciones << m_generaciones[c];
     parte.hasta = int(celdas.size());
-    Encola(std::move(parte), {celdas}, 0);
+    Encola(std::move(parte), {celdas}, 0, OrdenPorVenir());
 }
 
-void IndicesLista::Encola(Parte parte, QVector<QVector<QString>> celdas, int desde)
+void IndicesLista::Encola(Parte parte, QVector<QVector<QString>> celdas, int desde, OrdenPorVenir orden)
 {
-    parte.futuro = QtConcurrent::run(&m_hilo, [celdas = std::move(celdas), desde] {
+    parte.futuro = QtConcurrent::run(&m_hilo, [celdas = std::move(celdas), desde, orden] {
+        // The rank of each row of the part in the pending order, for every column's index.
+        QVector<int> rangos;
+        if (orden.columna >= 0 && orden.columna < celdas.size()) {
+            const QVector<QString> &clave = celdas[orden.columna];
+            bool yaOrdenadas = false;
+            const QVector<int> lugares = OrdenDeCeldas([&](int i) -> const QString & { return clave[i]; },
+                                                       int(clave.size()), orden.ascendente, &yaOrdenadas);
+            rangos.resize(lugares.size());
+            for (int i = 0; i < lugares.size(); ++i)
+                rangos[lugares[i]] = i;
+        }
         QVector<IndiceBusqueda> hechos;
         hechos.reserve(celdas.size());
         for (const QVector<QString> &c : celdas)
-            hechos << IndiceBusqueda(c, desde);
+            hechos << IndiceBusqueda(c, desde, rangos, rangos.isEmpty() ? -1 : orden.numero());
         return hechos;
     });
     // Taken in on the list's own thread, once built.

@@ -14,6 +14,13 @@
 // as at 100,000. Rows [0, Cubiertas(c)) of column c are in its index; the caller searches the rest one
 // by one. The parts are built in the order they were asked for, on one thread, which the list also uses
 // for its own sort of a large list.
+// An order a list waits to take once its rows are in: by column `columna` (-1: none), ascending or not.
+struct OrdenPorVenir {
+    int columna = -1;
+    bool ascendente = true;
+    int numero() const { return columna < 0 ? -1 : columna * 2 + (ascendente ? 0 : 1); }
+};
+
 class IndicesLista : public QObject
 {
     Q_OBJECT
@@ -22,7 +29,8 @@ public:
     ~IndicesLista() override;
 
     // Rows [desde, desde + their count) of every column are to be indexed: their cells, by column.
-    void Agrega(const QVector<QVector<QString>> &columnas, int desde);
+    // With `orden`, their indexes also answer PrimeraEnOrden for it.
+    void Agrega(const QVector<QVector<QString>> &columnas, int desde, OrdenPorVenir orden = {});
     // Column `c` changed: its index is built again from every row's cell.
     void RehaceColumna(int c, const QVector<QString> &celdas);
     // The list was reordered: row f now stands at nuevaFila[f]. The parts still being built are waited
@@ -32,12 +40,33 @@ public:
     void Olvida();
     // Waits for the parts still being built.
     void Espera();
+    // Takes in the parts already built, without waiting for their notice through the event loop.
+    void RecogeHechas() { Recoge(); }
     bool Listos() const { return m_pendientes.empty(); }
 
     int Cubiertas(int c) const { return m_cubiertas.value(c); }
     // The first list row among the indexed rows of column c whose cell, trimmed, begins with `valor`
     // without regard to case; -1 when none.
     int Primera(int c, QStringView valor) const;
+    // The same in the pending order `orden`: *fila gets the row among the indexed rows of column c
+    // that comes first in it (`antes(a, b)`: row a comes before row b; rows that tie go to the lower),
+    // -1 for none. False when a part cannot answer for that order (built for another one, or
+    // renumbered since).
+    template <typename Antes>
+    bool PrimeraEnOrden(int c, QStringView valor, OrdenPorVenir orden, Antes antes, int *fila) const
+    {
+        *fila = -1;
+        if (c < 0 || c >= m_partes.size())
+            return true;
+        for (const IndiceBusqueda &p : m_partes[c]) {
+            const int f = p.PrimeraEnOrden(valor, orden.numero());
+            if (f == IndiceBusqueda::kSinRangos)
+                return false;
+            if (f >= 0 && (*fila < 0 || antes(f, *fila)))
+                *fila = f;
+        }
+        return true;
+    }
 
     QThreadPool &Hilo() { return m_hilo; }
 
@@ -49,7 +78,7 @@ private:
         QFuture<QVector<IndiceBusqueda>> futuro;
         QFutureWatcher<QVector<IndiceBusqueda>> *vigia = nullptr;
     };
-    void Encola(Parte parte, QVector<QVector<QString>> celdas, int desde);
+    void Encola(Parte parte, QVector<QVector<QString>> celdas, int desde, OrdenPorVenir orden);
     void Recoge();
     void Ajusta(int columnas);
 

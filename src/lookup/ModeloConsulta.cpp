@@ -12,35 +12,14 @@ namespace
 constexpr int kFilasSinIndice = 1024;
 constexpr int kFilasOrdenAparte = 2000;
 
-// The list's own order: cells compared without regard to case (Qt folds each character), equal ones
-// keep their places. The sort and the search that stands in for it before it is applied use this one
-// comparison.
-int ComparaOrden(const QString &a, const QString &b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive);
-}
-
 // The new order of the rows (new place -> old row) by a column given block by block; empty when they
 // are in order already.
 QVector<int> OrdenDeFilas(const QVector<QVector<QString>> &bloques, int filas, bool ascendente)
 {
-    QVector<quint64> claves(filas);
-    for (int i = 0; i < filas; ++i)
-        claves[i] = ClaveInicial(CeldaDeBloques(bloques, i));
-    auto menor = [&](int a, int b) {
-        int r;
-        if (claves[a] != claves[b] && claves[a] != kSinClave && claves[b] != kSinClave)
-            r = claves[a] < claves[b] ? -1 : 1;
-        else
-            r = ComparaOrden(CeldaDeBloques(bloques, a), CeldaDeBloques(bloques, b));
-        return ascendente ? r < 0 : r > 0;
-    };
-    QVector<int> orden(filas);
-    std::iota(orden.begin(), orden.end(), 0);
-    if (std::is_sorted(orden.begin(), orden.end(), menor))
-        return {}; // rows often come in key order already
-    std::stable_sort(orden.begin(), orden.end(), menor);
-    return orden;
+    bool yaOrdenadas = false;
+    QVector<int> orden = OrdenDeCeldas([&](int i) -> const QString & { return CeldaDeBloques(bloques, i); },
+                                       filas, ascendente, &yaOrdenadas);
+    return yaOrdenadas ? QVector<int>() : orden; // rows often come in key order already
 }
 
 // An empty text begins every cell, an empty one too.
@@ -279,9 +258,16 @@ void ModeloConsulta::IndexaPendientes(int hasta)
     // One part per block, so that a whole block is handed over without copying its cells.
     while (m_indexadas < hasta) {
         const int fin = qMin(hasta, (m_indexadas / FilasLista::kFilasBloque + 1) * FilasLista::kFilasBloque);
-        m_indices->Agrega(m_filas.CeldasDelBloque(m_indexadas, fin), m_indexadas);
+        m_indices->Agrega(m_filas.CeldasDelBloque(m_indexadas, fin), m_indexadas, OrdenQueEspera());
         m_indexadas = fin;
     }
+}
+
+OrdenPorVenir ModeloConsulta::OrdenQueEspera() const
+{
+    if (!m_ordenPendiente || m_columnaOrden < 0)
+        return {};
+    return {m_columnaOrden, m_direccion == Qt::AscendingOrder};
 }
 
 void ModeloConsulta::CompletaIndices()
@@ -397,8 +383,21 @@ void ModeloConsulta::PonCelda(int fila, int columna, const QString &texto)
 int ModeloConsulta::Busqueda(int columna, const QString &valor) const
 {
     const int c = columna <= 0 ? 0 : columna;
-    if (m_ordenPendiente)
+    if (m_ordenPendiente) {
+        // The indexed rows answer through their ranks in the order to come; the rows after them, and
+        // every row when a part has no ranks for this order, one by one.
+        m_indices->RecogeHechas();
+        int mejor = -1;
+        const OrdenPorVenir orden = OrdenQueEspera();
+        const auto antes = [&](int a, int b) {
+            const int r = ComparaOrden(m_filas.Celda(a, orden.columna), m_filas.Celda(b, orden.columna));
+            return orden.ascendente ? r < 0 : r > 0;
+        };
+        if (c < m_filas.Columnas() && orden.columna < m_filas.Columnas() &&
+            m_indices->PrimeraEnOrden(c, QStringView(valor).trimmed(), orden, antes, &mejor))
+            return MejorDesde(c, valor, qMin(m_indices->Cubiertas(c), m_filas.Filas()), mejor) + 1;
         return MejorDesde(c, valor, 0, -1) + 1;
+    }
     const QString buscado = valor.trimmed();
     if (buscado.isEmpty() || c >= m_filas.Columnas())
         return buscado.isEmpty() && m_filas.Filas() > 0 ? 1 : 0;

@@ -100,6 +100,8 @@ signals:
 private:
     // Hands rows [m_indexadas, hasta) to the indexes (every row when negative).
     void IndexaPendientes(int hasta = -1);
+    // The order the rows wait for, as the indexes know it: none when no order is pending.
+    OrdenPorVenir OrdenQueEspera() const;
     void AplicaOrden(const QVector<int> &orden);
     // The first row from `desde` on whose cell begins with `buscado` (trimmed), in the rows' order.
     int MejorDesdeSinOrden(int columna, const QString &buscado, int desde) const;

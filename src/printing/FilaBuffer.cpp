@@ -7,11 +7,17 @@ namespace
 
 qsizetype Posicion(const QStringList &columnas, const QString &columna)
 {
-    // Case folding keeps the length, so only names of the same length need the slower comparison.
-    for (qsizetype i = 0; i < columnas.size(); ++i)
-        if (columnas.at(i).size() == columna.size() &&
-            columnas.at(i).compare(columna, Qt::CaseInsensitive) == 0)
+    // Case folding keeps the length, so only names of the same length need the slower comparison; and
+    // names of a row differ mostly at their end (COLUMNA1, COLUMNA2...), so their last letters first.
+    if (columna.isEmpty())
+        return columnas.indexOf(columna);
+    const char16_t ultima = columna.back().toCaseFolded().unicode();
+    for (qsizetype i = 0; i < columnas.size(); ++i) {
+        const QString &c = columnas.at(i);
+        if (c.size() == columna.size() && c.back().toCaseFolded().unicode() == ultima &&
+            c.compare(columna, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
 

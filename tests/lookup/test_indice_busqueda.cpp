@@ -125,37 +125,45 @@ TEST(IndiceBusqueda, ListaIndexadaPorPartesIgualQueLaBusquedaLineal)
 
 // A list that will sort itself once its rows are in answers, while they arrive and while its order is
 // worked out on the other thread, with the row that order puts first: the same row the search finds
-// once the order is applied. Rows that tie keep the order they came in.
+// once the order is applied. Rows that tie keep the order they came in. Searched in the column it
+// sorts by and in another one (the ids of column 0 sort as texts: "10" before "9").
 TEST(IndiceBusqueda, ListaPorOrdenarRespondeConLaFilaQueQuedaPrimera)
 {
-    for (Qt::SortOrder direccion : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-        const QVector<QString> celdas = Celdas(5000, 5);
-        ModeloConsulta m;
-        m.setOrden(1, direccion);
-        m.OrdenaAlCompletar();
-        Llena(m, celdas, 700);
-        QVector<int> antes;
-        for (const QString &p : kPrefijos)
-            antes << m.Busqueda(1, p);
-        m.CompletaIndices();
-        m.OrdenaAparte();
-        ASSERT_TRUE(m.OrdenPendiente());
-        QVector<QString> ids;
-        for (int i = 0; i < kPrefijos.size(); ++i) {
-            const int fila = m.Busqueda(1, kPrefijos[i]);
-            EXPECT_EQ(fila, antes[i]) << kPrefijos[i].toStdString();
-            ids << (fila > 0 ? m.Celda(fila - 1, 0) : QString());
-        }
-        m.CompletaOrden();
-        ASSERT_FALSE(m.OrdenPendiente());
+    const QStringList prefijosId = {"", "1", "12", "4999", "5", "9999", "x"};
+    for (Qt::SortOrder direccion : {Qt::AscendingOrder, Qt::DescendingOrder})
+        for (int columnaOrden : {0, 1})
+            for (int columna : {0, 1}) {
+                const QStringList &prefijos = columna == 0 ? prefijosId : kPrefijos;
+                const QVector<QString> celdas = Celdas(10000, 5);
+                ModeloConsulta m;
+                m.setOrden(columnaOrden, direccion);
+                m.OrdenaAlCompletar();
+                Llena(m, celdas, 700);
+                QVector<int> antes;
+                for (const QString &p : prefijos)
+                    antes << m.Busqueda(columna, p);
+                // Every part indexed, with the rank of its rows in the order to come.
+                m.CompletaIndices();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return m.IndicesListos(); }, 20000));
+                m.OrdenaAparte();
+                ASSERT_TRUE(m.OrdenPendiente());
+                QVector<QString> ids;
+                for (int i = 0; i < prefijos.size(); ++i) {
+                    const int fila = m.Busqueda(columna, prefijos[i]);
+                    EXPECT_EQ(fila, antes[i]) << prefijos[i].toStdString();
+                    ids << (fila > 0 ? m.Celda(fila - 1, 0) : QString());
+                }
+                m.CompletaOrden();
+                ASSERT_FALSE(m.OrdenPendiente());
 
-        const QVector<QString> texto = Columna(m, 1);
-        for (int i = 0; i < kPrefijos.size(); ++i) {
-            const int fila = Lineal(texto, kPrefijos[i]);
-            EXPECT_EQ((fila >= 0 ? m.Celda(fila, 0) : QString()).toStdString(), ids[i].toStdString())
-                << direccion << " '" << kPrefijos[i].toStdString() << "'";
-        }
-    }
+                const QVector<QString> texto = Columna(m, columna);
+                for (int i = 0; i < prefijos.size(); ++i) {
+                    const int fila = Lineal(texto, prefijos[i]);
+                    EXPECT_EQ((fila >= 0 ? m.Celda(fila, 0) : QString()).toStdString(), ids[i].toStdString())
+                        << direccion << " orden " << columnaOrden << " columna " << columna << " '"
+                        << prefijos[i].toStdString() << "'";
+                }
+            }
 }
 
 } // namespace

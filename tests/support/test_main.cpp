@@ -1,3 +1,5 @@
+#include "ZonaHoraria.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -156,14 +158,6 @@ void TemporalesEnMemoria()
         qint64(fs.f_bavail) * qint64(fs.f_frsize) < (4LL << 30))
         return;
     qputenv("TMPDIR", memoria);
-}
-
-// Without TZ, glibc reads the zone file again at every conversion to local time (a file status call
-// each): a listing of 50,000 FTP entries spends seconds there. The same zone, named, is read once.
-void ZonaHorariaLeidaUnaVez()
-{
-    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
-        qputenv("TZ", ":/etc/localtime");
 }
 
 // Each test process works in folders of its own: home, configuration, data, cache, state and runtime

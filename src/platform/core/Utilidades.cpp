@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 Utilidades gUtilidades;
 
@@ -89,13 +90,39 @@ struct Contexto {
     throw ErrorSistema(5, texto, kOrigen);
 }
 
+// The text of a number with at most four decimals whose value the double holds as the nearest to it,
+// from its ten-thousandths; none for any other. It is the text of QString::number(d, 'g', 15): such a
+// decimal has fewer than 16 significant digits, so the 15 that 'g' writes are its own, without an
+// exponent from 0.0001 on. A quantity, a rate or an amount of a row is written so without Qt's exact
+// conversion of the binary value, which is slow (a division of big numbers for every value).
+std::optional<QString> TextoDeDiezmilesimos(double d)
+{
+    if (!(std::fabs(d) < 1e11) || (d == 0 && std::signbit(d)))
+        return std::nullopt;
+    const qint64 diezmilesimos = std::llround(d * 10000);
+    if (double(diezmilesimos) / 10000.0 != d)
+        return std::nullopt;
+    const qint64 absoluto = diezmilesimos < 0 ? -diezmilesimos : diezmilesimos;
+    QString t = QString::number(absoluto / 10000);
+    qint64 decimales = absoluto % 10000;
+    if (decimales != 0) {
+        int cifras = 4;
+        for (; decimales % 10 == 0; decimales /= 10)
+            --cifras;
+        t += QLatin1Char('.') + QString::number(decimales).rightJustified(cifras, QLatin1Char('0'));
+    }
+    return diezmilesimos < 0 ? QLatin1Char('-') + t : t;
+}
+
 QString ComoTextoNumero(double d)
 {
     if (!std::isfinite(d))
         return QString::number(d);
-    QString t = QString::number(d, 'g', 15);
+    QString t = TextoDeDiezmilesimos(d).value_or(QString());
+    if (t.isEmpty())
+        t = QString::number(d, 'g', 15).toUpper();
     t.replace(QLatin1Char('.'), LocaleSuite().decimalPoint());
-    return t.toUpper();
+    return t;
 }
 
 } // namespace

@@ -18,6 +18,7 @@ namespace
 {
 
 constexpr char kFuncion[] = "suite_largo_excedido";
+constexpr char kFiltro[] = "suite_largo_posible";
 constexpr char kPrefijo[] = "suite_largos_";
 // Our function takes the table and three arguments per column; SQLite allows 127 (MAX_FUNCTION_ARG),
 // so a wide table's columns are measured in several calls.
@@ -106,17 +107,35 @@ void Excedido(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_null(ctx);
 }
 
+// suite_largo_posible(limite, valor, limite, valor...): 1 when a value's bytes, as CAST(valor AS BLOB)
+// gives them (a text's UTF-8, a number's text), pass its limit, else 0. One call a row instead of a
+// length() and a CAST per column: a row of twenty-six bounded columns paid some 7 µs for those.
+void Posible(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i + 1 < argc; i += 2)
+        if (sqlite3_value_type(argv[i + 1]) != SQLITE_NULL &&
+            sqlite3_value_bytes(argv[i + 1]) > sqlite3_value_int64(argv[i])) {
+            sqlite3_result_int(ctx, 1);
+            return;
+        }
+    sqlite3_result_int(ctx, 0);
+}
+
 // The WHEN of a trigger: a value whose UTF-8 bytes pass the limit may be too long (a text never has
 // more UTF-16 units than UTF-8 bytes), so the function runs only for those.
 // The texts of the triggers are put together, never filled in with QString::arg: a column may be
 // called "%1".
 QString Condicion(const QVector<Columna> &columnas)
 {
-    QStringList partes;
-    for (const Columna &c : columnas)
-        partes << QStringLiteral("length(CAST(NEW.") + Nombre(c.nombre) + QStringLiteral(" AS BLOB)) > ") +
-                      QString::number(c.limite.largo);
-    return partes.join(QStringLiteral(" OR "));
+    QStringList llamadas;
+    for (int desde = 0; desde < columnas.size(); desde += kColumnasPorLlamada) {
+        QStringList args;
+        for (int i = desde; i < columnas.size() && i < desde + kColumnasPorLlamada; ++i)
+            args << QString::number(columnas[i].limite.largo)
+                 << QStringLiteral("NEW.") + Nombre(columnas[i].nombre);
+        llamadas << QLatin1String(kFiltro) + u'(' + args.join(QStringLiteral(", ")) + u')';
+    }
+    return llamadas.join(QStringLiteral(" OR "));
 }
 
 QString Llamadas(const QString &tabla, const QVector<Columna> &columnas)
@@ -225,9 +244,11 @@ std::optional<Limite> LimiteDeTipo(const QString &declarado)
 
 void Instalar(sqlite3 *h)
 {
-    // The function first: a trigger that calls it must find it.
+    // The functions first: a trigger that calls them must find them.
     if (sqlite3_create_function_v2(h, kFuncion, -1, SQLITE_UTF8, nullptr, Excedido, nullptr, nullptr,
-                                   nullptr) != SQLITE_OK) {
+                                   nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(h, kFiltro, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Posible,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK) {
         qCWarning(lcLargos).noquote() << QStringLiteral("No se pudo preparar el control de largos: %1")
                                              .arg(QString::fromUtf8(sqlite3_errmsg(h)));
         return;

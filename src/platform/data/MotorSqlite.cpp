@@ -18,8 +18,6 @@ using namespace ErroresNativos;
 namespace
 {
 
-using Celda = FilasRecordset::Celda;
-
 FalloMotor FalloDe(sqlite3 *h, int rc)
 {
     const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("sin conexión");
@@ -128,41 +126,32 @@ public:
     }
     QVariant variante(int c) const override { return valor(c); }
 
-    // Straight from the statement into the recordset's cells: one type test per value.
+    // Straight from the statement into the recordset's rows: one type test per value.
     void volcarFila(FilasRecordset &filas) const override
     {
         sqlite3_stmt *st = m_st.get();
         const int n = int(m_columnas.size());
-        Celda *x = filas.nuevaFila();
-        for (int c = 0; c < n; ++c, ++x) {
+        FilasRecordset::FilaNueva fila = filas.nuevaFila();
+        for (int c = 0; c < n; ++c) {
             switch (sqlite3_column_type(st, c)) {
             case SQLITE_INTEGER:
-                x->tipo = TipoCelda::Entero;
-                x->v.i = sqlite3_column_int64(st, c);
+                fila.entero(c, sqlite3_column_int64(st, c));
                 break;
             case SQLITE_FLOAT:
-                x->tipo = TipoCelda::Real;
-                x->v.d = sqlite3_column_double(st, c);
+                fila.real(c, sqlite3_column_double(st, c));
                 break;
             case SQLITE_TEXT: {
                 const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-                const int largo = sqlite3_column_bytes(st, c);
-                x->tipo = TipoCelda::Texto;
-                x->largo = quint32(largo);
-                x->v.pos = filas.guardar(QByteArrayView(p, largo));
+                fila.bytes(c, TipoCelda::Texto, QByteArrayView(p, sqlite3_column_bytes(st, c)));
                 break;
             }
             case SQLITE_BLOB: {
                 const char *p = static_cast<const char *>(sqlite3_column_blob(st, c));
-                const int largo = sqlite3_column_bytes(st, c);
-                x->tipo = TipoCelda::Binario;
-                x->largo = quint32(largo);
-                x->v.pos = filas.guardar(QByteArrayView(p, largo));
+                fila.bytes(c, TipoCelda::Binario, QByteArrayView(p, sqlite3_column_bytes(st, c)));
                 break;
             }
             default:
-                x->tipo = TipoCelda::Nulo;
-                break;
+                break; // a new row's values start as NULL
             }
         }
     }
@@ -215,18 +204,18 @@ bool MismaColumna(const ColumnaMotor &col, const QString &tabla)
     return col.tabla.compare(tabla, Qt::CaseInsensitive) == 0;
 }
 
-// Binds a stored cell again, for finding its row.
-void VincularCelda(sqlite3_stmt *st, int i, const FilasRecordset &filas, const Celda &x, int fila, int col)
+// Binds a stored value again, for finding its row.
+void VincularCelda(sqlite3_stmt *st, int i, const FilasRecordset &filas, int fila, int col)
 {
-    switch (x.tipo) {
+    switch (filas.tipo(fila, col)) {
     case TipoCelda::Entero:
-        sqlite3_bind_int64(st, i, x.v.i);
+        sqlite3_bind_int64(st, i, filas.entero(fila, col));
         break;
     case TipoCelda::Real:
-        sqlite3_bind_double(st, i, x.v.d);
+        sqlite3_bind_double(st, i, filas.real(fila, col));
         break;
     case TipoCelda::Texto: {
-        const QByteArrayView b = filas.bytes(x);
+        const QByteArrayView b = filas.bytes(fila, col);
         sqlite3_bind_text(st, i, b.data(), int(b.size()), SQLITE_TRANSIENT);
         break;
     }
@@ -307,7 +296,7 @@ qint64 UbicarFila(sqlite3 *h, const FilasRecordset &filas, const QString &tabla,
     if (cols.isEmpty())
         for (int c = 0; c < filas.columnas(); ++c)
             if (MismaColumna(filas.columna(c), tabla) && filas.columna(c).clase != Clase::Binario &&
-                filas.celda(fila, c).tipo != TipoCelda::Binario)
+                filas.tipo(fila, c) != TipoCelda::Binario)
                 cols.append(c);
     if (cols.isEmpty()) {
         *fallo = FalloPropio(kFilaNoUbicada, QStringLiteral("No se puede ubicar la fila para actualizarla."));
@@ -327,7 +316,7 @@ qint64 UbicarFila(sqlite3 *h, const FilasRecordset &filas, const QString &tabla,
         return 0;
     }
     for (int k = 0; k < cols.size(); ++k)
-        VincularCelda(s.get(), k + 1, filas, filas.celda(fila, cols[k]), fila, cols[k]);
+        VincularCelda(s.get(), k + 1, filas, fila, cols[k]);
     rc = sqlite3_step(s.get());
     if (rc == SQLITE_ROW)
         return sqlite3_column_int64(s.get(), 0);

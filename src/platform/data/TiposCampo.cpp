@@ -150,7 +150,7 @@ QVariant FechaIso(const char *p, qsizetype n, bool soloFecha)
         return QVariant();
     if (soloFecha || iso->second.msecsSinceStartOfDay() == 0)
         return QVariant(iso->first);
-    return QVariant(QDateTime(iso->first, iso->second));
+    return QVariant(SqliteFunctions::FechaHoraLocal(iso->first, iso->second));
 }
 
 QVariant ValorEntero(qint64 v, Clase clase)
@@ -171,6 +171,18 @@ QVariant ValorReal(double v, Clase clase)
     return QVariant(v);
 }
 
+namespace
+{
+// A text moved into a QVariant: QVariant(const QString &) would count one more owner of the text and
+// the text's end one less, two atomic operations for every text a recordset hands out.
+QVariant VarianteDeTexto(QString &&texto)
+{
+    QVariant v(QMetaType::fromType<QString>());
+    static_cast<QString *>(v.data())->swap(texto);
+    return v;
+}
+} // namespace
+
 QVariant ValorTexto(const char *p, qsizetype n, Clase clase)
 {
     const bool fecha = clase == Clase::Fecha || clase == Clase::FechaHora;
@@ -179,7 +191,7 @@ QVariant ValorTexto(const char *p, qsizetype n, Clase clase)
         if (f.isValid())
             return f;
     }
-    const QString s = QString::fromUtf8(p, n);
+    QString s = QString::fromUtf8(p, n);
     if (fecha) {
         // Other date forms a caller may have stored ('14/12/2026', with milliseconds...).
         if (const auto f = SqliteFunctions::LeerFechaHora(s)) {
@@ -189,7 +201,7 @@ QVariant ValorTexto(const char *p, qsizetype n, Clase clase)
             return QVariant(*f);
         }
     }
-    return QVariant(s);
+    return VarianteDeTexto(std::move(s));
 }
 
 std::optional<double> LeerNumero(QString s)

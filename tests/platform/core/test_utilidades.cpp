@@ -8,6 +8,9 @@
 #include "Utilidades.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace
@@ -272,6 +275,53 @@ TEST(ValorTexto, TextoDeCadaTipo)
     EXPECT_EQ(gUtilidades.ValorTexto(QVariant::fromValue(Moneda::DesdeDiezmilesimos(12500))), "1,25");
     // the text of a number reads back as the same amount
     EXPECT_EQ(gUtilidades.ValorMoneda(gUtilidades.ValorTexto(1234.5678)).Diezmilesimos(), 12345678);
+}
+
+// The text of a double is the one QString::number(d, 'g', 15) gives, with the decimal comma, whatever
+// the value: amounts of up to four decimals, whole numbers, halves that round either way, values too
+// large or too small for four decimals, negative zero, and doubles of any bits.
+TEST(ValorTexto, NumeroComoQStringNumber)
+{
+    const auto esperado = [](double d) {
+        return QString::number(d, 'g', 15).toUpper().replace(QLatin1Char('.'), QLatin1Char(','));
+    };
+    QVector<double> valores = {0.0,
+                               -0.0,
+                               1.0,
+                               -1.0,
+                               21.0,
+                               0.1,
+                               0.0001,
+                               0.00005,
+                               -0.00015,
+                               0.00015,
+                               1002.5,
+                               1e11,
+                               99999999999.9999,
+                               1e15,
+                               1e16,
+                               123456.789,
+                               -98765.4321,
+                               1.23456789,
+                               2.675,
+                               1.0 / 3};
+    QRandomGenerator azar(42);
+    for (int i = 0; i < 20000; ++i) {
+        const qint64 diezmilesimos = qint64(azar.generate64() % 2000000000000000ULL) - 1000000000000000LL;
+        valores << double(diezmilesimos) / 10000.0 << double(diezmilesimos % 100000000) / 100.0
+                << double(diezmilesimos % 1000000);
+        quint64 bits = azar.generate64();
+        double cualquiera;
+        std::memcpy(&cualquiera, &bits, sizeof cualquiera);
+        if (std::isfinite(cualquiera))
+            valores << cualquiera;
+    }
+    int fallas = 0;
+    for (const double d : valores)
+        if (gUtilidades.ValorTexto(d) != esperado(d) && ++fallas < 10)
+            ADD_FAILURE() << QString::number(d, 'g', 17).toStdString() << ": "
+                          << gUtilidades.ValorTexto(d).toStdString() << " en lugar de "
+                          << esperado(d).toStdString();
 }
 
 // ---------------------------------------------------------------- paths

@@ -77,6 +77,11 @@ TEST_F(Largos, UnValorMasLargoQueSuColumnaSeRechazaPorCualquierCamino)
         {"varbinary largo", true, "B", [] { Inserta("B", QByteArray("12345")); }},
         {"varbinary justo", false, "B", [] { Inserta("B", QByteArray("1234")); }},
         {"text sin limite", false, "T", [] { Inserta("T", QString(5000, u'x')); }},
+        // A number is measured by its text, as SQL Server converts it.
+        {"varchar numero largo", true, "V", [] { Inserta("V", 123456); }},
+        {"varchar numero justo", false, "V", [] { Inserta("V", 12345); }},
+        {"varchar real largo", true, "V", [] { Inserta("V", 1234.5); }},
+        {"varchar null", false, "V", [] { Inserta("V", QVariant()); }},
         {"update", true, "V",
          [] {
              Ejecuta(QStringLiteral("UPDATE PRUEBA_LARGOS SET V = ? WHERE ID = 1"),
