@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
@@ -38,6 +39,7 @@ public:
 private:
     QString m_tabla;
     QStringList m_columnas;
+    QVarLengthArray<quint32, 32> m_firmas; // of m_columnas: the names compared first by these
     QVariantList m_valores;
 };
 
