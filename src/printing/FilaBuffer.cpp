@@ -27,7 +27,12 @@ qsizetype Posicion(const QStringList &columnas, const QVarLengthArray<quint32, 3
 
 } // namespace
 
-FilaBuffer::FilaBuffer(QString tabla) : m_tabla(std::move(tabla)) {}
+FilaBuffer::FilaBuffer(QString tabla) : m_tabla(std::move(tabla))
+{
+    // A line of the buffer sets some thirty columns: room for them at once, not grown value by value.
+    m_columnas.reserve(32);
+    m_valores.reserve(32);
+}
 
 FilaBuffer &FilaBuffer::operator()(const QString &columna, const QVariant &valor)
 {
