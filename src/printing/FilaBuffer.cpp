@@ -1,6 +1,7 @@
 #include "FilaBuffer.h"
 
 #include "ConexionDatos.h"
+#include "LimitesSqlServer.h"
 
 namespace
 {
@@ -80,9 +81,10 @@ bool FilaBuffer::Inserta(ConexionDatos &cx, QString *error, long *numeroNativo) 
 namespace
 {
 
-// SQL Server takes at most 1,000 rows in one VALUES list and 2,100 parameters in one statement.
+// SQL Server takes at most 1,000 rows in one VALUES list, and as many values as a request may carry
+// parameters: the fewer statements, the fewer round trips.
 constexpr qsizetype kMaxFilas = 1000;
-constexpr qsizetype kMaxValores = 2000;
+constexpr qsizetype kMaxValores = ChequeoDialecto::kMaxParametros;
 
 } // namespace
 
