@@ -214,6 +214,12 @@ double Piso(sqlite3 *db, Suma &suma)
     });
 }
 
+// Informative: SQLite's own steps over the rows, no value read.
+double SoloPasos(sqlite3 *db, Suma &suma)
+{
+    return Recorre(db, suma, [&](sqlite3_stmt *, int) {});
+}
+
 double PorRecordset(Suma &suma, double &apertura)
 {
     QElapsedTimer t;
@@ -245,17 +251,17 @@ int main(int argc, char **argv)
     sqlite3 *db = nullptr;
     sqlite3_open_v2(apoyo_bench::ArchivoBench(dir).toUtf8().constData(), &db,
                     SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    Suma cruda, nuestra, piso;
+    Suma cruda, nuestra, piso, pasos;
     std::vector<double> aperturas;
-    const std::vector<apoyo_bench::Serie> s = apoyo_bench::Rondas(rondas, {[&] { return Crudo(db, cruda); },
-                                                                           [&] {
-                                                                               double a = 0;
-                                                                               const double ms =
-                                                                                   PorRecordset(nuestra, a);
-                                                                               aperturas.push_back(a);
-                                                                               return ms;
-                                                                           },
-                                                                           [&] { return Piso(db, piso); }});
+    const std::vector<apoyo_bench::Serie> s =
+        apoyo_bench::Rondas(rondas, {[&] { return Crudo(db, cruda); },
+                                     [&] {
+                                         double a = 0;
+                                         const double ms = PorRecordset(nuestra, a);
+                                         aperturas.push_back(a);
+                                         return ms;
+                                     },
+                                     [&] { return Piso(db, piso); }, [&] { return SoloPasos(db, pasos); }});
     sqlite3_close(db);
     gConexion.Desconectar();
     const bool iguales = cruda.total == nuestra.total && piso.total == cruda.total;
@@ -267,6 +273,7 @@ int main(int argc, char **argv)
                 "el piso (informativo)\n",
                 qPrintable(s[2].ms()), qPrintable(apoyo_bench::Cociente(s[2], s[0]).veces()),
                 qPrintable(apoyo_bench::Cociente(s[1], s[2]).veces()));
+    std::printf("solo los pasos de SQLite: %s\n", qPrintable(s[3].ms()));
     // The first open writes its rows into memory the process did not have yet; the later ones into
     // the blocks the earlier recordsets left (informative).
     std::printf("primera ronda: AbrirRecordset %.1f ms, API de SQLite %.1f ms\n", s[1].v.front(),
