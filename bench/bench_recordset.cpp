@@ -113,8 +113,8 @@ template <typename PorValor> double Recorre(sqlite3 *db, Suma &suma, PorValor po
     return t.nsecsElapsed() / 1e6;
 }
 
-// The C API, written as a careful hand would: one connection for the whole run and without SQLite's
-// own lock (as the program's), each column read in the type the program uses.
+// The C API, written as a careful hand would: one connection for the whole run, opened as the
+// program's, each column read in the type the program uses.
 double Crudo(sqlite3 *db, Suma &suma)
 {
     return Recorre(db, suma, [&](sqlite3_stmt *st, int c) {
@@ -186,9 +186,9 @@ QVariant VarianteDeTexto(QString &&texto)
 }
 
 // Informative, not the baseline: the same rows through the C API turned straight into the QVariants
-// Valor gives (the date and time as the program builds it) and read as a caller reads them. What any
-// Valor that returns a QVariant costs at least, with no recordset in between.
-double Piso(sqlite3 *db, Suma &suma)
+// Valor gives (the date and time as the program builds it) and read as a caller reads them, as a
+// first hand would write it, with no recordset in between.
+double DirectoAVariantes(sqlite3 *db, Suma &suma)
 {
     return Recorre(db, suma, [&](sqlite3_stmt *st, int c) {
         const auto texto = [&] { return reinterpret_cast<const char *>(sqlite3_column_text(st, c)); };
@@ -212,6 +212,41 @@ double Piso(sqlite3 *db, Suma &suma)
             v = VarianteDeTexto(QString::fromUtf8(texto(), sqlite3_column_bytes(st, c)));
         SumaVariante(suma, v);
     });
+}
+
+// Informative: SQLite's own steps over the rows, no value read.
+double SoloPasos(sqlite3 *db, Suma &suma)
+{
+    return Recorre(db, suma, [&](sqlite3_stmt *, int) {});
+}
+
+// The stored dates and times of the query, as day and time.
+std::vector<std::pair<QDate, QTime>> FechasHoraGuardadas(sqlite3 *db)
+{
+    std::vector<std::pair<QDate, QTime>> r;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT FECHAHORA_GRABACION FROM MV_CPTE WHERE FECHAHORA_GRABACION IS NOT NULL",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        r.emplace_back(QDate(Dos(p) * 100 + Dos(p + 2), Dos(p + 5), Dos(p + 8)),
+                       QTime(Dos(p + 11), Dos(p + 14), Dos(p + 17)));
+    }
+    sqlite3_finalize(st);
+    return r;
+}
+
+// Informative: what the local date-times of the rows cost alone, built as Valor builds them.
+double SoloFechasHora(const std::vector<std::pair<QDate, QTime>> &valores, Suma &suma)
+{
+    QElapsedTimer t;
+    t.start();
+    suma = Suma();
+    for (const auto &[dia, hora] : valores) {
+        const QDateTime f = SqliteFunctions::FechaHoraLocal(dia, hora);
+        suma.fechaHora(f.date().toJulianDay(), f.time().msecsSinceStartOfDay());
+    }
+    return t.nsecsElapsed() / 1e6;
 }
 
 double PorRecordset(Suma &suma, double &apertura)
@@ -243,30 +278,40 @@ int main(int argc, char **argv)
     if (!apoyo_bench::AbreBaseBench(dir, Cargar))
         return 1;
     sqlite3 *db = nullptr;
+    // Opened as the program opens its file: read-write, without SQLite's own lock, foreign keys on.
     sqlite3_open_v2(apoyo_bench::ArchivoBench(dir).toUtf8().constData(), &db,
-                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    Suma cruda, nuestra, piso;
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    const std::vector<std::pair<QDate, QTime>> fechasHora = FechasHoraGuardadas(db);
+    Suma cruda, nuestra, directo, pasos, fechas;
     std::vector<double> aperturas;
-    const std::vector<apoyo_bench::Serie> s = apoyo_bench::Rondas(rondas, {[&] { return Crudo(db, cruda); },
-                                                                           [&] {
-                                                                               double a = 0;
-                                                                               const double ms =
-                                                                                   PorRecordset(nuestra, a);
-                                                                               aperturas.push_back(a);
-                                                                               return ms;
-                                                                           },
-                                                                           [&] { return Piso(db, piso); }});
+    const std::vector<apoyo_bench::Serie> s = apoyo_bench::Rondas(
+        rondas, {[&] { return Crudo(db, cruda); },
+                 [&] {
+                     double a = 0;
+                     const double ms = PorRecordset(nuestra, a);
+                     aperturas.push_back(a);
+                     return ms;
+                 },
+                 [&] { return DirectoAVariantes(db, directo); }, [&] { return SoloPasos(db, pasos); },
+                 [&] { return SoloFechasHora(fechasHora, fechas); }});
     sqlite3_close(db);
     gConexion.Desconectar();
-    const bool iguales = cruda.total == nuestra.total && piso.total == cruda.total;
+    const bool iguales = cruda.total == nuestra.total && directo.total == cruda.total;
     std::printf("filas: %d, columnas: %d (con NULL en 4), %d rondas alternadas\n", kFilas, kColumnas, rondas);
     std::printf("API de SQLite:  %s  suma %.3f\n", qPrintable(s[0].ms()), cruda.total);
     std::printf("AbrirRecordset: %s  suma %.3f (apertura: mediana %.1f ms)\n", qPrintable(s[1].ms()),
                 nuestra.total, apoyo_bench::Mediana(aperturas));
-    std::printf("piso de un Valor que da QVariant (API C, sin recordset): %s, %s la base; el recordset, %s "
-                "el piso (informativo)\n",
+    std::printf("los mismos QVariant armados desde la API C, sin recordset: %s, %s la base; el recordset, %s "
+                "de eso (informativo)\n",
                 qPrintable(s[2].ms()), qPrintable(apoyo_bench::Cociente(s[2], s[0]).veces()),
                 qPrintable(apoyo_bench::Cociente(s[1], s[2]).veces()));
+    // Where the time goes (informative): SQLite's steps, both sides pay; the open's copy of the rows
+    // beyond them; the local date-times alone (%zu of them), which any QDateTime in local time costs.
+    std::printf("solo los pasos de SQLite: %s; apertura menos pasos: %.1f ms; Valor y lectura de los "
+                "QVariant: %.1f ms; solo las %zu fechas con hora locales: %s\n",
+                qPrintable(s[3].ms()), apoyo_bench::Mediana(aperturas) - s[3].mediana(),
+                s[1].mediana() - apoyo_bench::Mediana(aperturas), fechasHora.size(), qPrintable(s[4].ms()));
     // The first open writes its rows into memory the process did not have yet; the later ones into
     // the blocks the earlier recordsets left (informative).
     std::printf("primera ronda: AbrirRecordset %.1f ms, API de SQLite %.1f ms\n", s[1].v.front(),

@@ -212,31 +212,6 @@ void FilasRecordset::tiposDeExpresiones()
     }
 }
 
-QVariant FilasRecordset::valor(int fila, int col) const
-{
-    const Lugar l = lugar(fila);
-    const int i = l.fila * columnas() + col;
-    const quint64 v = l.bloque->valores[i];
-    const Clase clase = m_columnas[col].clase;
-    switch (l.bloque->tipos[i]) {
-    case TipoCelda::Nulo:
-        return QVariant();
-    case TipoCelda::Entero:
-        return ValorEntero(qint64(v), clase);
-    case TipoCelda::Real:
-        return ValorReal(real(fila, col), clase);
-    case TipoCelda::Texto: {
-        const QByteArrayView b = Bytes(v);
-        return ValorTexto(b.data(), b.size(), clase);
-    }
-    case TipoCelda::Binario:
-        return QVariant(Bytes(v).toByteArray());
-    case TipoCelda::Variante:
-        return m_variantes[qsizetype(v)];
-    }
-    return QVariant();
-}
-
 void FilasRecordset::ponerVariante(int fila, int col, const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) {

@@ -99,6 +99,7 @@ public:
         return d;
     }
     QByteArrayView bytes(int fila, int col) const { return Bytes(valorCrudo(fila, col)); }
+    // Inline: a read loop asks for every value of every row.
     QVariant valor(int fila, int col) const;
 
     // Writing back what the database stored or what the program assigned.
@@ -163,3 +164,31 @@ private:
     size_t m_arenaUsado = 0;            // bytes of it in use
     QVector<QVariant> m_variantes;
 };
+
+inline QVariant FilasRecordset::valor(int fila, int col) const
+{
+    const Lugar l = lugar(fila);
+    const int i = l.fila * columnas() + col;
+    const quint64 v = l.bloque->valores[i];
+    const Clase clase = m_columnas[col].clase;
+    switch (l.bloque->tipos[i]) {
+    case TipoCelda::Nulo:
+        return QVariant();
+    case TipoCelda::Entero:
+        return ValorEntero(qint64(v), clase);
+    case TipoCelda::Real: {
+        double d;
+        std::memcpy(&d, &v, sizeof d);
+        return ValorReal(d, clase);
+    }
+    case TipoCelda::Texto: {
+        const QByteArrayView b = Bytes(v);
+        return ValorTexto(b.data(), b.size(), clase);
+    }
+    case TipoCelda::Binario:
+        return QVariant(Bytes(v).toByteArray());
+    case TipoCelda::Variante:
+        return m_variantes[qsizetype(v)];
+    }
+    return QVariant();
+}

@@ -144,28 +144,33 @@ public:
     }
     QVariant variante(int c) const override { return valor(c); }
 
-    // Straight from the statement into the recordset's rows: one type test per value.
+    // Straight from the statement into the recordset's rows: one type test per value. Each value is
+    // taken once as SQLite's own (sqlite3_column_value) and read with the sqlite3_value_* calls: every
+    // sqlite3_column_* call looks the column up again and settles the connection's error state, three
+    // times for a text. Reading an unprotected value so is safe here, as the handle never leaves its
+    // thread (enSuHilo).
     void volcarFila(FilasRecordset &filas) const override
     {
         sqlite3_stmt *st = m_st.get();
         const int n = int(m_columnas.size());
         FilasRecordset::FilaNueva fila = filas.nuevaFila();
         for (int c = 0; c < n; ++c) {
-            switch (sqlite3_column_type(st, c)) {
+            sqlite3_value *v = sqlite3_column_value(st, c);
+            switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
-                fila.entero(c, sqlite3_column_int64(st, c));
+                fila.entero(c, sqlite3_value_int64(v));
                 break;
             case SQLITE_FLOAT:
-                fila.real(c, sqlite3_column_double(st, c));
+                fila.real(c, sqlite3_value_double(v));
                 break;
             case SQLITE_TEXT: {
-                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-                fila.bytes(c, TipoCelda::Texto, QByteArrayView(p, sqlite3_column_bytes(st, c)));
+                const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                fila.bytes(c, TipoCelda::Texto, QByteArrayView(p, sqlite3_value_bytes(v)));
                 break;
             }
             case SQLITE_BLOB: {
-                const char *p = static_cast<const char *>(sqlite3_column_blob(st, c));
-                fila.bytes(c, TipoCelda::Binario, QByteArrayView(p, sqlite3_column_bytes(st, c)));
+                const char *p = static_cast<const char *>(sqlite3_value_blob(v));
+                fila.bytes(c, TipoCelda::Binario, QByteArrayView(p, sqlite3_value_bytes(v)));
                 break;
             }
             default:

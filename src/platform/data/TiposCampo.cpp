@@ -153,24 +153,6 @@ QVariant FechaIso(const char *p, qsizetype n, bool soloFecha)
     return QVariant(SqliteFunctions::FechaHoraLocal(iso->first, iso->second));
 }
 
-QVariant ValorEntero(qint64 v, Clase clase)
-{
-    if (clase == Clase::Logico)
-        return QVariant(v != 0);
-    if (clase == Clase::Real)
-        return QVariant(double(v));
-    if (v >= INT_MIN && v <= INT_MAX)
-        return QVariant(int(v));
-    return QVariant(qlonglong(v));
-}
-
-QVariant ValorReal(double v, Clase clase)
-{
-    if (clase == Clase::Logico)
-        return QVariant(v != 0);
-    return QVariant(v);
-}
-
 namespace
 {
 // A text moved into a QVariant: QVariant(const QString &) would count one more owner of the text and
@@ -187,7 +169,7 @@ QVariant ValorTexto(const char *p, qsizetype n, Clase clase)
 {
     const bool fecha = clase == Clase::Fecha || clase == Clase::FechaHora;
     if (fecha || clase == Clase::Auto) {
-        const QVariant f = FechaIso(p, n, clase == Clase::Fecha);
+        QVariant f = FechaIso(p, n, clase == Clase::Fecha);
         if (f.isValid())
             return f;
     }

@@ -4,6 +4,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
+#include <climits>
 #include <optional>
 
 // Field types as the suite's callers test them (ADO numbering).
@@ -55,9 +56,24 @@ TipoDeclarado TipoDeDeclaracion(QByteArrayView declarado);
 // The ADO type and class of a value type reported by an ODBC driver.
 TipoDeclarado TipoDeQt(const QMetaType &tipo);
 
-// The value the program reads from what the engine stored, by the column's class.
-QVariant ValorEntero(qint64 v, Clase clase);
-QVariant ValorReal(double v, Clase clase);
+// The value the program reads from what the engine stored, by the column's class. The numbers inline:
+// a recordset's read gives one for nearly every row.
+inline QVariant ValorEntero(qint64 v, Clase clase)
+{
+    if (clase == Clase::Logico)
+        return QVariant(v != 0);
+    if (clase == Clase::Real)
+        return QVariant(double(v));
+    if (v >= INT_MIN && v <= INT_MAX)
+        return QVariant(int(v));
+    return QVariant(qlonglong(v));
+}
+inline QVariant ValorReal(double v, Clase clase)
+{
+    if (clase == Clase::Logico)
+        return QVariant(v != 0);
+    return QVariant(v);
+}
 QVariant ValorTexto(const char *p, qsizetype n, Clase clase);
 
 // The two date forms our files hold ('yyyy-MM-dd', 'yyyy-MM-dd hh:mm:ss'), read straight from the
