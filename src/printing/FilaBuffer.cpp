@@ -1,37 +1,49 @@
 #include "FilaBuffer.h"
 
 #include "ConexionDatos.h"
+#include "LimitesSqlServer.h"
 
 namespace
 {
 
-qsizetype Posicion(const QStringList &columnas, const QString &columna)
+// What a column name is compared by first: its length and its first and last letters, case folded.
+// Names of a row differ mostly at their end (COLUMNA1, COLUMNA2...); case folding keeps the length.
+quint32 Firma(const QString &columna)
 {
-    // Case folding keeps the length, so only names of the same length need the slower comparison; and
-    // names of a row differ mostly at their end (COLUMNA1, COLUMNA2...), so their last letters first.
     if (columna.isEmpty())
-        return columnas.indexOf(columna);
-    const char16_t ultima = columna.back().toCaseFolded().unicode();
-    for (qsizetype i = 0; i < columnas.size(); ++i) {
-        const QString &c = columnas.at(i);
-        if (c.size() == columna.size() && c.back().toCaseFolded().unicode() == ultima &&
-            c.compare(columna, Qt::CaseInsensitive) == 0)
+        return 0;
+    const quint32 primera = columna.front().toCaseFolded().unicode() & 0xFF;
+    const quint32 ultima = columna.back().toCaseFolded().unicode() & 0xFF;
+    return quint32(columna.size() & 0xFFFF) << 16 | ultima << 8 | primera;
+}
+
+qsizetype Posicion(const QStringList &columnas, const QVarLengthArray<quint32, 32> &firmas,
+                   const QString &columna, quint32 firma)
+{
+    for (qsizetype i = 0; i < firmas.size(); ++i)
+        if (firmas[i] == firma && columnas.at(i).compare(columna, Qt::CaseInsensitive) == 0)
             return i;
-    }
     return -1;
 }
 
 } // namespace
 
-FilaBuffer::FilaBuffer(QString tabla) : m_tabla(std::move(tabla)) {}
+FilaBuffer::FilaBuffer(QString tabla) : m_tabla(std::move(tabla))
+{
+    // A line of the buffer sets some thirty columns: room for them at once, not grown value by value.
+    m_columnas.reserve(32);
+    m_valores.reserve(32);
+}
 
 FilaBuffer &FilaBuffer::operator()(const QString &columna, const QVariant &valor)
 {
-    const qsizetype i = Posicion(m_columnas, columna);
+    const quint32 firma = Firma(columna);
+    const qsizetype i = Posicion(m_columnas, m_firmas, columna, firma);
     if (i >= 0) {
         m_valores[i] = valor;
     } else {
         m_columnas.append(columna);
+        m_firmas.append(firma);
         m_valores.append(valor);
     }
     return *this;
@@ -39,7 +51,7 @@ FilaBuffer &FilaBuffer::operator()(const QString &columna, const QVariant &valor
 
 QVariant FilaBuffer::Valor(const QString &columna) const
 {
-    const qsizetype i = Posicion(m_columnas, columna);
+    const qsizetype i = Posicion(m_columnas, m_firmas, columna, Firma(columna));
     return i >= 0 ? m_valores.at(i) : QVariant();
 }
 
@@ -69,9 +81,10 @@ bool FilaBuffer::Inserta(ConexionDatos &cx, QString *error, long *numeroNativo) 
 namespace
 {
 
-// SQL Server takes at most 1,000 rows in one VALUES list and 2,100 parameters in one statement.
+// SQL Server takes at most 1,000 rows in one VALUES list, and as many values as a request may carry
+// parameters: the fewer statements, the fewer round trips.
 constexpr qsizetype kMaxFilas = 1000;
-constexpr qsizetype kMaxValores = 2000;
+constexpr qsizetype kMaxValores = ChequeoDialecto::kMaxParametros;
 
 } // namespace
 

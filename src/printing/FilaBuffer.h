@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
@@ -38,16 +39,17 @@ public:
 private:
     QString m_tabla;
     QStringList m_columnas;
+    QVarLengthArray<quint32, 32> m_firmas; // of m_columnas: the names compared first by these
     QVariantList m_valores;
 };
 
 // Rows written in groups: consecutive rows of the same table and columns go to the database in one
 // INSERT of several rows (in their order, so the identity keeps the order they were added in), at the
-// latest when Vacia is called; a group stays under SQL Server's limits of 1,000 rows and 2,100
-// parameters. A group the database refuses reaches the `siFalla` of its first row, with the group's
-// statement, and is not written again row by row: the writer works inside a unit of work that the
-// failure ends (on SQL Server a batch-aborting error has already rolled it back, and rows written after
-// it would commit one by one).
+// latest when Vacia is called; a group stays within SQL Server's limits of 1,000 rows and of the
+// parameters of one request (ChequeoDialecto::kMaxParametros). A group the database refuses reaches the
+// `siFalla` of its first row, with the group's statement, and is not written again row by row: the writer
+// works inside a unit of work that the failure ends (on SQL Server a batch-aborting error has already rolled
+// it back, and rows written after it would commit one by one).
 class EscritorFilas
 {
 public:

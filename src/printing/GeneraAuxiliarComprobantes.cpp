@@ -240,7 +240,12 @@ FilaBuffer FilaDe(const QString &tabla, const LlenadoBuffer &l, const QString &t
 
 FilaBuffer LlenadoBuffer::Fila(const QString &tipo) const
 {
-    return FilaDe(kTablaBuffer, *this, tipo);
+    // Each row is written with the document-wide texts: set afterwards, every row would grow and be
+    // written again.
+    FilaBuffer f = FilaDe(kTablaBuffer, *this, tipo);
+    for (const TextoDocumento &t : textos)
+        f(t.columna, t.valor);
+    return f;
 }
 
 FilaBuffer LlenadoBuffer::FilaDatos(const QString &tipo) const
@@ -380,6 +385,7 @@ bool ValoresDelDocumento(LlenadoBuffer &l)
     l.esFacturaCredito = false;
     l.moneda = QStringLiteral("1");
     l.importeLetras.clear();
+    l.textos.clear();
     l.sucursal.clear();
     l.numero.clear();
     l.letra.clear();
@@ -421,6 +427,7 @@ void PreparaDocumento(LlenadoBuffer &l)
 {
     if (!ValoresDelDocumento(l))
         return;
+    CalculaTextosDocumento(l);
     EscribeEncabezado(l);
     EscribeImagenes(l);
     EscribeAsociados(l);

@@ -28,9 +28,14 @@ QString Importe(const Moneda &m)
 {
     return FmtMoneda(m, -1, false, 0);
 }
+// The amount of a field as its text reads.
+Moneda MonedaDe(const Recordset &rs, const QString &columna)
+{
+    return gUtilidades.ValorMonedaDelTexto(rs.Valor(columna));
+}
 QString Importe(const Recordset &rs, const QString &columna)
 {
-    return Importe(gUtilidades.ValorMoneda(VT(rs, columna)));
+    return Importe(MonedaDe(rs, columna));
 }
 
 // A number column: the number of the field's text, or NULL for an empty one.
@@ -59,8 +64,8 @@ void ColumnasFinales(FilaBuffer &f, const Recordset &rs)
                                       VT(rs, QStringLiteral("Nro_Serie")), QStringLiteral("|"))));
     f(QStringLiteral("COLUMNA10"), VT(rs, QStringLiteral("PorcDto")));
     f(QStringLiteral("COLUMNA11"), VT(rs, QStringLiteral("Impuestos")));
-    f(QStringLiteral("COLUMNA12"), gUtilidades.ValorTexto(QVariant::fromValue(
-                                       gUtilidades.ValorMoneda(VT(rs, QStringLiteral("ControladoPor"))))));
+    f(QStringLiteral("COLUMNA12"),
+      gUtilidades.ValorTexto(QVariant::fromValue(MonedaDe(rs, QStringLiteral("ControladoPor")))));
     f(QStringLiteral("COLUMNA13"), VT(rs, QStringLiteral("CantidadUd")));
     f(QStringLiteral("COLUMNA14"), VT(rs, QStringLiteral("IdUnidadBase")));
     f(QStringLiteral("COLUMNA15"), VT(rs, QStringLiteral("Equiv_UDBase")));
@@ -100,11 +105,11 @@ void EscribeInsumos(LlenadoBuffer &l)
             // add up to it: B invoices, credit and debit notes; and proformas of registered customers
             // where the installation says so.
             const QString tipoLinea = VT(rs, QStringLiteral("TC"));
-            const Moneda precio = gUtilidades.ValorMoneda(VT(rs, QStringLiteral("Precio")));
-            const Moneda total = gUtilidades.ValorMoneda(VT(rs, QStringLiteral("Total")));
-            const Moneda alicuota = gUtilidades.ValorMoneda(VT(rs, QStringLiteral("alicIva")));
-            const bool netos = precio == gUtilidades.ValorMoneda(VT(rs, QStringLiteral("IMPORTE_S_IVA"))) &&
-                               alicuota > Moneda(0);
+            const Moneda precio = MonedaDe(rs, QStringLiteral("Precio"));
+            const Moneda total = MonedaDe(rs, QStringLiteral("Total"));
+            const Moneda alicuota = MonedaDe(rs, QStringLiteral("alicIva"));
+            const bool netos =
+                precio == MonedaDe(rs, QStringLiteral("IMPORTE_S_IVA")) && alicuota > Moneda(0);
             const bool conIva =
                 netos && ((EsUnoDe(tipoLinea, {"FC", "NC", "ND"}) &&
                            VT(rs, QStringLiteral("IdComprobante")).endsWith(u'B', Qt::CaseInsensitive)) ||

@@ -184,7 +184,7 @@ const QString kPaso = QStringLiteral("IVA del comprobante");
 
 Moneda Importe(const Recordset &rs, const QString &columna)
 {
-    return gUtilidades.ValorMoneda(gUtilidades.ValorTexto(rs.Valor(columna)));
+    return gUtilidades.ValorMonedaDelTexto(rs.Valor(columna));
 }
 
 Moneda Importe(const FilaDocumento &documento, const QString &columna)

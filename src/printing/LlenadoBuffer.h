@@ -13,6 +13,14 @@
 
 class Recordset;
 
+// A column set on every buffer row of a document (amount in words, header observation, payment form),
+// under the step that reports it.
+struct TextoDocumento {
+    QString paso;
+    QString columna;
+    QString valor;
+};
+
 // One row of V_MV_CPTE, kept by column name (any case). Reading a column the row does not have
 // raises ErrorSistema, so the step that needed it is reported instead of writing a blank.
 class FilaDocumento
@@ -53,6 +61,8 @@ public:
     bool esFacturaCredito = false;
     QString moneda = QStringLiteral("1");
     QString importeLetras;
+    // The document-wide columns, known before its rows are written (CalculaTextosDocumento).
+    QVector<TextoDocumento> textos;
 
     // Set by a producer right before it calls a shared row writer.
     QString tituloSeccion;
@@ -69,7 +79,7 @@ public:
     QVariantList ParametrosBuffer() const;
 
     // A buffer row of the current document with its key columns (USUARIO, TC, IDCOMPROBANTE,
-    // IDCOMPLEMENTO, TIPO) already set, in that order.
+    // IDCOMPLEMENTO, TIPO) already set, in that order, followed by the document-wide `textos`.
     FilaBuffer Fila(const QString &tipo) const;
     // The same for a row of what the forms print besides the buffer's lines (AUX_MV_CPTEDATOS): the
     // document's VAT and the documents a note corrects, keyed as the buffer is.
@@ -120,8 +130,10 @@ private:
 
 // The document texts: the header observation row (first of the document), the footer observation row
 // (after the line producers), and the document-wide columns set on all its rows (amount in words,
-// header observation, payment form). CalculaImporteLetras sets importeLetras before the producers run.
+// header observation, payment form). CalculaImporteLetras sets importeLetras and CalculaTextosDocumento
+// the document-wide columns before the producers run.
 void CalculaImporteLetras(LlenadoBuffer &l);
+void CalculaTextosDocumento(LlenadoBuffer &l);
 void EscribeEncabezado(LlenadoBuffer &l);
 void EscribePieDePagina(LlenadoBuffer &l);
 void ActualizaTextosDocumento(LlenadoBuffer &l);

@@ -77,13 +77,6 @@ void EscribePieDePagina(LlenadoBuffer &l)
 namespace
 {
 
-// One document-wide column to set on every buffer row of the document, under the step that reports it.
-struct TextoDocumento {
-    QString paso;
-    QString columna;
-    QString valor;
-};
-
 std::optional<TextoDocumento> ImporteEnLetrasDocumento(LlenadoBuffer &l)
 {
     return TextoDocumento{QStringLiteral("Importe en letras"), QStringLiteral("IMPORTEENLETRAS"),
@@ -128,20 +121,26 @@ QString ActualizacionTextos(const QVector<TextoDocumento> &textos)
 
 } // namespace
 
-void ActualizaTextosDocumento(LlenadoBuffer &l)
+void CalculaTextosDocumento(LlenadoBuffer &l)
 {
-    QVector<TextoDocumento> textos;
+    l.textos.clear();
     for (const auto &texto : {ImporteEnLetrasDocumento(l), EncabezadoDocumento(l), FormaDePagoDocumento(l)})
         if (texto)
-            textos.append(*texto);
-    // One pass over the document's rows instead of one per column: each UPDATE rewrites every row.
-    if (textos.isEmpty())
+            l.textos.append(*texto);
+}
+
+void ActualizaTextosDocumento(LlenadoBuffer &l)
+{
+    // The rows were written with these texts already; they are set once more on every row of the
+    // document, whatever wrote it, in one pass instead of one per column: each UPDATE rewrites every row.
+    if (l.textos.isEmpty())
         return;
     QVariantList valores;
     QStringList pasos;
-    for (const TextoDocumento &t : textos) {
+    for (const TextoDocumento &t : std::as_const(l.textos)) {
         valores << t.valor;
         pasos << t.paso;
     }
-    l.Ejecuta(pasos.join(QStringLiteral(", ")), ActualizacionTextos(textos), valores + l.ParametrosBuffer());
+    l.Ejecuta(pasos.join(QStringLiteral(", ")), ActualizacionTextos(l.textos),
+              valores + l.ParametrosBuffer());
 }

@@ -95,13 +95,22 @@ struct Contexto {
 // decimal has fewer than 16 significant digits, so the 15 that 'g' writes are its own, without an
 // exponent from 0.0001 on. A quantity, a rate or an amount of a row is written so without Qt's exact
 // conversion of the binary value, which is slow (a division of big numbers for every value).
-std::optional<QString> TextoDeDiezmilesimos(double d)
+std::optional<qint64> Diezmilesimos(double d)
 {
     if (!(std::fabs(d) < 1e11) || (d == 0 && std::signbit(d)))
         return std::nullopt;
     const qint64 diezmilesimos = std::llround(d * 10000);
     if (double(diezmilesimos) / 10000.0 != d)
         return std::nullopt;
+    return diezmilesimos;
+}
+
+std::optional<QString> TextoDeDiezmilesimos(double d)
+{
+    const std::optional<qint64> exactos = Diezmilesimos(d);
+    if (!exactos)
+        return std::nullopt;
+    const qint64 diezmilesimos = *exactos;
     const qint64 absoluto = diezmilesimos < 0 ? -diezmilesimos : diezmilesimos;
     QString t = QString::number(absoluto / 10000);
     qint64 decimales = absoluto % 10000;
@@ -218,6 +227,16 @@ Moneda Utilidades::ValorMoneda(const QVariant &valor) const
             13, QStringLiteral("No coinciden los tipos: \"%1\" no es un importe").arg(valor.toString()),
             kOrigen);
     return *m;
+}
+
+Moneda Utilidades::ValorMonedaDelTexto(const QVariant &valor) const
+{
+    // The text TextoDeDiezmilesimos would write reads back as those ten-thousandths.
+    const int tipo = valor.metaType().id();
+    if (!valor.isNull() && (tipo == QMetaType::Double || tipo == QMetaType::Float))
+        if (const std::optional<qint64> d = Diezmilesimos(valor.toDouble()))
+            return Moneda::DesdeDiezmilesimos(*d);
+    return ValorMoneda(ValorTexto(valor));
 }
 
 long long Utilidades::ValorEntero(const QString &texto) const

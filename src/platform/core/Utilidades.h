@@ -43,6 +43,9 @@ public:
     Moneda ValorMoneda(const QString &texto) const;
     Moneda ValorMoneda(const QVariant &valor) const;
     Moneda ValorMoneda(const char *texto) const { return ValorMoneda(QString::fromUtf8(texto)); }
+    // ValorMoneda of ValorTexto of a field's value, the same amount and the same errors; a number
+    // with at most four decimals is taken from its ten-thousandths without writing its text.
+    Moneda ValorMonedaDelTexto(const QVariant &valor) const;
     // Whole number of a text (rounded, halves away from zero); blank gives 0; not a number raises
     // ErrorSistema 13, too large ErrorSistema 6.
     long long ValorEntero(const QString &texto) const;

@@ -442,8 +442,8 @@ QString Descripcion(const Hallazgo &h, const QString &sql)
         .arg(h.construccion, h.enTsql, sql.simplified());
 }
 
-bool AdmitirBuscado(const QString &sql, const std::optional<Hallazgo> &h, Remitente remitente,
-                    QString *motivo, long *nativo)
+bool AdmitirBuscado(const QString &sql, const std::optional<Hallazgo> &h, bool deTransaccion,
+                    Remitente remitente, QString *motivo, long *nativo)
 {
     RegistroSentencias::Anotar(sql);
     if (h) {
@@ -452,7 +452,7 @@ bool AdmitirBuscado(const QString &sql, const std::optional<Hallazgo> &h, Remite
             *nativo = h->nativo;
         return ReglasSqlServer::Aplica(lcDialecto(), sql, texto, Rechazo(motivo, texto));
     }
-    if (remitente == Remitente::Unidad || !EsDeTransaccion(sql))
+    if (remitente == Remitente::Unidad || !deTransaccion)
         return true;
     // SQL Server would run it, nested inside whatever unit is open: the refusal is ours, so the one
     // helper keeps count of the units on each connection. Logged and listed in either mode (the mode's

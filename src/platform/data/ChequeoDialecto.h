@@ -33,11 +33,12 @@ std::optional<Hallazgo> Buscar(const QString &sql);
 QString Descripcion(const Hallazgo &h, const QString &sql);
 
 // What the SQLite engines call for each statement text before the rewrite, with what Buscar found in
-// it (looked for once per text: the engine keeps it for a text sent again): true when it may run;
+// it and whether EsDeTransaccion (both looked for once per text: the engine keeps them for a text sent
+// again): true when it may run;
 // false, with the reason in *motivo (and SQL Server's error number in *nativo), when the mode refuses
 // it (a warning is logged once per text otherwise). `remitente` says who sends it: a transaction
 // statement passes only from the connection's unit of work. The text is recorded on every call.
-bool AdmitirBuscado(const QString &sql, const std::optional<Hallazgo> &h,
+bool AdmitirBuscado(const QString &sql, const std::optional<Hallazgo> &h, bool deTransaccion,
                     ReglasSqlServer::Remitente remitente, QString *motivo, long *nativo = nullptr);
 
 // A statement that begins, commits, undoes or marks a transaction (BEGIN TRAN, COMMIT, ROLLBACK,

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <sqlite3.h>
 #include <thread>
+#include <vector>
 
 using namespace ErroresNativos;
 
@@ -50,6 +51,23 @@ void VincularEnOrden(sqlite3_stmt *st, const QVariantList &parametros)
     const int marcas = sqlite3_bind_parameter_count(st);
     for (int i = 0; i < marcas && i < parametros.size(); ++i)
         MotorSqlite::vincular(st, i + 1, parametros[i]);
+}
+
+// The same for a statement stepped at once: its texts as UTF-8 kept in `textos` until it has run, bound
+// without SQLite's own copy of each (a row of an INSERT is mostly texts).
+void VincularParaCorrer(sqlite3_stmt *st, const QVariantList &parametros, std::vector<QByteArray> &textos)
+{
+    const int marcas = sqlite3_bind_parameter_count(st);
+    textos.reserve(size_t(marcas));
+    for (int i = 0; i < marcas && i < parametros.size(); ++i) {
+        const QVariant &v = parametros[i];
+        if (!v.isValid() || v.isNull() || v.metaType().id() != QMetaType::QString) {
+            MotorSqlite::vincular(st, i + 1, v);
+            continue;
+        }
+        textos.push_back(v.toString().toUtf8());
+        sqlite3_bind_text(st, i + 1, textos.back().constData(), int(textos.back().size()), SQLITE_STATIC);
+    }
 }
 
 // Steps a statement that is not read to its end: SQLITE_DONE, or what stopped it.
@@ -545,7 +563,8 @@ bool MotorSqlite::ejecutar(const QString &sql, const QVariantList &parametros, l
     if (!p.sentencia)
         return ejecutarCadaUna(sql, parametros, filas, fallo);
     sqlite3_stmt *st = p.sentencia->st.get();
-    VincularEnOrden(st, parametros);
+    std::vector<QByteArray> textos; // bound until devolver() clears the bindings
+    VincularParaCorrer(st, parametros, textos);
     const int rc = Correr(st);
     if (rc == SQLITE_DONE && !sqlite3_stmt_readonly(st))
         *filas += sqlite3_changes(m_h);

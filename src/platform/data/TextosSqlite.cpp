@@ -8,12 +8,12 @@ namespace
 {
 
 // The check's verdict on a text; a refusal as the engine's failure.
-bool Admitido(const QString &sql, const std::optional<ChequeoDialecto::Hallazgo> &h, Remitente remitente,
-              FalloMotor *fallo)
+bool Admitido(const QString &sql, const std::optional<ChequeoDialecto::Hallazgo> &h, bool deTransaccion,
+              Remitente remitente, FalloMotor *fallo)
 {
     QString motivo;
     long nativo = 102;
-    if (ChequeoDialecto::AdmitirBuscado(sql, h, remitente, &motivo, &nativo))
+    if (ChequeoDialecto::AdmitirBuscado(sql, h, deTransaccion, remitente, &motivo, &nativo))
         return true;
     *fallo = FalloDialecto(motivo, nativo);
     return false;
@@ -23,7 +23,7 @@ bool Admitido(const QString &sql, const std::optional<ChequeoDialecto::Hallazgo>
 
 std::optional<QString> TextoParaSqlite(const QString &sql, Remitente remitente, FalloMotor *fallo)
 {
-    if (!Admitido(sql, ChequeoDialecto::Buscar(sql), remitente, fallo))
+    if (!Admitido(sql, ChequeoDialecto::Buscar(sql), ChequeoDialecto::EsDeTransaccion(sql), remitente, fallo))
         return std::nullopt;
     return SqlDialect::ASqlite(sql);
 }
@@ -32,8 +32,9 @@ std::optional<QString> TextosSqlite::ParaSqlite(const QString &sql, Remitente re
 {
     Entrada *e = m_textos.buscar(sql);
     if (!e)
-        e = &m_textos.poner(sql, Entrada{ChequeoDialecto::Buscar(sql), std::nullopt});
-    if (!Admitido(sql, e->hallazgo, remitente, fallo))
+        e = &m_textos.poner(
+            sql, Entrada{ChequeoDialecto::Buscar(sql), ChequeoDialecto::EsDeTransaccion(sql), std::nullopt});
+    if (!Admitido(sql, e->hallazgo, e->deTransaccion, remitente, fallo))
         return std::nullopt;
     if (!e->texto)
         e->texto = SqlDialect::ASqlite(sql);

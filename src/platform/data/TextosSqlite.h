@@ -24,6 +24,7 @@ public:
 private:
     struct Entrada {
         std::optional<ChequeoDialecto::Hallazgo> hallazgo;
+        bool deTransaccion = false;
         std::optional<QString> texto;
     };
     Recientes<Entrada> m_textos{512};

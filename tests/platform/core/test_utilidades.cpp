@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -277,6 +278,25 @@ TEST(ValorTexto, TextoDeCadaTipo)
     EXPECT_EQ(gUtilidades.ValorMoneda(gUtilidades.ValorTexto(1234.5678)).Diezmilesimos(), 12345678);
 }
 
+// Numbers of a row as a database gives them: amounts of up to four decimals, of two, whole numbers, and
+// doubles of any bits (the finite ones), 20,000 of each from the seed.
+QVector<double> NumerosAlAzar(quint32 semilla)
+{
+    QVector<double> valores;
+    QRandomGenerator azar(semilla);
+    for (int i = 0; i < 20000; ++i) {
+        const qint64 diezmilesimos = qint64(azar.generate64() % 2000000000000000ULL) - 1000000000000000LL;
+        valores << double(diezmilesimos) / 10000.0 << double(diezmilesimos % 100000000) / 100.0
+                << double(diezmilesimos % 1000000);
+        quint64 bits = azar.generate64();
+        double cualquiera;
+        std::memcpy(&cualquiera, &bits, sizeof cualquiera);
+        if (std::isfinite(cualquiera))
+            valores << cualquiera;
+    }
+    return valores;
+}
+
 // The text of a double is the one QString::number(d, 'g', 15) gives, with the decimal comma, whatever
 // the value: amounts of up to four decimals, whole numbers, halves that round either way, values too
 // large or too small for four decimals, negative zero, and doubles of any bits.
@@ -305,23 +325,57 @@ TEST(ValorTexto, NumeroComoQStringNumber)
                                1.23456789,
                                2.675,
                                1.0 / 3};
-    QRandomGenerator azar(42);
-    for (int i = 0; i < 20000; ++i) {
-        const qint64 diezmilesimos = qint64(azar.generate64() % 2000000000000000ULL) - 1000000000000000LL;
-        valores << double(diezmilesimos) / 10000.0 << double(diezmilesimos % 100000000) / 100.0
-                << double(diezmilesimos % 1000000);
-        quint64 bits = azar.generate64();
-        double cualquiera;
-        std::memcpy(&cualquiera, &bits, sizeof cualquiera);
-        if (std::isfinite(cualquiera))
-            valores << cualquiera;
-    }
+    valores << NumerosAlAzar(42);
     int fallas = 0;
     for (const double d : valores)
         if (gUtilidades.ValorTexto(d) != esperado(d) && ++fallas < 10)
             ADD_FAILURE() << QString::number(d, 'g', 17).toStdString() << ": "
                           << gUtilidades.ValorTexto(d).toStdString() << " en lugar de "
                           << esperado(d).toStdString();
+}
+
+// The amount of a field's value is the one its text reads as, or the same error, for values of every
+// kind: numbers of up to four decimals, halves, values too large or too small for four decimals,
+// negative zero, doubles of any bits, whole numbers, texts and nulls.
+TEST(ValorMonedaDelTexto, ComoElDeSuTexto)
+{
+    const auto resultado = [](const std::function<Moneda()> &f) {
+        try {
+            return QString::number(f().Diezmilesimos());
+        } catch (const ErrorSistema &e) {
+            return QStringLiteral("error %1").arg(e.Numero);
+        }
+    };
+    QVariantList valores = {QVariant(),
+                            QVariant(QMetaType::fromType<double>()),
+                            0.0,
+                            -0.0,
+                            21.0,
+                            0.00005,
+                            -0.00015,
+                            2.675,
+                            1.0 / 3,
+                            99999999999.9999,
+                            1e11,
+                            -1e11,
+                            1e15,
+                            1e30,
+                            QVariant(1.25f),
+                            42,
+                            QStringLiteral("3,5"),
+                            QStringLiteral("abc"),
+                            QVariant::fromValue(Moneda::DesdeDiezmilesimos(12500))};
+    for (const double d : NumerosAlAzar(7))
+        valores << d;
+    int fallas = 0;
+    for (const QVariant &v : valores) {
+        const QString esperado =
+            resultado([&] { return gUtilidades.ValorMoneda(gUtilidades.ValorTexto(v)); });
+        const QString obtenido = resultado([&] { return gUtilidades.ValorMonedaDelTexto(v); });
+        if (obtenido != esperado && ++fallas < 10)
+            ADD_FAILURE() << gUtilidades.ValorTexto(v).toStdString() << ": " << obtenido.toStdString()
+                          << " en lugar de " << esperado.toStdString();
+    }
 }
 
 // ---------------------------------------------------------------- paths
