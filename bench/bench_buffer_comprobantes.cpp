@@ -1,12 +1,12 @@
 // The print buffer of invoices of other concepts of 500 and 8,000 lines, and of an invoice of 2,000
 // articles, each with its supplier's code (GeneraAuxiliarComprobante, through the data layer), against one
 // INSERT ... SELECT of the same line rows, every column the program writes on them, written by hand, through
-// the SQLite C API on the same file, on a connection set up as the program's are (our functions and
-// NOCASE, foreign keys, the length triggers). Both sides write into AUX_MV_CPTE under their own station;
-// the line rows of both are then compared text by text, so that neither side can skip work. The two take
-// turns round by round; the figure is the median of the rounds' ratios, with quartiles. The same statement
-// on a bare connection (SQLite's own NOCASE, no triggers) is timed beside them, for information: what the
-// connection's settings cost a row.
+// the SQLite C API on the same file, on a bare connection: the length triggers and our functions are the
+// program's own steps, so their cost counts on its side. Both sides write into AUX_MV_CPTE under their own
+// station; the line rows of both are then compared text by text, so that neither side can skip work. The
+// sides take turns round by round; the figure is the median of the rounds' ratios, with quartiles. The
+// same statement on a connection set up as the program's (our functions and NOCASE, foreign keys, the
+// length triggers) is timed beside them, for information: what those settings cost a row.
 
 #include "ApoyoBench.h"
 #include "ConexionDatos.h"
@@ -232,8 +232,8 @@ int main(int argc, char **argv)
                 "carga %s\n",
                 rondas, qPrintable(apoyo_bench::Carga()));
     bool ok = true;
-    // The baseline's connection, set up as every connection of the program is (MotorSqlite::conectar),
-    // and a bare one: the same statement there tells what those settings cost a row.
+    // The baseline's bare connection, and one set up as every connection of the program is
+    // (MotorSqlite::conectar): the same statement there tells what those settings cost a row.
     sqlite3 *db = nullptr, *desnuda = nullptr;
     for (sqlite3 **c : {&db, &desnuda})
         sqlite3_open_v2(apoyo_bench::ArchivoBench(dir).toUtf8().constData(), c,
@@ -255,21 +255,21 @@ int main(int argc, char **argv)
         std::printf(
             "%d líneas %s: INSERT ... SELECT (API de SQLite) %s; GeneraAuxiliarComprobante %s; líneas "
             "iguales: %s (%lld caracteres)\n",
-            f.lineas, f.tipo, qPrintable(s[0].ms()), qPrintable(s[1].ms()), iguales ? "sí" : "NO",
+            f.lineas, f.tipo, qPrintable(s[2].ms()), qPrintable(s[1].ms()), iguales ? "sí" : "NO",
             qlonglong(nuestras.size()));
         std::printf(
-            "  el mismo INSERT ... SELECT en una conexión desnuda (sin disparadores de largos ni nuestra "
-            "NOCASE): %s, %.1f µs menos por fila; GeneraAuxiliarComprobante contra ella: %.2fx "
-            "(informativo)\n",
-            qPrintable(s[2].ms()), (s[0].mediana() - s[2].mediana()) * 1000 / f.lineas,
-            apoyo_bench::Cociente(s[1], s[2]).mediana());
+            "  el mismo INSERT ... SELECT en una conexión con los ajustes de las del programa (disparadores "
+            "de largos, nuestra NOCASE): %s, %.1f µs más por fila; GeneraAuxiliarComprobante contra ella: "
+            "%.2fx (informativo)\n",
+            qPrintable(s[0].ms()), (s[0].mediana() - s[2].mediana()) * 1000 / f.lineas,
+            apoyo_bench::Cociente(s[1], s[0]).mediana());
         ok &= apoyo_bench::Cifra(
             QStringLiteral("buffer de una factura de %1 líneas %2 / INSERT ... SELECT")
                 .arg(f.lineas)
                 .arg(QLatin1String(f.tipo)),
-            apoyo_bench::Cociente(s[1], s[0]), 2.0,
+            apoyo_bench::Cociente(s[1], s[2]), 2.0,
             QStringLiteral("un INSERT ... SELECT escrito a mano de las mismas filas, por la API C de SQLite, "
-                           "en una conexión con los ajustes de las del programa"),
+                           "en una conexión desnuda"),
             iguales);
     }
     sqlite3_close(db);

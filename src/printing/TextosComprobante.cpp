@@ -112,11 +112,14 @@ std::optional<TextoDocumento> FormaDePagoDocumento(LlenadoBuffer &l)
 
 QString ActualizacionTextos(const QVector<TextoDocumento> &textos)
 {
-    QStringList asignaciones;
-    for (const TextoDocumento &t : textos)
+    QStringList asignaciones, faltantes;
+    for (const TextoDocumento &t : textos) {
         asignaciones << t.columna + QStringLiteral(" = ?");
+        faltantes << t.columna + QStringLiteral(" IS NULL");
+    }
     return QStringLiteral("UPDATE AUX_MV_CPTE SET ") + asignaciones.join(QStringLiteral(", ")) +
-           QStringLiteral(" WHERE ") + LlenadoBuffer::CondicionBuffer();
+           QStringLiteral(" WHERE ") + LlenadoBuffer::CondicionBuffer() + QStringLiteral(" AND (") +
+           faltantes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 } // namespace
@@ -131,8 +134,9 @@ void CalculaTextosDocumento(LlenadoBuffer &l)
 
 void ActualizaTextosDocumento(LlenadoBuffer &l)
 {
-    // The rows were written with these texts already; they are set once more on every row of the
-    // document, whatever wrote it, in one pass instead of one per column: each UPDATE rewrites every row.
+    // The rows the fill writes carry these texts already (never NULL); the rows written without them,
+    // such as a dispatch lot's, get them here, in one pass instead of one per column. A row that holds
+    // them all is left alone: rewriting it would write it twice for the same values.
     if (l.textos.isEmpty())
         return;
     QVariantList valores;

@@ -286,9 +286,12 @@ TEST_F(BufferComprobantesTest, UnPasoQueFallaDeshaceElLlenadoEntero)
          "CREATE TRIGGER falla BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.PIEDEPAGINA IS NOT NULL "
          "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END",
          "Pie de página"},
+        // A row written without the document's texts (as a dispatch lot's is) gets them afterwards.
         {"textos",
-         "CREATE TRIGGER falla BEFORE UPDATE ON AUX_MV_CPTE BEGIN SELECT RAISE(ABORT, 'disco lleno'); "
-         "END",
+         "CREATE TRIGGER sin_textos AFTER INSERT ON AUX_MV_CPTE WHEN NEW.TIPO = 'OC' BEGIN "
+         "UPDATE AUX_MV_CPTE SET IMPORTEENLETRAS = NULL WHERE ID = NEW.ID; END; "
+         "CREATE TRIGGER falla BEFORE UPDATE ON AUX_MV_CPTE WHEN OLD.IMPORTEENLETRAS IS NULL BEGIN "
+         "SELECT RAISE(ABORT, 'disco lleno'); END",
          "Importe en letras, Encabezado, Forma de pago"},
         {"imagenes",
          "CREATE TRIGGER falla BEFORE INSERT ON AUX_MV_CPTEQR BEGIN SELECT RAISE(ABORT, "
@@ -303,7 +306,7 @@ TEST_F(BufferComprobantesTest, UnPasoQueFallaDeshaceElLlenadoEntero)
     for (const Caso &c : casos) {
         EjecutaEnSqlite(QString::fromUtf8(c.disparador));
         const ResultadoBuffer r = Llena();
-        EjecutaEnSqlite(QStringLiteral("DROP TRIGGER falla"));
+        EjecutaEnSqlite(QStringLiteral("DROP TRIGGER falla; DROP TRIGGER IF EXISTS sin_textos"));
         ASSERT_EQ(r.fallas.size(), 1) << c.nombre << ": " << r.Resumen().toStdString();
         EXPECT_EQ(r.fallas[0].paso, QString::fromUtf8(c.paso)) << c.nombre;
         EXPECT_TRUE(r.fallas[0].descripcion.contains(QStringLiteral("disco lleno"))) << c.nombre;

@@ -399,6 +399,13 @@ TEST_F(LineasTest, LotesConDatosDeDespacho)
                                   "T3/Orig.Origen sin control"}));
     // a dispatch with blank data gets its lot row, once per document however many lines carry it
     EXPECT_EQ(Columna(QStringLiteral("SECCION"), "XX"), (QStringList{"T2 -  Orig."}));
+    // written without the document's texts, the lot row gets them as every line has them
+    for (const char *texto : {"IMPORTEENLETRAS", "ENCABEZADO"}) {
+        const QStringList lineas = Columna(QString::fromLatin1(texto), "IN");
+        ASSERT_FALSE(lineas.isEmpty());
+        EXPECT_NE(lineas[0], QStringLiteral("<null>")) << texto;
+        EXPECT_EQ(Columna(QString::fromLatin1(texto), "XX"), QStringList{lineas[0]}) << texto;
+    }
     const QStringList tipos = Tipos();
     EXPECT_EQ(tipos.mid(4, 4), (QStringList{"IN", "IN", "XX", "IN"}));
 }
