@@ -8,7 +8,6 @@
 #include "TestDatabase.h"
 #include "TrazaOdbc.h"
 
-#include <QSqlDatabase>
 #include <gtest/gtest.h>
 
 namespace
@@ -51,8 +50,6 @@ protected:
 
 TEST_F(FiltroLike, LoEscritoSeBuscaTalCualEnCadaMotor)
 {
-    ASSERT_TRUE(QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-        << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
     odbc.setBaseDatos(QStringLiteral("PRUEBA"));
     ASSERT_TRUE(odbc.ConectarBase(false, 3, TrazaOdbc::Conexion(base.archivoPrincipal())));
     const struct {

@@ -24,7 +24,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -127,8 +126,6 @@ protected:
     // text, buffer fill, bound statements and values read alike.
     static void PorOdbcComoPorElMotorEmbebido(const std::function<QString()> &imprime)
     {
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-            GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
         const QString embebido = imprime();
         ASSERT_FALSE(embebido.isEmpty());
         ASSERT_TRUE(s_empresa->ConectarPorOdbc())

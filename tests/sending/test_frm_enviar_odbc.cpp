@@ -1,8 +1,6 @@
 #include "FixtureComposer.h"
 #include "TrazaOdbc.h"
 
-#include <QSqlDatabase>
-
 namespace
 {
 
@@ -11,8 +9,6 @@ namespace
 // back is the second one.
 TEST_F(Composer, ElUltimoMensajeSeGuardaEnDosEnviosPorOdbc)
 {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-        GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
     ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
     TrazaOdbc traza;
     ASSERT_TRUE(traza.ok());

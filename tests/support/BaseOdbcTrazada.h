@@ -5,14 +5,13 @@
 #include "TestDatabase.h"
 #include "TrazaOdbc.h"
 
-#include <QSqlDatabase>
 #include <gtest/gtest.h>
 
 // A test database reached through the SQLite ODBC driver with the driver manager's trace on (`traza`),
-// for the tests that read back what the program handed the driver. The case is skipped where Qt's
-// ODBC driver is missing; otherwise `conexion()` (the program's connection unless the fixture names
-// another) is open on the database, through the traced driver, when the case starts. A fixture that
-// needs a global set before the connection sets it in its constructor.
+// for the tests that read back what the program handed the driver: `conexion()` (the program's
+// connection unless the fixture names another) is open on the database, through the traced driver,
+// when the case starts. A fixture that needs a global set before the connection sets it in its
+// constructor.
 class BaseOdbcTrazada : public ConBaseDePrueba
 {
 protected:
@@ -21,8 +20,6 @@ protected:
         ConBaseDePrueba::SetUp();
         if (HasFatalFailure())
             return;
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-            GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
         ASSERT_TRUE(traza.ok());
         ConexionDatos &c = conexion();
         ASSERT_TRUE(c.ConectarBase(false, 3, TrazaOdbc::Conexion(base.archivoPrincipal())))

@@ -24,7 +24,6 @@
 #include "TablasTrabajo.h"
 #include "TrazaOdbc.h"
 
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -76,8 +75,6 @@ bool Cero(const QString &valor)
 
 TEST(CaminosPorOdbc, CadaSentenciaSoloAdelanteYConElTiempoDeEsperaEnVigor)
 {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-        GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
     TrazaOdbc traza; // before the process's first ODBC connection
     ASSERT_TRUE(traza.ok());
     DemoPrueba demo(true, QDate(2026, 3, 31), 40);

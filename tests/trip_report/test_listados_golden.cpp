@@ -23,7 +23,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <climits>
 #include <gtest/gtest.h>
@@ -133,8 +132,6 @@ TEST_P(ListadosGolden, MatchesItsReviewedReference)
 // embedded engine lays out: the statements, their values bound and read, and the work tables alike.
 TEST_P(ListadosGolden, ThroughOdbcAsTheEmbeddedEngineGivesIt)
 {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-        GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
     const QString embebido = Reporte(GetParam());
     ASSERT_TRUE(s_empresa->ConectarPorOdbc())
         << gConexion.Conexion().Errors.Item(0).Description.toStdString();

@@ -92,9 +92,7 @@ void CursorOdbc::describir()
                         &tipoSql, &tamano, &decimales, &nulos);
         const Forma forma = FormaDe(tipoSql);
         ColumnaMotor &col = m_columnas[c];
-        // The program reads a BIT as true or false.
-        const TipoDeclarado t =
-            tipoSql == SQL_BIT ? TipoDeclarado{TipoCampo::Boolean, 2, Clase::Logico} : TipoDeQt(forma.tipo);
+        const TipoDeclarado t = TipoDeQt(forma.tipo);
         col.info.Name = QString::fromUtf16(
             reinterpret_cast<const char16_t *>(nombre),
             qBound(qsizetype(0), qsizetype(largoNombre), qsizetype(std::size(nombre)) - 1));

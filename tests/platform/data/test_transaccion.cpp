@@ -10,7 +10,6 @@
 #include "Transaccion.h"
 #include "TrazaOdbc.h"
 
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -30,10 +29,6 @@ protected:
     std::vector<std::pair<const char *, ConexionDatos *>> Motores()
     {
         std::vector<std::pair<const char *, ConexionDatos *>> motores{{"sqlite", &gConexion}};
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) {
-            ADD_FAILURE() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
-            return motores;
-        }
         odbc = std::make_unique<ConexionDatos>(QStringLiteral("odbc"));
         odbc->setBaseDatos(QStringLiteral("PRUEBA"));
         const QString cadena = TrazaOdbc::Conexion(base.archivoPrincipal());

@@ -6,7 +6,6 @@
 #include "TestDatabase.h"
 #include "TrazaOdbc.h"
 
-#include <QSqlDatabase>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -137,8 +136,6 @@ TEST_F(UnResultado, MotorSqliteRechazaUnaSegundaInstruccionConFilasPendientes)
 
 TEST_F(UnResultado, MotorOdbcRechazaUnaSegundaInstruccionConFilasPendientes)
 {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-        GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
     ConexionDatos odbc(QStringLiteral("odbc"));
     ASSERT_TRUE(odbc.ConectarBase(false, 3, TrazaOdbc::Conexion(base.archivoPrincipal())));
     CompruebaEn(odbc);
@@ -198,8 +195,6 @@ TEST_F(UnResultado, LaConexionDeLecturaDejaLibreLaPrincipal)
 // The same through ODBC, where the reading connection is a second login of its own.
 TEST_F(UnResultado, LaConexionDeLecturaPorOdbcEsOtraSesion)
 {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-        GTEST_SKIP() << "falta el controlador QODBC de Qt (libqt6sql6-odbc)";
     ConexionDatos odbc(QStringLiteral("odbc"));
     ASSERT_TRUE(odbc.ConectarBase(false, 3, TrazaOdbc::Conexion(base.archivoPrincipal())));
     QString error;
