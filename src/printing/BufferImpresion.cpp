@@ -48,7 +48,8 @@ EstadoBuffer EstadoBufferComprobante(const QString &tc, const QString &idComprob
         return EstadoBuffer::NoLoUsa;
     const bool comercial = buffer == Buffer::Comercial;
     Recordset rs;
-    // The amount in words is written on every row of a commercial document by the fill's last step.
+    // Every row of a commercial document carries the amount in words once its fill has finished (rows
+    // written without it get it at the fill's end): a row without it is from a fill that did not finish.
     gConexion.AbrirRecordset(
         QStringLiteral(
             "SELECT COUNT(*), SUM(CASE WHEN IMPORTEENLETRAS IS NULL THEN 1 ELSE 0 END) FROM AUX_MV_CPTE "

@@ -31,6 +31,12 @@ IvaLinea Linea(ClaseIva clase, Moneda alicuota, Moneda iva, Moneda neto)
     return IvaLinea{clase, alicuota, iva, neto};
 }
 
+// The VAT of a task's total, from its hourly value with and without VAT (both positive).
+Moneda IvaDeHoras(Moneda total, Moneda valorHora, Moneda valorHoraSinIva)
+{
+    return total * (valorHora - valorHoraSinIva) / valorHora;
+}
+
 } // namespace
 
 Moneda AlicuotaDeImportes(Moneda conIva, Moneda sinIva)
@@ -79,7 +85,7 @@ IvaLinea IvaDeTarea(Moneda total, Moneda valorHora, Moneda valorHoraSinIva)
     // Without both prices the task does not say its VAT: none of it is known.
     if (valorHora <= Moneda() || valorHoraSinIva <= Moneda())
         return Linea(ClaseIva::SinAlicuota, Moneda(), Moneda(), Moneda());
-    const Moneda iva = total * (valorHora - valorHoraSinIva) / valorHora;
+    const Moneda iva = IvaDeHoras(total, valorHora, valorHoraSinIva);
     const Moneda alicuota = AlicuotaDeImportes(valorHora, valorHoraSinIva);
     if (alicuota < Moneda())
         return Linea(ClaseIva::SinAlicuota, Moneda(), iva, Moneda());
@@ -93,7 +99,7 @@ Moneda NetoDeTarea(Moneda total, Moneda valorHora, Moneda valorHoraSinIva)
     // The VAT the price with VAT adds, as IvaDeTarea counts it, so that the line and the foot agree.
     if (valorHora <= Moneda() || valorHoraSinIva <= Moneda())
         return total;
-    return total - total * (valorHora - valorHoraSinIva) / valorHora;
+    return total - IvaDeHoras(total, valorHora, valorHoraSinIva);
 }
 
 IvaLinea IvaDeConcepto(Moneda importe, Moneda importeSinIva)

@@ -21,7 +21,7 @@ const QString kPaso = QStringLiteral("Tareas");
 
 Moneda Valor(const Recordset &rs, const QString &columna)
 {
-    return gUtilidades.ValorMoneda(gUtilidades.ValorTexto(rs.Valor(columna)));
+    return gUtilidades.ValorMonedaDelTexto(rs.Valor(columna));
 }
 
 QString Importe(const Moneda &m)

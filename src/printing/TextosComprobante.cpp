@@ -8,6 +8,7 @@
 #include "LlenadoBuffer.h"
 #include "Utilidades.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -55,13 +56,13 @@ void CalculaImporteLetras(LlenadoBuffer &l)
 
 void EscribeEncabezado(LlenadoBuffer &l)
 {
-    if (!l.idTarea.isEmpty())
-        return;
-    std::optional<QString> observacion;
-    if (!l.Paso(kPasoEncabezado, [&] { observacion = PrimeraObservacion(l, QStringLiteral("EN")); }))
-        return;
-    l.Inserta(kPasoEncabezado,
-              l.Fila(QString())(QStringLiteral("ENCABEZADO"), observacion.value_or(QStringLiteral("."))));
+    // Its row is the one of the header's observation, which the document's texts have read already and
+    // every row carries; none when it could not be read.
+    const bool leida = std::any_of(l.textos.cbegin(), l.textos.cend(), [](const TextoDocumento &t) {
+        return t.columna == QLatin1String("ENCABEZADO");
+    });
+    if (l.idTarea.isEmpty() && leida)
+        l.Inserta(kPasoEncabezado, l.Fila(QString()));
 }
 
 void EscribePieDePagina(LlenadoBuffer &l)
