@@ -23,6 +23,8 @@ void Numero(QByteArray &out, double v)
     out += QByteArray::number(qint64(std::llround(v)));
 }
 
+} // namespace
+
 QByteArray Hex(const QString &texto)
 {
     QByteArray out;
@@ -30,8 +32,6 @@ QByteArray Hex(const QString &texto)
         out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
     return out;
 }
-
-} // namespace
 
 QString OrdenVisual(QStringView texto)
 {

@@ -17,6 +17,9 @@ class QRawFont;
 // without such letters comes back as it is.
 QString OrdenVisual(QStringView texto);
 
+// Each UTF-16 code unit of a text as four capital hexadecimal digits, as a PDF hexadecimal string holds it.
+QByteArray Hex(const QString &texto);
+
 // Characters the PDF standard fonts cannot draw (outside the Windows code page: an emoji, Hebrew), drawn
 // from a font on the machine that has them. Each such character becomes a glyph of a Type 3 font of the
 // file (its outline taken from the machine's font, up to 255 glyphs a font), with a ToUnicode map so

@@ -52,17 +52,6 @@ template <typename Salida> void escapado(Salida &out, char c)
     out += c == '\r' || c == '\n' ? ' ' : c;
 }
 
-// A text of the document information (its title): UTF-16BE after the byte-order mark, written in
-// hexadecimal. Without the mark a reader takes the bytes for PDFDocEncoding, where Windows-1252's
-// "–", "…" and "€" are other characters.
-QByteArray textoInformacion(const QString &texto)
-{
-    QByteArray r = "<FEFF";
-    for (const QChar c : texto)
-        r += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
-    return r + '>';
-}
-
 // Pages are written in pieces of about this size: the atomic writer passes each write to the system.
 constexpr qsizetype kTrozoSalida = 1 << 20;
 
@@ -251,7 +240,9 @@ bool ReportPdf::cerrar(QString *error)
         "<</Producer (Reporte de Viajes) /CreationDate (" + fechaPdf(QDateTime::currentDateTime()) + ")";
     if (!m_titulo.isEmpty()) {
         info += " /Title ";
-        info += textoInformacion(m_titulo);
+        // UTF-16BE after the byte-order mark: without it a reader takes the bytes for PDFDocEncoding,
+        // where Windows-1252's "–", "…" and "€" are other characters.
+        info += "<FEFF" + Hex(m_titulo) + '>';
     }
     escribirObjeto(7, info + ">>");
     const qint64 xref = m_posicion;
@@ -287,7 +278,8 @@ char32_t CaracterEn(QStringView texto, qsizetype i, bool par)
 double PaginaPdf::ancho(QStringView texto, const EstiloTexto &estilo)
 {
     const double medido = MetricasHelvetica::ancho(texto, estilo);
-    if (!m_archivo)
+    // Nearly every text has only characters the standard fonts draw: measured once, as it is.
+    if (!m_archivo || std::none_of(texto.begin(), texto.end(), EsAjeno))
         return medido;
     // A character drawn from a font of the machine takes its own advance in place of the "?" (of each
     // code unit) measured for it, as it is drawn.
