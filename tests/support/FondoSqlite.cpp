@@ -1,5 +1,6 @@
 #include "FondoSqlite.h"
 
+#include "ChequeoDialecto.h"
 #include "MotorDatos.h"
 #include "MotorSqlite.h"
 
@@ -114,7 +115,7 @@ public:
             return r;
         if (sql.contains(QLatin1String("INFORMATION_SCHEMA"), Qt::CaseInsensitive))
             return catalogo(sql, p.valores);
-        const bool unidad = Empieza(sql, "BEGIN TRAN") || Empieza(sql, "COMMIT") || Empieza(sql, "ROLLBACK");
+        const bool unidad = ChequeoDialecto::EsDeTransaccion(sql);
         FalloMotor f;
         const std::optional<QString> texto =
             m_motor->paraMotor(sql, unidad ? Remitente::Unidad : Remitente::Programa, &f);

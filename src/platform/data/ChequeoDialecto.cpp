@@ -217,14 +217,8 @@ bool TablaDerivadaSinAlias(const Fichas &f, int i)
 {
     if (!EsSimbolo(f, i + 1, "(") || !EsPalabra(f, i + 2, "SELECT"))
         return false;
-    int nivel = 0, cierra = -1;
-    for (int k = i + 1; k < f.t.size() && cierra < 0; ++k) {
-        if (EsSimbolo(f, k, "("))
-            ++nivel;
-        else if (EsSimbolo(f, k, ")") && --nivel == 0)
-            cierra = k;
-    }
-    if (cierra < 0 || cierra + 1 >= f.t.size())
+    const int cierra = Cierre(f, i + 1);
+    if (cierra + 1 >= f.t.size())
         return true;
     const Token &sig = f.t[cierra + 1];
     if (sig.tipo == Token::Corchete || sig.tipo == Token::Comillas)

@@ -108,7 +108,7 @@ struct ConexionDatos::Datos final : EnlaceRecordset {
         // A recordset's write after a loss goes through a new connection; within a cut unit of work, or
         // when none opens, through the lost one, whose failure says what happened.
         FalloMotor fallo;
-        if (motor && motor->perdida() && !(unidadAbierta && *unidadAbierta))
+        if (motor && motor->perdida())
             reconectar(true, &fallo);
         return motor.get();
     }

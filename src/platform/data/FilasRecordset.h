@@ -56,7 +56,6 @@ public:
             m_tipos[c] = tipo;
             m_valores[c] = m_filas->guardar(b);
         }
-        void nulo(int c) { m_tipos[c] = TipoCelda::Nulo; }
 
     private:
         friend class FilasRecordset;

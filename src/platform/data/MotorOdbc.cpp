@@ -595,7 +595,6 @@ std::optional<QVector<ColumnaCatalogo>> MotorOdbc::catalogo(const QStringList &o
         return std::nullopt;
     QVector<ColumnaCatalogo> leidas;
     FalloMotor propio;
-    propio.numero = 0;
     while (cursor->siguiente(&propio))
         leidas.append({cursor->variante(0).toString(), cursor->variante(1).toString()});
     if (propio.numero != 0) {

@@ -45,29 +45,16 @@ FalloMotor FalloDeOtroHilo()
                                       "solo ese hilo puede usarla; no se ejecutó nada."));
 }
 
-// Binds the values to the statement's markers in order; a marker without a value stays NULL.
-void VincularEnOrden(sqlite3_stmt *st, const QVariantList &parametros)
+// Binds the values to the statement's markers in order; a marker without a value stays NULL. With
+// `textos`, as MotorSqlite::vincular keeps them.
+void VincularEnOrden(sqlite3_stmt *st, const QVariantList &parametros,
+                     std::vector<QByteArray> *textos = nullptr)
 {
     const int marcas = sqlite3_bind_parameter_count(st);
+    if (textos)
+        textos->reserve(size_t(marcas));
     for (int i = 0; i < marcas && i < parametros.size(); ++i)
-        MotorSqlite::vincular(st, i + 1, parametros[i]);
-}
-
-// The same for a statement stepped at once: its texts as UTF-8 kept in `textos` until it has run, bound
-// without SQLite's own copy of each (a row of an INSERT is mostly texts).
-void VincularParaCorrer(sqlite3_stmt *st, const QVariantList &parametros, std::vector<QByteArray> &textos)
-{
-    const int marcas = sqlite3_bind_parameter_count(st);
-    textos.reserve(size_t(marcas));
-    for (int i = 0; i < marcas && i < parametros.size(); ++i) {
-        const QVariant &v = parametros[i];
-        if (!v.isValid() || v.isNull() || v.metaType().id() != QMetaType::QString) {
-            MotorSqlite::vincular(st, i + 1, v);
-            continue;
-        }
-        textos.push_back(v.toString().toUtf8());
-        sqlite3_bind_text(st, i + 1, textos.back().constData(), int(textos.back().size()), SQLITE_STATIC);
-    }
+        MotorSqlite::vincular(st, i + 1, parametros[i], textos);
 }
 
 // Steps a statement that is not read to its end: SQLITE_DONE, or what stopped it.
@@ -471,7 +458,7 @@ void MotorSqlite::trasEjecutar(sqlite3_stmt *st)
         LargosDeclarados::Renovar(m_h);
 }
 
-int MotorSqlite::vincular(sqlite3_stmt *st, int i, const QVariant &v)
+int MotorSqlite::vincular(sqlite3_stmt *st, int i, const QVariant &v, std::vector<QByteArray> *textos)
 {
     if (!v.isValid() || v.isNull())
         return sqlite3_bind_null(st, i);
@@ -505,8 +492,12 @@ int MotorSqlite::vincular(sqlite3_stmt *st, int i, const QVariant &v)
         return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
     default: {
-        const QByteArray b = v.toString().toUtf8();
-        return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        QByteArray b = v.toString().toUtf8();
+        if (!textos)
+            return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        textos->push_back(std::move(b));
+        return sqlite3_bind_text(st, i, textos->back().constData(), int(textos->back().size()),
+                                 SQLITE_STATIC);
     }
     }
 }
@@ -564,7 +555,7 @@ bool MotorSqlite::ejecutar(const QString &sql, const QVariantList &parametros, l
         return ejecutarCadaUna(sql, parametros, filas, fallo);
     sqlite3_stmt *st = p.sentencia->st.get();
     std::vector<QByteArray> textos; // bound until devolver() clears the bindings
-    VincularParaCorrer(st, parametros, textos);
+    VincularEnOrden(st, parametros, &textos);
     const int rc = Correr(st);
     if (rc == SQLITE_DONE && !sqlite3_stmt_readonly(st))
         *filas += sqlite3_changes(m_h);

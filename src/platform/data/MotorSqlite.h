@@ -4,6 +4,7 @@
 #include "TextosSqlite.h"
 
 #include <thread>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -21,8 +22,11 @@ public:
                                                 FalloMotor *fallo);
     ~MotorSqlite() override;
 
-    // Binds one value the way our files store it: dates as ISO texts, Booleans as 0/1.
-    static int vincular(sqlite3_stmt *st, int i, const QVariant &v);
+    // Binds one value the way our files store it: dates as ISO texts, Booleans as 0/1. With `textos`,
+    // a text's UTF-8 is kept there and bound without SQLite's own copy: the caller keeps `textos` until
+    // the statement has run and its bindings are cleared.
+    static int vincular(sqlite3_stmt *st, int i, const QVariant &v,
+                        std::vector<QByteArray> *textos = nullptr);
 
     std::optional<QString> paraMotor(const QString &sql, ReglasSqlServer::Remitente remitente,
                                      FalloMotor *fallo) const override;
