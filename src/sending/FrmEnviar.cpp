@@ -498,12 +498,7 @@ void FrmEnviar::closeEvent(QCloseEvent *evento)
 void FrmEnviar::reject()
 {
     // Esc: the exit button of the layout on screen, as both buttons read "[ESC] Salir".
-    if (EsperandoServidor())
-        return;
-    if (ModoWhatsapp())
-        cmdSalir_Click();
-    else
-        cmdExit_Click();
+    ProcesaTecla(Qt::Key_Escape);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -140,6 +141,9 @@ std::optional<QString> ClaveUsuarioGuardada(const QByteArray &clave, QString *er
     // The key file is checked first: its problem, and what to do about it, is the administrator's.
     if (const std::optional<ErrorSistema> problema = Utilidades::ProblemaArchivoClave())
         return falla(problema->Descripcion);
+    // Its characters, counted before it is wiped (a copy decoded later would stay in memory).
+    const qsizetype caracteres =
+        std::count_if(texto->cbegin(), texto->cend(), [](QChar c) { return !c.isLowSurrogate(); });
     QString guardada;
     try {
         guardada = gUtilidades.Encripta(*texto);
@@ -155,7 +159,6 @@ std::optional<QString> ClaveUsuarioGuardada(const QByteArray &clave, QString *er
         int maximo = 0;
         while (Utilidades::LargoEncriptado(maximo + 1) <= columna.largo)
             ++maximo;
-        const qsizetype caracteres = QString::fromUtf8(clave).toUcs4().size();
         QString aviso = QStringLiteral("La clave es demasiado larga: tiene %1 caracteres y admite hasta %2")
                             .arg(caracteres)
                             .arg(maximo);
