@@ -8,6 +8,14 @@ namespace
 {
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
+// The inner nodes of a tree of 2n values from its leaves [n, 2n): each the minimum of its two children.
+void ArmaArbol(QVector<int> &arbol)
+{
+    const int n = int(arbol.size() / 2);
+    for (int i = n - 1; i > 0; --i)
+        arbol[i] = std::min(arbol[2 * i], arbol[2 * i + 1]);
+}
+
 } // namespace
 
 quint64 ClaveInicial(QStringView texto)
@@ -57,7 +65,7 @@ IndiceBusqueda::IndiceBusqueda(const QVector<QString> &celdas, int primeraFila, 
     m_minimos.fill(INT_MAX, 2 * n);
     for (int k = 0; k < n; ++k)
         m_minimos[n + k] = primeraFila + m_orden[k];
-    ArmaArbol();
+    ArmaArbol(m_minimos);
     if (orden >= 0 && rangos.size() == n) {
         m_ordenRangos = orden;
         m_posDeRango.resize(n);
@@ -66,21 +74,13 @@ IndiceBusqueda::IndiceBusqueda(const QVector<QString> &celdas, int primeraFila, 
             m_minRango[n + k] = rangos[m_orden[k]];
             m_posDeRango[rangos[m_orden[k]]] = m_orden[k];
         }
-        for (int i = n - 1; i > 0; --i)
-            m_minRango[i] = std::min(m_minRango[2 * i], m_minRango[2 * i + 1]);
+        ArmaArbol(m_minRango);
     }
 }
 
 QStringView IndiceBusqueda::Celda(int posicion) const
 {
     return QStringView(m_celdas[posicion]).mid(m_salto[posicion]);
-}
-
-void IndiceBusqueda::ArmaArbol()
-{
-    const int n = int(m_orden.size());
-    for (int i = n - 1; i > 0; --i)
-        m_minimos[i] = std::min(m_minimos[2 * i], m_minimos[2 * i + 1]);
 }
 
 bool IndiceBusqueda::Tramo(QStringView buscado, int *desde, int *hasta) const
@@ -150,5 +150,5 @@ void IndiceBusqueda::Renumera(const QVector<int> &nuevaFila)
     const int n = int(m_orden.size());
     for (int k = 0; k < n; ++k)
         m_minimos[n + k] = nuevaFila.value(m_minimos[n + k], m_minimos[n + k]);
-    ArmaArbol();
+    ArmaArbol(m_minimos);
 }

@@ -77,7 +77,6 @@ public:
 
 private:
     QStringView Celda(int posicion) const;
-    void ArmaArbol();
     // The leaves [desde, hasta) of m_orden whose cells begin with `buscado` (not empty); false when none.
     bool Tramo(QStringView buscado, int *desde, int *hasta) const;
 
@@ -86,7 +85,7 @@ private:
     QVector<int> m_orden;      // positions ordered by their trimmed cells
     QVector<int> m_minimos;    // minimum list row under each node; the leaves follow m_orden
     int m_primeraFila = 0;
-    int m_ordenRangos = -1;    // the order m_rangos stand for; -1: none
+    int m_ordenRangos = -1;    // the order the ranks stand for; -1: none
     QVector<int> m_minRango;   // lowest rank under each node; the leaves follow m_orden
     QVector<int> m_posDeRango; // rank -> position
 };
