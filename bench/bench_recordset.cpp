@@ -1,10 +1,11 @@
 // Reading 100,000 rows of 11 columns (texts, numbers, a BIT, a date, a date and time, and NULLs in
-// four of them) through AbrirRecordset and Valor, against the same query through the SQLite C API
-// producing the same values: texts as QString, dates as QDate, the BIT as bool, NULL counted as NULL,
-// and a date and time as its day and its milliseconds, read from the digits: the baseline builds no
-// QDateTime, whose conversion from local time would weigh on both sides alike and hide what the
-// program spends. Both sides fold every value into the same checksum, which must come out equal.
-// The two take turns round by round; the figure is the median of the rounds' ratios, with quartiles.
+// four of them) through AbrirRecordset and Valor, each value read in its type as callers read it
+// (toString(), toDate()...), against the same query through the SQLite C API producing the same values: texts
+// as QString, dates as QDate, the BIT as bool, NULL counted as NULL, and a date and time as its day and its
+// milliseconds, read from the digits: the baseline builds no QDateTime, whose conversion from local time
+// would weigh on both sides alike and hide what the program spends. Both sides fold every value into the same
+// checksum, which must come out equal. The two take turns round by round; the figure is the median of the
+// rounds' ratios, with quartiles.
 
 #include "ApoyoBench.h"
 #include "ConexionDatos.h"
@@ -151,8 +152,8 @@ double Crudo(sqlite3 *db, Suma &suma)
     });
 }
 
-// A value as Valor gives it, folded as a caller reads it: by its type.
-void SumaVariante(Suma &suma, const QVariant &v)
+// A value as Valor gives it, or a QVariant, folded as a caller reads it: by its type, then in that type.
+template <typename V> void SumaVariante(Suma &suma, const V &v)
 {
     switch (v.metaType().id()) {
     case QMetaType::UnknownType:
@@ -249,7 +250,8 @@ double SoloFechasHora(const std::vector<std::pair<QDate, QTime>> &valores, Suma 
     return t.nsecsElapsed() / 1e6;
 }
 
-double PorRecordset(Suma &suma, double &apertura)
+// Valor read as it comes, or each value first taken as a QVariant, as a caller that keeps it does.
+template <bool ComoQVariant> double PorRecordset(Suma &suma, double &apertura)
 {
     QElapsedTimer t;
     t.start();
@@ -259,10 +261,15 @@ double PorRecordset(Suma &suma, double &apertura)
     const int n = rs.FieldCount();
     suma = Suma();
     while (!rs.Eof()) {
-        for (int c = 0; c < n; ++c)
-            SumaVariante(suma, rs.Valor(c));
+        for (int c = 0; c < n; ++c) {
+            if constexpr (ComoQVariant)
+                SumaVariante(suma, QVariant(rs.Valor(c)));
+            else
+                SumaVariante(suma, rs.Valor(c));
+        }
         rs.MoveNext();
     }
+    rs.Close(); // its rows let go within the time, as the baseline finalizes its statement
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -283,35 +290,42 @@ int main(int argc, char **argv)
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     const std::vector<std::pair<QDate, QTime>> fechasHora = FechasHoraGuardadas(db);
-    Suma cruda, nuestra, directo, pasos, fechas;
+    Suma cruda, nuestra, variantes, directo, pasos, fechas;
     std::vector<double> aperturas;
     const std::vector<apoyo_bench::Serie> s = apoyo_bench::Rondas(
         rondas, {[&] { return Crudo(db, cruda); },
                  [&] {
                      double a = 0;
-                     const double ms = PorRecordset(nuestra, a);
+                     const double ms = PorRecordset<false>(nuestra, a);
                      aperturas.push_back(a);
                      return ms;
+                 },
+                 [&] {
+                     double a = 0;
+                     return PorRecordset<true>(variantes, a);
                  },
                  [&] { return DirectoAVariantes(db, directo); }, [&] { return SoloPasos(db, pasos); },
                  [&] { return SoloFechasHora(fechasHora, fechas); }});
     sqlite3_close(db);
     gConexion.Desconectar();
-    const bool iguales = cruda.total == nuestra.total && directo.total == cruda.total;
+    const bool iguales =
+        cruda.total == nuestra.total && variantes.total == cruda.total && directo.total == cruda.total;
     std::printf("filas: %d, columnas: %d (con NULL en 4), %d rondas alternadas\n", kFilas, kColumnas, rondas);
     std::printf("API de SQLite:  %s  suma %.3f\n", qPrintable(s[0].ms()), cruda.total);
     std::printf("AbrirRecordset: %s  suma %.3f (apertura: mediana %.1f ms)\n", qPrintable(s[1].ms()),
                 nuestra.total, apoyo_bench::Mediana(aperturas));
+    std::printf("AbrirRecordset con cada valor tomado como QVariant: %s, %s la base (informativo)\n",
+                qPrintable(s[2].ms()), qPrintable(apoyo_bench::Cociente(s[2], s[0]).veces()));
     std::printf("los mismos QVariant armados desde la API C, sin recordset: %s, %s la base; el recordset, %s "
                 "de eso (informativo)\n",
-                qPrintable(s[2].ms()), qPrintable(apoyo_bench::Cociente(s[2], s[0]).veces()),
-                qPrintable(apoyo_bench::Cociente(s[1], s[2]).veces()));
+                qPrintable(s[3].ms()), qPrintable(apoyo_bench::Cociente(s[3], s[0]).veces()),
+                qPrintable(apoyo_bench::Cociente(s[1], s[3]).veces()));
     // Where the time goes (informative): SQLite's steps, both sides pay; the open's copy of the rows
     // beyond them; the local date-times alone (%zu of them), which any QDateTime in local time costs.
-    std::printf("solo los pasos de SQLite: %s; apertura menos pasos: %.1f ms; Valor y lectura de los "
-                "QVariant: %.1f ms; solo las %zu fechas con hora locales: %s\n",
-                qPrintable(s[3].ms()), apoyo_bench::Mediana(aperturas) - s[3].mediana(),
-                s[1].mediana() - apoyo_bench::Mediana(aperturas), fechasHora.size(), qPrintable(s[4].ms()));
+    std::printf("solo los pasos de SQLite: %s; apertura menos pasos: %.1f ms; Valor y la lectura de cada "
+                "valor: %.1f ms; solo las %zu fechas con hora locales: %s\n",
+                qPrintable(s[4].ms()), apoyo_bench::Mediana(aperturas) - s[4].mediana(),
+                s[1].mediana() - apoyo_bench::Mediana(aperturas), fechasHora.size(), qPrintable(s[5].ms()));
     // The first open writes its rows into memory the process did not have yet; the later ones into
     // the blocks the earlier recordsets left (informative).
     std::printf("primera ronda: AbrirRecordset %.1f ms, API de SQLite %.1f ms\n", s[1].v.front(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MotorDatos.h"
+#include "ValorCampo.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -99,7 +100,8 @@ public:
     }
     QByteArrayView bytes(int fila, int col) const { return Bytes(valorCrudo(fila, col)); }
     // Inline: a read loop asks for every value of every row.
-    QVariant valor(int fila, int col) const;
+    ValorCampo valorCampo(int fila, int col) const;
+    QVariant valor(int fila, int col) const { return valorCampo(fila, col).variante(); }
 
     // Writing back what the database stored or what the program assigned.
     void ponerVariante(int fila, int col, const QVariant &v);
@@ -164,30 +166,27 @@ private:
     QVector<QVariant> m_variantes;
 };
 
-inline QVariant FilasRecordset::valor(int fila, int col) const
+inline ValorCampo FilasRecordset::valorCampo(int fila, int col) const
 {
     const Lugar l = lugar(fila);
     const int i = l.fila * columnas() + col;
     const quint64 v = l.bloque->valores[i];
     const Clase clase = m_columnas[col].clase;
-    switch (l.bloque->tipos[i]) {
+    switch (const TipoCelda t = l.bloque->tipos[i]) {
     case TipoCelda::Nulo:
-        return QVariant();
+        return ValorCampo();
     case TipoCelda::Entero:
-        return ValorEntero(qint64(v), clase);
+        return ValorCampo::Entero(qint64(v), clase);
     case TipoCelda::Real: {
         double d;
         std::memcpy(&d, &v, sizeof d);
-        return ValorReal(d, clase);
+        return ValorCampo::Real(d, clase);
     }
-    case TipoCelda::Texto: {
-        const QByteArrayView b = Bytes(v);
-        return ValorTexto(b.data(), b.size(), clase);
-    }
+    case TipoCelda::Texto:
     case TipoCelda::Binario:
-        return QVariant(Bytes(v).toByteArray());
+        return ValorCampo::Bytes(t, Bytes(v), clase);
     case TipoCelda::Variante:
-        return m_variantes[qsizetype(v)];
+        return ValorCampo::Variante(m_variantes, qsizetype(v));
     }
-    return QVariant();
+    return ValorCampo();
 }

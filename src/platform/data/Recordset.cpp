@@ -5,8 +5,8 @@
 #include "FilasRecordset.h"
 #include "MotorDatos.h"
 
-#include <QHash>
 #include <algorithm>
+#include <map>
 
 using namespace ErroresNativos;
 
@@ -40,7 +40,7 @@ struct Recordset::Datos {
     int pos = 0;
     bool trasBorrado = false;
     enum class Modo { Ninguno, Edicion, Alta } modo = Modo::Ninguno;
-    QHash<int, QVariant> cambios;
+    std::map<int, QVariant> cambios; // by column; a value stays in place while it is read
 
     void limpiar()
     {
@@ -107,10 +107,8 @@ struct Recordset::Datos {
         MotorDatos &m = motor();
         const bool alta = modo == Modo::Alta;
         QVector<CambioCampo> lista;
-        for (auto it = cambios.cbegin(); it != cambios.cend(); ++it)
-            lista.append({it.key(), ValorParaColumna(it.value(), filas.columna(it.key()).clase)});
-        std::sort(lista.begin(), lista.end(),
-                  [](const CambioCampo &a, const CambioCampo &b) { return a.columna < b.columna; });
+        for (const auto &[columna, valor] : cambios)
+            lista.append({columna, ValorParaColumna(valor, filas.columna(columna).clase)});
         modo = Modo::Ninguno;
         cambios.clear();
         cx->limpiarErrores();
@@ -251,27 +249,27 @@ int Recordset::IndiceCampo(const QString &name) const
     return d->filas.indice(name);
 }
 
-QVariant Recordset::Valor(int index) const
+ValorCampo Recordset::Valor(int index) const
 {
     // The common case, a read of an open recordset on a row, with one test; the rest tells the
     // caller's fault as the suite knows it.
     const Datos &x = *d;
     if (x.abierto && x.modo == Datos::Modo::Ninguno && uint(index) < uint(x.filas.columnas()) &&
         uint(x.pos) < uint(x.filas.filas()))
-        return x.filas.valor(x.pos, index);
+        return x.filas.valorCampo(x.pos, index);
     Campo(index);
     d->exigirFila();
     if (d->modo != Datos::Modo::Ninguno) {
-        const auto it = d->cambios.constFind(index);
-        if (it != d->cambios.constEnd())
-            return it.value();
+        const auto it = d->cambios.find(index);
+        if (it != d->cambios.end())
+            return ValorCampo::Variante(it->second);
         if (d->modo == Datos::Modo::Alta && d->pos >= d->filas.filas())
-            return QVariant();
+            return ValorCampo();
     }
-    return d->filas.valor(d->pos, index);
+    return d->filas.valorCampo(d->pos, index);
 }
 
-QVariant Recordset::Valor(const QString &name) const
+ValorCampo Recordset::Valor(const QString &name) const
 {
     return Valor(d->campo(name));
 }
@@ -312,7 +310,7 @@ void Recordset::AsignarValor(const QString &name, const QVariant &value)
     d->exigirActualizable();
     if (d->modo == Datos::Modo::Ninguno)
         d->modo = Datos::Modo::Edicion;
-    d->cambios.insert(c, value);
+    d->cambios.insert_or_assign(c, value);
 }
 
 void Recordset::Update()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TiposCampo.h"
+#include "ValorCampo.h"
 
 #include <QString>
 #include <QVariant>
@@ -46,11 +47,13 @@ public:
     int FieldCount() const;
     const CampoInfo &Campo(int index) const;
     int IndiceCampo(const QString &name) const; // -1 when absent; case-insensitive
-    // Value of the current row; Null (invalid QVariant) for NULL. Unknown field or no current row
-    // raises ErrorSistema (3265 / 3021, as the suite knows them).
-    QVariant Valor(int index) const;
-    QVariant Valor(const QString &name) const;
-    QVariant operator[](const QString &name) const { return Valor(name); }
+    // Value of the current row, read as the caller asks (toString(), toDouble()...) or taken as a
+    // QVariant: Null (invalid) for NULL. It is read where it is asked for, never kept past the
+    // recordset's Close. Unknown field or no current row raises ErrorSistema (3265 / 3021, as the suite
+    // knows them).
+    ValorCampo Valor(int index) const;
+    ValorCampo Valor(const QString &name) const;
+    ValorCampo operator[](const QString &name) const { return Valor(name); }
 
     // Rows from the current one to the end, row by row; leaves the recordset at EOF.
     QVector<QVector<QVariant>> GetRows();
