@@ -99,8 +99,20 @@ public:
         return d;
     }
     QByteArrayView bytes(int fila, int col) const { return Bytes(valorCrudo(fila, col)); }
+    // One row's values and kinds, where they lie: they stay there until the rows are let go.
+    struct Fila {
+        const quint64 *valores = nullptr;
+        const TipoCelda *tipos = nullptr;
+    };
+    Fila fila(int f) const
+    {
+        const Lugar l = lugar(f);
+        const size_t i = size_t(l.fila) * size_t(columnas());
+        return {l.bloque->valores + i, l.bloque->tipos + i};
+    }
     // Inline: a read loop asks for every value of every row.
-    ValorCampo valorCampo(int fila, int col) const;
+    ValorCampo valorCampo(Fila f, int col) const;
+    ValorCampo valorCampo(int f, int col) const { return valorCampo(fila(f), col); }
     QVariant valor(int fila, int col) const { return valorCampo(fila, col).variante(); }
 
     // Writing back what the database stored or what the program assigned.
@@ -166,13 +178,11 @@ private:
     QVector<QVariant> m_variantes;
 };
 
-inline ValorCampo FilasRecordset::valorCampo(int fila, int col) const
+inline ValorCampo FilasRecordset::valorCampo(Fila f, int col) const
 {
-    const Lugar l = lugar(fila);
-    const int i = l.fila * columnas() + col;
-    const quint64 v = l.bloque->valores[i];
+    const quint64 v = f.valores[col];
     const Clase clase = m_columnas[col].clase;
-    switch (const TipoCelda t = l.bloque->tipos[i]) {
+    switch (const TipoCelda t = f.tipos[col]) {
     case TipoCelda::Nulo:
         return ValorCampo();
     case TipoCelda::Entero:

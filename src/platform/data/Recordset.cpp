@@ -148,9 +148,34 @@ struct Recordset::Datos {
 Recordset::Recordset() : d(std::make_unique<Datos>()) {}
 Recordset::~Recordset() = default;
 
+// Whatever way a change of the state ends, a return or a throw, the current row Valor reads follows it.
+class Recordset::AlTerminar
+{
+public:
+    explicit AlTerminar(Recordset &rs) : m_rs(rs) {}
+    ~AlTerminar() { m_rs.leer(); }
+    AlTerminar(const AlTerminar &) = delete;
+    AlTerminar &operator=(const AlTerminar &) = delete;
+
+private:
+    Recordset &m_rs;
+};
+
+void Recordset::leer()
+{
+    const Datos &x = *d;
+    if (x.abierto && x.modo == Datos::Modo::Ninguno && x.pos >= 0 && x.pos < x.filas.filas()) {
+        m_leidas = &x.filas;
+        m_fila = x.filas.fila(x.pos);
+    } else {
+        m_leidas = nullptr;
+    }
+}
+
 bool Recordset::cargar(CursorMotor &cursor, EnlaceRecordset *enlace, bool actualizable,
                        const QString &sqlMotor, FalloMotor *fallo)
 {
+    const AlTerminar alTerminar(*this);
     d->limpiar();
     d->filas.ponerColumnas(cursor.columnas());
     while (cursor.siguiente(fallo))
@@ -189,6 +214,7 @@ bool Recordset::Eof() const
 
 void Recordset::MoveFirst()
 {
+    const AlTerminar alTerminar(*this);
     d->actualizar();
     d->trasBorrado = false;
     d->pos = 0;
@@ -196,6 +222,7 @@ void Recordset::MoveFirst()
 
 void Recordset::MoveNext()
 {
+    const AlTerminar alTerminar(*this);
     d->actualizar();
     if (d->trasBorrado) {
         d->trasBorrado = false;
@@ -208,6 +235,7 @@ void Recordset::MoveNext()
 
 void Recordset::MovePrevious()
 {
+    const AlTerminar alTerminar(*this);
     d->actualizar();
     d->trasBorrado = false;
     if (d->pos < 0)
@@ -217,6 +245,7 @@ void Recordset::MovePrevious()
 
 void Recordset::MoveLast()
 {
+    const AlTerminar alTerminar(*this);
     d->actualizar();
     d->trasBorrado = false;
     d->pos = d->filas.filas() > 0 ? d->filas.filas() - 1 : 0;
@@ -249,14 +278,9 @@ int Recordset::IndiceCampo(const QString &name) const
     return d->filas.indice(name);
 }
 
-ValorCampo Recordset::Valor(int index) const
+ValorCampo Recordset::valorFueraDeLectura(int index) const
 {
-    // The common case, a read of an open recordset on a row, with one test; the rest tells the
-    // caller's fault as the suite knows it.
-    const Datos &x = *d;
-    if (x.abierto && x.modo == Datos::Modo::Ninguno && uint(index) < uint(x.filas.columnas()) &&
-        uint(x.pos) < uint(x.filas.filas()))
-        return x.filas.valorCampo(x.pos, index);
+    // Not on a row being read: the caller's fault as the suite knows it, or a field being edited.
     Campo(index);
     d->exigirFila();
     if (d->modo != Datos::Modo::Ninguno) {
@@ -276,6 +300,7 @@ ValorCampo Recordset::Valor(const QString &name) const
 
 QVector<QVector<QVariant>> Recordset::GetRows()
 {
+    const AlTerminar alTerminar(*this);
     d->actualizar();
     QVector<QVector<QVariant>> filas;
     if (d->pos < 0)
@@ -293,6 +318,7 @@ QVector<QVector<QVariant>> Recordset::GetRows()
 
 void Recordset::AddNew()
 {
+    const AlTerminar alTerminar(*this);
     d->exigirAbierto();
     d->exigirActualizable();
     d->actualizar();
@@ -305,6 +331,7 @@ void Recordset::AddNew()
 
 void Recordset::AsignarValor(const QString &name, const QVariant &value)
 {
+    const AlTerminar alTerminar(*this);
     const int c = d->campo(name);
     d->exigirFila();
     d->exigirActualizable();
@@ -315,15 +342,18 @@ void Recordset::AsignarValor(const QString &name, const QVariant &value)
 
 void Recordset::Update()
 {
+    const AlTerminar alTerminar(*this);
     d->actualizar();
 }
 
 void Recordset::Delete()
 {
+    const AlTerminar alTerminar(*this);
     d->borrar();
 }
 
 void Recordset::Close()
 {
+    const AlTerminar alTerminar(*this);
     d->limpiar();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FilasRecordset.h"
 #include "TiposCampo.h"
 #include "ValorCampo.h"
 
@@ -51,7 +52,14 @@ public:
     // QVariant: Null (invalid) for NULL. It is read where it is asked for, never kept past the
     // recordset's Close. Unknown field or no current row raises ErrorSistema (3265 / 3021, as the suite
     // knows them).
-    ValorCampo Valor(int index) const;
+    ValorCampo Valor(int index) const
+    {
+        // Inline while the recordset is read (open, on a row, no edit pending): a read loop asks for
+        // every value of every row.
+        if (m_leidas && uint(index) < uint(m_leidas->columnas()))
+            return m_leidas->valorCampo(m_fila, index);
+        return valorFueraDeLectura(index);
+    }
     ValorCampo Valor(const QString &name) const;
     ValorCampo operator[](const QString &name) const { return Valor(name); }
 
@@ -72,6 +80,13 @@ private:
     bool cargar(CursorMotor &cursor, EnlaceRecordset *enlace, bool actualizable, const QString &sqlMotor,
                 FalloMotor *fallo);
 
+    ValorCampo valorFueraDeLectura(int index) const;
+    // Sets m_leidas and m_fila from the state; every change of the state ends with it.
+    void leer();
+    class AlTerminar;
+
     struct Datos;
     std::unique_ptr<Datos> d;
+    const FilasRecordset *m_leidas = nullptr; // the rows, while the current one is read
+    FilasRecordset::Fila m_fila;
 };
