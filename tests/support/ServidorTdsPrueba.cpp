@@ -260,13 +260,20 @@ bool ServidorTdsPrueba::responderPedido(Sesion &ses, Pedido p, Bytes *fichas)
             r = ses.fondo(p);
     }
     const bool preparada = llamada && (p.procedimiento == kPrepExec || p.procedimiento == kPrepare);
-    const bool conFilas = !r.columnas.isEmpty() && r.error == 0 && p.procedimiento != kPrepare;
-    if (r.error != 0)
+    const bool errorTrasFilas = r.errorTrasFilas && r.error != 0;
+    bool conFilas = !r.columnas.isEmpty() && (r.error == 0 || errorTrasFilas) && p.procedimiento != kPrepare;
+    if (r.error != 0 && !errorTrasFilas)
         Error(*fichas, r.error, r.mensaje);
     if (conFilas) {
         Columnas(*fichas, r.columnas);
         for (const QVariantList &fila : std::as_const(r.filas))
             Fila(*fichas, r.columnas, fila);
+    }
+    if (errorTrasFilas) {
+        // The statement of the rows ends; the next one of the request fails.
+        Fin(*fichas, llamada ? 0xFF : 0xFD, kCuenta | kMas, quint64(r.filas.size()));
+        Error(*fichas, r.error, r.mensaje);
+        conFilas = false;
     }
     const int estado = (r.error != 0 ? kConError : 0) | (conFilas || r.afectadas >= 0 ? kCuenta : 0);
     const quint64 filas = conFilas ? quint64(r.filas.size()) : quint64(qMax(0L, r.afectadas));

@@ -49,6 +49,8 @@ public:
         long afectadas = -1; // -1: not told
         int error = 0;
         QString mensaje;
+        // The error comes after the rows, from a later statement of the same request.
+        bool errorTrasFilas = false;
     };
     // The far end of one session, made on the session's thread when the login is accepted, for the
     // database the login names.

@@ -137,9 +137,13 @@ bool CursorOdbc::siguiente(FalloMotor *fallo)
     const SQLRETURN rc = SQLFetch(m_h);
     if (rc == SQL_NO_DATA) {
         // What follows the rows (the statement's end) is read before the statement goes, so that the
-        // connection is free for the next one without a cancel.
-        while (SQL_SUCCEEDED(SQLMoreResults(m_h))) {
-        }
+        // connection is free for the next one without a cancel. A later statement of the request that
+        // failed there makes the read fail: its rows are not the whole of what was asked.
+        SQLRETURN mas = SQL_SUCCESS;
+        while (SQL_SUCCEEDED(mas))
+            mas = SQLMoreResults(m_h);
+        if (mas != SQL_NO_DATA && fallo)
+            *fallo = m_fallo(Odbc::Diagnosticos(Odbc::Clase::Sentencia, m_h));
         soltar();
         return false;
     }

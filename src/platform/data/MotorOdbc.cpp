@@ -317,13 +317,23 @@ bool MotorOdbc::correrEntera(const QString &sql, const QVariantList &valores, lo
     }
 }
 
-std::unique_ptr<CursorMotor>
-MotorOdbc::cursorDe(Odbc::Manejo h, std::unique_ptr<ValoresOdbc::Vinculos> vinculos, const QString &sql)
+std::unique_ptr<CursorMotor> MotorOdbc::cursorDe(Odbc::Manejo h,
+                                                 std::unique_ptr<ValoresOdbc::Vinculos> vinculos,
+                                                 const QString &sql, FalloMotor *fallo)
 {
-    // A result without columns before the rows (a count) is passed over.
+    // A result without columns before the rows (a count) is passed over; a statement after it that
+    // failed is the read's failure, not a read without rows.
     SQLSMALLINT columnas = 0;
-    while (SQL_SUCCEEDED(SQLNumResultCols(h.get(), &columnas)) && columnas == 0 &&
-           SQL_SUCCEEDED(SQLMoreResults(h.get()))) {
+    while (SQL_SUCCEEDED(SQLNumResultCols(h.get(), &columnas)) && columnas == 0) {
+        const SQLRETURN rc = SQLMoreResults(h.get());
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(rc)) {
+            const FalloMotor f = falloDe(Odbc::Diagnosticos(Odbc::Clase::Sentencia, h.get()), sql);
+            if (fallo)
+                *fallo = f;
+            return nullptr;
+        }
     }
     auto fallar = [this, sql](const QVector<Diagnostico> &registros) { return falloDe(registros, sql); };
     return std::make_unique<CursorOdbc>(std::move(h), std::move(vinculos), m_servidor == Servidor::Sqlite,
@@ -337,7 +347,7 @@ std::unique_ptr<CursorMotor> MotorOdbc::abrir(const QString &sql, const QVariant
     Odbc::Manejo h = correr(sql, parametros, &vinculos, fallo);
     if (!h)
         return nullptr;
-    return cursorDe(std::move(h), std::move(vinculos), sql);
+    return cursorDe(std::move(h), std::move(vinculos), sql, fallo);
 }
 
 bool MotorOdbc::ejecutar(const QString &sql, const QVariantList &parametros, long *filas, FalloMotor *fallo)
@@ -419,7 +429,7 @@ QStringList MotorOdbc::catalogoDelDriver(const QString &tabla, bool clave)
         falloDe(Odbc::Diagnosticos(Odbc::Clase::Sentencia, h.get()), tabla);
         return QStringList();
     }
-    return nombresDeUnEsquema(cursorDe(std::move(h), nullptr, tabla), 3);
+    return nombresDeUnEsquema(cursorDe(std::move(h), nullptr, tabla, nullptr), 3);
 }
 
 bool MotorOdbc::condicionClave(const FilasRecordset &filas, int fila, const QString &tabla,

@@ -70,9 +70,10 @@ private:
                         std::unique_ptr<ValoresOdbc::Vinculos> *vinculos, FalloMotor *fallo);
     // Runs it and reads every result to the end; adds the rows its statements changed to *filas.
     bool correrEntera(const QString &sql, const QVariantList &valores, long *filas, FalloMotor *fallo);
-    // The rows of a statement already run (or of a catalogue call) as a cursor.
+    // The rows of a statement already run (or of a catalogue call) as a cursor; null, with *fallo
+    // told, when a statement before the rows failed.
     std::unique_ptr<CursorMotor> cursorDe(Odbc::Manejo h, std::unique_ptr<ValoresOdbc::Vinculos> vinculos,
-                                          const QString &sql);
+                                          const QString &sql, FalloMotor *fallo);
     // The column `columna` of the rows `sql` gives for `tabla` (its one "?"), of the first schema (the
     // first column) that holds it: a catalogue read. Empty when there is none or the read fails.
     QStringList nombresDeUnEsquema(std::unique_ptr<CursorMotor> cursor, int columna);

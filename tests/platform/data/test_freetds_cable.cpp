@@ -298,3 +298,62 @@ TEST_F(CableFreeTds, UnaPeticionPorLlamadaYUnaDeclaracionPorSentencia)
 }
 
 } // namespace
+
+// A request whose later statement fails after a first one's rows or count (SQL Server goes on with the
+// batch after a result): the failure is told and the read is not taken as complete, or as a read
+// without rows, for the recordset and the report engine's reader, with values and without; the
+// connection goes on.
+TEST_F(CableFreeTds, UnErrorTrasLasFilasNoPasaPorElFinDeLaLectura)
+{
+    const QString mensaje = QStringLiteral("Se encontró un error de división entre cero.");
+    const struct {
+        const char *sql;
+        QVariantList valores;
+        bool conFilas; // false: a count comes before the failure
+    } casos[] = {
+        {"SELECT CUENTA FROM AUX_VIAJES_CHOFER WHERE USUARIO = ?", {QStringLiteral("PC1|ANA")}, true},
+        {"SELECT CUENTA FROM AUX_VIAJES_CHOFER WHERE USUARIO = 'PC1|ANA'", {}, true},
+        {"SELECT CUENTA FROM AUX_VIAJES_CHOFER WHERE USUARIO = ? AND CUENTA > ''",
+         {QStringLiteral("PC1|ANA")},
+         false},
+        {"SELECT CUENTA FROM AUX_VIAJES_CHOFER WHERE USUARIO = 'PC1|ANA' AND CUENTA > ''", {}, false},
+    };
+    for (const auto &c : casos) {
+        const QString sql = QString::fromLatin1(c.sql);
+        SCOPED_TRACE(c.sql);
+        ServidorTdsPrueba::Respuesta r;
+        if (c.conFilas) {
+            r.columnas = {{QStringLiteral("CUENTA"), Tipo::Varchar, 10}};
+            r.filas = {{QStringLiteral("C1")}, {QStringLiteral("C2")}};
+        }
+        r.error = 8134;
+        r.mensaje = mensaje;
+        r.errorTrasFilas = true;
+        servidor.responder(ComoFreeTds(sql), r);
+
+        Recordset rs;
+        try {
+            cx.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, c.valores);
+            ADD_FAILURE() << "la lectura se tomó como completa";
+        } catch (const ErrorSistema &error) {
+            EXPECT_TRUE(error.Descripcion.contains(mensaje)) << error.Descripcion.toStdString();
+        }
+
+        LectorFilas lector;
+        QString error;
+        if (cx.LeerFilas(sql, c.valores, lector, &error)) {
+            int filas = 0;
+            while (lector.Siguiente())
+                ++filas;
+            EXPECT_LE(filas, 2);
+            EXPECT_TRUE(lector.Error().contains(mensaje)) << lector.Error().toStdString();
+        } else {
+            EXPECT_TRUE(error.contains(mensaje)) << error.toStdString();
+        }
+
+        EXPECT_TRUE(cx.Conectado());
+        EXPECT_TRUE(cx.Ejecutar(QStringLiteral("DELETE FROM AUX_VIAJES_CHOFER WHERE USUARIO = ?"), nullptr,
+                                {QStringLiteral("PC1|ANA")}))
+            << primerError().toStdString();
+    }
+}
