@@ -280,7 +280,9 @@ int Recordset::IndiceCampo(const QString &name) const
 
 ValorCampo Recordset::valorFueraDeLectura(int index) const
 {
-    // Not on a row being read: the caller's fault as the suite knows it, or a field being edited.
+    // Not on a row being read: the caller's fault as the suite knows it (a closed recordset first),
+    // or a field being edited.
+    d->exigirAbierto();
     Campo(index);
     d->exigirFila();
     if (d->modo != Datos::Modo::Ninguno) {

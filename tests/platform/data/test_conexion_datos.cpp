@@ -1,4 +1,5 @@
 #include "ConexionDatos.h"
+#include "ErroresNativos.h"
 #include "Globales.h"
 #include "InstallationSettings.h"
 #include "TestDatabase.h"
@@ -679,6 +680,60 @@ TEST_F(Conexion, RecordsetActualizableAgregaModificaYBorra)
     EXPECT_TRUE(rs.Eof());
     EXPECT_FALSE(gConexion.ExisteRegistro(QStringLiteral("V_MA_EMAILMOV"), QStringLiteral("OK"),
                                           QStringLiteral("STATUS")));
+}
+
+// What Valor reads follows the recordset through each change of its state, also one that fails: the
+// row it moves to, a value being edited, the row a deletion leaves current, a new row, the end, a close.
+TEST_F(Conexion, ValorSigueCadaCambioDelRecordset)
+{
+    base.ejecutar(QStringLiteral("CREATE TABLE PRUEBA_PASOS (ID INT PRIMARY KEY, NOMBRE VARCHAR(10))"));
+    base.ejecutar(QStringLiteral("INSERT INTO PRUEBA_PASOS VALUES (1, 'uno'), (2, 'dos'), (3, 'tres')"));
+    Recordset rs;
+    gConexion.AbrirRecordset(QStringLiteral("SELECT ID, NOMBRE FROM PRUEBA_PASOS ORDER BY ID"), rs,
+                             Cursor::Dinamico, Bloqueo::Optimista);
+    const auto nombre = [&] { return rs.Valor(1).toString(); };
+    const auto error = [&] {
+        try {
+            rs.Valor(1);
+        } catch (const ErrorSistema &e) {
+            return e.Numero;
+        }
+        return 0L;
+    };
+    EXPECT_EQ(nombre(), QStringLiteral("uno"));
+    rs.AsignarValor(QStringLiteral("NOMBRE"), QStringLiteral("UNO"));
+    EXPECT_EQ(nombre(), QStringLiteral("UNO")); // pending
+    rs.MoveNext();                              // writes it
+    EXPECT_EQ(nombre(), QStringLiteral("dos"));
+    rs.MovePrevious();
+    EXPECT_EQ(nombre(), QStringLiteral("UNO"));
+    rs.MoveNext();
+    rs.Delete();
+    EXPECT_EQ(rs.Valor(0).toInt(), 3); // the next row takes its place
+    rs.MoveLast();
+    EXPECT_EQ(nombre(), QStringLiteral("tres"));
+    rs.MoveNext();
+    EXPECT_EQ(error(), ErroresNativos::kSinRegistroActual);
+    EXPECT_THROW(rs.MoveNext(), ErrorSistema);
+    EXPECT_EQ(error(), ErroresNativos::kSinRegistroActual);
+
+    rs.AddNew();
+    EXPECT_TRUE(rs.Valor(1).isNull());
+    rs.AsignarValor(QStringLiteral("ID"), 1); // a key already there
+    rs.AsignarValor(QStringLiteral("NOMBRE"), QStringLiteral("otro"));
+    EXPECT_THROW(rs.Update(), ErrorSistema);
+    EXPECT_EQ(error(), ErroresNativos::kSinRegistroActual); // no phantom row
+    rs.MoveFirst();
+    EXPECT_EQ(nombre(), QStringLiteral("UNO"));
+    rs.AddNew();
+    rs.AsignarValor(QStringLiteral("ID"), 4);
+    rs.AsignarValor(QStringLiteral("NOMBRE"), QStringLiteral("cuatro"));
+    rs.Update();
+    EXPECT_EQ(nombre(), QStringLiteral("cuatro"));
+    EXPECT_EQ(rs.RecordCount(), 3);
+
+    rs.Close();
+    EXPECT_EQ(error(), ErroresNativos::kObjetoCerrado);
 }
 
 TEST_F(Conexion, RecordsetActualizableConColumnasBinarias)
