@@ -210,6 +210,7 @@ void ModeloConsulta::LimpiaFilas()
 {
     m_indices->Olvida();
     m_indexadas = 0;
+    m_rangosViejos = false;
     ++m_generacionOrden;
     m_ordenPendiente = false;
     m_futuroOrden.reset();
@@ -367,6 +368,8 @@ void ModeloConsulta::PonCelda(int fila, int columna, const QString &texto)
     if (fila < 0 || fila >= m_filas.Filas() || columna < 0)
         return;
     m_filas.PonCelda(fila, columna, texto);
+    if (columna == m_columnaOrden && fila < m_indexadas)
+        m_rangosViejos = true;
     // Only the rows already handed to the indexes are indexed again; later ones go with their part.
     QVector<QString> indexadas;
     indexadas.reserve(m_indexadas);
@@ -393,7 +396,7 @@ int ModeloConsulta::Busqueda(int columna, const QString &valor) const
             const int r = ComparaOrden(m_filas.Celda(a, orden.columna), m_filas.Celda(b, orden.columna));
             return orden.ascendente ? r < 0 : r > 0;
         };
-        if (c < m_filas.Columnas() && orden.columna < m_filas.Columnas() &&
+        if (!m_rangosViejos && c < m_filas.Columnas() && orden.columna < m_filas.Columnas() &&
             m_indices->PrimeraEnOrden(c, QStringView(valor).trimmed(), orden, antes, &mejor))
             return MejorDesde(c, valor, qMin(m_indices->Cubiertas(c), m_filas.Filas()), mejor) + 1;
         return MejorDesde(c, valor, 0, -1) + 1;

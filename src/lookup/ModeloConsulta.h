@@ -119,4 +119,7 @@ private:
     bool m_ordenPendiente = false;
     int m_generacionOrden = 0;
     std::optional<QFuture<QVector<int>>> m_futuroOrden; // once handed to the thread
+    // A cell of the sort column changed after its rows were indexed: the ranks their index parts keep for
+    // an order by it no longer hold, and a search waiting for that order goes row by row.
+    bool m_rangosViejos = false;
 };

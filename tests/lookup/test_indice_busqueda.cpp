@@ -166,4 +166,39 @@ TEST(IndiceBusqueda, ListaPorOrdenarRespondeConLaFilaQueQuedaPrimera)
             }
 }
 
+// A cell of the column the list waits to sort by changes before the order is applied: the search
+// answers with the row the order puts first with the new value, the row it finds once it is applied.
+TEST(IndiceBusqueda, CeldaCambiadaEnLaColumnaDelOrdenQueEspera)
+{
+    for (Qt::SortOrder direccion : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        const QVector<QString> celdas = Celdas(10000, 7);
+        ModeloConsulta m;
+        m.setOrden(1, direccion);
+        m.OrdenaAlCompletar();
+        Llena(m, celdas, 700);
+        m.CompletaIndices();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m.IndicesListos(); }, 20000));
+        // Rows that move to either end of the order, each alone in its part of the index.
+        const int filas[] = {9001, 7702, 5603, 1404};
+        const QString valores[] = {QString(), QStringLiteral("ÑÑÑÑÑÑÑÑ"), QStringLiteral("0"),
+                                   QStringLiteral("zzzz")};
+        for (int i = 0; i < 4; ++i)
+            m.PonCelda(filas[i], 1, valores[i]);
+        const QStringList prefijos = {"", "9", "90", "77", "56", "14", "1"};
+        QVector<QString> ids;
+        for (const QString &p : prefijos) {
+            const int fila = m.Busqueda(0, p);
+            ids << (fila > 0 ? m.Celda(fila - 1, 0) : QString());
+        }
+        ASSERT_TRUE(m.OrdenPendiente());
+        m.CompletaOrden();
+        const QVector<QString> texto = Columna(m, 0);
+        for (int i = 0; i < prefijos.size(); ++i) {
+            const int fila = Lineal(texto, prefijos[i]);
+            EXPECT_EQ((fila >= 0 ? m.Celda(fila, 0) : QString()).toStdString(), ids[i].toStdString())
+                << direccion << " '" << prefijos[i].toStdString() << "'";
+        }
+    }
+}
+
 } // namespace
