@@ -3,6 +3,7 @@
 #include "ErroresNativos.h"
 #include "FilasRecordset.h"
 #include "ReglasSqlServer.h"
+#include "ValorCampo.h"
 
 #include <QLoggingCategory>
 
@@ -29,20 +30,18 @@ CursorMotor::~CursorMotor()
 
 QVariant CursorMotor::valor(int c) const
 {
+    // Read as a recordset's value of the same kind reads.
     const Clase clase = m_columnas[c].clase;
-    switch (tipo(c)) {
+    switch (const TipoCelda t = tipo(c)) {
     case TipoCelda::Nulo:
         return QVariant();
     case TipoCelda::Entero:
-        return ValorEntero(entero(c), clase);
+        return ValorCampo::Entero(entero(c), clase).variante();
     case TipoCelda::Real:
-        return ValorReal(real(c), clase);
-    case TipoCelda::Texto: {
-        const QByteArrayView b = bytes(c);
-        return ValorTexto(b.data(), b.size(), clase);
-    }
+        return ValorCampo::Real(real(c), clase).variante();
+    case TipoCelda::Texto:
     case TipoCelda::Binario:
-        return QVariant(bytes(c).toByteArray());
+        return ValorCampo::Bytes(t, bytes(c), clase).variante();
     case TipoCelda::Variante:
         return variante(c);
     }
