@@ -68,6 +68,13 @@ CursorOdbc::CursorOdbc(Odbc::Manejo sentencia, std::unique_ptr<ValoresOdbc::Vinc
     describir();
 }
 
+CursorOdbc::CursorOdbc(void *sentencia, bool sqlite, Fallo fallo, std::shared_ptr<RegistroCursores> registro)
+    : CursorMotor(std::move(registro)), m_manejo(nullptr, {Odbc::Clase::Sentencia}), m_h(sentencia),
+      m_sqlite(sqlite), m_unResultado(true), m_fallo(std::move(fallo))
+{
+    describir();
+}
+
 CursorOdbc::~CursorOdbc()
 {
     soltar();
@@ -135,6 +142,11 @@ bool CursorOdbc::siguiente(FalloMotor *fallo)
     if (!m_h)
         return false;
     const SQLRETURN rc = SQLFetch(m_h);
+    if (rc == SQL_NO_DATA && m_unResultado) {
+        // The next result is the caller's.
+        m_h = nullptr;
+        return false;
+    }
     if (rc == SQL_NO_DATA) {
         // What follows the rows (the statement's end) is read before the statement goes, so that the
         // connection is free for the next one without a cancel. A later statement of the request that

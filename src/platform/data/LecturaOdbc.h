@@ -23,6 +23,9 @@ public:
     // the values it ran with. `sqlite`: the SQLite ODBC driver, whose declared types decide.
     CursorOdbc(Odbc::Manejo sentencia, std::unique_ptr<ValoresOdbc::Vinculos> vinculos, bool sqlite,
                Fallo fallo, std::shared_ptr<RegistroCursores> registro);
+    // The rows of one result of a request of several on `sentencia`, which stays its caller's: the read
+    // ends with the result's rows, and the caller moves the statement on to the next result.
+    CursorOdbc(void *sentencia, bool sqlite, Fallo fallo, std::shared_ptr<RegistroCursores> registro);
     ~CursorOdbc() override;
 
     bool siguiente(FalloMotor *fallo) override;
@@ -60,6 +63,7 @@ private:
     void *m_h = nullptr; // the statement while it may give rows
     std::unique_ptr<ValoresOdbc::Vinculos> m_vinculos;
     bool m_sqlite;
+    bool m_unResultado = false; // one result of a request of several (the second constructor)
     Fallo m_fallo;
     QVector<Lectura> m_lecturas;
     QVector<QVariant> m_fila;
