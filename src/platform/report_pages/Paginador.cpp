@@ -52,8 +52,12 @@ Paginador::Lugar Paginador::colocar(double alto)
 
 Paginador::Apertura Paginador::juntar(double alto)
 {
-    // A block that a page holds is never split: it goes whole to the next page.
-    if (!cabe(alto) && !vacia() && alto <= altoUtil())
+    // A block that a page holds is never split: it goes whole to the next page. A page that holds only
+    // column titles when the rows have ended (the report's foot) holds nothing the block must follow:
+    // the next page, without titles, has the room.
+    const bool soloTitulos =
+        !m_conTitulos && m_titulos.at(m_pagina) >= 0 && m_y <= m_titulos.at(m_pagina) + m_altoTitulos;
+    if (!cabe(alto) && (!vacia() || soloTitulos) && alto <= altoUtil())
         return nuevaHoja();
     return {};
 }
