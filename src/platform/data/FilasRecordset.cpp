@@ -178,9 +178,7 @@ void FilasRecordset::leerFila(const CursorMotor &cursor)
             f.bytes(c, t, cursor.bytes(c));
             break;
         case TipoCelda::Variante:
-            f.m_tipos[c] = TipoCelda::Variante;
-            f.m_valores[c] = quint64(m_variantes.size());
-            m_variantes.append(cursor.variante(c));
+            f.variante(c, cursor.variante(c));
             break;
         case TipoCelda::Nulo:
             break;
