@@ -687,7 +687,7 @@ void Rutabels::GeneraReporte()
 
     // Building the texts skips what fails, as the rest of the run does.
     StepRunner saltar = StepRunner::saltando(QStringLiteral("GeneraReporte"));
-    QString filtroSQL;
+    FiltroSQLViaje filtroSQL;
     QString formula;
     QStringList encabezados{QString(), QString(), QString()};
     saltar([&] { filtroSQL = ArmaFiltroSQL(f); });
