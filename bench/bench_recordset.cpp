@@ -8,9 +8,9 @@
 // rounds' ratios, with quartiles.
 
 #include "ApoyoBench.h"
-#include "FilasMvCpte.h"
 #include "ConexionDatos.h"
 #include "EsquemaBase.h"
+#include "FilasMvCpte.h"
 #include "Globales.h"
 #include "SqliteFunctions.h"
 #include "ZonaHoraria.h"

@@ -83,7 +83,8 @@ public:
         SQLBindCol(st, 1, SQL_C_SBIGINT, id.data(), sizeof(SQLBIGINT), ind[0].data());
         SQLBindCol(st, 4, SQL_C_TYPE_TIMESTAMP, fecha.data(), sizeof(SQL_TIMESTAMP_STRUCT), ind[3].data());
         SQLBindCol(st, 9, SQL_C_BIT, anulada.data(), 1, ind[8].data());
-        SQLBindCol(st, 11, SQL_C_TYPE_TIMESTAMP, grabado.data(), sizeof(SQL_TIMESTAMP_STRUCT), ind[10].data());
+        SQLBindCol(st, 11, SQL_C_TYPE_TIMESTAMP, grabado.data(), sizeof(SQL_TIMESTAMP_STRUCT),
+                   ind[10].data());
         const auto ancho = [](int c) { return c == 6 || c == 7 ? 64 : kLargos[c] * 3 + 1; };
         for (int c : {1, 2, 4, 5, 6, 7, 9}) {
             textos[size_t(c)].resize(size_t(ancho(c)) * kFilasPorFetch);
@@ -200,7 +201,8 @@ QVector<QVariantList> FilasDelArchivo(const QString &archivo)
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
     };
     const auto real = [&](int c) -> QVariant {
-        return sqlite3_column_type(st, c) == SQLITE_NULL ? QVariant() : QVariant(sqlite3_column_double(st, c));
+        return sqlite3_column_type(st, c) == SQLITE_NULL ? QVariant()
+                                                         : QVariant(sqlite3_column_double(st, c));
     };
     const auto fecha = [&](int c) -> QVariant {
         if (sqlite3_column_type(st, c) == SQLITE_NULL)
@@ -307,9 +309,10 @@ int main(int argc, char **argv)
     }
     Suma s[6];
     const std::vector<apoyo_bench::Serie> r = apoyo_bench::Rondas(
-        rondas, {[&] { return cSqlite.leer(s[0]); }, [&] { return PorRecordset<false>(sqlite, s[1]); },
-                 [&] { return PorRecordset<true>(sqlite, s[2]); }, [&] { return cTds.leer(s[3]); },
-                 [&] { return PorRecordset<false>(tds, s[4]); }, [&] { return PorRecordset<true>(tds, s[5]); }});
+        rondas,
+        {[&] { return cSqlite.leer(s[0]); }, [&] { return PorRecordset<false>(sqlite, s[1]); },
+         [&] { return PorRecordset<true>(sqlite, s[2]); }, [&] { return cTds.leer(s[3]); },
+         [&] { return PorRecordset<false>(tds, s[4]); }, [&] { return PorRecordset<true>(tds, s[5]); }});
     sqlite.Desconectar();
     tds.Desconectar();
     std::printf("filas: %d, columnas: %d (con NULL en 4), %d rondas alternadas\n", kFilas, kColumnas, rondas);

@@ -291,14 +291,14 @@ void CursorOdbc::ligar()
 {
     // A long column is read in pieces, value by value: no column is bound then, as a driver need not
     // let SQLGetData read a column before a bound one.
-    m_ligadas = std::none_of(m_lecturas.cbegin(), m_lecturas.cend(), [](const Columna &c) { return c.largo; });
+    m_ligadas =
+        std::none_of(m_lecturas.cbegin(), m_lecturas.cend(), [](const Columna &c) { return c.largo; });
     size_t porFila = 0;
     for (const Columna &c : m_lecturas)
         porFila += c.ancho;
-    m_filasPorBloque =
-        m_ligadas ? int(std::clamp<size_t>(kBytesPorBloque / qMax<size_t>(porFila, 1), 1,
-                                           size_t(qMax(1, m_modo.filasPorBloque))))
-                  : 1;
+    m_filasPorBloque = m_ligadas ? int(std::clamp<size_t>(kBytesPorBloque / qMax<size_t>(porFila, 1), 1,
+                                                          size_t(qMax(1, m_modo.filasPorBloque))))
+                                 : 1;
     const size_t filas = size_t(m_filasPorBloque);
     size_t desde = 0;
     for (Columna &c : m_lecturas) {

@@ -106,14 +106,14 @@ private:
     ModoLecturaOdbc m_modo;
     Fallo m_fallo;
     std::vector<Columna> m_lecturas;
-    bool m_ligadas = false;   // columns bound; else every value read with SQLGetData
-    int m_filasPorBloque = 1; // rows of one fetch
+    bool m_ligadas = false;       // columns bound; else every value read with SQLGetData
+    int m_filasPorBloque = 1;     // rows of one fetch
     unsigned long m_enBloque = 0; // rows the last fetch gave (SQLULEN)
     unsigned long m_filaBloque = 0;
     std::vector<unsigned short> m_estados; // each row's status in the block
     std::vector<char> m_buffer;            // every column's values, column after column
     std::vector<long> m_indicadores;       // their lengths (SQLLEN), column after column
     std::vector<Celda> m_celdas;
-    std::vector<QByteArray> m_largos;     // by column: a value read in pieces, or a text made UTF-8
-    std::vector<QVariant> m_variantes;    // by column: a value kept as a QVariant
+    std::vector<QByteArray> m_largos;  // by column: a value read in pieces, or a text made UTF-8
+    std::vector<QVariant> m_variantes; // by column: a value kept as a QVariant
 };

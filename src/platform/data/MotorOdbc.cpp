@@ -90,7 +90,8 @@ ModoLecturaOdbc ModoLectura(SQLHDBC conexion, bool sqlite)
     modo.utf8 = sqlite || freeTds;
     modo.filasPorBloque = freeTds ? 512 : 1;
     SQLUINTEGER extensiones = 0;
-    if (SQL_SUCCEEDED(SQLGetInfo(conexion, SQL_GETDATA_EXTENSIONS, &extensiones, sizeof extensiones, nullptr)))
+    if (SQL_SUCCEEDED(
+            SQLGetInfo(conexion, SQL_GETDATA_EXTENSIONS, &extensiones, sizeof extensiones, nullptr)))
         modo.releeLigadas = (extensiones & SQL_GD_BOUND) != 0;
     return modo;
 }

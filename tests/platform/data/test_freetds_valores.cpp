@@ -82,8 +82,15 @@ TEST_F(ValoresFreeTds, TextoDeclaradoPorLosBytesQuePuedeOcupar)
 // to a double rounds the last ten-thousandth of a large amount.
 TEST_F(ValoresFreeTds, ImportesLeidosExactos)
 {
-    const double importes[] = {-450359962737.0347, 450359962737.0347, 900719925474.0991, 12345678901.2345,
-                               0.0001, -0.0001, 0, 1234.5, 2366523.25};
+    const double importes[] = {-450359962737.0347,
+                               450359962737.0347,
+                               900719925474.0991,
+                               12345678901.2345,
+                               0.0001,
+                               -0.0001,
+                               0,
+                               1234.5,
+                               2366523.25};
     int n = 0;
     for (const double importe : importes) {
         SCOPED_TRACE(QString::number(importe, 'f', 4).toStdString());
@@ -100,8 +107,7 @@ TEST_F(ValoresFreeTds, ImportesLeidosExactos)
 
         LectorFilas lector;
         QString error;
-        ASSERT_TRUE(cx.LeerFilas(sql, {}, lector, &error))
-            << error.toStdString();
+        ASSERT_TRUE(cx.LeerFilas(sql, {}, lector, &error)) << error.toStdString();
         ASSERT_TRUE(lector.Siguiente());
         EXPECT_EQ(lector.Real(0), importe);
         EXPECT_EQ(lector.Valor(0), QVariant(importe));
@@ -133,9 +139,9 @@ TEST_F(ValoresFreeTds, FilasEnBloquesConCadaValorEnSuTipo)
 {
     constexpr int kFilas = 2500;
     const QVector<FichasTds::Columna> columnas = {
-        {QStringLiteral("ID"), Tipo::Entero, 0},         {QStringLiteral("NOMBRE"), Tipo::Varchar, 40},
-        {QStringLiteral("IMPORTE"), Tipo::Dinero, 0},    {QStringLiteral("ANULADA"), Tipo::Logico, 0},
-        {QStringLiteral("FECHA"), Tipo::FechaHora, 0},   {QStringLiteral("NOTA"), Tipo::NVarchar, 20},
+        {QStringLiteral("ID"), Tipo::Entero, 0},          {QStringLiteral("NOMBRE"), Tipo::Varchar, 40},
+        {QStringLiteral("IMPORTE"), Tipo::Dinero, 0},     {QStringLiteral("ANULADA"), Tipo::Logico, 0},
+        {QStringLiteral("FECHA"), Tipo::FechaHora, 0},    {QStringLiteral("NOTA"), Tipo::NVarchar, 20},
         {QStringLiteral("GRANDE"), Tipo::EnteroLargo, 0}, {QStringLiteral("KG"), Tipo::Real, 0},
     };
     const auto valores = [](int i) -> QVariantList {
