@@ -65,9 +65,9 @@ QString ArmaFormulaSeleccion(const FiltrosViaje &f, const QString &claveEstacion
 QStringList ArmaFormulasEncabezado(const QString &nombre, const QString &calle, const QString &numero,
                                    const QString &piso, const QString &localidad);
 
-// What the run was asked for, as each list prints it under its title on every page, from the same
-// values as the selection formula and with the same rules (a term the formula leaves out is not
-// named): "Periodo = 'Desde dd/mm/aaaa Hasta dd/mm/aaaa'" and "Filtros = 'Filtros: ...'" (the driver,
+// What the run was asked for, as each list prints it under its title on every page, written from the
+// same terms as the selection formula (TerminosDelListado), so a term the formula leaves out is not
+// named: "Periodo = 'Desde dd/mm/aaaa Hasta dd/mm/aaaa'" and "Filtros = 'Filtros: ...'" (the driver,
 // vehicle and trip ranges, the sales conditions, the document types and "Solo impagos" that apply to
 // the list type; an empty value when none does, so the line takes no room). Quotes in the values are
 // doubled, so the engine prints what was typed.

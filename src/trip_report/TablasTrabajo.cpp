@@ -81,8 +81,6 @@ TiposArticuloTropa TiposArticuloTropa::DesdeConfiguracion()
 SentenciaTablaTrabajo SentenciaTropa(const FiltroSQLViaje &filtroSQL, const TiposArticuloTropa &tipos,
                                      const QString &claveEstacion)
 {
-    // Each line takes the first role its article type matches, compared trimmed and without regard
-    // to case: 1 offal, 2 ovine, 3 carcass or pork (both add into the same columns), 0 none.
     // Each article's role by its type, compared trimmed and without regard to case, the first that
     // matches: 1 offal, 2 ovine, 3 carcass or pork (both add into the same columns), 0 none; and its
     // column among the thirteen offal articles ("MN" and "MND" are different articles). Worked out
