@@ -125,6 +125,47 @@ TEST_F(ListaConsulta, TitulosDeLaDefinicionNombranLasColumnas)
     EXPECT_EQ(gConsulta.ValorDevuelto.trimmed().toStdString(), "4");
 }
 
+// The captions written as T-SQL's other forms (without AS, or before "="): the list opens on the
+// embedded engine, which refuses what SQL Server refuses, sorted and filtered by the columns they read.
+TEST_F(ListaConsulta, TitulosSinAsNombranLasColumnas)
+{
+    const char *const formas[] = {
+        "|NOMBRE Nombre|CODIGO Codigo|DOCUMENTO [Nº de documento]|",
+        "|Nombre = NOMBRE|Codigo = CODIGO|[Nº de documento] = DOCUMENTO|",
+        "|UPPER(NOMBRE) Nombre|CODIGO AS 'Codigo'|'Nº de documento' = DOCUMENTO|",
+    };
+    for (const char *forma : formas) {
+        SCOPED_TRACE(forma);
+        ScopedScriptedDialogs dialogos;
+        MascaraConsulta m;
+        m.Tabla = "MA_CHOFERES";
+        m.Titulo = "CHOFERES";
+        m.Campos = QString::fromUtf8(forma);
+        QFile::remove(carpeta.filePath("consultas.slv"));
+        ASSERT_TRUE(AgregaMascaras(carpeta.filePath("consultas.slv"), {m}));
+        gConsulta.gUsarMascarasConsultas = true;
+        gConsulta.gRutaMascaraConsultas = carpeta.filePath("consultas.slv");
+        gConsulta.CampoDevuelto = "CODIGO";
+        QStringList encabezados, nombres, filtrados;
+        AlAbrir<Lib_FrmCons3>([&](Lib_FrmCons3 *w) {
+            encabezados = w->Modelo()->Encabezados();
+            nombres = Columna(w, "Nombre");
+            w->CmbSearch(2)->setText("5");
+            QTest::keyClick(w->CmbSearch(2), Qt::Key_F5);
+            filtrados = Columna(w, "Nombre");
+            w->ListView1->selectRow(0);
+            QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
+        });
+        gConsulta.ConsultaSearch("MA_choferes");
+        EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
+        EXPECT_EQ(encabezados, (QStringList{"Nombre", "Codigo", QString::fromUtf8("Nº de documento")}));
+        EXPECT_EQ(nombres,
+                  (QStringList{"GOMEZ ANA", "O'BRIEN LUIS", "OBRA NORA", "PAZ OSCAR", "PEREZ JUAN"}));
+        EXPECT_EQ(filtrados, QStringList{"OBRA NORA"}); // DOCUMENTO 50
+        EXPECT_EQ(gConsulta.ValorDevuelto.trimmed().toStdString(), "4");
+    }
+}
+
 TEST_F(ListaConsulta, CancelarNoDejaValores)
 {
     QStringList extras{"NOMBRE"};
