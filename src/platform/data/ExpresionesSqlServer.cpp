@@ -63,22 +63,31 @@ bool AbreArgumentos(const Fichas &t, int k)
                                "ON",     "WHERE",    "HAVING", "AS",  "SET", "RETURN"});
 }
 
-// The first comparison of [desde, hasta) that stands as a value: not inside a function's arguments, a
-// subquery or a CASE (whose WHEN takes conditions); -1 when there is none.
+// The first comparison of [desde, hasta) that stands as a value: not inside a function's arguments or
+// a subquery (read on their own), nor between a searched CASE's WHEN and THEN, which take conditions; a
+// CASE's results, and the values a simple CASE compares, are values. -1 when there is none.
 int ComparacionSuelta(const Lectura &l, int desde, int hasta)
 {
     const Fichas &t = l.t;
-    int casos = 0;
+    struct Caso {
+        bool buscado;     // CASE WHEN ...: its WHENs take conditions
+        bool enCondicion; // between such a WHEN and its THEN
+    };
+    QVector<Caso> casos;
     for (int k = desde; k < hasta; ++k) {
         if (EsSimbolo(t, k, "(") && (EsPalabra(t, k + 1, "SELECT") || AbreArgumentos(t, k))) {
             k = l.cierre[k];
             continue;
         }
         if (EsPalabra(t, k, "CASE"))
-            ++casos;
-        else if (EsPalabra(t, k, "END") && casos > 0)
-            --casos;
-        else if (casos == 0 && EsComparacion(t, k))
+            casos.append({EsPalabra(t, k + 1, "WHEN"), false});
+        else if (EsPalabra(t, k, "END") && !casos.isEmpty())
+            casos.removeLast();
+        else if (EsPalabra(t, k, "WHEN") && !casos.isEmpty())
+            casos.last().enCondicion = casos.last().buscado;
+        else if (EsUnaDe(t, k, {"THEN", "ELSE"}) && !casos.isEmpty())
+            casos.last().enCondicion = false;
+        else if (EsComparacion(t, k) && (casos.isEmpty() || !casos.last().enCondicion))
             return k;
     }
     return -1;

@@ -394,6 +394,14 @@ INSTANTIATE_TEST_SUITE_P(
         Lectura{"comparacion_en_max", "SELECT MAX(FECHA >= '20260101') FROM t", 102,
                 "CASE WHEN FECHA>='20260101' THEN 1 ELSE 0 END"},
         Lectura{"comparacion_en_el_valor_de_iif", "SELECT IIF(A > 0, B > 0, 0) FROM t", 102},
+        Lectura{"comparacion_como_resultado_de_case", "SELECT CASE WHEN A > 0 THEN B > 0 ELSE 0 END FROM t",
+                102},
+        Lectura{"comparacion_en_un_case_simple", "SELECT CASE A WHEN B > 0 THEN 1 END AS X FROM t", 102},
+        Lectura{
+            "case_dentro_de_una_condicion",
+            "SELECT CASE WHEN CASE WHEN A > 0 THEN 1 ELSE 0 END = 1 AND (B < 0 OR C = 1) THEN 2 ELSE 0 END "
+            "FROM t",
+            0},
         Lectura{"comparacion_en_una_funcion_del_where", "SELECT A FROM t WHERE ISNULL(B > 0, 0) = 1", 102},
         // Invalid: GROUP BY a place in the list, or a constant, names no column (164).
         Lectura{"agrupada_por_su_lugar", "SELECT NOMBRE, COUNT(*) FROM MA_CUENTAS GROUP BY 1", 164,
