@@ -157,6 +157,8 @@ void EscribeImagenes(LlenadoBuffer &l)
     // One picture row per document, whichever station prepared it last.
     l.Ejecuta(kPaso, QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?"),
               {l.tc, l.IdComprobante()});
+    // The recordset writes at once: the statements before it go first.
+    l.Vacia();
     l.Paso(kPaso, [&] {
         Recordset rs;
         gConexion.AbrirRecordset(QStringLiteral("SELECT TOP 0 * FROM AUX_MV_CPTEQR"), rs, Cursor::Dinamico,
