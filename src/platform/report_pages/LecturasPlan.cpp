@@ -139,7 +139,8 @@ QVariant PlanReporte::valorDeRanura(const FuenteFila &fila, int c) const
 
 QString PlanReporte::textoSuma(const Foto &f, int suma, const QString &formato) const
 {
-    if (formato == QLatin1String("cantidad") && f.conValor.value(suma) == 0)
+    if ((formato == QLatin1String("cantidad") || formato == QLatin1String("kilos")) &&
+        f.conValor.value(suma) == 0)
         return QString();
     return FormatoValor(f.sumas.value(suma), formato);
 }
@@ -194,6 +195,9 @@ QString PlanReporte::evaluar(const Template &t, const QVector<QVariant> *fila, c
         }
         case TemplatePart::Cuenta:
             out += FormatoValor(f.cuenta, p.formato.isEmpty() ? QStringLiteral("numero") : p.formato);
+            if (!p.texto.isEmpty())
+                out += QLatin1Char(' ') +
+                       p.texto.section(QLatin1Char('\n'), f.cuenta == 1 ? 0 : 1, f.cuenta == 1 ? 0 : 1);
             break;
         case TemplatePart::Distintos:
             out += FormatoValor(f.distintos.value(a.distintoDeCampo.value(p.texto.toUpper())),
