@@ -17,6 +17,7 @@
 #include "Dialogos.h"
 #include "Globales.h"
 #include "ImprimeEnComandera.h"
+#include "InfoEstacion.h"
 #include "InstallationSettings.h"
 #include "Moneda.h"
 #include "MotorReportes.h"
@@ -758,6 +759,18 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
                                        const QString &FormularioImpresion, bool &EsContable,
                                        bool UnaSolaCopia)
 {
+    // The settings the print reads, in one statement; the next print reads them again.
+    const LecturaCfg configuracion(
+        {QStringLiteral("NOMBRE"), QStringLiteral("CUIT"), QStringLiteral("CONDIVAEMPRESA"),
+         QStringLiteral("INICIOACTIVIDADES"), QStringLiteral("NROINGRESOSBRUTOS"), QStringLiteral("CALLE"),
+         QStringLiteral("NUMERO"), QStringLiteral("PISO"), QStringLiteral("Departamento"),
+         QStringLiteral("LOCALIDAD"), QStringLiteral("CPOSTAL"), QStringLiteral("TELEFONO"),
+         QStringLiteral("copias_efactura"), QStringLiteral("FechaInicioeFacQR"),
+         gInfoEstacion.NombreEquipo().toUpper().trimmed() + QStringLiteral("_RUTA_FORMULARIOS_EFACTURA"),
+         QStringLiteral("RUTA_FORMULARIOS_EFACTURA"), QStringLiteral("LEYENDACOMPROBANTES"),
+         QStringLiteral("ImpresionPagosConSubReporte")},
+        {QStringLiteral("INICIO_ACTIVIDADES_UN_"), QStringLiteral("INGRESOS_BRUTOS_UN_"),
+         QStringLiteral("CONDICIONIVA_UN_"), QStringLiteral("DOMICILIO_UN_")});
     // What the caller passed, for the print of each document when the document filter is off.
     const QString reporteLlamador = Reporte, seleccionLlamador = FormulaSeleccion;
     const QStringList ordenLlamador = ListaOrden;

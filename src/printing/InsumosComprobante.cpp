@@ -113,15 +113,17 @@ void EscribeInsumos(LlenadoBuffer &l)
             const Moneda total = MonedaDe(rs, QStringLiteral("Total"));
             const bool conIva = conIvaDocumento && precio == MonedaDe(rs, QStringLiteral("IMPORTE_S_IVA"));
             if (conIva) {
-                const Moneda iva = MonedaDe(rs, QStringLiteral("IVA"));
+                // Halves away from zero, as a sales program rounds the VAT it stores.
+                const int decimales = std::min(DecimalesMoneda(-1), 4);
+                const Moneda tasa = MonedaDe(rs, QStringLiteral("alicIva")) / Moneda(100);
+                // A line that stores no VAT at all (null) gets its rate's, rounded as it would be stored.
+                const Moneda iva = rs.Valor(QStringLiteral("IVA")).isNull()
+                                       ? (total * tasa).Redondeado(decimales)
+                                       : MonedaDe(rs, QStringLiteral("IVA"));
                 const Moneda totalConIva = total + iva;
                 const Moneda precioConIva =
-                    total == Moneda()
-                        ? precio + precio * MonedaDe(rs, QStringLiteral("alicIva")) / Moneda(100)
-                        : precio * totalConIva / total;
-                // Halves away from zero, as the VAT was stored.
-                f(QStringLiteral("COLUMNA5"),
-                  Importe(precioConIva.Redondeado(std::min(DecimalesMoneda(-1), 4))));
+                    total == Moneda() ? precio + precio * tasa : precio * totalConIva / total;
+                f(QStringLiteral("COLUMNA5"), Importe(precioConIva.Redondeado(decimales)));
                 f(QStringLiteral("COLUMNA6"), Importe(totalConIva));
             } else {
                 f(QStringLiteral("COLUMNA5"), Importe(precio));

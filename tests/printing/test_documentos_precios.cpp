@@ -347,11 +347,12 @@ TEST_F(SumasDeFormularios, CadaFormularioYLetraSumaSusLineasAlPie)
         const char *tc, *letra;
         bool electronico;
     } formularios[] = {
-        {"FC", "A", true},    {"FC", "B", true},    {"NC", "A", true},  {"NC", "B", true},
-        {"ND", "A", true},    {"ND", "B", true},    {"FP", "A", false}, {"FP", "B", false},
-        {"NCFP", "A", false}, {"NCFP", "B", false}, {"NP", "A", false}, {"NP", "B", false},
-        {"OT", "A", false},   {"OT", "B", false},   {"TK", "A", false}, {"TK", "B", false},
-        {"TKFC", "A", false}, {"TKFC", "B", false},
+        {"FC", "A", true},    {"FC", "B", true},  {"FC", "M", true},  {"NC", "A", true},
+        {"NC", "B", true},    {"NC", "M", true},  {"ND", "A", true},  {"ND", "B", true},
+        {"ND", "M", true},    {"FP", "A", false}, {"FP", "B", false}, {"NCFP", "A", false},
+        {"NCFP", "B", false}, {"NP", "A", false}, {"NP", "B", false}, {"OT", "A", false},
+        {"OT", "B", false},   {"TK", "A", false}, {"TK", "B", false}, {"TKFC", "A", false},
+        {"TKFC", "B", false},
     };
     int numero = 9700;
     for (const auto &f : formularios) {
@@ -361,11 +362,38 @@ TEST_F(SumasDeFormularios, CadaFormularioYLetraSumaSusLineasAlPie)
         // A B document to a final consumer; A and M to a registered one.
         Ejecuta(QStringLiteral("UPDATE MV_CPTE SET CONDIVA = ? WHERE TC = ? AND IDCOMPROBANTE = ?"),
                 {letra == u"B" ? QStringLiteral("5") : QStringLiteral("1"), tc, id});
+        if (letra == u"M")
+            Ejecuta(QStringLiteral("UPDATE MV_CPTE SET CODCPTEAFIP = ? WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                    {tc == u"FC"   ? 51
+                     : tc == u"NC" ? 52
+                                   : 53,
+                     tc, id});
         const QString pdf = Imprime(tc, id, QStringLiteral("sumas_") + tc + u'_' + letra);
         const QString texto = TextoDePdf(pdf);
         if (texto.isEmpty()) {
             ADD_FAILURE() << "no se imprimió";
             continue;
+        }
+        // An M document carries its letter, its code and the legend of its regime.
+        if (letra == u"M") {
+            const QString codigo = QString::number(tc == u"FC" ? 51 : tc == u"NC" ? 52 : 53);
+            for (const QString &buscado :
+                 {QStringLiteral("Cód. ") + codigo, QStringLiteral("OPERACIÓN SUJETA A RETENCIÓN"),
+                  QStringLiteral("M")})
+                EXPECT_TRUE(texto.contains(buscado)) << buscado.toStdString() << "\n" << texto.toStdString();
+        }
+        // The discounted line states its discount: quantity x price less it is its amount.
+        static const QRegularExpression bonificada(
+            QStringLiteral("Artículo bonificado\\s+UN\\s+([0-9,]+)\\s+([0-9.]+,[0-9]{2})\\s+([0-9,]+) %\\s+"
+                           "([0-9.]+,[0-9]{2})"));
+        const QRegularExpressionMatch b = bonificada.match(texto);
+        if (b.hasMatch()) {
+            const Moneda bruto = Importe(b.captured(1)) * Importe(b.captured(2));
+            EXPECT_EQ((bruto - bruto * Importe(b.captured(3)) / Moneda(100)).Redondeado(2),
+                      Importe(b.captured(4)))
+                << b.captured(0).toStdString();
+        } else {
+            ADD_FAILURE() << "sin la bonificación del renglón: " << texto.toStdString();
         }
         // Only the invoices and notes B show the total alone.
         const bool soloTotal = letra == u"B" && EsUnoDe(tc, {"FC", "NC", "ND"});

@@ -49,11 +49,12 @@ struct TipoFormulario {
 };
 
 const TipoFormulario kTipos[] = {
-    {"RM", "R", "RM-R"},   {"FC", "A", "FC-A"}, {"FC", "B", "FC-B"},   {"NC", "A", "NC-A"},
-    {"NC", "B", "NC-B"},   {"ND", "A", "ND-A"}, {"ND", "B", "ND-B"},   {"FP", "X", "FP"},
-    {"NCFP", "X", "NCFP"}, {"TK", "B", "TK"},   {"TKFC", "A", "TKFC"}, {"TKFC", "B", "TKFC"},
-    {"NP", "X", "NP"},     {"OT", "X", "OT"},   {"CB", "X", "CB"},     {"CBCT", "X", "CB"},
-    {"CBFP", "X", "CB"},   {"OPG", "X", "OPG"}, {"PG", "X", "LiqOPG"}, {"FCC", "A", "CpteCompras"},
+    {"RM", "R", "RM-R"}, {"FC", "A", "FC-A"},   {"FC", "B", "FC-B"},         {"NC", "A", "NC-A"},
+    {"NC", "B", "NC-B"}, {"ND", "A", "ND-A"},   {"ND", "B", "ND-B"},         {"FC", "M", "FC-M"},
+    {"NC", "M", "NC-M"}, {"ND", "M", "ND-M"},   {"FP", "X", "FP"},           {"NCFP", "X", "NCFP"},
+    {"TK", "B", "TK"},   {"TKFC", "A", "TKFC"}, {"TKFC", "B", "TKFC"},       {"NP", "X", "NP"},
+    {"OT", "X", "OT"},   {"CB", "X", "CB"},     {"CBCT", "X", "CB"},         {"CBFP", "X", "CB"},
+    {"OPG", "X", "OPG"}, {"PG", "X", "LiqOPG"}, {"FCC", "A", "CpteCompras"},
 };
 
 TEST_F(FormulariosTipos, CadaTipoDeLaTablaTieneSuFormulario)
@@ -100,7 +101,8 @@ TEST_F(FormulariosTipos, CadaFormularioComoSuReferencia)
         const char *formulario, *tc, *letra;
     } casos[] = {{"FC-A", "FC", "A"}, {"FC-B", "FC", "B"}, {"NC-A", "NC", "A"}, {"NC-B", "NC", "B"},
                  {"ND-A", "ND", "A"}, {"ND-B", "ND", "B"}, {"FP", "FP", "A"},   {"NCFP", "NCFP", "B"},
-                 {"NP", "NP", "A"},   {"OT", "OT", "B"},   {"TK", "TK", "B"},   {"TKFC", "TKFC", "A"}};
+                 {"NP", "NP", "A"},   {"OT", "OT", "B"},   {"TK", "TK", "B"},   {"TKFC", "TKFC", "A"},
+                 {"FC-M", "FC", "M"}, {"NC-M", "NC", "M"}, {"ND-M", "ND", "M"}};
     const QVector<RenglonVenta> renglones{{1000.0, 21.0}, {250.5, 10.5}, {80.0, 27.0}};
     gConexion.Ejecutar(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'copias_efactura'"));
     int numero = 9901;
@@ -111,7 +113,7 @@ TEST_F(FormulariosTipos, CadaFormularioComoSuReferencia)
         // one another test made).
         const bool electronico = tc == u"FC" || tc == u"NC" || tc == u"ND";
         QString id;
-        if (electronico)
+        if (electronico && letra != u"M")
             id = IdDeDemo(c.tc, letra == u"A" ? "c.LETRA = 'A'" : "c.LETRA = 'B'");
         if (id.isEmpty())
             id = Documento(tc, letra, numero++, renglones, electronico);

@@ -75,6 +75,7 @@ protected:
         double cantidad = 2, precio = 100, sinIva = 100, total = 200, iva = 21;
         QString lote, serie;
         int complemento = 0;
+        bool sinIvaGuardado = false; // a line that stores no VAT (null)
     };
     void Insumo(const char *tc, const char *id, const Linea &x)
     {
@@ -88,7 +89,7 @@ protected:
                 "VALUES (?, ?, ?, ?, ?, 'UN', ?, ?, ?, ?, ?, ?, ?, ?, 3, 230, 'KG', 115, 4, 'M2', 7.5)"),
             nullptr,
             {QString::fromLatin1(tc), QString::fromLatin1(id), x.complemento, x.articulo, x.descripcion,
-             x.cantidad, x.precio, x.sinIva, x.total, x.iva, iva,
+             x.cantidad, x.precio, x.sinIva, x.total, x.iva, x.sinIvaGuardado ? QVariant() : QVariant(iva),
              x.lote.isNull() ? QVariant() : QVariant(x.lote),
              x.serie.isNull() ? QVariant() : QVariant(x.serie)}));
     }
@@ -284,14 +285,17 @@ TEST_F(LineasTest, IvaDeLasLineasSegunTipoLetraYConfiguracion)
     Linea centavos = neta;
     centavos.cantidad = 1;
     centavos.precio = centavos.sinIva = centavos.total = 0.5;
-    for (const Linea &x : {neta, conIva, exenta, centavos})
+    // A line that stores no VAT gets its rate's.
+    Linea sinGuardar = neta;
+    sinGuardar.sinIvaGuardado = true;
+    for (const Linea &x : {neta, conIva, exenta, centavos, sinGuardar})
         Insumo("FC", "000200000016B", x);
     ASSERT_TRUE(Llena("FC", "000200000016B").Completo());
     QStringList importes;
     for (const Fila &f : DeTipo("IN"))
         importes << f.c5 + u'|' + f.c6 + u'|' + f.c7;
     EXPECT_EQ(importes, (QStringList{"121,00|242,00|100,00", "100,00|200,00|90,00", "100,00|200,00|100,00",
-                                     "0,61|0,61|0,50"}));
+                                     "0,61|0,61|0,50", "121,00|242,00|100,00"}));
 
     // A proforma's form states its subtotal without VAT and the VAT apart: its lines print without VAT
     // whatever the installation says of a registered customer's proforma, or the VAT would be charged

@@ -84,11 +84,23 @@ void Fijo(Bytes &b, const Columna &c, const QVariant &v)
     }
     case Tipo::Dinero: {
         b.push_back(nulo ? 0 : 8);
-        const qint64 diezmilesimos = qint64(std::llround(v.toDouble() * 10000.0));
+        // The amount's ten-thousandths from its decimal text, as the server stores the literal: the
+        // product by 10,000 in binary would round a large amount's last digit.
+        const qint64 diezmilesimos = QString::number(v.toDouble(), 'f', 4).remove(u'.').toLongLong();
         if (!nulo) {
             Entero(b, quint64(diezmilesimos) >> 32, 4);
             Entero(b, quint64(diezmilesimos) & 0xFFFFFFFFu, 4);
         }
+        break;
+    }
+    case Tipo::Decimal: {
+        // Its sign, then the magnitude of its ten-thousandths in eight bytes.
+        b.push_back(nulo ? 0 : 9);
+        if (nulo)
+            break;
+        const qint64 diezmilesimos = QString::number(v.toDouble(), 'f', 4).remove(u'.').toLongLong();
+        b.push_back(diezmilesimos < 0 ? 0 : 1);
+        Entero(b, quint64(diezmilesimos < 0 ? -diezmilesimos : diezmilesimos), 8);
         break;
     }
     case Tipo::Logico:
@@ -106,6 +118,12 @@ void Fijo(Bytes &b, const Columna &c, const QVariant &v)
         Entero(b, quint64(std::llround(dt.time().msecsSinceStartOfDay() * 0.3)), 4);
         break;
     }
+    case Tipo::Hora:
+        // TIME(7): five bytes of hundreds of nanoseconds since midnight.
+        b.push_back(nulo ? 0 : 5);
+        if (!nulo)
+            Entero(b, quint64(v.toTime().msecsSinceStartOfDay()) * 10000u, 5);
+        break;
     default:
         break;
     }
@@ -389,11 +407,17 @@ void Columnas(Bytes &b, const QVector<Columna> &columnas)
         case Tipo::Dinero:
             b.insert(b.end(), {0x6E, 8});
             break;
+        case Tipo::Decimal:
+            b.insert(b.end(), {0x6A, 9, 19, 4});
+            break;
         case Tipo::Logico:
             b.insert(b.end(), {0x68, 1});
             break;
         case Tipo::FechaHora:
             b.insert(b.end(), {0x6F, 8});
+            break;
+        case Tipo::Hora:
+            b.insert(b.end(), {0x29, 7});
             break;
         }
         Texto(b, c.nombre, 1);

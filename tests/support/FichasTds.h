@@ -22,8 +22,10 @@ enum class Tipo {
     EnteroLargo, // BIGINT
     Real,        // FLOAT
     Dinero,      // MONEY
+    Decimal,     // DECIMAL(19,4)
     Logico,      // BIT
     FechaHora,   // DATETIME
+    Hora,        // TIME(7)
     Binario,     // VARBINARY(n)
 };
 

@@ -8,6 +8,7 @@
 #include <QVector>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -51,6 +52,8 @@ public:
         QString mensaje;
         // The error comes after the rows, from a later statement of the same request.
         bool errorTrasFilas = false;
+        // The answers of the request's later statements, in order (a request of several).
+        std::vector<Respuesta> siguientes;
     };
     // The far end of one session, made on the session's thread when the login is accepted, for the
     // database the login names.
@@ -82,11 +85,17 @@ public:
     void fijarFondo(FabricaFondo fabrica);
     // Requests whose statement contains `texto` are answered `respuesta`, every time.
     void responder(const QString &texto, Respuesta respuesta);
+    // Batches whose text contains `texto` are answered with the rows, already in packets: the far end
+    // then costs nothing but the sending (a benchmark's server that serves ready bytes). Not recorded.
+    void responderListo(const QString &texto, const QVector<FichasTds::Columna> &columnas,
+                        const QVector<QVariantList> &filas);
     // The next request whose statement contains `texto` is not answered until the client gives up
     // (its attention), which is then acknowledged.
     void retener(const QString &texto);
     // The next request whose statement contains `texto` finds the connection closed.
     void cortar(const QString &texto);
+    // Every answer waits this long before it goes, as over a network whose round trip it is.
+    void fijarDemora(int milisegundos) { m_demora = milisegundos; }
 
     QVector<Pedido> pedidos() const;
     void vaciar();
@@ -122,10 +131,12 @@ private:
     std::atomic<int> m_conexiones{0};
     std::atomic<bool> m_login{false};
     std::atomic<bool> m_prelogin{false};
+    std::atomic<int> m_demora{0};
     mutable std::mutex m_mutex;
     std::vector<std::thread> m_sesiones;
     FabricaFondo m_fabrica;
     QVector<std::pair<QString, Respuesta>> m_respuestas;
+    QVector<std::pair<QString, std::shared_ptr<const FichasTds::Bytes>>> m_listos;
     QStringList m_retenidos;
     QStringList m_cortes;
     QVector<Pedido> m_pedidos;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ErroresNativos.h"
+#include "LecturaOdbc.h"
 #include "ManejadoresOdbc.h"
 #include "MotorDatos.h"
 
@@ -52,6 +53,8 @@ public:
                                        FalloMotor *fallo) override;
     bool ejecutar(const QString &sql, const QVariantList &parametros, long *filas,
                   FalloMotor *fallo) override;
+    bool ejecutarVarias(const QStringList &textos, const QVector<QVariantList> &valores, int *fallida,
+                        FalloMotor *fallo) override;
     bool actualizar(FilasRecordset &filas, int fila, const QVector<CambioCampo> &cambios, bool alta,
                     const QString &sql, FalloMotor *fallo) override;
     bool borrar(FilasRecordset &filas, int fila, const QString &sql, FalloMotor *fallo) override;
@@ -96,4 +99,5 @@ private:
     mutable bool m_perdida = false;
     mutable bool m_preguntaPerdida = true; // the driver tells whether its connection is dead
     QHash<QString, QStringList> m_claves;  // key columns by upper-cased table name
+    ModoLecturaOdbc m_modoLectura;         // how this driver's rows are read best
 };

@@ -85,6 +85,21 @@ Paginador::Tramo Paginador::tramo(int lineas, double alto)
     return t;
 }
 
+QVector<Paginador::Tramo> Paginador::repartir(int lineas, double alto)
+{
+    QVector<Tramo> tramos;
+    for (int desde = 0; desde < lineas;) {
+        const Apertura nueva = tramos.isEmpty() ? Apertura() : nuevaHoja();
+        Tramo t = tramo(lineas - desde, alto);
+        if (nueva)
+            t.apertura = nueva;
+        t.desde = desde;
+        desde += t.lineas;
+        tramos << t;
+    }
+    return tramos;
+}
+
 Paginador::Apertura Paginador::titular(double altoMinimo)
 {
     m_conTitulos = true;
@@ -100,9 +115,10 @@ Paginador::Apertura Paginador::titular(double altoMinimo)
     return {};
 }
 
-void Paginador::abreGrupo(const QVector<double> &lineas)
+void Paginador::abreGrupo(const QVector<double> &lineas, const QVector<QVariant> &fila)
 {
     Abierto g;
+    g.fila = fila;
     g.lineas = lineas;
     for (double h : lineas)
         g.alto += h;

@@ -3,7 +3,14 @@
 #include "InstallationSettings.h"
 #include "TextoConexion.h"
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 // The SQL Server connection text and FreeTDS's configuration file for each setting of the
 // installation: texts as UTF-8, the encryption choice, the certificate check and the query time-out.
@@ -172,7 +179,7 @@ TEST(TextoConexion, CadaFallaDeConexionPorSuCausa)
         {20009,
          freeTds + QStringLiteral("Unable to connect: Adaptive Server is unavailable or does not exist"),
          Cifrado::Verificado, Causa::NadaEscucha,
-         "Nada responde en el servidor \"sql.empresa.local,1433\" en el "
+         "Nada responde en el servidor \"sql.empresa.local\" en el "
          "puerto 1433"},
         {0, QStringLiteral("[Microsoft][ODBC Driver 18 for SQL Server]TCP Provider: Error code 0x2749"),
          Cifrado::Verificado, Causa::NadaEscucha, "TCP/IP"},
@@ -264,15 +271,15 @@ TEST(TextoConexion, ValoresConLlavesSoloDondeHacenFalta)
 }
 
 // A closed local port and a name that does not resolve, through the real FreeTDS driver: each its own
-// message, naming the server as typed, never the password, and no certificate choices whatever the
-// setting (encryption cannot have been the trouble).
+// message, naming the server (its port said once), never the password, and no certificate choices whatever
+// the setting (encryption cannot have been the trouble).
 TEST(TextoConexion, PuertoCerradoYNombreQueNoSeResuelvenSinConsejoDeCertificados)
 {
     const struct {
         const char *servidor;
         const char *contiene;
     } servidores[] = {
-        {"127.0.0.1,1", "Nada responde en el servidor \"127.0.0.1,1\" en el puerto 1"},
+        {"127.0.0.1,1", "Nada responde en el servidor \"127.0.0.1\" en el puerto 1:"},
         {"servidor-que-no-existe.invalid", "No se encuentra el servidor \"servidor-que-no-existe.invalid\""},
     };
     for (const char *ajuste : {"", "sinverificar", "desactivado"}) {
@@ -297,6 +304,84 @@ TEST(TextoConexion, PuertoCerradoYNombreQueNoSeResuelvenSinConsejoDeCertificados
             EXPECT_FALSE(desc.contains(QStringLiteral("certificado"))) << ajuste << " " << desc.toStdString();
         }
     }
+}
+
+// A server that takes the connection and closes it at once: told in Spanish, FreeTDS's own words kept
+// after it for the administrator.
+TEST(TextoConexion, ServidorQueCortaAlConectarSeDiceEnCastellano)
+{
+    TextoConexion::Ajustes a;
+    a.servidor = QStringLiteral("10.0.0.5,1433");
+    a.base = QStringLiteral("EMPRESA");
+    a.usuario = QStringLiteral("reportes");
+    const QString m =
+        TextoConexion::MensajeDeFalla(a, 20017, QStringLiteral("Unexpected EOF from the server"), true);
+    EXPECT_TRUE(m.startsWith(QStringLiteral("El servidor \"10.0.0.5,1433\" aceptó la conexión y la cerró sin "
+                                            "responder")))
+        << m.toStdString();
+    EXPECT_TRUE(m.endsWith(QStringLiteral("(Unexpected EOF from the server)"))) << m.toStdString();
+
+    // A server that does not answer in time: the message says how long it waited and where that
+    // time is set.
+    a.segundosConsulta = 30;
+    const QString espera = TextoConexion::MensajeDeFalla(a, 20003, QStringLiteral("Timeout expired"), true);
+    EXPECT_TRUE(espera.contains(QStringLiteral("no respondió en 30 segundos"))) << espera.toStdString();
+    EXPECT_TRUE(espera.contains(QStringLiteral("TiempoEsperaConexion de instalacion.ini")))
+        << espera.toStdString();
+}
+
+// Through the real FreeTDS driver, a server that takes each connection, reads the client's first packet
+// and closes it (another program on the port, a proxy with nothing behind it): told in Spanish, whatever
+// the encryption setting.
+TEST(TextoConexion, ServidorQueCierraAlConectarSeDiceEnCastellano)
+{
+    const int escucha = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(escucha, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(escucha, reinterpret_cast<sockaddr *>(&dir), sizeof dir), 0);
+    ASSERT_EQ(::listen(escucha, 8), 0);
+    socklen_t largo = sizeof dir;
+    ASSERT_EQ(::getsockname(escucha, reinterpret_cast<sockaddr *>(&dir), &largo), 0);
+    const int puerto = ntohs(dir.sin_port);
+    std::atomic<bool> fin{false};
+    std::thread cierra([&] {
+        while (!fin) {
+            pollfd p{escucha, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                const int c = ::accept(escucha, nullptr, nullptr);
+                if (c < 0)
+                    continue;
+                // The client's first packet is read, then the connection closed without a word.
+                pollfd q{c, POLLIN, 0};
+                char paquete[512];
+                if (::poll(&q, 1, 2000) > 0 && ::recv(c, paquete, sizeof paquete, 0) < 0)
+                    ADD_FAILURE() << "no se pudo leer el primer paquete";
+                ::close(c);
+            }
+        }
+    });
+    for (const char *ajuste : {"", "desactivado"}) {
+        ConfiguracionPrueba config(false);
+        if (*ajuste)
+            InstallationSettings::setValue(QStringLiteral("CifradoSqlServer"), QString::fromLatin1(ajuste));
+        ConexionDatos cx(QStringLiteral("cuelga"));
+        cx.Conexion().CommandTimeout = 5;
+        cx.setServidorBase(QStringLiteral("127.0.0.1,%1").arg(puerto));
+        cx.setBaseDatos(QStringLiteral("EMPRESA"));
+        cx.setUsuarioBase(QStringLiteral("sa"));
+        cx.setClaveBase(QStringLiteral("Secreta"));
+        EXPECT_FALSE(cx.ConectarBase()) << ajuste;
+        ASSERT_FALSE(cx.Conexion().Errors.isEmpty()) << ajuste;
+        const QString desc = cx.Conexion().Errors.Item(0).Description;
+        EXPECT_TRUE(desc.contains(QStringLiteral("aceptó la conexión y la cerró sin responder")))
+            << ajuste << " " << desc.toStdString();
+        EXPECT_FALSE(desc.contains(QStringLiteral("Secreta"))) << desc.toStdString();
+    }
+    fin = true;
+    cierra.join();
+    ::close(escucha);
 }
 
 } // namespace

@@ -111,14 +111,14 @@ private:
 
     void partir(int lineas, double alto)
     {
-        for (int desde = 0; desde < lineas;) {
-            const Paginador::Tramo t = m_p.tramo(lineas - desde, alto);
+        int desde = 0;
+        for (const Paginador::Tramo &t : m_p.repartir(lineas, alto)) {
+            EXPECT_EQ(t.desde, desde);
+            desde += t.lineas;
             abierta(t.apertura);
             m_salida << QStringLiteral("%1@%2x%3").arg(t.pagina).arg(Numero(t.y)).arg(t.lineas);
-            desde += t.lineas;
-            if (desde < lineas)
-                abierta(m_p.nuevaHoja());
         }
+        EXPECT_EQ(desde, lineas);
     }
 
     void lugar(const Paginador::Lugar &l)
