@@ -68,8 +68,11 @@ private:
     // on its first result. Null with *fallo when it fails; `vinculos` keeps the values' buffers.
     Odbc::Manejo correr(const QString &sql, const QVariantList &valores,
                         std::unique_ptr<ValoresOdbc::Vinculos> *vinculos, FalloMotor *fallo);
-    // Runs it and reads every result to the end; adds the rows its statements changed to *filas.
-    bool correrEntera(const QString &sql, const QVariantList &valores, long *filas, FalloMotor *fallo);
+    // Runs it and reads every result to the end; adds the rows its statements changed to *filas, as
+    // far as the server told them: *contadas is false when it told none (SET NOCOUNT ON, in the
+    // session's options or in a trigger).
+    bool correrEntera(const QString &sql, const QVariantList &valores, long *filas, FalloMotor *fallo,
+                      bool *contadas = nullptr);
     // The rows of a statement already run (or of a catalogue call) as a cursor; null, with *fallo
     // told, when a statement before the rows failed.
     std::unique_ptr<CursorMotor> cursorDe(Odbc::Manejo h, std::unique_ptr<ValoresOdbc::Vinculos> vinculos,
