@@ -255,9 +255,9 @@ bool TablasDe(const QString &carpeta, const QString &base, int vueltas, Resultad
     const QStringList tiposTexto = {tipos.menudencias.toUpper(), tipos.ovino.toUpper(),
                                     tipos.matadero.toUpper(), tipos.porcino.toUpper()};
     const std::vector<apoyo_bench::Serie> s = apoyo_bench::Rondas(
-        vueltas, {[] { return apoyo_bench::Medir([] { GeneraAuxiliarTropa(QString()); }); },
+        vueltas, {[] { return apoyo_bench::Medir([] { GeneraAuxiliarTropa(FiltroSQLViaje()); }); },
                   [&] { return Base(db, "MV_VIAJES_TROPA_AUX", {kTropaBase}, tiposTexto); },
-                  [] { return apoyo_bench::Medir([] { GeneraAuxiliarViajesChofer(QString()); }); },
+                  [] { return apoyo_bench::Medir([] { GeneraAuxiliarViajesChofer(FiltroSQLViaje()); }); },
                   [&] {
                       return Base(db, "AUX_VIAJES_CHOFER", {kSaldosBase, kIndiceSaldosBase, kChoferBase});
                   }});
@@ -289,7 +289,7 @@ double UnMes(const QString &carpeta, const QString &base, QString &suma)
     f.tipoListado = TipoListado::ClienteChofer;
     f.fechaDesde = QStringLiteral("01/03/26");
     f.fechaHasta = QStringLiteral("31/03/26");
-    const QString filtro = ArmaFiltroSQL(f);
+    const FiltroSQLViaje filtro = ArmaFiltroSQL(f);
     // The first run warms the connection's cache, as an operator's earlier work has.
     GeneraAuxiliarViajesChofer(filtro);
     const double ms = apoyo_bench::Medir([&] { GeneraAuxiliarViajesChofer(filtro); });
@@ -350,9 +350,10 @@ int main(int argc, char **argv)
                     SentenciaViajesChofer(ArmaFiltroSQL(f), kEstacion));
         std::printf("%s\n",
                     qPrintable(SqlDialect::ASqlite(SentenciaViajesChofer(ArmaFiltroSQL(f), kEstacion).sql)));
-        std::printf("%s\n",
-                    qPrintable(SqlDialect::ASqlite(
-                        SentenciaTropa(QString(), TiposArticuloTropa::DesdeConfiguracion(), kEstacion).sql)));
+        std::printf(
+            "%s\n",
+            qPrintable(SqlDialect::ASqlite(
+                SentenciaTropa(FiltroSQLViaje(), TiposArticuloTropa::DesdeConfiguracion(), kEstacion).sql)));
         sqlite3_close(db);
         return 0;
     }

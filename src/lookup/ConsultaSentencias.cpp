@@ -1,5 +1,6 @@
 #include "ConsultaSentencias.h"
 
+#include "LecturaConsultas.h"
 #include "SqlDialect.h"
 #include "SqlTextos.h"
 
@@ -298,31 +299,8 @@ bool EsColumnaSimple(const QString &item)
 
 QString OrigenDeColumna(const QString &item)
 {
-    using SqlDialect::Token;
-    const QVector<Token> tokens = SqlDialect::Tokenizar(item);
-    // "<column> AS <caption>": the caption is the last token and AS stands before it, outside any
-    // parentheses.
-    qsizetype ultimo = tokens.size() - 1;
-    while (ultimo >= 0 && (tokens[ultimo].tipo == Token::Espacio || tokens[ultimo].tipo == Token::Comentario))
-        --ultimo;
-    QString origen;
-    int nivel = 0;
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const Token &t = tokens[i];
-        if (t.tipo == Token::Simbolo && t.texto == QLatin1String("("))
-            ++nivel;
-        else if (t.tipo == Token::Simbolo && t.texto == QLatin1String(")"))
-            --nivel;
-        if (nivel == 0 && t.tipo == Token::Palabra && t.texto.compare(QLatin1String("AS"), CI) == 0) {
-            qsizetype resto = i + 1;
-            while (resto < ultimo && tokens[resto].tipo == Token::Espacio)
-                ++resto;
-            if (resto == ultimo && resto > i && !EsBlanco(origen))
-                return origen.trimmed();
-        }
-        origen += t.texto;
-    }
-    return item.trimmed();
+    // The caption read as SQL Server reads it, in whichever of its forms the definition wrote it.
+    return ChequeoDialecto::ExpresionDeItem(item);
 }
 
 QStringList OrigenesDeColumnas(const QString &sql)

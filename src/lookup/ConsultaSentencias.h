@@ -49,10 +49,10 @@ ArmadoConsulta ArmaConsulta(const QString &sql, QString &campoBusqueda, QString 
 // The table a statement reads: the word after its first "from" (case-insensitive).
 QString TablaDeConsulta(const QString &sql);
 
-// A definition may give a column the caption its list shows: "NOMBRE AS [Nombre y apellido]". The
-// list finds the column by its caption or by the column it reads, and filters and sorts on that
-// column. The column a select-list item reads: NOMBRE for the item above; an item without a caption
-// of its own is itself (trimmed).
+// A definition may give a column the caption its list shows, in any of T-SQL's forms:
+// "NOMBRE AS [Nombre y apellido]", "NOMBRE Nombre", "Nombre = NOMBRE". The list finds the column by its
+// caption or by the column it reads, and filters and sorts on that column. The column a select-list
+// item reads: NOMBRE for the items above; an item without a caption of its own is itself (trimmed).
 QString OrigenDeColumna(const QString &item);
 // For each item of a statement's select list, in order: the column it reads when it has a caption;
 // an expression without caption (LEFT(NOMBRE, 3)) itself, as the database gives such a column no

@@ -223,6 +223,7 @@ void Lib_FrmCons3::Cargar()
         m_lectura = std::make_unique<LecturaLista>(std::move(lector), OpcionesDeLectura());
         const bool quedan = m_lectura->Lee(kFilasPrimerTramo);
         PasaFilas();
+        AnchoSegunFilas();
         if (m_modelo->rowCount() > 0) {
             SeleccionaFila(0);
             m_primeraIntacta = true;
@@ -310,6 +311,27 @@ void Lib_FrmCons3::GrabarAnchosColumnas()
     if (!AnchosColumnas::Graba(RutaAnchos(), m_tablaConsulta, AnchosColumnas::Arma(anchos), &error))
         throw ErrorSistema(75, QStringLiteral("No se pudo grabar ") + RutaAnchos() + QStringLiteral(": ") +
                                    error);
+}
+
+// A column whose texts are longer than its field's size says (a description that ends in what tells
+// two trucks apart) widens to the longest text of the first rows, as far as the screen lets the window
+// show it.
+void Lib_FrmCons3::AnchoSegunFilas()
+{
+    const QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int tope = (pantalla ? pantalla->availableGeometry().width() : 1024) - Pixeles(480 + 360 + 280);
+    const QFontMetrics fm(ListView1->font());
+    const int margen =
+        2 * (ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1) + 8;
+    const int filas = qMin(m_modelo->rowCount(), kFilasPrimerTramo);
+    for (int c = 0; c < m_modelo->columnCount(); ++c) {
+        int largo = 0;
+        for (int f = 0; f < filas; ++f)
+            largo = qMax(largo, fm.horizontalAdvance(m_modelo->data(m_modelo->index(f, c)).toString()));
+        const int ancho = qMin(largo + margen, tope);
+        if (ancho > ListView1->columnWidth(c))
+            ListView1->setColumnWidth(c, ancho);
+    }
 }
 
 void Lib_FrmCons3::CalcularAncho()

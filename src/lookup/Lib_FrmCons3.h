@@ -112,6 +112,7 @@ private:
     void TerminaLectura();
     void ListaTerminada();
     void CalcularAncho();
+    void AnchoSegunFilas();
     void CargarAnchosColumnas();
     void GrabarAnchosColumnas();
     void TomaFilaSinMarcas();

@@ -13,6 +13,7 @@
 #include "Utilidades.h"
 
 #include <QDateTime>
+#include <QDir>
 
 namespace
 {
@@ -89,6 +90,16 @@ Mantenimiento MantenimientoDeTabla(const QString &tablaConsulta)
 void AbreMantenimiento(const QString &tablaConsulta)
 {
     const Mantenimiento m = MantenimientoDeTabla(tablaConsulta);
+    // Without a program for this list there is nothing to start: the operator is told which setting
+    // names it, not that a folder is no file.
+    if (InstallationSettings::text(m.Rol).trimmed().isEmpty()) {
+        MsgBox(
+            QStringLiteral("No hay un programa configurado para dar de alta en esta lista. El administrador "
+                           "lo indica en la opción %1 de instalacion.ini (%2).")
+                .arg(m.Rol, QDir::toNativeSeparators(InstallationSettings::filePath())),
+            Botones::IconoInformacion, QStringLiteral("Aviso al operador"));
+        return;
+    }
     QString parametro = m.Parametro;
     qint64 pid = 0;
     StepRunner::saltando().paso(

@@ -98,13 +98,14 @@ EstadoBufferTipo EstadoBufferSinFiltro(const QString &tc, const QString &idCompr
     int documentos = 0;
     Recordset rs;
     gConexion.AbrirRecordset(
-        QStringLiteral("SELECT IDCOMPROBANTE, SUM(CASE WHEN IMPORTEENLETRAS IS NULL THEN 1 ELSE 0 END) FROM "
-                       "AUX_MV_CPTE WITH (NOLOCK) WHERE USUARIO = ? AND TC = ? GROUP BY IDCOMPROBANTE, "
-                       "IDCOMPLEMENTO ORDER BY IDCOMPROBANTE, IDCOMPLEMENTO"),
+        QStringLiteral("SELECT IDCOMPROBANTE, SUM(CASE WHEN IMPORTEENLETRAS IS NULL THEN 1 ELSE 0 END), "
+                       "IDCOMPLEMENTO FROM AUX_MV_CPTE WITH (NOLOCK) WHERE USUARIO = ? AND TC = ? GROUP BY "
+                       "IDCOMPROBANTE, IDCOMPLEMENTO ORDER BY MIN(ID)"),
         rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {UsuarioDe(buffer), TipoEnBuffer(tc)});
     for (; !rs.Eof(); rs.MoveNext()) {
         ++documentos;
         const QString id = gUtilidades.ValorTexto(rs.Valor(0)).trimmed();
+        e.documentos.append({id, QString::number(gUtilidades.ValorEntero(rs.Valor(2)))});
         hallado = hallado || id.compare(pedido, Qt::CaseInsensitive) == 0;
         if (comercial && gUtilidades.ValorEntero(rs.Valor(1)) > 0)
             e.incompletos << tc.trimmed() + QLatin1Char(' ') + id;

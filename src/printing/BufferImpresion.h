@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Whether the print buffer holds a document as its form reads it. A form prints whatever rows it
 // finds: a document whose buffer was never filled, or whose fill failed, would go out as an empty form
@@ -26,8 +27,12 @@ QString AvisoBufferComprobante(EstadoBuffer estado, const QString &tc, const QSt
 // station's rows (never another station's). Vacio when the station has none of the type, or lacks
 // document `idComprobante` when one is named; Incompleto when any is not whole.
 struct EstadoBufferTipo {
+    struct Documento {
+        QString idComprobante, idComplemento;
+    };
     EstadoBuffer estado = EstadoBuffer::NoLoUsa;
-    QStringList incompletos; // the documents left incomplete, "FC 000200000015A"
+    QStringList incompletos;       // the documents left incomplete, "FC 000200000015A"
+    QVector<Documento> documentos; // every document of the type, in the order the station prepared them
 };
 EstadoBufferTipo EstadoBufferSinFiltro(const QString &tc, const QString &idComprobante,
                                        const QString &reporte);

@@ -88,47 +88,93 @@ constexpr qsizetype kMaxValores = ChequeoDialecto::kMaxParametros;
 
 } // namespace
 
+bool EscritorFilas::Cabe(qsizetype valores)
+{
+    // The statements ready go when the next one would take their request past the values it carries.
+    if (m_listas.isEmpty() || m_valoresListos + valores <= kMaxValores)
+        return true;
+    return Envia();
+}
+
 void EscritorFilas::Agrega(FilaBuffer fila, SiFalla siFalla)
 {
     if (!m_pendientes.isEmpty() &&
         (m_pendientes.first().fila.Tabla() != fila.Tabla() ||
          m_pendientes.first().fila.Columnas() != fila.Columnas() ||
          m_valores + fila.Valores().size() > kMaxValores || m_pendientes.size() >= kMaxFilas) &&
-        !Vacia())
-        return; // the unit ends with the refused group: nothing more is written
+        !CierraGrupo())
+        return; // the unit ends with the refused statement: nothing more is written
     m_valores += fila.Valores().size();
     m_pendientes.append({std::move(fila), std::move(siFalla)});
 }
 
-bool EscritorFilas::Vacia()
+void EscritorFilas::AgregaSentencia(QString sql, QVariantList parametros, SiFalla siFalla)
+{
+    if (!CierraGrupo() || !Cabe(parametros.size()))
+        return;
+    m_valoresListos += parametros.size();
+    m_listas.append({std::move(sql), std::move(parametros), std::move(siFalla),
+                     QStringLiteral("No se pudo escribir en el buffer de impresión")});
+}
+
+bool EscritorFilas::CierraGrupo()
 {
     if (m_pendientes.isEmpty())
         return true;
+    if (!Cabe(m_valores)) {
+        Descarta();
+        return false;
+    }
     const QVector<Pendiente> grupo = std::move(m_pendientes);
-    Descarta();
+    m_pendientes.clear();
     const QString primera = grupo.first().fila.Sentencia();
     const QString valores = primera.mid(primera.lastIndexOf(QLatin1String(" VALUES (")) + 8);
-    QString sql = primera;
-    QVariantList parametros = grupo.first().fila.Valores();
-    sql.reserve(primera.size() + (valores.size() + 1) * (grupo.size() - 1));
+    Lista l{primera, grupo.first().fila.Valores(), grupo.first().siFalla,
+            QStringLiteral("No se pudieron agregar las filas a %1").arg(grupo.first().fila.Tabla())};
+    l.sql.reserve(primera.size() + (valores.size() + 1) * (grupo.size() - 1));
+    l.parametros.reserve(m_valores);
     for (qsizetype i = 1; i < grupo.size(); ++i) {
-        sql += QLatin1Char(',') + valores;
-        parametros += grupo.at(i).fila.Valores();
+        l.sql += QLatin1Char(',') + valores;
+        l.parametros += grupo.at(i).fila.Valores();
     }
-    if (m_cx.Ejecutar(sql, nullptr, parametros))
+    m_valoresListos += m_valores;
+    m_valores = 0;
+    m_listas.append(std::move(l));
+    return true;
+}
+
+bool EscritorFilas::Envia()
+{
+    if (m_listas.isEmpty())
         return true;
+    const QVector<Lista> listas = std::move(m_listas);
+    m_listas.clear();
+    m_valoresListos = 0;
+    QVector<SentenciaLote> sentencias;
+    sentencias.reserve(listas.size());
+    for (const Lista &l : listas)
+        sentencias.append({l.sql, l.parametros});
+    int fallida = -1;
+    if (m_cx.EjecutarVarias(sentencias, &fallida))
+        return true;
+    Descarta();
+    const Lista &l = listas.at(qBound(0, fallida, int(listas.size()) - 1));
     const ColeccionErrores &errores = m_cx.Conexion().Errors;
-    if (grupo.first().siFalla)
-        grupo.first().siFalla(
-            errores.Count()
-                ? errores.Item(0).Description
-                : QStringLiteral("No se pudieron agregar las filas a %1").arg(grupo.first().fila.Tabla()),
-            sql, errores.Count() ? errores.Item(0).NativeError : 0);
+    if (l.siFalla)
+        l.siFalla(errores.Count() ? errores.Item(0).Description : l.sinMotivo, l.sql,
+                  errores.Count() ? errores.Item(0).NativeError : 0);
     return false;
+}
+
+bool EscritorFilas::Vacia()
+{
+    return CierraGrupo() && Envia();
 }
 
 void EscritorFilas::Descarta()
 {
     m_pendientes.clear();
     m_valores = 0;
+    m_listas.clear();
+    m_valoresListos = 0;
 }

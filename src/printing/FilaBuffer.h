@@ -43,13 +43,14 @@ private:
     QVariantList m_valores;
 };
 
-// Rows written in groups: consecutive rows of the same table and columns go to the database in one
-// INSERT of several rows (in their order, so the identity keeps the order they were added in), at the
-// latest when Vacia is called; a group stays within SQL Server's limits of 1,000 rows and of the
-// parameters of one request (ChequeoDialecto::kMaxParametros). A group the database refuses reaches the
-// `siFalla` of its first row, with the group's statement, and is not written again row by row: the writer
-// works inside a unit of work that the failure ends (on SQL Server a batch-aborting error has already rolled
-// it back, and rows written after it would commit one by one).
+// Rows written in groups: consecutive rows of the same table and columns make one INSERT of several rows
+// (in their order, so the identity keeps the order they were added in), within SQL Server's limits of
+// 1,000 rows and of the parameters of one request (ChequeoDialecto::kMaxParametros). The INSERTs, and
+// the unit's other statements given in their place among them, wait and go together when Vacia is called
+// (or when they reach as many values as one request carries): on SQL Server one request, one round trip.
+// A statement the database refuses reaches its `siFalla`, with its own text, and nothing is written
+// again: the writer works inside a unit of work that the failure ends (on SQL Server a batch-aborting error
+// has already rolled it back, and rows written after it would commit one by one).
 class EscritorFilas
 {
 public:
@@ -60,9 +61,11 @@ public:
     EscritorFilas &operator=(const EscritorFilas &) = delete;
 
     void Agrega(FilaBuffer fila, SiFalla siFalla);
-    // Writes the pending rows; false when the database refused them.
+    // A statement of the unit, written after the rows added before it and before those added after.
+    void AgregaSentencia(QString sql, QVariantList parametros, SiFalla siFalla);
+    // Writes what is pending; false when the database refused it.
     bool Vacia();
-    // Forgets the pending rows: the unit they belonged to is being undone.
+    // Forgets what is pending: the unit it belonged to is being undone.
     void Descarta();
 
 private:
@@ -70,7 +73,24 @@ private:
         FilaBuffer fila;
         SiFalla siFalla;
     };
+    struct Lista {
+        QString sql;
+        QVariantList parametros;
+        SiFalla siFalla;
+        QString sinMotivo; // what a failure says when the database tells no reason
+    };
+    // The rows of the group become one statement ready; false when statements sent to make room for it
+    // were refused.
+    bool CierraGrupo();
+    // Makes room for a statement of `valores` values in the request: the statements ready go first
+    // when it would not fit. False when they were refused.
+    bool Cabe(qsizetype valores);
+    // Sends the statements ready, together; false when one was refused (its siFalla is told).
+    bool Envia();
+
     ConexionDatos &m_cx;
-    QVector<Pendiente> m_pendientes;
-    qsizetype m_valores = 0;
+    QVector<Pendiente> m_pendientes; // the group of rows
+    qsizetype m_valores = 0;         // of the group
+    QVector<Lista> m_listas;         // statements ready, in order
+    qsizetype m_valoresListos = 0;   // of the statements ready
 };

@@ -333,14 +333,14 @@ bool LlenadoBuffer::InsertaAhora(const QString &paso, const FilaBuffer &fila)
 
 bool LlenadoBuffer::Ejecuta(const QString &paso, const QString &sql, const QVariantList &parametros)
 {
-    Vacia();
     if (Detenido())
         return false;
-    if (gConexion.Ejecutar(sql, nullptr, parametros))
-        return true;
-    const ColeccionErrores &errores = gConexion.Conexion().Errors;
-    Falla(paso, PrimerError(), sql, errores.Count() ? errores.Item(0).NativeError : 0);
-    return false;
+    const QString comprobante = enDocumento ? tc.trimmed() + QLatin1Char(' ') + IdComprobante() : QString();
+    m_escritor.AgregaSentencia(
+        sql, parametros, [this, paso, comprobante](const QString &error, const QString &sql, long nativo) {
+            fallas.append({comprobante, paso, error, sql, nativo});
+        });
+    return !Detenido();
 }
 
 void LlenadoBuffer::BloqueTitulo(const QString &paso, bool enDatos)
@@ -578,6 +578,15 @@ ResultadoBuffer GeneraAuxiliarComprobantes(QString &tc, const QString &sucursalD
                                            const QString &idTarea, const QVariant &agregar,
                                            const EstacionBuffer &estacion)
 {
+    // The settings the fill reads, in one statement; the next fill reads them again.
+    const LecturaCfg configuracion({QStringLiteral("NoMostrarImportesEnOT"),
+                                    QStringLiteral("PrintLogo_FC_NC_ND"),
+                                    QStringLiteral("PrintLogo_Proforma"), QStringLiteral("PrintLogo_Otros"),
+                                    QStringLiteral("FORMULARIOS_LOGO_IZQUIERDA"), QStringLiteral("CUIT"),
+                                    QStringLiteral("cfgFechaInicioeFacARCA"), QStringLiteral("RutaImagenes"),
+                                    QStringLiteral("IgnoraImportesCeroEnOC"), QStringLiteral("RETAIL"),
+                                    QStringLiteral("RobaIvaProforma"), QStringLiteral("SeparadorHora")},
+                                   {QStringLiteral("FormaDePago_UN_")});
     LlenadoBuffer l(estacion);
     l.idTarea = idTarea.trimmed();
     l.lineasSeccion = lineasSeccion;

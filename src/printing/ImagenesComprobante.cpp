@@ -3,6 +3,7 @@
 
 #include "ConexionDatos.h"
 #include "Configuracion.h"
+#include "FilaBuffer.h"
 #include "Formatos.h"
 #include "Globales.h"
 #include "ImagenQr.h"
@@ -157,31 +158,27 @@ void EscribeImagenes(LlenadoBuffer &l)
     // One picture row per document, whichever station prepared it last.
     l.Ejecuta(kPaso, QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ?"),
               {l.tc, l.IdComprobante()});
-    l.Paso(kPaso, [&] {
-        Recordset rs;
-        gConexion.AbrirRecordset(QStringLiteral("SELECT TOP 0 * FROM AUX_MV_CPTEQR"), rs, Cursor::Dinamico,
-                                 Bloqueo::Optimista);
-        rs.AddNew();
-        rs.AsignarValor(QStringLiteral("Usuario"), l.estacion.clave);
-        rs.AsignarValor(QStringLiteral("TC"), l.tc);
-        rs.AsignarValor(QStringLiteral("IdComprobante"), l.IdComprobante());
-        rs.AsignarValor(QStringLiteral("muestra_logo"), l.muestraLogo);
+    // Written with the fill's other rows, in their order: after the delete above.
+    FilaBuffer fila(QStringLiteral("AUX_MV_CPTEQR"));
+    fila(QStringLiteral("USUARIO"), l.estacion.clave)(QStringLiteral("TC"), l.tc);
+    fila(QStringLiteral("IDCOMPROBANTE"), l.IdComprobante())(QStringLiteral("MUESTRA_LOGO"), l.muestraLogo);
+    const auto archivo = [&](const QString &columna, const QString &ruta) {
+        QByteArray bytes;
         QString error;
-        if (generado.trimmed().isEmpty()) {
-            rs.AsignarValor(QStringLiteral("QR_AFIP"), QByteArray());
-            rs.AsignarValor(QStringLiteral("IMG_AFIP"), QByteArray());
-        } else {
-            if (!ArchivoACampo(rs, QStringLiteral("QR_AFIP"), archivoQr, &error))
-                l.Falla(kPaso, error);
-            if (!ArchivoACampoPorPartes(rs, QStringLiteral("IMG_AFIP"), logoOrganismo, &error))
-                l.Falla(kPaso, error);
-        }
-        if (logoEmpresa.trimmed().isEmpty())
-            rs.AsignarValor(QStringLiteral("muestra_logo"), QStringLiteral("NO"));
-        else if (l.muestraLogo.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0 &&
-                 !ArchivoACampoPorPartes(rs, QStringLiteral("LOGO_EMPRESA"), logoEmpresa, &error))
+        if (BytesDeArchivo(ruta, bytes, &error))
+            fila(columna, bytes);
+        else
             l.Falla(kPaso, error);
-        rs.Update();
-        gConexion.CerrarRecordset(rs);
-    });
+    };
+    if (generado.trimmed().isEmpty()) {
+        fila(QStringLiteral("QR_AFIP"), QByteArray())(QStringLiteral("IMG_AFIP"), QByteArray());
+    } else {
+        archivo(QStringLiteral("QR_AFIP"), archivoQr);
+        archivo(QStringLiteral("IMG_AFIP"), logoOrganismo);
+    }
+    if (logoEmpresa.trimmed().isEmpty())
+        fila(QStringLiteral("MUESTRA_LOGO"), QStringLiteral("NO"));
+    else if (l.muestraLogo.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0)
+        archivo(QStringLiteral("LOGO_EMPRESA"), logoEmpresa);
+    l.Inserta(kPaso, fila);
 }

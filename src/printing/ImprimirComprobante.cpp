@@ -17,6 +17,7 @@
 #include "Dialogos.h"
 #include "Globales.h"
 #include "ImprimeEnComandera.h"
+#include "InfoEstacion.h"
 #include "InstallationSettings.h"
 #include "Moneda.h"
 #include "MotorReportes.h"
@@ -495,10 +496,12 @@ public:
     {
         QString aviso;
         if (!Paso([&] {
-                if (a.sinFiltroComprobante)
-                    aviso = AvisoBufferSinFiltro(
-                        EstadoBufferSinFiltro(a.tc, a.idComprobante, reporteLlamador), a.tc, a.idComprobante);
-                else
+                if (a.sinFiltroComprobante) {
+                    const EstadoBufferTipo estado =
+                        EstadoBufferSinFiltro(a.tc, a.idComprobante, reporteLlamador);
+                    aviso = AvisoBufferSinFiltro(estado, a.tc, a.idComprobante);
+                    documentosSinFiltro = estado.documentos;
+                } else
                     aviso = AvisoBufferComprobante(
                         EstadoBufferComprobante(a.tc, a.idComprobante, a.idComplemento, reporteLlamador),
                         a.tc, a.idComprobante);
@@ -509,6 +512,28 @@ public:
         res.sinPreparar = true;
         MsgBox(aviso, Botones::OK + Botones::IconoCritico, QStringLiteral("Aviso al operador"));
         return false;
+    }
+
+    // The documents of a print without the document filter, when each is to print on its own: a sales
+    // document's form reads one document's heading and foot, so several in one print would show the
+    // first one's customer over everyone's lines.
+    QVector<EstadoBufferTipo::Documento> documentosSinFiltro;
+    bool UnaImpresionPorDocumento() const
+    {
+        return a.sinFiltroComprobante && (EsComprobanteDeVentas(tcT) || EsTipoElectronico(tcT)) &&
+               !documentosSinFiltro.isEmpty();
+    }
+
+    // Adds what the print of one of those documents did.
+    void Suma(const ResultadoImpresion &r)
+    {
+        res.impresiones += r.impresiones;
+        res.fallidas += r.fallidas;
+        res.faltantes << r.faltantes;
+        res.abandonado = res.abandonado || r.abandonado;
+        res.sinPreparar = res.sinPreparar || r.sinPreparar;
+        if (r.via != ResultadoImpresion::Via::Motor)
+            res.via = r.via;
     }
 
     bool TodasLasCopias() const
@@ -734,6 +759,22 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
                                        const QString &FormularioImpresion, bool &EsContable,
                                        bool UnaSolaCopia)
 {
+    // The settings the print reads, in one statement; the next print reads them again.
+    const LecturaCfg configuracion(
+        {QStringLiteral("NOMBRE"), QStringLiteral("CUIT"), QStringLiteral("CONDIVAEMPRESA"),
+         QStringLiteral("INICIOACTIVIDADES"), QStringLiteral("NROINGRESOSBRUTOS"), QStringLiteral("CALLE"),
+         QStringLiteral("NUMERO"), QStringLiteral("PISO"), QStringLiteral("Departamento"),
+         QStringLiteral("LOCALIDAD"), QStringLiteral("CPOSTAL"), QStringLiteral("TELEFONO"),
+         QStringLiteral("copias_efactura"), QStringLiteral("FechaInicioeFacQR"),
+         gInfoEstacion.NombreEquipo().toUpper().trimmed() + QStringLiteral("_RUTA_FORMULARIOS_EFACTURA"),
+         QStringLiteral("RUTA_FORMULARIOS_EFACTURA"), QStringLiteral("LEYENDACOMPROBANTES"),
+         QStringLiteral("ImpresionPagosConSubReporte")},
+        {QStringLiteral("INICIO_ACTIVIDADES_UN_"), QStringLiteral("INGRESOS_BRUTOS_UN_"),
+         QStringLiteral("CONDICIONIVA_UN_"), QStringLiteral("DOMICILIO_UN_")});
+    // What the caller passed, for the print of each document when the document filter is off.
+    const QString reporteLlamador = Reporte, seleccionLlamador = FormulaSeleccion;
+    const QStringList ordenLlamador = ListaOrden;
+    const int destinoLlamador = Destino;
     ImpresionComprobante p({TC, IdComprobante, IdComplemento, Reporte, ListaOrden, FormulaSeleccion, Formulas,
                             Destino, SinFiltroComprobante, Fecha, FormularioImpresion, UnaSolaCopia});
     CierreImpresion cierre{p.salida};
@@ -756,6 +797,24 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
     p.EligeDestino(documento.impresora);
     if (p.VaSinFormulario(documento.impresora) || !p.BufferListo())
         return p.res;
+    if (p.UnaImpresionPorDocumento()) {
+        // Each document on its own pages, with its own heading, foot, form and copies, in the order the
+        // station prepared them; each print closes its own run.
+        cierre.activo = false;
+        for (const EstadoBufferTipo::Documento &d : std::as_const(p.documentosSinFiltro)) {
+            QStringList orden = ordenLlamador;
+            QString seleccion = seleccionLlamador;
+            int destino = destinoLlamador;
+            bool contable = false;
+            p.Suma(ImprimirComprobante(TC, d.idComprobante, d.idComplemento, reporteLlamador, orden,
+                                       seleccion, Formulas, destino, false, Fecha, FormularioImpresion,
+                                       contable, UnaSolaCopia));
+            Destino = destino;
+            if (p.res.abandonado)
+                break;
+        }
+        return p.res;
+    }
     if (p.TodasLasCopias())
         p.ImprimeCopias(documento);
     else

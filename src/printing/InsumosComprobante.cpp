@@ -9,9 +9,12 @@
 #include "Configuracion.h"
 #include "Formatos.h"
 #include "Globales.h"
+#include "IvaComprobante.h"
 #include "LlenadoBuffer.h"
 #include "RutinasBuffer.h"
 #include "Utilidades.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -82,6 +85,7 @@ void EscribeInsumos(LlenadoBuffer &l)
     const bool realizar =
         gUtilidades.EstaEnLista(l.tc.trimmed(), {QStringLiteral("PR"), QStringLiteral("OT")});
     const bool notaCredito = Igual(l.tc, "nc");
+    const bool conIvaDocumento = LineasConIva(l.tc, l.letra);
     bool titulo = false;
     l.RecorreFilas(
         kPaso,
@@ -101,24 +105,30 @@ void EscribeInsumos(LlenadoBuffer &l)
             ColumnasComunes(f, rs);
             f(QStringLiteral("COLUMNA4"), VT(rs, QStringLiteral("Cantidad")));
 
-            // Prices print with VAT where the document's form shows only its total, so that its lines
-            // add up to it: B invoices, credit and debit notes; and proformas of registered customers
-            // where the installation says so.
-            const QString tipoLinea = VT(rs, QStringLiteral("TC"));
+            // Where the form shows the total alone (invoices and notes B) a line prints with its VAT,
+            // so that the lines add up to it: its amount is its net and the VAT it holds (rounded and
+            // stored by the program that sold it), not its net at the rate rounded again here, and its
+            // price the same share of VAT. A price stored with its VAT prints as stored.
             const Moneda precio = MonedaDe(rs, QStringLiteral("Precio"));
             const Moneda total = MonedaDe(rs, QStringLiteral("Total"));
-            const Moneda alicuota = MonedaDe(rs, QStringLiteral("alicIva"));
-            const bool netos =
-                precio == MonedaDe(rs, QStringLiteral("IMPORTE_S_IVA")) && alicuota > Moneda(0);
-            const bool conIva =
-                netos && ((EsUnoDe(tipoLinea, {"FC", "NC", "ND"}) &&
-                           VT(rs, QStringLiteral("IdComprobante")).endsWith(u'B', Qt::CaseInsensitive)) ||
-                          (EsUnoDe(tipoLinea, {"FP", "NCFP"}) &&
-                           l.documento.Texto(QStringLiteral("CondicionIva")).trimmed() == u"1" &&
-                           EsSi(Cfg(QStringLiteral("RobaIvaProforma")))));
-            const Moneda tasa = alicuota / Moneda(100);
-            f(QStringLiteral("COLUMNA5"), Importe(conIva ? precio + precio * tasa : precio));
-            f(QStringLiteral("COLUMNA6"), Importe(conIva ? total + total * tasa : total));
+            const bool conIva = conIvaDocumento && precio == MonedaDe(rs, QStringLiteral("IMPORTE_S_IVA"));
+            if (conIva) {
+                // Halves away from zero, as a sales program rounds the VAT it stores.
+                const int decimales = std::min(DecimalesMoneda(-1), 4);
+                const Moneda tasa = MonedaDe(rs, QStringLiteral("alicIva")) / Moneda(100);
+                // A line that stores no VAT at all (null) gets its rate's, rounded as it would be stored.
+                const Moneda iva = rs.Valor(QStringLiteral("IVA")).isNull()
+                                       ? (total * tasa).Redondeado(decimales)
+                                       : MonedaDe(rs, QStringLiteral("IVA"));
+                const Moneda totalConIva = total + iva;
+                const Moneda precioConIva =
+                    total == Moneda() ? precio + precio * tasa : precio * totalConIva / total;
+                f(QStringLiteral("COLUMNA5"), Importe(precioConIva.Redondeado(decimales)));
+                f(QStringLiteral("COLUMNA6"), Importe(totalConIva));
+            } else {
+                f(QStringLiteral("COLUMNA5"), Importe(precio));
+                f(QStringLiteral("COLUMNA6"), Importe(total));
+            }
             f(QStringLiteral("COLUMNA7"), Importe(rs, QStringLiteral("IMPORTE_S_IVA")));
 
             // The line's lots with a positive quantity; credit notes list every lot of the line.

@@ -166,6 +166,11 @@ bool DiscriminaIva(const QString &letra)
     return Igual(letra.trimmed(), "A") || Igual(letra.trimmed(), "M");
 }
 
+bool LineasConIva(const QString &tc, const QString &letra)
+{
+    return EsUnoDe(tc.trimmed(), {"FC", "NC", "ND"}) && Igual(letra.trimmed(), "B");
+}
+
 QDate InicioTransparenciaFiscal()
 {
     return QDate(2025, 4, 1);

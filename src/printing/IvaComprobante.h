@@ -71,6 +71,12 @@ ResumenIva ResumenDeIva(const QVector<IvaLinea> &lineas, const QVector<IvaLinea>
 // without VAT and its VAT by rate at its foot.
 bool DiscriminaIva(const QString &letra);
 
+// Whether the lines of a document of type `tc` (any width) and letter `letra` print with their VAT:
+// only where its form shows the total alone (invoices, credit and debit notes B). Every other form
+// shows a subtotal without VAT, whatever the letter, and its supply lines, tasks and other concepts
+// print without VAT so that they add up to it.
+bool LineasConIva(const QString &tc, const QString &letra);
+
 // The day the consumer's fiscal transparency regime (Ley 27.743) began: from it, a document B to a
 // final consumer states the VAT it contains and the regime's legend.
 QDate InicioTransparenciaFiscal();

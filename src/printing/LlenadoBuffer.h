@@ -95,15 +95,16 @@ public:
     // stops the fill, and the loop ends there. False when the read could not be opened.
     bool RecorreFilas(const QString &paso, const QString &sql, const QVariantList &parametros,
                       const std::function<void(const Recordset &)> &porFila);
-    // Adds a row to the buffer. The rows are written in groups, at the latest by the next Ejecuta or
-    // Vacia; a row that cannot be written is recorded under `paso`.
+    // Adds a row to the buffer. The rows are written in groups, with the unit's other statements, at
+    // the latest by Vacia; a row that cannot be written is recorded under `paso`.
     void Inserta(const QString &paso, const FilaBuffer &fila);
     // Writes the row at once (after the pending ones): false, recorded under `paso`, when it fails.
     bool InsertaAhora(const QString &paso, const FilaBuffer &fila);
-    // Writes the pending rows (forgets them once stopped); every statement on the buffer is preceded
-    // by it.
+    // Writes what is pending (forgets it once stopped): a write on the buffer that does not go through
+    // Inserta or Ejecuta, and a read of it, are preceded by it.
     void Vacia();
-    // Runs a statement after the pending rows; a failure is recorded under `paso` and false returned.
+    // A statement on the buffer, written in its place after the pending rows (with them, by Vacia); its
+    // failure is recorded under `paso` then. False when the fill has already stopped.
     bool Ejecuta(const QString &paso, const QString &sql, const QVariantList &parametros);
     // Records a failure, of the current document once the document loop has started: the fill stops.
     void Falla(const QString &paso, const QString &descripcion, const QString &sql = {}, long nativo = 0);

@@ -6,6 +6,7 @@
 #include "Configuracion.h"
 #include "Formatos.h"
 #include "Globales.h"
+#include "IvaComprobante.h"
 #include "LlenadoBuffer.h"
 #include "Utilidades.h"
 
@@ -35,6 +36,7 @@ void EscribeOtrosConceptos(LlenadoBuffer &l)
     const QString paso = QStringLiteral("Otros conceptos");
     bool ignoraCeros = false;
     l.Paso(paso, [&] { ignoraCeros = EsSi(Cfg(QStringLiteral("IgnoraImportesCeroEnOC"))); });
+    const bool conIva = LineasConIva(l.tc, l.letra);
     bool titulo = false;
     l.RecorreFilas(
         paso,
@@ -48,12 +50,10 @@ void EscribeOtrosConceptos(LlenadoBuffer &l)
             }
             const QString observacion =
                 gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Observacion"))).trimmed();
-            // Letter A documents show amounts without VAT; the others with it.
-            const bool letraA = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("IdComprobante")))
-                                    .trimmed()
-                                    .endsWith(u'A', Qt::CaseInsensitive);
+            // The amount with VAT only where the form shows the total alone, as the supply lines and
+            // tasks: under a subtotal without VAT the concept's VAT is stated at the foot.
             const QVariant sinIva = rs.Valor(QStringLiteral("IMPORTE_S_IVA"));
-            const QVariant importe = letraA ? sinIva : rs.Valor(QStringLiteral("Importe"));
+            const QVariant importe = conIva ? rs.Valor(QStringLiteral("Importe")) : sinIva;
             FilaBuffer f = l.Fila(QStringLiteral("OC"));
             f(QStringLiteral("COLUMNA1"), QString())(
                 QStringLiteral("COLUMNA2"), gUtilidades.QuitaCaracter(observacion, QStringLiteral("'")));

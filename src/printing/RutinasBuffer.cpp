@@ -65,10 +65,7 @@ QString Cuenta_Series_Lotes(QString &series, QString &cantidades)
     return resultado;
 }
 
-namespace
-{
-
-bool LeeArchivo(const QString &ruta, QByteArray &bytes, QString *error)
+bool BytesDeArchivo(const QString &ruta, QByteArray &bytes, QString *error)
 {
     QFile f(ruta);
     if (ruta.trimmed().isEmpty() || !f.open(QIODevice::ReadOnly)) {
@@ -87,12 +84,10 @@ bool LeeArchivo(const QString &ruta, QByteArray &bytes, QString *error)
     return true;
 }
 
-} // namespace
-
 bool ArchivoACampo(Recordset &rs, const QString &campo, const QString &ruta, QString *error)
 {
     QByteArray bytes;
-    if (!LeeArchivo(ruta, bytes, error))
+    if (!BytesDeArchivo(ruta, bytes, error))
         return false;
     rs.AsignarValor(campo, bytes);
     return true;
@@ -101,7 +96,7 @@ bool ArchivoACampo(Recordset &rs, const QString &campo, const QString &ruta, QSt
 bool ArchivoACampoPorPartes(Recordset &rs, const QString &campo, const QString &ruta, QString *error)
 {
     QByteArray archivo;
-    if (!LeeArchivo(ruta, archivo, error))
+    if (!BytesDeArchivo(ruta, archivo, error))
         return false;
     QByteArray valor = rs.Valor(campo).toByteArray();
     // The short chunk first, then whole blocks: the column ends with exactly the file's bytes.

@@ -22,6 +22,8 @@ void Cuenta_Series_Y_Lotes(QString &texto, QStringList &lista);
 // `cantidades` that is not an amount counts as not positive.
 QString Cuenta_Series_Lotes(QString &series, QString &cantidades);
 
+// The whole content of the file into `bytes`. False, with the reason in `error`, when it cannot be read.
+bool BytesDeArchivo(const QString &ruta, QByteArray &bytes, QString *error = nullptr);
 // Sets the byte column `campo` of the current row of an updatable recordset to the whole content of
 // the file. False, with the reason in `error`, when the file cannot be read; the column is then left
 // as it was.

@@ -72,7 +72,7 @@ void EscribeTareas(LlenadoBuffer &l)
         l.tc.compare(QLatin1String("OT"), Qt::CaseInsensitive) == 0 && l.noMostrarImportesEnOT;
     const bool aRealizar =
         gUtilidades.EstaEnLista(l.tc.trimmed(), {QStringLiteral("PR"), QStringLiteral("OT")});
-    const bool sinIva = DiscriminaIva(l.letra);
+    const bool sinIva = !LineasConIva(l.tc, l.letra);
     auto titulo = [&] {
         l.tituloSeccion = aRealizar ? QStringLiteral("Detalles de Tareas a Realizar")
                                     : QStringLiteral("Detalles de Tareas Realizadas");
@@ -104,8 +104,9 @@ void EscribeTareas(LlenadoBuffer &l)
             const Moneda valorHora = Valor(rs, QStringLiteral("ValorHora"));
             const Moneda total = Valor(rs, QStringLiteral("Total"));
             const Moneda valorHoraSinIva = Valor(rs, QStringLiteral("valorHora_S_Iva"));
-            // A document that states its VAT apart (A, M) shows a task at its price and amount without
-            // VAT, as its supply lines, so that its lines add up to its subtotal.
+            // Where the form shows a subtotal without VAT (every form but the invoices and notes B), a
+            // task shows its price and amount without VAT, as the supply lines, so that the lines add
+            // up to it.
             f(QStringLiteral("COLUMNA5"), Importe(sinIva ? valorHoraSinIva : valorHora));
             f(QStringLiteral("COLUMNA6"),
               Importe(sinIva ? NetoDeTarea(total, valorHora, valorHoraSinIva) : total));

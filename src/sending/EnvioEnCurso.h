@@ -30,5 +30,6 @@ struct EnvioEnCurso {
         QString motivo;           // why it did not leave
         bool registrado = false;  // the log has the send's row already
         bool conServidor = false; // the send talked to the mail server: the window closes after it
+        bool intentado = false;   // the message was made and handed to the mail component
     } fin;
 };

@@ -11,6 +11,7 @@
 #include "ConexionDatos.h"
 #include "Configuracion.h"
 #include "Dialogos.h"
+#include "ErrorReporter.h"
 #include "ErrorSistema.h"
 #include "FrmMsgBox.h"
 #include "Globales.h"
@@ -213,6 +214,7 @@ void FrmEnviar::EnviaMensaje(EnvioEnCurso &envio)
         return noSalio(armado.resultado);
     m_cuerpoHtml = armado.mensaje.html;
 
+    envio.fin.intentado = true;
     const ResultadoEnvio r = EsperaAlServidor(envio, *correo, servidor, armado.mensaje);
     if (!yo)
         return;
@@ -261,8 +263,24 @@ void FrmEnviar::TerminaEnvio(const EnvioEnCurso &envio)
     } else {
         lblProgreso->clear();
         AgregaEstado(QStringLiteral("No se envió el mensaje: ") + motivo);
-        if (envio.automatico && !fin.registrado)
-            RegistrarEnvio(true, motivo, QString(), false);
+        // A message that went to the mail component and did not leave (the server unreachable, its
+        // certificate not trusted, the login refused...) is found later in the mail log and in
+        // SVERR.LOG, whether the operator sent it or it went by itself. A manual send the boxes
+        // stopped before (no subject, an address that is none) is only told to the operator.
+        const bool aRegistrar = envio.automatico || fin.intentado;
+        if (aRegistrar && !fin.registrado)
+            RegistrarEnvio(true,
+                           motivo.startsWith(kEnvioFallido) ? motivo
+                                                            : kEnvioFallido + QStringLiteral(": ") + motivo,
+                           QString(), false);
+        if (aRegistrar || fin.registrado) {
+            const QString para =
+                envio.paraRegistro.isEmpty() ? Texto(QStringLiteral("Para")) : envio.paraRegistro;
+            AnotaError(QStringLiteral("EnviarDorvik"), QStringLiteral("No se envió el correo \"") +
+                                                           EnUnaLinea(Texto(QStringLiteral("Asunto"))) +
+                                                           QStringLiteral("\" a ") + EnUnaLinea(para) +
+                                                           QStringLiteral(": ") + motivo);
+        }
     }
     emit EnvioTerminado(fin.enviado, envio.automatico, motivo);
     if (!fin.conServidor)

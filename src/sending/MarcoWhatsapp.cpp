@@ -103,28 +103,36 @@ void MarcoWhatsapp::construye()
     LblMailWSapp = new QLabel(this);
     LblMailWSapp->setObjectName(QStringLiteral("LblMailWSapp"));
     LblMailWSapp->setToolTip(QStringLiteral("Número de Whatsapp de la cuenta"));
+    lblSinSubidas = new QLabel(this);
+    lblSinSubidas->setObjectName(QStringLiteral("lblSinSubidas"));
+    lblSinSubidas->setWordWrap(true);
+    lblSinSubidas->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblSinSubidas->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblSinSubidas->setStyleSheet(QStringLiteral("background: #FFFFE0; color: #7A0000; padding: 4px;"));
+    lblSinSubidas->setVisible(false);
     lw->addWidget(Rotulo("Para:", this), 0, 0);
     lw->addWidget(txtParaWhatsapp, 0, 1, 1, 2);
     lw->addWidget(LblMailWSapp, 0, 3);
+    lw->addWidget(lblSinSubidas, 1, 0, 1, 4);
     lw->addWidget(
-        Rotulo("Mensaje : (Recuerde que tambien puede copiar el mensaje y pegarlo en un whatsapp)", this), 1,
+        Rotulo("Mensaje : (Recuerde que tambien puede copiar el mensaje y pegarlo en un whatsapp)", this), 2,
         0, 1, 4);
-    lw->addWidget(txtMensajeWhatsapp, 2, 0, 1, 4);
-    lw->addWidget(CmdCopiar, 3, 0);
-    lw->addWidget(lblAviso, 3, 1);
-    lw->addWidget(Rotulo("Si lo desea, puede pegar una imagen.", this), 4, 0, 1, 4);
-    lw->addWidget(Rotulo("Al pegar o buscar una imagen, se adjuntara automáticamente al mensaje.", this), 5,
+    lw->addWidget(txtMensajeWhatsapp, 3, 0, 1, 4);
+    lw->addWidget(CmdCopiar, 4, 0);
+    lw->addWidget(lblAviso, 4, 1);
+    lw->addWidget(Rotulo("Si lo desea, puede pegar una imagen.", this), 5, 0, 1, 4);
+    lw->addWidget(Rotulo("Al pegar o buscar una imagen, se adjuntara automáticamente al mensaje.", this), 6,
                   0, 1, 4);
-    lw->addWidget(PicLogo, 6, 0, 1, 4);
-    lw->addWidget(imglogo, 6, 0, 1, 4);
-    lw->addWidget(cmdPegar, 7, 0);
-    lw->addWidget(CmdBuscar, 7, 1);
-    lw->addWidget(cmdAbrirImg, 7, 2);
-    lw->addWidget(cmdEnviarWhatsapp, 8, 0);
-    lw->addWidget(cmdConsultarContacto, 8, 1);
-    lw->addWidget(cmdSalir, 8, 2);
-    lw->setRowStretch(2, 3); // the text
-    lw->setRowStretch(6, 2); // the preview
+    lw->addWidget(PicLogo, 7, 0, 1, 4);
+    lw->addWidget(imglogo, 7, 0, 1, 4);
+    lw->addWidget(cmdPegar, 8, 0);
+    lw->addWidget(CmdBuscar, 8, 1);
+    lw->addWidget(cmdAbrirImg, 8, 2);
+    lw->addWidget(cmdEnviarWhatsapp, 9, 0);
+    lw->addWidget(cmdConsultarContacto, 9, 1);
+    lw->addWidget(cmdSalir, 9, 2);
+    lw->setRowStretch(3, 3); // the text
+    lw->setRowStretch(7, 2); // the preview
     m_rutaImagen = new QLineEdit(this);
     m_rutaImagen->setVisible(false);
 }
@@ -194,8 +202,12 @@ void MarcoWhatsapp::ComienzaSubida()
 void MarcoWhatsapp::SubeAdjuntos(const QString &adjuntos, const QString &TC, const QString &IdComprobante)
 {
     emit Usado();
-    // A station that does not upload sends the text without links, and tells nothing: choosing
-    // WhatsApp there is no request to upload.
+    // A station that does not upload sends the text without links, and asks nothing: choosing WhatsApp
+    // there is no request to upload. The frame says so, and where the documents are, so that the
+    // dispatcher sends them another way instead of a text that announces them.
+    const QString sinSubidas = SubidasHabilitadas() ? QString() : AvisoSinSubidas(adjuntos);
+    lblSinSubidas->setText(sinSubidas);
+    lblSinSubidas->setVisible(!sinSubidas.isEmpty());
     if (!SubidasHabilitadas())
         return;
     m_linkAdjuntos = SubeAdjuntosWhatsapp(
@@ -203,6 +215,25 @@ void MarcoWhatsapp::SubeAdjuntos(const QString &adjuntos, const QString &TC, con
         [this](const QString &archivo, const QString &nombre, const QString &ext) {
             return ::uploadAdjuntoWeb(m_silencioso, archivo, nombre, ext, false, false, false);
         });
+}
+
+QString MarcoWhatsapp::AvisoSinSubidas(const QString &adjuntos)
+{
+    QStringList archivos;
+    for (const QString &parte : adjuntos.split(QLatin1Char(';'))) {
+        QString ruta = parte.trimmed();
+        if (ruta.size() >= 2 && ruta.startsWith(QLatin1Char('"')) && ruta.endsWith(QLatin1Char('"')))
+            ruta = ruta.mid(1, ruta.size() - 2);
+        if (!ruta.isEmpty())
+            archivos << QDir::toNativeSeparators(ruta);
+    }
+    if (archivos.isEmpty())
+        return QString();
+    return QStringLiteral("Este equipo no sube archivos a la web (opción SubidaWebHabilitada de "
+                          "instalacion.ini): el mensaje de WhatsApp sale sin el documento ni su enlace. "
+                          "Envíelo por correo (elija \"Email\" arriba), o adjúntelo a mano en WhatsApp "
+                          "desde:\n") +
+           archivos.join(QLatin1Char('\n'));
 }
 
 // Over the top of the text (1920 twips from the window's top), above everything, and painted before

@@ -45,6 +45,10 @@ public:
     void ComienzaSubida();
     void SubeAdjuntos(const QString &adjuntos, const QString &TC, const QString &IdComprobante);
     void MuestraEspera(bool visible);
+    // What the dispatcher is told on a station that does not upload, when `adjuntos` (";"-separated)
+    // names documents: the message goes without them, and where they are to send them otherwise.
+    // Empty when there is nothing to tell.
+    static QString AvisoSinSubidas(const QString &adjuntos);
     void EscribeTexto(const QString &mensaje, const QString &asunto);
 
     // The picture: shown from a file; its thumbnail made and uploaded (see ::GeneraThumb), which
@@ -89,7 +93,8 @@ private:
     QLabel *LblMailWSapp = nullptr; // the account's own WhatsApp number
     QPlainTextEdit *txtMensajeWhatsapp = nullptr;
     QPushButton *CmdCopiar = nullptr;
-    QLabel *lblAviso = nullptr; // "COPIADO"
+    QLabel *lblAviso = nullptr;      // "COPIADO"
+    QLabel *lblSinSubidas = nullptr; // on a station that does not upload: the document does not go
     QPushButton *cmdEnviarWhatsapp = nullptr;
     QPushButton *cmdConsultarContacto = nullptr;
     QPushButton *cmdSalir = nullptr;

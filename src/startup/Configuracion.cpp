@@ -7,6 +7,8 @@
 #include "StepRunner.h"
 #include "Utilidades.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -162,17 +164,138 @@ QString TablaPrincipal()
     return gTablaConfiguracion;
 }
 
+LecturaCfg *tLecturaActual = nullptr;
+
+// The form a key is compared in: as SQL Server compares it (case-insensitive, trailing blanks ignored),
+// the key asked for being trimmed before it is sent.
+QString ClaveComparada(const QString &clave)
+{
+    return clave.trimmed().toUpper();
+}
+
 } // namespace
+
+LecturaCfg::LecturaCfg(const QStringList &claves, const QStringList &prefijos) : m_anterior(tLecturaActual)
+{
+    tLecturaActual = this;
+    if (!gConexion.Conectado())
+        return;
+    // The date-range keys go upper-cased in their own query (ConsultaLectura): they are read as ever.
+    QVariantList parametros;
+    QStringList marcas;
+    for (const QString &c : claves) {
+        const QString clave = ClaveComparada(c);
+        if (clave.isEmpty() || EsClaveFecha(clave) || m_filas.contains(clave))
+            continue;
+        m_filas.insert(clave, Fila());
+        parametros << c.trimmed();
+        marcas << QStringLiteral("?");
+    }
+    QString condicion =
+        marcas.isEmpty() ? QString() : QStringLiteral("CLAVE IN (") + marcas.join(u',') + u')';
+    for (const QString &p : prefijos) {
+        // A "_" of the family matches any character too: the rows of other keys read with it are not
+        // served, as no key asked for is theirs.
+        const QString prefijo = ClaveComparada(p);
+        if (prefijo.isEmpty() || prefijo.contains(u'%') || prefijo.contains(u'[') ||
+            m_prefijos.contains(prefijo))
+            continue;
+        m_prefijos << prefijo;
+        condicion +=
+            (condicion.isEmpty() ? QString() : QStringLiteral(" OR ")) + QStringLiteral("CLAVE LIKE ?");
+        parametros << p.trimmed() + u'%';
+    }
+    if (parametros.isEmpty())
+        return;
+    const QString sql = QStringLiteral("SELECT CLAVE, VALOR, valoraux FROM ") + TablaPrincipal() +
+                        QStringLiteral(" with(nolock)  WHERE ") + condicion;
+    // A failure is not reported here: each key is then read by itself, and its failure reported there.
+    Recordset rs;
+    const std::optional<ErrorSistema> error = StepRunner::intenta([&] {
+        gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, parametros);
+        // The first row of each key, as a read of that key alone takes it.
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString clave = ClaveComparada(gUtilidades.ValorTexto(rs.Valor(0)));
+            auto fila = m_filas.find(clave);
+            if (fila == m_filas.end()) {
+                const bool deFamilia = std::any_of(m_prefijos.cbegin(), m_prefijos.cend(),
+                                                   [&](const QString &p) { return clave.startsWith(p); });
+                if (!deFamilia)
+                    continue;
+                fila = m_filas.insert(clave, Fila());
+            } else if (fila->hay) {
+                continue;
+            }
+            fila->valor = gUtilidades.ValorTexto(rs.Valor(1));
+            fila->valorAux = gUtilidades.ValorTexto(rs.Valor(2));
+            fila->hay = true;
+        }
+    });
+    CierraSinFallar(gConexion, rs);
+    m_leidas = !error;
+    if (error)
+        gConexion.Conexion().Errors.Clear();
+}
+
+LecturaCfg::~LecturaCfg()
+{
+    tLecturaActual = m_anterior;
+}
+
+void LecturaCfg::Olvida(const QString &clave)
+{
+    m_filas.remove(ClaveComparada(clave));
+    m_olvidadas << ClaveComparada(clave);
+    if (m_anterior)
+        m_anterior->Olvida(clave);
+}
+
+void LecturaCfg::Escrita(const QString &clave)
+{
+    if (tLecturaActual)
+        tLecturaActual->Olvida(clave);
+}
+
+const LecturaCfg *LecturaCfg::Actual()
+{
+    return tLecturaActual;
+}
+
+bool LecturaCfg::Leida(const QString &clave, QString *valor, QString *valorAux, bool *hayFila) const
+{
+    if (m_leidas) {
+        const QString buscada = ClaveComparada(clave);
+        const auto fila = m_filas.constFind(buscada);
+        const bool deFamilia = fila == m_filas.cend() && !m_olvidadas.contains(buscada) &&
+                               std::any_of(m_prefijos.cbegin(), m_prefijos.cend(),
+                                           [&](const QString &p) { return buscada.startsWith(p); });
+        if (fila != m_filas.cend() || deFamilia) {
+            // A key of a family read whole that has no row is missing.
+            const Fila f = fila != m_filas.cend() ? *fila : Fila();
+            *valor = f.valor;
+            *valorAux = f.valorAux;
+            if (hayFila)
+                *hayFila = f.hay;
+            return true;
+        }
+    }
+    return m_anterior && m_anterior->Leida(clave, valor, valorAux, hayFila);
+}
 
 QString Cfg(const QString &clave, QString *valorAux, const QString &grupo)
 {
     if (!gConexion.Conectado())
         return QString();
+    QString valor;
+    QString aux;
+    if (EsGrupoDatos(grupo) && tLecturaActual && tLecturaActual->Leida(clave, &valor, &aux)) {
+        if (valorAux)
+            *valorAux = aux;
+        return AplicaTema(clave, valor);
+    }
     const Consulta consulta = ConsultaLectura(TablaPrincipal(), clave, &grupo, nullptr);
     StepRunner pasos = StepRunner::reportando(QStringLiteral("Cfg"));
     pasos.setReintentoPermitido(false);
-    QString valor;
-    QString aux;
     if (!LeeConfiguracion(gConexion, consulta, pasos, valor, aux))
         return QString();
     if (valorAux)
@@ -187,12 +310,15 @@ QString Cfg(const QString &clave, QString &valorAux, const QString &grupo)
 
 QString CfgAux(const QString &clave, const QString &valor)
 {
-    const Consulta consulta = ConsultaLectura(TablaPrincipal(), clave, nullptr, &valor);
-    StepRunner pasos = StepRunner::reportando(QStringLiteral("CfgAux"));
-    pasos.setReintentoPermitido(false);
     QString leido;
     QString aux;
     bool hayFila = false;
+    if (valor.isEmpty() && gConexion.Conectado() && tLecturaActual &&
+        tLecturaActual->Leida(clave, &leido, &aux, &hayFila))
+        return hayFila ? aux : QStringLiteral(" ");
+    const Consulta consulta = ConsultaLectura(TablaPrincipal(), clave, nullptr, &valor);
+    StepRunner pasos = StepRunner::reportando(QStringLiteral("CfgAux"));
+    pasos.setReintentoPermitido(false);
     if (!LeeConfiguracion(gConexion, consulta, pasos, leido, aux, &hayFila))
         return QString();
     // A missing key gives " " here too.
@@ -221,6 +347,7 @@ bool GrabaDfg(const QString &clave, const QVariant &valor, const QString &valorA
               const QString &grupo, bool recortar, bool borrar)
 {
     const Consulta consulta = ConsultaEscritura(TablaPrincipal(), clave, &grupo);
+    LecturaCfg::Escrita(clave);
     return EscribeConfiguracion(gConexion, QStringLiteral("GrabaDfg"), consulta, clave, valor, valorAux,
                                 politicaNegocio, grupo, recortar, recortar, borrar);
 }

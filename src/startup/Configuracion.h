@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The configuration store: rows of TA_CONFIGURACION (Grupo, Clave, Valor, ValorAux, PoliticaNegocio)
@@ -16,6 +18,43 @@
 QString Cfg(const QString &clave, QString *valorAux = nullptr,
             const QString &grupo = QStringLiteral("DATOS"));
 QString Cfg(const QString &clave, QString &valorAux, const QString &grupo = QStringLiteral("DATOS"));
+
+// The settings one task needs (a document's fill, its print), read from the main database in one
+// statement when the object is made, and served from what it read by Cfg (group "DATOS") and CfgAux
+// (without a value) while it lives: the task reads each of them once instead of once per use, and the
+// next task reads them again, so a change made at another station is seen by it. `prefijos` names
+// families of keys read whole (every key that begins so: "FormaDePago_UN_" for the key of any business
+// unit). A key not named, or all of them when the read failed, is read as ever. Made and ended on the
+// main connection's thread; an inner one serves its own keys first, then the outer one's.
+class LecturaCfg
+{
+public:
+    explicit LecturaCfg(const QStringList &claves, const QStringList &prefijos = {});
+    ~LecturaCfg();
+    LecturaCfg(const LecturaCfg &) = delete;
+    LecturaCfg &operator=(const LecturaCfg &) = delete;
+
+    // Valor and ValorAux of a named key as the read found it (" " and "" for a missing one), and whether
+    // it has a row; false when the key was not named or the read failed.
+    bool Leida(const QString &clave, QString *valor, QString *valorAux, bool *hayFila = nullptr) const;
+    static const LecturaCfg *Actual();
+    // A key written meanwhile (GrabaDfg) is read again by the reads in force.
+    static void Escrita(const QString &clave);
+
+private:
+    void Olvida(const QString &clave);
+
+    struct Fila {
+        QString valor = QStringLiteral(" ");
+        QString valorAux;
+        bool hay = false;
+    };
+    QHash<QString, Fila> m_filas; // by the trimmed, upper-cased key
+    QStringList m_prefijos;       // upper-cased
+    QStringList m_olvidadas;      // keys of the families written meanwhile
+    bool m_leidas = false;
+    LecturaCfg *m_anterior;
+};
 
 // ValorAux of a key; with a non-empty `valor` the row's Valor must also equal it. " " when missing.
 QString CfgAux(const QString &clave, const QString &valor = QString());

@@ -93,18 +93,38 @@ QString OcultaSecretos(const QString &texto)
     return t;
 }
 
+namespace
+{
+
+// SVERR.LOG in the temporary folder; empty when the folder cannot be found.
+QString ArchivoLogErrores()
+{
+    try {
+        const QString carpeta = CarpetaTemporal();
+        if (!carpeta.isEmpty())
+            return carpeta + QStringLiteral("SVERR.LOG");
+    } catch (...) {
+    }
+    return QString();
+}
+
+} // namespace
+
+void AnotaError(const QString &procedimiento, const QString &mensaje)
+{
+    const QString log = ArchivoLogErrores();
+    if (log.isEmpty() || mensaje.trimmed().isEmpty())
+        return;
+    AgregaArchivoSeguro(log, TextoAnsi::Codifica(LineaLogError(QDateTime::currentDateTime(), procedimiento,
+                                                               OcultaSecretos(mensaje), Respuesta::Ninguna) +
+                                                 QStringLiteral("\r\n")));
+}
+
 int ReportaError(const ErrorSistema &error, int botones, const QString &procedimiento)
 {
     // The log is found before the box is shown and written after the answer; a log that cannot be
     // written never keeps the box from showing.
-    QString log;
-    try {
-        const QString carpeta = CarpetaTemporal();
-        if (!carpeta.isEmpty())
-            log = carpeta + QStringLiteral("SVERR.LOG");
-    } catch (...) {
-        log.clear();
-    }
+    const QString log = ArchivoLogErrores();
 
     const QString mensaje =
         OcultaSecretos(QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Numero) +

@@ -14,6 +14,11 @@
 // shows nothing and returns 0.
 int ReportaError(const ErrorSistema &error, int botones = 18, const QString &procedimiento = {});
 
+// Appends to SVERR.LOG the line of an error the operator was told of in a box of its own (not through
+// ReportaError): date, time, routine and message, with no answer. A log that cannot be written is
+// passed over.
+void AnotaError(const QString &procedimiento, const QString &mensaje);
+
 // The text contains an apostrophe.
 bool ContieneApostrofe(const QString &texto);
 

@@ -46,6 +46,9 @@ constexpr FilaNecesidad kNecesidades[] = {
     {"NC-B", Tipo::Diseno, "NC-B", "NC-B"},
     {"ND-A", Tipo::Diseno, "ND-A", "ND-A"},
     {"ND-B", Tipo::Diseno, "ND-B", "ND-B"},
+    {"FC-M", Tipo::Diseno, "FC-M", "FC-M"},
+    {"NC-M", Tipo::Diseno, "NC-M", "NC-M"},
+    {"ND-M", Tipo::Diseno, "ND-M", "ND-M"},
     {"NP", Tipo::Diseno, "NP", "NP"},
     {"OT", Tipo::Diseno, "OT", "OT"},
     {"FP", Tipo::Diseno, "FP", "FP"},
@@ -71,7 +74,7 @@ struct Grupo {
 
 constexpr Grupo kGrupos[] = {
     {"Viajes", "Resumido Detallado Consolidado Cobranza"}, // the lists whose rows are trips
-    {"Facturas", "FC-A FC-B NC-A NC-B ND-A ND-B"},
+    {"Facturas", "FC-A FC-B NC-A NC-B ND-A ND-B FC-M NC-M ND-M"},
     {"Ventas", "NP OT FP NCFP TK TKFC"}, // the other sales documents: their foot as the invoices'
     {"Importes", "Facturas Ventas"},     // the sales documents with amounts and VAT
     {"Impresos", "Importes RM-R"},       // the documents printed from the print buffer
@@ -266,7 +269,7 @@ constexpr FilaEsperada kEsperados[] = {
      kSuite},
     {"AUX_MV_CPTE", "USUARIO", "Impresos Pagos", kSuite},
     {"AUX_MV_CPTE", "IDCOMPLEMENTO SECCION ENCABEZADO PIEDEPAGINA", "Impresos", kSuite},
-    {"AUX_MV_CPTE", "COLUMNA5 COLUMNA6 FORMADEPAGO IMPORTEENLETRAS", "Importes", kSuite},
+    {"AUX_MV_CPTE", "COLUMNA5 COLUMNA6 COLUMNA10 FORMADEPAGO IMPORTEENLETRAS", "Importes", kSuite},
     {"AUX_MV_CPTE", "COLUMNA5 COLUMNA6 COLUMNA7 COLUMNA9 COLUMNA11", "Pagos", kSuite},
     {"AUX_MV_CPTEQR", "TC IDCOMPROBANTE LOGO_EMPRESA", "Impresos", kSuite},
     {"AUX_MV_CPTEQR", "QR_AFIP IMG_AFIP", "Facturas", kSuite},

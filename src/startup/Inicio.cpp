@@ -164,6 +164,9 @@ bool AbreConexionPrincipal(const QString &base, const QString &servidor, bool pe
         gConexion.setUsuarioBase(UsuarioLoginBase());
         gConexion.setClaveBase(ClaveLoginBase());
         gConexion.setServidorBase(NombreServidor(servidor));
+        // The statements' time-out is read from the statistics database once connected; until then the
+        // connection waits what the installation says.
+        gConexion.Conexion().CommandTimeout = SegundosEsperaConexion();
     });
     // The data layer shows why a connection cannot be opened; a failure raised on the way (of any
     // number) is shown here, as the program ends without a connection.
@@ -307,10 +310,18 @@ QString NombreServidor(const QString &servidor)
     return nombre;
 }
 
+int SegundosEsperaConexion()
+{
+    bool ok = false;
+    const int s = InstallationSettings::text(QStringLiteral("TiempoEsperaConexion")).trimmed().toInt(&ok);
+    return ok && s > 0 ? s : 30;
+}
+
 void ConectarEstadisticas()
 {
     auto paso = StepRunner::saltando(QStringLiteral("ConectarEstadisticas"));
     gTimeOut = 90;
+    paso([] { gConexionEstadisticas.Conexion().CommandTimeout = SegundosEsperaConexion(); });
     paso([] {
         if (gConexionEstadisticas.Conectado())
             gConexionEstadisticas.Desconectar();
@@ -354,7 +365,7 @@ bool IniciarAplicacion(bool usarIniSinComando, const QString &lineaComando, QStr
             gCartel.CartelInicio(QStringLiteral("Conectando Base de Datos"), false);
             bool cancelado = false;
             gCartel.CartelMostrar(cancelado, QVariant(QStringLiteral("Iniciando Aplicacion")),
-                                  QVariant(QString::fromUtf8(kNombreEjecutable)),
+                                  QVariant(QString::fromUtf8(kTituloPrograma)),
                                   QVariant(QStringLiteral("Espere por favor")));
         });
         const QString carpeta = CarpetaPrograma();

@@ -28,6 +28,10 @@ bool IniciarAplicacion();
 // the start-up runs once the database is known. Without one that step is passed over.
 void FijarPreparacionConsultas(std::function<void(const QString &carpeta)> preparacion);
 
+// Seconds the start-up's connections wait for the server: the installation's "TiempoEsperaConexion",
+// 30 unless set. Once connected, statements wait the statistics database's "TimeOut".
+int SegundosEsperaConexion();
+
 // (Re)opens the statistics connection and sets gTimeOut (90 unless "TimeOut" says otherwise).
 void ConectarEstadisticas();
 

@@ -1,11 +1,11 @@
 #include "FormulaViajes.h"
 
-#include "ConexionDatos.h"
 #include "ErrorSistema.h"
 #include "Formatos.h"
 #include "Globales.h"
 #include "SelectionFormula.h"
 #include "SqlBuilders.h"
+#include "TerminosViaje.h"
 #include "Utilidades.h"
 
 #include <QLocale>
@@ -17,21 +17,22 @@ DefinicionListado DefinicionDelListado(int tipoListado)
     static const QString viajesVJ = QStringLiteral("{mv_viajes.tc}= 'VJ'");
     switch (tipoListado) {
     case TipoListado::Resumido:
-        return {QStringLiteral("Rutabel_RESUMIDO"), QStringLiteral("mv_viajes"), viajesVJ};
+        return {QStringLiteral("Rutabel_RESUMIDO"), QStringLiteral("mv_viajes"), viajesVJ, QString()};
     case TipoListado::Detallado:
-        return {QStringLiteral("Rutabel_DETALLADO"), QStringLiteral("mv_viajes"), viajesVJ};
+        return {QStringLiteral("Rutabel_DETALLADO"), QStringLiteral("mv_viajes"), viajesVJ, QString()};
     case TipoListado::Consolidado:
-        return {QStringLiteral("Rutabel_CONSOLIDADO"), QStringLiteral("mv_viajes"), viajesVJ};
+        return {QStringLiteral("Rutabel_CONSOLIDADO"), QStringLiteral("mv_viajes"), viajesVJ, QString()};
     case TipoListado::DetalleCobranza:
-        return {QStringLiteral("Rutabel_DETALLADOCOB"), QStringLiteral("mv_viajes"), viajesVJ};
+        return {QStringLiteral("Rutabel_DETALLADOCOB"), QStringLiteral("mv_viajes"), viajesVJ, QString()};
     case TipoListado::KgPorChofer:
         return {QStringLiteral("V_MV_VIAJE_CHOFER"), QStringLiteral("V_MV_CPTE"),
-                QStringLiteral("{V_MV_CPTE.tc}= 'RM'")};
+                QStringLiteral("{V_MV_CPTE.tc}= 'RM'"), QStringLiteral("MV_VIAJES_TROPA_AUX")};
     case TipoListado::ClienteChofer:
-        return {QStringLiteral("Rutabel_CLIENTE_CHOFER"), QStringLiteral("AUX_VIAJES_CHOFER"), QString()};
+        return {QStringLiteral("Rutabel_CLIENTE_CHOFER"), QStringLiteral("AUX_VIAJES_CHOFER"), QString(),
+                QStringLiteral("AUX_VIAJES_CHOFER")};
     default:
         // Nothing chosen: no report name, the terms of the summary list.
-        return {QString(), QStringLiteral("mv_viajes"), viajesVJ};
+        return {QString(), QStringLiteral("mv_viajes"), viajesVJ, QString()};
     }
 }
 
@@ -63,80 +64,78 @@ QString FormatoCeros(const QString &texto, int digitos)
 namespace
 {
 
-QString TextoSQL(const QString &v)
+// Appends "(campo >= ? AND campo <op> ?)", "campo >= ?" or "campo <op> ?" for the ends given (an
+// invalid QVariant is an end not given), joined to what the filter holds with " AND ".
+void AgregaRango(FiltroSQLViaje &filtro, const QString &campo, const QVariant &desde, const QVariant &hasta,
+                 const QString &operadorHasta)
 {
-    return gConexion.ValorSQL(v, QStringLiteral("'"));
+    QString parte;
+    if (desde.isValid() && hasta.isValid())
+        parte = QStringLiteral("(%1 >= ? AND %1 %2 ?)").arg(campo, operadorHasta);
+    else if (desde.isValid())
+        parte = QStringLiteral("%1 >= ?").arg(campo);
+    else if (hasta.isValid())
+        parte = QStringLiteral("%1 %2 ?").arg(campo, operadorHasta);
+    if (parte.isEmpty())
+        return;
+    if (!filtro.sql.isEmpty())
+        filtro.sql += QStringLiteral(" AND ");
+    filtro.sql += parte;
+    for (const QVariant &v : {desde, hasta})
+        if (v.isValid())
+            filtro.parametros << v;
 }
 
-// "(campo >= a AND campo <= b)", "campo >= a", "campo <= b" or empty.
-QString Rango(const QString &campo, const QString &desde, const QString &hasta,
-              const QString &hastaOperador = QStringLiteral("<="))
+// " (campo = 'a' OR campo = 'b')" from a list's elements; blanks after a comma are kept as typed and
+// an empty element after the first compares nothing.
+QString TerminoLista(QStringList codigos, const QString &campo)
 {
-    if (!desde.isEmpty() && !hasta.isEmpty())
-        return QStringLiteral("(%1 >= %2 AND %1 %4 %3)").arg(campo, desde, hasta, hastaOperador);
-    if (!desde.isEmpty())
-        return QStringLiteral("%1 >= %2").arg(campo, desde);
-    if (!hasta.isEmpty())
-        return QStringLiteral("%1 %3 %2").arg(campo, hasta, hastaOperador);
-    return QString();
-}
-
-// " (campo = 'a' OR campo = 'b')" from a comma-separated list, or empty when the list is empty.
-QString TerminoLista(const QString &texto, const QString &campo)
-{
-    QStringList partes;
-    DivideTexto(texto.trimmed(), QStringLiteral(","), partes);
-    if (partes.size() <= 1)
-        return QString();
-    // The last element is the empty one the split leaves; blanks after a comma are kept as typed.
-    for (int i = 0; i + 1 < partes.size(); ++i) {
-        if (!partes[i].trimmed().isEmpty())
-            partes[i] = gUtilidades.FormatoCodigo(partes[i], 4);
+    for (QString &c : codigos) {
+        if (!c.trimmed().isEmpty())
+            c = gUtilidades.FormatoCodigo(c, 4);
     }
     return QStringLiteral(" (") +
-           ArmaCondicionLista(campo, QStringLiteral(" = "), partes, QStringLiteral(" OR "),
+           ArmaCondicionLista(campo, QStringLiteral(" = "), codigos, QStringLiteral(" OR "),
                               QStringLiteral("'"), false, true) +
            QStringLiteral(")");
 }
 
 } // namespace
 
-QString ArmaFiltroSQL(const FiltrosViaje &f, const std::function<QString(const QDate &)> &literalFecha)
+FiltroSQLViaje ArmaFiltroSQL(const FiltrosViaje &f)
 {
-    if (f.tipoListado != TipoListado::KgPorChofer && f.tipoListado != TipoListado::ClienteChofer)
-        return QString();
+    FiltroSQLViaje filtro;
+    if (DefinicionDelListado(f.tipoListado).tablaTrabajo.isEmpty())
+        return filtro;
+    // Of the run's conditions, the work tables' documents carry the date and the driver.
+    const std::vector<TerminoViaje> terminos = TerminosDelListado(f);
 
-    auto fecha = [&](const QString &texto) -> QString {
-        if (texto.isEmpty())
-            return QString();
-        if (const auto d = ParseFecha(texto))
-            return literalFecha(*d);
-        return TextoSQL(texto);
-    };
-    // The last day counts whole, also for documents stamped with a time of day: "up to the to-date"
-    // is "before the start of the next day", as the report's own date terms compare.
-    QString hastaOperador = QStringLiteral("<=");
-    QString hasta = fecha(f.fechaHasta);
-    if (const auto d = f.fechaHasta.isEmpty() ? std::nullopt : ParseFecha(f.fechaHasta)) {
-        hastaOperador = QStringLiteral("<");
-        hasta = literalFecha(d->addDays(1));
+    if (const TerminoViaje *t = BuscaTermino(terminos, ClaseTermino::Fechas)) {
+        auto fecha = [](const QString &texto) -> QVariant {
+            if (texto.isEmpty())
+                return {};
+            if (const auto d = ParseFecha(texto))
+                return *d;
+            return texto;
+        };
+        // The last day counts whole, also for documents stamped with a time of day: "up to the
+        // to-date" is "before the start of the next day", as the report's own date terms compare.
+        QVariant hasta = fecha(t->hasta);
+        QString operadorHasta = QStringLiteral("<=");
+        if (hasta.metaType().id() == QMetaType::QDate) {
+            hasta = hasta.toDate().addDays(1);
+            operadorHasta = QStringLiteral("<");
+        }
+        AgregaRango(filtro, QStringLiteral("FECHA"), fecha(t->desde), hasta, operadorHasta);
     }
-    auto chofer = [](const QString &codigo) -> QString {
-        return codigo.isEmpty() ? QString() : TextoSQL(gUtilidades.FormatoCodigo(codigo, 4));
-    };
-
-    const QString parteFecha = Rango(QStringLiteral("FECHA"), fecha(f.fechaDesde), hasta, hastaOperador);
-    const QString parteChofer = Rango(QStringLiteral("CHOFER"), chofer(f.choferDesde), chofer(f.choferHasta));
-    if (parteFecha.isEmpty())
-        return parteChofer;
-    if (parteChofer.isEmpty())
-        return parteFecha;
-    return parteFecha + QStringLiteral(" AND ") + parteChofer;
-}
-
-QString ArmaFiltroSQL(const FiltrosViaje &f)
-{
-    return ArmaFiltroSQL(f, [](const QDate &d) { return gConexion.LiteralFecha(d); });
+    if (const TerminoViaje *t = BuscaTermino(terminos, ClaseTermino::Choferes)) {
+        auto chofer = [](const QString &codigo) -> QVariant {
+            return codigo.isEmpty() ? QVariant() : QVariant(gUtilidades.FormatoCodigo(codigo, 4));
+        };
+        AgregaRango(filtro, QStringLiteral("CHOFER"), chofer(t->desde), chofer(t->hasta),
+                    QStringLiteral("<="));
+    }
+    return filtro;
 }
 
 QString ArmaFormulaSeleccion(const FiltrosViaje &f, const QString &claveEstacion)
@@ -145,62 +144,63 @@ QString ArmaFormulaSeleccion(const FiltrosViaje &f, const QString &claveEstacion
     const QString &tabla = def.tablaTerminos;
     QString formula = def.primerTermino;
 
-    if (f.tipoListado == TipoListado::DetalleCobranza) {
-        // Appended as it stands: the term carries its own connector.
-        if (f.soloImpagos)
-            formula += QStringLiteral(" and {VE_CPTES_SALDOS.PAGO}=0");
-        const QString cvta = TerminoLista(f.cvta, QStringLiteral(" {V_MV_Cpte.IdCond_Cpra_Vta}"));
-        if (!cvta.isEmpty())
-            AgregaTermino(formula, cvta);
-        const QString cptes = TerminoLista(f.cptes, QStringLiteral(" {V_MV_Cpte.tc}"));
-        if (!cptes.isEmpty())
-            AgregaTermino(formula, cptes);
-    }
-
-    auto codigo = [](const QString &v) { return ValorFormula(gUtilidades.FormatoCodigo(v, 4)); };
-
-    if (!f.choferDesde.isEmpty())
-        AgregaTermino(formula, QStringLiteral(" {%1.chofer} >= '%2'").arg(tabla, codigo(f.choferDesde)));
-    if (!f.choferHasta.isEmpty())
-        AgregaTermino(formula, QStringLiteral(" {%1.chofer} <= '%2'").arg(tabla, codigo(f.choferHasta)));
-
-    if (f.tipoListado != TipoListado::KgPorChofer) {
-        if (!f.vehiculoDesde.isEmpty())
-            AgregaTermino(formula,
-                          QStringLiteral(" {mv_viajes.Vehiculo} >= '%1'").arg(codigo(f.vehiculoDesde)));
-        if (!f.vehiculoHasta.isEmpty())
-            AgregaTermino(formula,
-                          QStringLiteral(" {mv_viajes.Vehiculo} <= '%1'").arg(codigo(f.vehiculoHasta)));
-    }
-
-    // A date that cannot be read leaves its term out, as a failing step of the run is passed over.
-    auto termFecha = [&](const QString &fecha, const char *operador) {
-        if (fecha.isEmpty())
-            return;
-        try {
-            const QString literal = gUtilidades.FechaFormula(fecha);
-            AgregaTermino(formula,
-                          QStringLiteral(" {%1.fecha} %2 %3").arg(tabla, QLatin1String(operador), literal));
-        } catch (const ErrorSistema &) {
+    // " campo >= valor" and " campo <= valor" for the ends of a range; an end whose value cannot be
+    // written leaves its term out, as a failing step of the run is passed over.
+    auto rango = [&](const QString &campo, const TerminoViaje &t, const auto &valor) {
+        const std::pair<const QString *, QLatin1String> extremos[] = {{&t.desde, QLatin1String(">=")},
+                                                                      {&t.hasta, QLatin1String("<=")}};
+        for (const auto &[texto, operador] : extremos) {
+            if (texto->isEmpty())
+                continue;
+            if (const std::optional<QString> v = valor(*texto))
+                AgregaTermino(formula, QStringLiteral(" %1 %2 %3").arg(campo, operador, *v));
         }
     };
-    termFecha(f.fechaDesde, ">=");
-    termFecha(f.fechaHasta, "<=");
+    auto codigo = [](const QString &v) -> std::optional<QString> {
+        return u'\'' + ValorFormula(gUtilidades.FormatoCodigo(v, 4)) + u'\'';
+    };
+    auto fecha = [](const QString &v) -> std::optional<QString> {
+        try {
+            return gUtilidades.FechaFormula(v);
+        } catch (const ErrorSistema &) {
+            return std::nullopt;
+        }
+    };
 
-    if (f.tipoListado != TipoListado::KgPorChofer && !f.sucursal.isEmpty() && !f.numero.isEmpty() &&
-        !f.letra.isEmpty()) {
-        const QString id = FormatoCeros(f.sucursal, 4) + FormatoCeros(f.numero, 8) + f.letra;
-        AgregaTermino(formula, QStringLiteral(" {mv_viajes.idCOMPROBANTE} = '%1'").arg(ValorFormula(id)));
+    for (const TerminoViaje &t : TerminosDelListado(f)) {
+        switch (t.clase) {
+        case ClaseTermino::SoloImpagos:
+            // Appended as it stands: the term carries its own connector.
+            formula += QStringLiteral(" and {VE_CPTES_SALDOS.PAGO}=0");
+            break;
+        case ClaseTermino::CondicionesVenta:
+            AgregaTermino(formula, TerminoLista(t.codigos, QStringLiteral(" {V_MV_Cpte.IdCond_Cpra_Vta}")));
+            break;
+        case ClaseTermino::Comprobantes:
+            AgregaTermino(formula, TerminoLista(t.codigos, QStringLiteral(" {V_MV_Cpte.tc}")));
+            break;
+        case ClaseTermino::Choferes:
+            rango(QStringLiteral("{%1.chofer}").arg(tabla), t, codigo);
+            break;
+        case ClaseTermino::Vehiculos:
+            // Named on the trips also where the driver and date terms name a work table.
+            rango(QStringLiteral("{mv_viajes.Vehiculo}"), t, codigo);
+            break;
+        case ClaseTermino::Fechas:
+            rango(QStringLiteral("{%1.fecha}").arg(tabla), t, fecha);
+            break;
+        case ClaseTermino::Viaje:
+            AgregaTermino(formula, QStringLiteral(" {mv_viajes.idCOMPROBANTE} = '%1'")
+                                       .arg(ValorFormula(t.sucursal + t.numero + t.letra)));
+            break;
+        }
     }
 
-    if (f.tipoListado == TipoListado::KgPorChofer)
+    // The work table holds every station's rows; the run reads its own.
+    if (!def.tablaTrabajo.isEmpty())
         AgregaTermino(
             formula,
-            QStringLiteral(" {MV_VIAJES_TROPA_AUX.usuario} = '%1'").arg(ValorFormula(claveEstacion)));
-    else if (f.tipoListado == TipoListado::ClienteChofer)
-        AgregaTermino(formula,
-                      QStringLiteral(" {AUX_VIAJES_CHOFER.usuario} = '%1'").arg(ValorFormula(claveEstacion)));
-
+            QStringLiteral(" {%1.usuario} = '%2'").arg(def.tablaTrabajo, ValorFormula(claveEstacion)));
     return formula;
 }
 
@@ -208,10 +208,10 @@ namespace
 {
 
 // "Chofer 0002", "Choferes 0001 a 0004", "Choferes desde 0001", "Choferes hasta 0004" or empty.
-QString RangoImpreso(const QString &uno, const QString &varios, const QString &desde, const QString &hasta)
+QString RangoImpreso(const QString &uno, const QString &varios, const TerminoViaje &t)
 {
-    const QString d = desde.trimmed();
-    const QString h = hasta.trimmed();
+    const QString d = t.desde.trimmed();
+    const QString h = t.hasta.trimmed();
     if (!d.isEmpty() && !h.isEmpty())
         return d.compare(h, Qt::CaseInsensitive) == 0 ? uno + u' ' + d
                                                       : varios + u' ' + d + QStringLiteral(" a ") + h;
@@ -222,11 +222,11 @@ QString RangoImpreso(const QString &uno, const QString &varios, const QString &d
     return QString();
 }
 
-// The codes of a comma-separated list that the formula compares, joined with ", ".
-QString ListaImpresa(const QString &uno, const QString &varios, const QString &texto)
+// The codes of a list that the formula compares, joined with ", "; an empty element is no code.
+QString ListaImpresa(const QString &uno, const QString &varios, const TerminoViaje &t)
 {
     QStringList codigos;
-    for (const QString &c : texto.split(QLatin1Char(',')))
+    for (const QString &c : t.codigos)
         if (!c.trimmed().isEmpty())
             codigos << c.trimmed();
     if (codigos.isEmpty())
@@ -247,8 +247,10 @@ QString FechaImpresa(const QString &texto)
 
 QString TextoPeriodo(const FiltrosViaje &f)
 {
-    const QString desde = FechaImpresa(f.fechaDesde);
-    const QString hasta = FechaImpresa(f.fechaHasta);
+    const std::vector<TerminoViaje> terminos = TerminosDelListado(f);
+    const TerminoViaje *fechas = BuscaTermino(terminos, ClaseTermino::Fechas);
+    const QString desde = fechas ? FechaImpresa(fechas->desde) : QString();
+    const QString hasta = fechas ? FechaImpresa(fechas->hasta) : QString();
     QStringList partes;
     if (!desde.isEmpty())
         partes << QStringLiteral("Desde ") + desde;
@@ -259,22 +261,39 @@ QString TextoPeriodo(const FiltrosViaje &f)
 
 QString TextoFiltros(const FiltrosViaje &f)
 {
+    const std::vector<TerminoViaje> terminos = TerminosDelListado(f);
     QStringList partes;
-    partes << RangoImpreso(QStringLiteral("Chofer"), QStringLiteral("Choferes"), f.choferDesde,
-                           f.choferHasta);
-    if (f.tipoListado != TipoListado::KgPorChofer) {
-        partes << RangoImpreso(QString::fromUtf8("Vehículo"), QString::fromUtf8("Vehículos"), f.vehiculoDesde,
-                               f.vehiculoHasta);
-        if (!f.sucursal.isEmpty() && !f.numero.isEmpty() && !f.letra.isEmpty())
-            partes << QStringLiteral("Viaje ") + FormatoCeros(f.sucursal, 4) + u'-' +
-                          FormatoCeros(f.numero, 8) + u'-' + f.letra;
-    }
-    if (f.tipoListado == TipoListado::DetalleCobranza) {
-        partes << ListaImpresa(QString::fromUtf8("Condición de venta"),
-                               QStringLiteral("Condiciones de venta"), f.cvta);
-        partes << ListaImpresa(QStringLiteral("Comprobante"), QStringLiteral("Comprobantes"), f.cptes);
-        if (f.soloImpagos)
+    // The sheet names the ranges first and the collection's conditions last; the dates have a line
+    // of their own.
+    for (const ClaseTermino clase :
+         {ClaseTermino::Choferes, ClaseTermino::Vehiculos, ClaseTermino::Viaje,
+          ClaseTermino::CondicionesVenta, ClaseTermino::Comprobantes, ClaseTermino::SoloImpagos}) {
+        const TerminoViaje *t = BuscaTermino(terminos, clase);
+        if (!t)
+            continue;
+        switch (clase) {
+        case ClaseTermino::Choferes:
+            partes << RangoImpreso(QStringLiteral("Chofer"), QStringLiteral("Choferes"), *t);
+            break;
+        case ClaseTermino::Vehiculos:
+            partes << RangoImpreso(QString::fromUtf8("Vehículo"), QString::fromUtf8("Vehículos"), *t);
+            break;
+        case ClaseTermino::Viaje:
+            partes << QStringLiteral("Viaje ") + t->sucursal + u'-' + t->numero + u'-' + t->letra;
+            break;
+        case ClaseTermino::CondicionesVenta:
+            partes << ListaImpresa(QString::fromUtf8("Condición de venta"),
+                                   QStringLiteral("Condiciones de venta"), *t);
+            break;
+        case ClaseTermino::Comprobantes:
+            partes << ListaImpresa(QStringLiteral("Comprobante"), QStringLiteral("Comprobantes"), *t);
+            break;
+        case ClaseTermino::SoloImpagos:
             partes << QStringLiteral("Solo impagos");
+            break;
+        case ClaseTermino::Fechas:
+            break;
+        }
     }
     partes.removeAll(QString());
     return partes.isEmpty() ? QString() : QStringLiteral("Filtros: ") + partes.join(QStringLiteral("; "));
@@ -282,19 +301,19 @@ QString TextoFiltros(const FiltrosViaje &f)
 
 QStringList ArmaFormulasFiltros(const FiltrosViaje &f)
 {
-    // As the company headings: the engine reads a value up to its last quote.
-    return {QStringLiteral("Periodo = '") + TextoPeriodo(f) + u'\'',
-            QStringLiteral("Filtros = '") + TextoFiltros(f) + u'\''};
+    // The engine reads a doubled quote inside a value as one.
+    return {QStringLiteral("Periodo = '") + ValorFormula(TextoPeriodo(f)) + u'\'',
+            QStringLiteral("Filtros = '") + ValorFormula(TextoFiltros(f)) + u'\''};
 }
 
 QStringList ArmaFormulasEncabezado(const QString &nombre, const QString &calle, const QString &numero,
                                    const QString &piso, const QString &localidad)
 {
-    // The engine reads a formula value up to its last quote, so these go in as they are.
-    return {QStringLiteral("NombreEmpresa = '") + nombre + QLatin1Char('\''),
-            QStringLiteral("Direccion = '") + calle + QLatin1Char(' ') + numero + QLatin1Char(' ') + piso +
-                QLatin1Char('\''),
-            QStringLiteral("Localidad = '") + localidad + QLatin1Char('\'')};
+    // The engine reads a doubled quote inside a value as one, so a name with a quote prints as it is.
+    return {QStringLiteral("NombreEmpresa = '") + ValorFormula(nombre) + QLatin1Char('\''),
+            QStringLiteral("Direccion = '") +
+                ValorFormula(calle + QLatin1Char(' ') + numero + QLatin1Char(' ') + piso) + QLatin1Char('\''),
+            QStringLiteral("Localidad = '") + ValorFormula(localidad) + QLatin1Char('\'')};
 }
 
 QString PrimerDiaDelMes(const QDate &hoy)

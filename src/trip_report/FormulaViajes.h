@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <QVariantList>
 
 // Texts that one trip-report run hands to the report engine and to the work tables: the SQL filter of
 // the date and driver ranges, the selection formula and the three header formulas. They depend only on
@@ -41,30 +41,36 @@ struct DefinicionListado {
     QString reporte;       // report name handed to the engine
     QString tablaTerminos; // table the driver and date terms name
     QString primerTermino; // first term of the selection formula (may be empty)
+    QString tablaTrabajo;  // the station's work table the list reads (empty: none)
 };
 
 DefinicionListado DefinicionDelListado(int tipoListado);
 
-// The date and driver condition the two computed list types hand to their work tables; empty for the
-// other list types. Dates go through `literalFecha` (the data layer's date literal); the to-date
-// counts whole ("FECHA < next day"), so documents stamped with a time of day on it are taken; a date
-// text that cannot be read goes in as the typed text.
-QString ArmaFiltroSQL(const FiltrosViaje &f, const std::function<QString(const QDate &)> &literalFecha);
-// The same with the main connection's date literal.
-QString ArmaFiltroSQL(const FiltrosViaje &f);
+// A condition of SQL Server's dialect and the values its markers take, in order.
+struct FiltroSQLViaje {
+    QString sql;
+    QVariantList parametros;
+};
+
+// The date and driver condition the two list types with a work table hand to its fill; empty for the
+// other list types. Dates are bound as dates, and the to-date counts whole ("FECHA < next day"), so
+// documents stamped with a time of day on it are taken; a date text that cannot be read is bound as
+// the typed text.
+FiltroSQLViaje ArmaFiltroSQL(const FiltrosViaje &f);
 
 // The selection formula of the run. Values between quotes have their quotes doubled.
 QString ArmaFormulaSeleccion(const FiltrosViaje &f, const QString &claveEstacion);
 
-// "NombreEmpresa = '...'", "Direccion = '...'", "Localidad = '...'", in that order.
+// "NombreEmpresa = '...'", "Direccion = '...'", "Localidad = '...'", in that order, quotes doubled.
 QStringList ArmaFormulasEncabezado(const QString &nombre, const QString &calle, const QString &numero,
                                    const QString &piso, const QString &localidad);
 
-// What the run was asked for, as each list prints it under its title on every page, from the same
-// values as the selection formula and with the same rules (a term the formula leaves out is not
-// named): "Periodo = 'Desde dd/mm/aaaa Hasta dd/mm/aaaa'" and "Filtros = 'Filtros: ...'" (the driver,
+// What the run was asked for, as each list prints it under its title on every page, written from the
+// same terms as the selection formula (TerminosDelListado), so a term the formula leaves out is not
+// named: "Periodo = 'Desde dd/mm/aaaa Hasta dd/mm/aaaa'" and "Filtros = 'Filtros: ...'" (the driver,
 // vehicle and trip ranges, the sales conditions, the document types and "Solo impagos" that apply to
-// the list type; an empty value when none does, so the line takes no room).
+// the list type; an empty value when none does, so the line takes no room). Quotes in the values are
+// doubled, so the engine prints what was typed.
 QStringList ArmaFormulasFiltros(const FiltrosViaje &f);
 // The two values alone.
 QString TextoPeriodo(const FiltrosViaje &f);

@@ -74,8 +74,8 @@ const DefinicionCaja kCajas[] = {
     {6, "SUCURSAL", "", 4, 810, 195, 495},
     {7, "NUMERO", "", 8, 1305, 195, 855},
     {8, "LETRA", "", 1, 2160, 195, 255},
-    {9, "CVTA", "V_TA_Cpra_Vta", 50, 960, 195, 2655},
-    {10, "CPTES", "VT_TA_Cpte", 50, 960, 315, 5415},
+    {9, "CVTA", "V_TA_Cpra_Vta", kLargoListaCodigos, 960, 195, 2655},
+    {10, "CPTES", "VT_TA_Cpte", kLargoListaCodigos, 960, 315, 5415},
 };
 
 // Width a box needs to show `muestra` whole: the text, the box's frame and the margins the box keeps
@@ -525,15 +525,15 @@ void Rutabels::ConsultarCampo()
         gConsulta.ConsultaSearch(sql, nullptr, QString(), nullptr, nullptr, QString(), false, QString());
         if (!gConsulta.Valores)
             return;
-        const QStringList valores = *gConsulta.Valores;
-        QString texto;
-        const int cantidad = int(valores.size());
-        for (int i = 1; i <= cantidad; ++i) {
-            texto += valores.at(i - 1).trimmed();
-            if (i != cantidad)
-                texto += QStringLiteral(", ");
+        // Every ticked code goes into the box whole, or none: a list cut to the box's length would
+        // filter out, unseen, the codes it lost.
+        const ListaDeCodigos lista = UneCodigos(*gConsulta.Valores, caja->maxLength());
+        if (!lista.sobrantes.isEmpty()) {
+            MsgBox(MensajeValidacion::ListaDemasiadoLarga(caja->maxLength(), lista.sobrantes),
+                   Botones::IconoInformacion, MensajeValidacion::Titulo);
+            return;
         }
-        caja->setText(texto);
+        caja->setText(lista.texto);
     };
 
     if (tag.isEmpty())
@@ -566,6 +566,8 @@ void Rutabels::CampoValida(QLineEdit *caja)
     ContextoValidacion contexto;
     contexto.modoReporte = m_modoReporte;
     contexto.fechaDesde = TextoCampo(QStringLiteral("fecha_desde"));
+    contexto.choferDesde = TextoCampo(QStringLiteral("Chofer_Desde"));
+    contexto.vehiculoDesde = TextoCampo(QStringLiteral("Vehiculo_Desde"));
     contexto.letra = TextoCampo(QStringLiteral("LETRA"));
 
     const ResultadoValidacion r =
@@ -687,7 +689,7 @@ void Rutabels::GeneraReporte()
 
     // Building the texts skips what fails, as the rest of the run does.
     StepRunner saltar = StepRunner::saltando(QStringLiteral("GeneraReporte"));
-    QString filtroSQL;
+    FiltroSQLViaje filtroSQL;
     QString formula;
     QStringList encabezados{QString(), QString(), QString()};
     saltar([&] { filtroSQL = ArmaFiltroSQL(f); });

@@ -53,12 +53,17 @@ QVariant AjusteTipo(const QString &ajuste)
     return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t.toUpper());
 }
 
-QString CondicionRemitos(const QString &filtroSQL)
+// `base`, and the run's filter when there is one; its values follow wherever the text goes.
+QString ConFiltro(const QString &base, const FiltroSQLViaje &filtroSQL)
 {
-    QString condicion = QStringLiteral("TC = 'RM' AND ANULADA = 0");
-    if (!filtroSQL.trimmed().isEmpty())
-        condicion += QStringLiteral(" AND (") + filtroSQL + QLatin1Char(')');
-    return condicion;
+    if (filtroSQL.sql.trimmed().isEmpty())
+        return base;
+    return base + QStringLiteral(" AND (") + filtroSQL.sql + QLatin1Char(')');
+}
+
+QString CondicionRemitos(const FiltroSQLViaje &filtroSQL)
+{
+    return ConFiltro(QStringLiteral("TC = 'RM' AND ANULADA = 0"), filtroSQL);
 }
 
 } // namespace
@@ -73,11 +78,9 @@ TiposArticuloTropa TiposArticuloTropa::DesdeConfiguracion()
     return t;
 }
 
-SentenciaTablaTrabajo SentenciaTropa(const QString &filtroSQL, const TiposArticuloTropa &tipos,
+SentenciaTablaTrabajo SentenciaTropa(const FiltroSQLViaje &filtroSQL, const TiposArticuloTropa &tipos,
                                      const QString &claveEstacion)
 {
-    // Each line takes the first role its article type matches, compared trimmed and without regard
-    // to case: 1 offal, 2 ovine, 3 carcass or pork (both add into the same columns), 0 none.
     // Each article's role by its type, compared trimmed and without regard to case, the first that
     // matches: 1 offal, 2 ovine, 3 carcass or pork (both add into the same columns), 0 none; and its
     // column among the thirteen offal articles ("MN" and "MND" are different articles). Worked out
@@ -131,16 +134,19 @@ SentenciaTablaTrabajo SentenciaTropa(const QString &filtroSQL, const TiposArticu
                 "LEFT OUTER JOIN (%4) s ON s.TC = c.TC AND s.IDCOMPROBANTE = c.IDCOMPROBANTE")
                 .arg(columnasOffal.join(QStringLiteral(", ")), valoresOffal.join(QStringLiteral(", ")),
                      CondicionRemitos(filtroSQL), sumas);
-    s.parametros = {claveEstacion, AjusteTipo(tipos.menudencias), AjusteTipo(tipos.ovino),
-                    AjusteTipo(tipos.matadero), AjusteTipo(tipos.porcino)};
+    // The markers in the order the text holds them: the station, the notes' filter, the four type
+    // settings of the articles and the notes' filter again for their lines.
+    s.parametros = QVariantList{claveEstacion} + filtroSQL.parametros +
+                   QVariantList{AjusteTipo(tipos.menudencias), AjusteTipo(tipos.ovino),
+                                AjusteTipo(tipos.matadero), AjusteTipo(tipos.porcino)} +
+                   filtroSQL.parametros;
     return s;
 }
 
-SentenciaTablaTrabajo SentenciaViajesChofer(const QString &filtroSQL, const QString &claveEstacion)
+SentenciaTablaTrabajo SentenciaViajesChofer(const FiltroSQLViaje &filtroSQL, const QString &claveEstacion)
 {
-    QString condicion = QStringLiteral("a.ANULADA = 0 AND a.TC IN ('FP','FC','TK','TKFC','NC','NCFP')");
-    if (!filtroSQL.trimmed().isEmpty())
-        condicion += QStringLiteral(" AND (") + filtroSQL + QLatin1Char(')');
+    const QString condicion =
+        ConFiltro(QStringLiteral("a.ANULADA = 0 AND a.TC IN ('FP','FC','TK','TKFC','NC','NCFP')"), filtroSQL);
 
     // Credit notes count their amount in NC, negative, and take their pieces and kilograms off.
     const QString grupos =
@@ -187,18 +193,18 @@ SentenciaTablaTrabajo SentenciaViajesChofer(const QString &filtroSQL, const QStr
             .arg(cuenta, monto(QStringLiteral("g.FP")), monto(QStringLiteral("g.UD")),
                  monto(QStringLiteral("g.KG")), monto(QStringLiteral("g.UTILIDAD")),
                  monto(QStringLiteral("g.NC")), monto(pago), monto(deuda), grupos);
-    s.parametros = {claveEstacion};
+    s.parametros = QVariantList{claveEstacion} + filtroSQL.parametros;
     return s;
 }
 
-void GeneraAuxiliarTropa(const QString &filtroSQL)
+void GeneraAuxiliarTropa(const FiltroSQLViaje &filtroSQL)
 {
     ReemplazaFilas(QStringLiteral("GeneraAuxiliarTropa"),
                    QStringLiteral("DELETE FROM MV_VIAJES_TROPA_AUX WHERE USUARIO = ?"),
                    SentenciaTropa(filtroSQL, TiposArticuloTropa::DesdeConfiguracion(), gClaveEstacion));
 }
 
-void GeneraAuxiliarViajesChofer(const QString &filtroSQL)
+void GeneraAuxiliarViajesChofer(const FiltroSQLViaje &filtroSQL)
 {
     ReemplazaFilas(QStringLiteral("GeneraAuxiliarViajesChofer"),
                    QStringLiteral("DELETE FROM AUX_VIAJES_CHOFER WHERE usuario = ?"),

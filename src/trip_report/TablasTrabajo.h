@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FormulaViajes.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -26,15 +28,15 @@ struct SentenciaTablaTrabajo {
 
 // The INSERT ... SELECT of each table for the station `claveEstacion` and the date and driver
 // condition `filtroSQL` (empty for all).
-SentenciaTablaTrabajo SentenciaTropa(const QString &filtroSQL, const TiposArticuloTropa &tipos,
+SentenciaTablaTrabajo SentenciaTropa(const FiltroSQLViaje &filtroSQL, const TiposArticuloTropa &tipos,
                                      const QString &claveEstacion);
-SentenciaTablaTrabajo SentenciaViajesChofer(const QString &filtroSQL, const QString &claveEstacion);
+SentenciaTablaTrabajo SentenciaViajesChofer(const FiltroSQLViaje &filtroSQL, const QString &claveEstacion);
 
 // Fills MV_VIAJES_TROPA_AUX for the station with one row per delivery note (RM, not annulled) that
 // meets `filtroSQL`: pieces and kilograms of carcass and pork, of ovine, and each offal article's
 // quantity.
-void GeneraAuxiliarTropa(const QString &filtroSQL);
+void GeneraAuxiliarTropa(const FiltroSQLViaje &filtroSQL);
 
 // Fills AUX_VIAJES_CHOFER for the station with one row per day, seller, driver and account of the
 // sales documents that meet `filtroSQL`, with the account's collections that day and its balance.
-void GeneraAuxiliarViajesChofer(const QString &filtroSQL);
+void GeneraAuxiliarViajesChofer(const FiltroSQLViaje &filtroSQL);

@@ -30,7 +30,37 @@ ResultadoValidacion Falla(const QString &mensaje)
     return r;
 }
 
+// A "Hasta" code below the "Desde" one leaves the range empty: the report would list nothing. Codes
+// compare as the database compares them, as text without regard to case.
+bool RangoInvertido(const QString &desde, const QString &hasta)
+{
+    const QString d = desde.trimmed();
+    return !d.isEmpty() && !hasta.isEmpty() && hasta.compare(d, Qt::CaseInsensitive) < 0;
+}
+
 } // namespace
+
+QString MensajeValidacion::ListaDemasiadoLarga(int largo, const QStringList &sobrantes)
+{
+    return QStringLiteral("Los códigos marcados no entran en la casilla (%1 caracteres como máximo); no "
+                          "entran: %2.\r\nMarque menos códigos, o ninguno para incluir todos.")
+        .arg(largo)
+        .arg(sobrantes.join(QStringLiteral(", ")));
+}
+
+ListaDeCodigos UneCodigos(const QStringList &codigos, int largo)
+{
+    ListaDeCodigos l;
+    for (const QString &c : codigos) {
+        const QString codigo = c.trimmed();
+        const QString siguiente = l.texto.isEmpty() ? codigo : l.texto + QStringLiteral(", ") + codigo;
+        if (l.sobrantes.isEmpty() && siguiente.size() <= largo)
+            l.texto = siguiente;
+        else
+            l.sobrantes << codigo;
+    }
+    return l;
+}
 
 ResultadoValidacion ValidaCampoViaje(const QString &dataField, const QString &textoCampo,
                                      const ContextoValidacion &contexto)
@@ -64,10 +94,14 @@ ResultadoValidacion ValidaCampoViaje(const QString &dataField, const QString &te
             if (!texto.isEmpty() && !ExisteCodigo(QStringLiteral("MA_CHOFERES"), QStringLiteral("CODIGO"),
                                                   QStringLiteral("Apellido"), texto))
                 return Falla(MensajeValidacion::ChoferInexistente);
+            if (Igual(campo, "Chofer_Hasta") && RangoInvertido(contexto.choferDesde, texto))
+                return Falla(MensajeValidacion::ChoferDesdeMayor);
         } else if (Igual(campo, "Vehiculo_Desde") || Igual(campo, "Vehiculo_Hasta")) {
             if (!texto.isEmpty() && !ExisteCodigo(QStringLiteral("MA_VEHICULOS"), QStringLiteral("PATENTE"),
                                                   QStringLiteral("Codigo"), texto))
                 return Falla(MensajeValidacion::PatenteInexistente);
+            if (Igual(campo, "Vehiculo_Hasta") && RangoInvertido(contexto.vehiculoDesde, texto))
+                return Falla(MensajeValidacion::VehiculoDesdeMayor);
         } else if (Igual(campo, "NUMERO")) {
             r.textoCampo = FormatoCeros(texto, 8);
         } else if (Igual(campo, "SUCURSAL")) {

@@ -96,6 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
              "BY "
              "NOMBRE",
              "NOMBRE", ""},
+        // A caption without AS, or before "=": the ORDER BY reads the column, not the caption.
+        Caso{"titulos_sin_as", "MA_CHOFERES", "", "", "", "",
+             Definicion("MA_CHOFERES", "|NOMBRE Nombre|Codigo = CODIGO|"),
+             "SELECT TOP 1000 NOMBRE Nombre,Codigo = CODIGO FROM MA_CHOFERES  with(nolock)  ORDER BY NOMBRE",
+             "NOMBRE", ""},
+        Caso{"titulo_antes_del_igual", "MA_CHOFERES", "", "", "", "",
+             Definicion("MA_CHOFERES", "|Nombre = UPPER(NOMBRE)|CODIGO|"),
+             "SELECT TOP 1000 Nombre = UPPER(NOMBRE),CODIGO FROM MA_CHOFERES  with(nolock)  ORDER BY "
+             "UPPER(NOMBRE)",
+             "UPPER(NOMBRE)", ""},
         // One column and the caller's search column: no message, ORDER BY that column.
         Caso{"una_columna_con_busqueda", "MA_UNA", "CODIGO", "", "", "", Definicion("MA_UNA", "|CODIGO|"),
              "SELECT TOP 1000 CODIGO FROM MA_UNA  with(nolock)  ORDER BY CODIGO", "CODIGO", ""},
@@ -246,6 +256,19 @@ TEST(OrigenDeColumna, LaColumnaQueLeeCadaTitulo)
         {"CAST(DIAS AS INT)", "CAST(DIAS AS INT)"}, // AS inside parentheses: no caption
         {" NOMBRE ", "NOMBRE"},
         {"AS", "AS"},
+        // T-SQL's other ways of naming a column
+        {"NOMBRE Codigo", "NOMBRE"},
+        {"SALDO Cliente", "SALDO"},
+        {"UPPER(NOMBRE) Nombre", "UPPER(NOMBRE)"},
+        {"c.NOMBRE [Nombre y apellido]", "c.NOMBRE"},
+        {"Codigo = NOMBRE", "NOMBRE"},
+        {"[Cod. chofer] = ISNULL(CODIGO, '')", "ISNULL(CODIGO, '')"},
+        {"NOMBRE AS 'Nombre'", "NOMBRE"},
+        {"'Saldo de la cuenta' = SALDO", "SALDO"},
+        // no caption: a qualified name, a collation, a type
+        {"c.NOMBRE", "c.NOMBRE"},
+        {"NOMBRE COLLATE Modern_Spanish_CI_AS", "NOMBRE COLLATE Modern_Spanish_CI_AS"},
+        {"SALDO > 0", "SALDO > 0"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(OrigenDeColumna(QString::fromUtf8(c.item)).toStdString(), c.origen) << c.item;
@@ -281,6 +304,8 @@ TEST(OrigenesDeColumnas, SoloLasColumnasConTitulo)
         {"select top (10) percent a as b, f(c, d) AS e, g FROM t", {"a", "f(c, d)", ""}},
         {"SELECT DISTINCT x AS y FROM t WHERE z IN (SELECT w AS v FROM u)", {"x"}},
         {"SELECT * FROM t", {""}},
+        {"SELECT TOP 1000 NOMBRE Nombre, Codigo = c.CODIGO, SALDO AS 'Saldo' FROM MA_CUENTAS c",
+         {"NOMBRE", "c.CODIGO", "SALDO"}},
         {"MA_CHOFERES", {}},
         // an expression without a caption has no name of its own: the list filters on the expression
         {"SELECT TOP 1000 LEFT(NOMBRE, 3),c.CODIGO,[Cod. chofer] FROM MA_CHOFERES c",

@@ -5,8 +5,10 @@
 #include "InstallationSettings.h"
 #include "ListaConsultaPrueba.h"
 #include "MascaraConsulta.h"
+#include "VentanaEnPantalla.h"
 #include "VentanaModal.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -123,6 +125,47 @@ TEST_F(ListaConsulta, TitulosDeLaDefinicionNombranLasColumnas)
     EXPECT_EQ(nombres, (QStringList{"GOMEZ ANA", "O'BRIEN LUIS", "OBRA NORA", "PAZ OSCAR", "PEREZ JUAN"}));
     EXPECT_EQ(filtrados, QStringList{"OBRA NORA"}); // DOCUMENTO 50
     EXPECT_EQ(gConsulta.ValorDevuelto.trimmed().toStdString(), "4");
+}
+
+// The captions written as T-SQL's other forms (without AS, or before "="): the list opens on the
+// embedded engine, which refuses what SQL Server refuses, sorted and filtered by the columns they read.
+TEST_F(ListaConsulta, TitulosSinAsNombranLasColumnas)
+{
+    const char *const formas[] = {
+        "|NOMBRE Nombre|CODIGO Codigo|DOCUMENTO [Nº de documento]|",
+        "|Nombre = NOMBRE|Codigo = CODIGO|[Nº de documento] = DOCUMENTO|",
+        "|UPPER(NOMBRE) Nombre|CODIGO AS 'Codigo'|'Nº de documento' = DOCUMENTO|",
+    };
+    for (const char *forma : formas) {
+        SCOPED_TRACE(forma);
+        ScopedScriptedDialogs dialogos;
+        MascaraConsulta m;
+        m.Tabla = "MA_CHOFERES";
+        m.Titulo = "CHOFERES";
+        m.Campos = QString::fromUtf8(forma);
+        QFile::remove(carpeta.filePath("consultas.slv"));
+        ASSERT_TRUE(AgregaMascaras(carpeta.filePath("consultas.slv"), {m}));
+        gConsulta.gUsarMascarasConsultas = true;
+        gConsulta.gRutaMascaraConsultas = carpeta.filePath("consultas.slv");
+        gConsulta.CampoDevuelto = "CODIGO";
+        QStringList encabezados, nombres, filtrados;
+        AlAbrir<Lib_FrmCons3>([&](Lib_FrmCons3 *w) {
+            encabezados = w->Modelo()->Encabezados();
+            nombres = Columna(w, "Nombre");
+            w->CmbSearch(2)->setText("5");
+            QTest::keyClick(w->CmbSearch(2), Qt::Key_F5);
+            filtrados = Columna(w, "Nombre");
+            w->ListView1->selectRow(0);
+            QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
+        });
+        gConsulta.ConsultaSearch("MA_choferes");
+        EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
+        EXPECT_EQ(encabezados, (QStringList{"Nombre", "Codigo", QString::fromUtf8("Nº de documento")}));
+        EXPECT_EQ(nombres,
+                  (QStringList{"GOMEZ ANA", "O'BRIEN LUIS", "OBRA NORA", "PAZ OSCAR", "PEREZ JUAN"}));
+        EXPECT_EQ(filtrados, QStringList{"OBRA NORA"}); // DOCUMENTO 50
+        EXPECT_EQ(gConsulta.ValorDevuelto.trimmed().toStdString(), "4");
+    }
 }
 
 TEST_F(ListaConsulta, CancelarNoDejaValores)
@@ -293,6 +336,55 @@ TEST_F(ListaConsulta, NuevoAbreElMantenimientoDeLaTabla)
         EXPECT_TRUE(f.readAll().contains(QByteArray("@ParametroAdicional=") + c.parametro + ";")) << c.tabla;
         w.Descargar();
     }
+}
+
+// A lookup that widens itself to its columns as it shows, opened from the middle of the screen (the
+// composer's recipient lookup): with the application's guard it lies whole on the screen, and a long
+// description is as wide as its text, its end (what tells two trucks apart) included.
+TEST_F(ListaConsulta, ConsultaAnchaQuedaEnteraEnLaPantalla)
+{
+    for (int i = 1; i <= 3; ++i)
+        base.ejecutar(QString("INSERT INTO MA_VEHICULOS (PATENTE, DESCRIPCION) VALUES "
+                              "('AB%1CD', 'Mercedes-Benz Atego 1726 furgón térmico (unidad 0%2)')")
+                          .arg(100 + i)
+                          .arg(i));
+    GuardiaVentanas guardia;
+    qApp->installEventFilter(&guardia);
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT DESCRIPCION, PATENTE, DESCRIPCION AS OTRA, PATENTE AS PAT, DESCRIPCION AS TERCERA FROM "
+            "MA_VEHICULOS";
+    const QRect area = AreaDisponible(&w);
+    ASSERT_TRUE(area.isValid());
+    w.move(area.left() + area.width() / 3, area.top() + 40);
+    w.show();
+    QCoreApplication::processEvents();
+    const QRect r = w.frameGeometry();
+    EXPECT_TRUE(area.contains(r)) << r.x() << "+" << r.width() << " en " << area.width();
+    EXPECT_TRUE(w.rect().contains(QRect(w.CmdNueva->mapTo(&w, QPoint(0, 0)), w.CmdNueva->size())));
+    const int texto = w.ListView1->fontMetrics().horizontalAdvance(
+        QStringLiteral("Mercedes-Benz Atego 1726 furgón térmico (unidad 01)"));
+    EXPECT_GE(w.ListView1->columnWidth(0), texto);
+    w.Descargar();
+    qApp->removeEventFilter(&guardia);
+}
+
+// No program set for the list: nothing is started, and the operator is told which setting names it.
+TEST_F(ListaConsulta, NuevoSinProgramaNombraLaOpcion)
+{
+    ConfiguracionPrueba instalacion;
+    ScopedScriptedDialogs dialogos;
+    Lib_FrmCons3 w;
+    w.SQL = "SELECT * FROM MA_CHOFERES";
+    w.Cargar();
+    w.CmdNuevo->click();
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].title, "Aviso al operador");
+    EXPECT_TRUE(dialogos.shown[0].text.startsWith(
+        "No hay un programa configurado para dar de alta en esta lista. El administrador lo indica en la "
+        "opción ProgramaMantenimientoTablas de instalacion.ini ("))
+        << dialogos.shown[0].text.toStdString();
+    EXPECT_FALSE(dialogos.shown[0].text.contains("No se encontró el archivo"));
+    w.Descargar();
 }
 
 TEST_F(ListaConsulta, DefinicionSinColumnaDeBusquedaGuardaLaRespuestaAnterior)

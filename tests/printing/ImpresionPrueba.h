@@ -12,6 +12,7 @@
 #include "ImprimirComprobante.h"
 #include "LectorQr.h"
 #include "LienzoTexto.h"
+#include "Moneda.h"
 #include "MotorReportes.h"
 #include "ReportPages.h"
 #include "Utilidades.h"
@@ -164,9 +165,11 @@ struct RenglonVenta {
     double tasa;
 };
 
-double Redondeo(double v)
+// The VAT of a line's net at a rate, rounded to the cent with halves away from zero, in exact decimals
+// (0,50 at 21 % is 0,11).
+double IvaDeRenglon(double neto, double tasa)
 {
-    return std::round(v * 100.0) / 100.0;
+    return (Moneda::DesdeDouble(neto) * Moneda::DesdeDouble(tasa) / Moneda(100)).Redondeado(2).ToDouble();
 }
 
 // A text without its blanks and line breaks: a text broken over the lines of its column, as
@@ -216,23 +219,22 @@ protected:
     }
 
     // A new document `tc` of letter `letra` numbered `numero`: the customer, date and CAE of the demo's
-    // first invoice of that letter (no CAE when not `electronico`), these lines, and the header's net,
-    // VAT and total their sums.
+    // first invoice of that letter (of letter A for a letter M), no CAE when not `electronico`, these
+    // lines, and the header's net, VAT and total their sums.
     static QString Documento(const QString &tc, const QString &letra, int numero,
                              const QVector<RenglonVenta> &renglones, bool electronico = true)
     {
-        const QString modelo = IdDeDemo("FC", letra == u"A" ? "c.LETRA = 'A'" : "c.LETRA = 'B'");
+        const QString modelo = IdDeDemo("FC", letra == u"B" ? "c.LETRA = 'B'" : "c.LETRA = 'A'");
         EXPECT_FALSE(modelo.isEmpty());
         const QString id = modelo.left(4) + QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')) + letra;
-        Ejecuta(
-            QStringLiteral(
-                "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
-                "DOMICILIO, LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, NETO, IVA, IMPORTE, SALDO, "
-                "UNEGOCIO, USUARIO, CODCPTEAFIP, DOCUMENTOTIPO, DOCUMENTONUMERO) SELECT ?, ?, SUCURSAL, "
-                "?, LETRA, FECHA, CUENTA, NOMBRE, DOMICILIO, LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, 0, "
-                "0, 0, 0, UNEGOCIO, USUARIO, CODCPTEAFIP, DOCUMENTOTIPO, DOCUMENTONUMERO FROM MV_CPTE "
-                "WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
-            {tc, id, id.mid(4, 8), modelo});
+        Ejecuta(QStringLiteral(
+                    "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, NOMBRE, "
+                    "DOMICILIO, LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, NETO, IVA, IMPORTE, SALDO, "
+                    "UNEGOCIO, USUARIO, CODCPTEAFIP, DOCUMENTOTIPO, DOCUMENTONUMERO) SELECT ?, ?, SUCURSAL, "
+                    "?, ?, FECHA, CUENTA, NOMBRE, DOMICILIO, LOCALIDAD, CUIT, CONDIVA, IDCOND_CPRA_VTA, 0, "
+                    "0, 0, 0, UNEGOCIO, USUARIO, CODCPTEAFIP, DOCUMENTOTIPO, DOCUMENTONUMERO FROM MV_CPTE "
+                    "WHERE TC = 'FC' AND IDCOMPROBANTE = ?"),
+                {tc, id, id.mid(4, 8), letra, modelo});
         if (electronico)
             Ejecuta(
                 QStringLiteral("INSERT INTO MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VENCIMIENTO_CAE) "
@@ -247,7 +249,7 @@ protected:
                         "?, ?, 'UN', 1, ?, ?, ?, ?, ?)"),
                     {tc, id, i + 1, QStringLiteral("A%1").arg(i + 1),
                      QStringLiteral("Artículo %1").arg(i + 1), r.neto, r.neto, r.neto, r.tasa,
-                     Redondeo(r.neto * r.tasa / 100.0)});
+                     IvaDeRenglon(r.neto, r.tasa)});
         }
         Ejecuta(QStringLiteral(
                     "UPDATE MV_CPTE SET NETO = (SELECT ISNULL(SUM(i.IMPORTE), 0) FROM MV_CPTEINSUMOS i WHERE "

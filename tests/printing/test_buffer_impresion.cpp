@@ -239,7 +239,8 @@ TEST_F(BufferImpresion, SinFiltroNuncaElDocumentoDeOtroPuesto)
 }
 
 // This station prepared two invoices of a range, another station a third: the print without the
-// document filter holds this station's two; one of them left incomplete refuses the print, naming it.
+// document filter prints this station's two, each on its own paper; one of them left incomplete refuses
+// the print, naming it.
 TEST_F(BufferImpresion, SinFiltroLosDocumentosDelPuesto)
 {
     const QString primero = Documento(QStringLiteral("FC"), QStringLiteral("A"), 9941, {{1111, 21}});
@@ -258,11 +259,30 @@ TEST_F(BufferImpresion, SinFiltroLosDocumentosDelPuesto)
         const ResultadoImpresion r =
             ImprimeSinFiltro(QStringLiteral("FC"), primero, QStringLiteral("sin_filtro_dos"), &seleccion);
         EXPECT_TRUE(r.Completo());
-        ASSERT_FALSE(m_pdfs.isEmpty());
-        const QString texto = TextoDePdf(m_pdfs.first());
-        EXPECT_TRUE(texto.contains(QStringLiteral("1.111,00")) && texto.contains(QStringLiteral("2.345,00")))
-            << texto.toStdString();
-        EXPECT_FALSE(texto.contains(QStringLiteral("7.777,00"))) << texto.toStdString();
+        // One paper per document, in the order they were prepared: each with its own number, lines
+        // and foot.
+        ASSERT_EQ(m_pdfs.size(), 2);
+        EXPECT_EQ(r.impresiones, 2);
+        const struct {
+            QString id, propio, ajeno;
+        } hojas[] = {{primero, QStringLiteral("1.111,00"), QStringLiteral("2.345,00")},
+                     {segundo, QStringLiteral("2.345,00"), QStringLiteral("1.111,00")}};
+        for (int i = 0; i < 2; ++i) {
+            const QString texto = TextoDePdf(m_pdfs.at(i));
+            EXPECT_TRUE(
+                texto.contains(QStringLiteral("Nº ") + hojas[i].id.left(4) + u'-' + hojas[i].id.mid(4, 8)))
+                << texto.toStdString();
+            EXPECT_TRUE(texto.contains(hojas[i].propio)) << texto.toStdString();
+            const QString total =
+                gUtilidades
+                    .ValorMoneda(Valor(QStringLiteral("SELECT IMPORTE FROM MV_CPTE WHERE TC = "
+                                                      "'FC' AND IDCOMPROBANTE = ?"),
+                                       {hojas[i].id}))
+                    .Texto(2, true);
+            EXPECT_TRUE(texto.contains(QStringLiteral("Total: $ ") + total)) << texto.toStdString();
+            EXPECT_FALSE(texto.contains(hojas[i].ajeno)) << texto.toStdString();
+            EXPECT_FALSE(texto.contains(QStringLiteral("7.777,00"))) << texto.toStdString();
+        }
     }
     Ejecuta(QStringLiteral(
                 "UPDATE AUX_MV_CPTE SET IMPORTEENLETRAS = NULL WHERE USUARIO = ? AND IDCOMPROBANTE = ?"),

@@ -298,6 +298,15 @@ TEST_F(DocumentosEnHojas, LasLineasDeIvaSumanElIvaDelComprobante)
          {{"10,5", "10,50"}, {"27", "27,00"}},
          ""},
         {"concepto_sin_iva", {{100, 21}}, {}, {{"Peaje", 50, 50}}, 100 + 50, 21, {{"21", "21,00"}}, ""},
+        // A supply line at a rate the law does not have: its VAT is the plain line's, no line of 19 %.
+        {"alicuota_que_la_ley_no_tiene",
+         {{100, 21}, {100, 19}},
+         {},
+         {},
+         200,
+         21 + 19,
+         {{"21", "21,00"}},
+         "19,00"},
     };
     int numero = 9601;
     for (const Caso &c : casos) {

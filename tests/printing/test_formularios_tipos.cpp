@@ -13,6 +13,7 @@
 #include "ImpresionPrueba.h"
 #include "NombreReporte.h"
 #include "PdfTexto.h"
+#include "ReferenciaTexto.h"
 #include "TiposComprobante.h"
 
 #include <QDir>
@@ -48,11 +49,12 @@ struct TipoFormulario {
 };
 
 const TipoFormulario kTipos[] = {
-    {"RM", "R", "RM-R"},   {"FC", "A", "FC-A"}, {"FC", "B", "FC-B"},   {"NC", "A", "NC-A"},
-    {"NC", "B", "NC-B"},   {"ND", "A", "ND-A"}, {"ND", "B", "ND-B"},   {"FP", "X", "FP"},
-    {"NCFP", "X", "NCFP"}, {"TK", "B", "TK"},   {"TKFC", "A", "TKFC"}, {"TKFC", "B", "TKFC"},
-    {"NP", "X", "NP"},     {"OT", "X", "OT"},   {"CB", "X", "CB"},     {"CBCT", "X", "CB"},
-    {"CBFP", "X", "CB"},   {"OPG", "X", "OPG"}, {"PG", "X", "LiqOPG"}, {"FCC", "A", "CpteCompras"},
+    {"RM", "R", "RM-R"}, {"FC", "A", "FC-A"},   {"FC", "B", "FC-B"},         {"NC", "A", "NC-A"},
+    {"NC", "B", "NC-B"}, {"ND", "A", "ND-A"},   {"ND", "B", "ND-B"},         {"FC", "M", "FC-M"},
+    {"NC", "M", "NC-M"}, {"ND", "M", "ND-M"},   {"FP", "X", "FP"},           {"NCFP", "X", "NCFP"},
+    {"TK", "B", "TK"},   {"TKFC", "A", "TKFC"}, {"TKFC", "B", "TKFC"},       {"NP", "X", "NP"},
+    {"OT", "X", "OT"},   {"CB", "X", "CB"},     {"CBCT", "X", "CB"},         {"CBFP", "X", "CB"},
+    {"OPG", "X", "OPG"}, {"PG", "X", "LiqOPG"}, {"FCC", "A", "CpteCompras"},
 };
 
 TEST_F(FormulariosTipos, CadaTipoDeLaTablaTieneSuFormulario)
@@ -88,6 +90,45 @@ TEST_F(FormulariosTipos, CadaTipoDeLaTablaTieneSuFormulario)
         EXPECT_TRUE(ExisteFormulario(archivo)) << archivo.toStdString();
         for (const QString &copia : std::as_const(s.archivosCopia))
             EXPECT_TRUE(ExisteFormulario(copia)) << copia.toStdString();
+    }
+}
+
+// Each form of the sales documents, by its name, prints a document of its type as its reviewed
+// reference says, page by page: a form that misses an edit its family had prints differently here.
+TEST_F(FormulariosTipos, CadaFormularioComoSuReferencia)
+{
+    const struct {
+        const char *formulario, *tc, *letra;
+    } casos[] = {{"FC-A", "FC", "A"}, {"FC-B", "FC", "B"}, {"NC-A", "NC", "A"}, {"NC-B", "NC", "B"},
+                 {"ND-A", "ND", "A"}, {"ND-B", "ND", "B"}, {"FP", "FP", "A"},   {"NCFP", "NCFP", "B"},
+                 {"NP", "NP", "A"},   {"OT", "OT", "B"},   {"TK", "TK", "B"},   {"TKFC", "TKFC", "A"},
+                 {"FC-M", "FC", "M"}, {"NC-M", "NC", "M"}, {"ND-M", "ND", "M"}};
+    const QVector<RenglonVenta> renglones{{1000.0, 21.0}, {250.5, 10.5}, {80.0, 27.0}};
+    gConexion.Ejecutar(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'copias_efactura'"));
+    int numero = 9901;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.formulario);
+        const QString tc = QString::fromLatin1(c.tc), letra = QString::fromLatin1(c.letra);
+        // The demo's own electronic documents; a document of each other type made for this test (never
+        // one another test made).
+        const bool electronico = tc == u"FC" || tc == u"NC" || tc == u"ND";
+        QString id;
+        if (electronico && letra != u"M")
+            id = IdDeDemo(c.tc, letra == u"A" ? "c.LETRA = 'A'" : "c.LETRA = 'B'");
+        if (id.isEmpty())
+            id = Documento(tc, letra, numero++, renglones, electronico);
+        QString t = tc;
+        const ResultadoBuffer b = GeneraAuxiliarComprobante(t, id);
+        ASSERT_TRUE(b.Completo()) << b.Resumen().toStdString();
+        Escritura escritura;
+        const ResultadoImpresion r = ImprimePorElDriver(escritura, tc, id);
+        EXPECT_TRUE(r.Completo());
+        ASSERT_FALSE(escritura.copias.isEmpty());
+        EXPECT_EQ(QFileInfo(escritura.reportes.value(0)).completeBaseName().toUpper(),
+                  QString::fromLatin1(c.formulario));
+        ComparaConReferencia(QStringLiteral(SUITE_SOURCE_DIR "/tests/printing/golden/formularios"),
+                             QString::fromLatin1(c.formulario),
+                             escritura.copias.join(QStringLiteral("\n== Copia\n")));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 #include "Utilidades.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -74,18 +75,22 @@ protected:
         double cantidad = 2, precio = 100, sinIva = 100, total = 200, iva = 21;
         QString lote, serie;
         int complemento = 0;
+        bool sinIvaGuardado = false; // a line that stores no VAT (null)
     };
     void Insumo(const char *tc, const char *id, const Linea &x)
     {
+        // The line's VAT as a sales program stores it: rounded to the cent, halves away from zero.
+        const double iva = std::round(x.total * x.iva + 1e-9) / 100.0;
         ASSERT_TRUE(gConexion.Ejecutar(
             QStringLiteral(
                 "INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, "
-                "IDUNIDAD, CANTIDAD, PRECIO, IMPORTE_S_IVA, IMPORTE, TASAIVA, NRO_LOTE, NRO_SERIE, "
+                "IDUNIDAD, CANTIDAD, PRECIO, IMPORTE_S_IVA, IMPORTE, TASAIVA, IVA, NRO_LOTE, NRO_SERIE, "
                 "CONTROLADOPOR, CANTIDADUD, IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD_ORIGEN, UD_PR, IMPORTE_UD) "
-                "VALUES (?, ?, ?, ?, ?, 'UN', ?, ?, ?, ?, ?, ?, ?, 3, 230, 'KG', 115, 4, 'M2', 7.5)"),
+                "VALUES (?, ?, ?, ?, ?, 'UN', ?, ?, ?, ?, ?, ?, ?, ?, 3, 230, 'KG', 115, 4, 'M2', 7.5)"),
             nullptr,
             {QString::fromLatin1(tc), QString::fromLatin1(id), x.complemento, x.articulo, x.descripcion,
-             x.cantidad, x.precio, x.sinIva, x.total, x.iva, x.lote.isNull() ? QVariant() : QVariant(x.lote),
+             x.cantidad, x.precio, x.sinIva, x.total, x.iva, x.sinIvaGuardado ? QVariant() : QVariant(iva),
+             x.lote.isNull() ? QVariant() : QVariant(x.lote),
              x.serie.isNull() ? QVariant() : QVariant(x.serie)}));
     }
 
@@ -169,12 +174,13 @@ TEST_F(LineasTest, TresTareasLaSegundaConDescripcionRtf)
     EXPECT_EQ(Tipos(), (QStringList{"", "3", "M", "3", "TA", "TA", "TA", "TA"}));
     const QVector<Fila> f = Filas();
     EXPECT_EQ(f[2].seccion, QStringLiteral("Detalles de Tareas a Realizar"));
-    // task line: number and description trimmed, a blank, hours, the three amounts
+    // task line: number and description trimmed, a blank, hours, the three amounts; a work order's
+    // form shows a subtotal without VAT, so the price and amount are without VAT
     EXPECT_EQ(f[4].c1, QStringLiteral("1"));
     EXPECT_EQ(f[4].c2, QStringLiteral("Desposte"));
     EXPECT_EQ(f[4].c3, QStringLiteral(" "));
     EXPECT_EQ(f[4].c4, QStringLiteral("02:30"));
-    EXPECT_EQ(f[4].c5 + u'|' + f[4].c6 + u'|' + f[4].c7, QStringLiteral("12100,00|30250,00|10000,00"));
+    EXPECT_EQ(f[4].c5 + u'|' + f[4].c6 + u'|' + f[4].c7, QStringLiteral("10000,00|25000,00|10000,00"));
     // the description line follows its task, with the escapes turned into accents
     EXPECT_EQ(f[6].c1, QStringLiteral("2"));
     EXPECT_EQ(f[6].c2,
@@ -195,7 +201,7 @@ TEST_F(LineasTest, HorasOcultasSoloEnOrdenesDeTrabajo)
         ASSERT_EQ(tareas.size(), 1) << tc;
         EXPECT_EQ(tareas[0].c4, QString::fromLatin1(tc) == u"OT" ? QString(6, u' ') : QStringLiteral("01:30"))
             << tc;
-        EXPECT_EQ(tareas[0].c6, QStringLiteral("30250,00")) << tc; // the amounts always print
+        EXPECT_EQ(tareas[0].c6, QStringLiteral("25000,00")) << tc; // the amounts always print
         EXPECT_EQ(Filas()[2].seccion, QString::fromLatin1(tc) == u"OT"
                                           ? QStringLiteral("Detalles de Tareas a Realizar")
                                           : QStringLiteral("Detalles de Tareas Realizadas"));
@@ -274,15 +280,26 @@ TEST_F(LineasTest, IvaDeLasLineasSegunTipoLetraYConfiguracion)
     conIva.sinIva = 90;
     Linea exenta = neta;
     exenta.iva = 0;
-    for (const Linea &x : {neta, conIva, exenta})
+    // Fifty cents at 21 %: VAT 0,105 stored as 0,11, so the line holds 0,61 (not 0,60, the net at the
+    // rate rounded to the even cent).
+    Linea centavos = neta;
+    centavos.cantidad = 1;
+    centavos.precio = centavos.sinIva = centavos.total = 0.5;
+    // A line that stores no VAT gets its rate's.
+    Linea sinGuardar = neta;
+    sinGuardar.sinIvaGuardado = true;
+    for (const Linea &x : {neta, conIva, exenta, centavos, sinGuardar})
         Insumo("FC", "000200000016B", x);
     ASSERT_TRUE(Llena("FC", "000200000016B").Completo());
     QStringList importes;
     for (const Fila &f : DeTipo("IN"))
         importes << f.c5 + u'|' + f.c6 + u'|' + f.c7;
-    EXPECT_EQ(importes, (QStringList{"121,00|242,00|100,00", "100,00|200,00|90,00", "100,00|200,00|100,00"}));
+    EXPECT_EQ(importes, (QStringList{"121,00|242,00|100,00", "100,00|200,00|90,00", "100,00|200,00|100,00",
+                                     "0,61|0,61|0,50", "121,00|242,00|100,00"}));
 
-    // A proforma of a registered customer, by the installation's setting.
+    // A proforma's form states its subtotal without VAT and the VAT apart: its lines print without VAT
+    // whatever the installation says of a registered customer's proforma, or the VAT would be charged
+    // twice on the page.
     Documento("FP", "000200000001X", "1");
     Insumo("FP", "000200000001X", neta);
     for (const char *roba : {"SI", "NO"}) {
@@ -291,10 +308,7 @@ TEST_F(LineasTest, IvaDeLasLineasSegunTipoLetraYConfiguracion)
         ASSERT_TRUE(Llena("FP", "000200000001X").Completo());
         const QVector<Fila> f = DeTipo("IN");
         ASSERT_EQ(f.size(), 1);
-        EXPECT_EQ(f[0].c5 + u'|' + f[0].c6 + u'|' + f[0].c7, QString::fromLatin1(roba) == u"SI"
-                                                                 ? QStringLiteral("121,00|242,00|100,00")
-                                                                 : QStringLiteral("100,00|200,00|100,00"))
-            << roba;
+        EXPECT_EQ(f[0].c5 + u'|' + f[0].c6 + u'|' + f[0].c7, QStringLiteral("100,00|200,00|100,00")) << roba;
     }
     // An A invoice prints the prices as stored.
     Documento("FC", "000200000017A");

@@ -88,7 +88,14 @@ TEST_F(Composer, ClaveEquivocadaAvisaYQuedaAbierto)
     EXPECT_EQ(dlg.shown[0].title, QStringLiteral("Aviso al operador"));
     EXPECT_FALSE(dlg.shown[0].text.contains(QStringLiteral("clave-mala")));
     EXPECT_FALSE(f.Descargado());
-    EXPECT_TRUE(filasLog().isEmpty());
+    // The refused login is left in the mail log, without the password.
+    const auto log = filasLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].status.startsWith(QStringLiteral(
+        "No se pudo enviar el correo, verifique la configuracion de la cuenta: No se ha podido "
+        "autenticar en el server SMTP")))
+        << log[0].status.toStdString();
+    EXPECT_FALSE(log[0].status.contains(QStringLiteral("clave-mala")));
     EXPECT_TRUE(servidor.mensajes().isEmpty());
 }
 
@@ -105,7 +112,11 @@ TEST_F(Composer, ServidorCaidoAvisaSinConexion)
     EXPECT_EQ(dlg.shown[0].title, QStringLiteral("Error al enviar correo"));
     EXPECT_FALSE(f.Descargado());
     EXPECT_TRUE(ControlDe<QPushButton>(f, "cmdSend")->isEnabled());
-    EXPECT_TRUE(filasLog().isEmpty());
+    const auto log = filasLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].status, QStringLiteral("No se pudo enviar el correo, verifique la configuracion de la "
+                                            "cuenta: No hay conexión a internet. Proceso cancelado."));
+    EXPECT_EQ(log[0].para, QStringLiteral("cliente@destino.test"));
 }
 
 // Sends that reached the server: what the operator is told, the log's row with the server's own

@@ -1,4 +1,5 @@
 #include "FixtureComposer.h"
+#include "TextoAnsi.h"
 
 // How a send ends: a server that never confirms, the window closed during the notice, the "Estado"
 // frame and the success notice.
@@ -163,6 +164,73 @@ TEST_F(Composer, AvisoDeEnvioCorrectoSalvoConVariasDirecciones)
         ASSERT_EQ(filasLog().size(), ++filas);
         EXPECT_EQ(filasLog().last().status, QStringLiteral("OK"));
         EXPECT_EQ(filasLog().last().para, c.paraRegistrado);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// A mail server whose certificate this station does not trust: the operator is told why and which
+// setting fixes it, the composer stays open for another attempt, and the send is left in the mail log
+// and in SVERR.LOG (an administrator asked why a list never came finds it there).
+TEST_F(Composer, CertificadoNoConfiableQuedaEnLosRegistros)
+{
+    ASSERT_TRUE(iniciaServidor()) << servidor.error().toStdString();
+    InstallationSettings::setValue(QStringLiteral("CorreoArchivoCA"), QString());
+    const struct {
+        const char *caso;
+        QString archivoCA; // what CorreoArchivoCA names
+    } casos[] = {
+        {"autoridades del sistema", QString()},
+        {"otra autoridad", servidor.archivoOtraCA()},
+    };
+    int filas = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        InstallationSettings::setValue(QStringLiteral("CorreoArchivoCA"), c.archivoCA);
+        ScopedScriptedDialogs dlg;
+        FrmEnviar &f = composer();
+        f.MostrarAntes = true;
+        f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Reporte de Viajes"));
+        f.setTexto(QStringLiteral("Para"), QStringLiteral("cliente@destino.test"));
+        f.cmdSend_Click();
+
+        ASSERT_EQ(dlg.shown.size(), 1u);
+        const QString aviso = dlg.shown[0].text;
+        EXPECT_TRUE(aviso.startsWith(
+            QStringLiteral("No se pudo verificar la conexión segura con el servidor de correo: ")))
+            << aviso.toStdString();
+        EXPECT_TRUE(aviso.contains(QStringLiteral("opción CorreoArchivoCA de instalacion.ini")))
+            << aviso.toStdString();
+        if (!c.archivoCA.isEmpty())
+            EXPECT_TRUE(aviso.contains(c.archivoCA)) << aviso.toStdString();
+        EXPECT_FALSE(f.Descargado());
+        EXPECT_TRUE(ControlDe<QPushButton>(f, "cmdSend")->isEnabled());
+        EXPECT_TRUE(servidor.mensajes().isEmpty());
+
+        const auto log = filasLog();
+        ASSERT_EQ(log.size(), ++filas);
+        EXPECT_TRUE(log.last().status.startsWith(
+            QStringLiteral("No se pudo enviar el correo, verifique la configuracion de la cuenta: No se pudo "
+                           "verificar la conexión segura con el servidor de correo")))
+            << log.last().status.toStdString();
+        EXPECT_EQ(log.last().para, QStringLiteral("cliente@destino.test"));
+        EXPECT_EQ(log.last().asunto, QStringLiteral("Reporte de Viajes"));
+
+        QFile sverr(temp.filePath(QStringLiteral("SVERR.LOG")));
+        ASSERT_TRUE(sverr.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lineas = sverr.readAll().split('\n');
+        ASSERT_EQ(lineas.size(), filas + 1); // the last line ends with CR LF too
+        const QString linea = TextoAnsi::Decodifica(lineas[filas - 1]);
+        EXPECT_TRUE(linea.contains(QStringLiteral(" Rutina: - EnviarDorvik Mensaje No se envió el correo "
+                                                  "\"Reporte de Viajes\" a cliente@destino.test: No se pudo "
+                                                  "verificar la conexión segura")))
+            << linea.toStdString();
+        EXPECT_TRUE(linea.contains(QStringLiteral("CorreoArchivoCA"))) << linea.toStdString();
+        f.Descargar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -364,6 +364,54 @@ TEST_F(ComposerWhatsapp, SinSubidasNoSubeNadaNiAvisa)
     }
 }
 
+// The same station, seen by the dispatcher: the WhatsApp frame says that the document does not go with
+// the message, which setting uploads it, and where the PDF is to send it another way; with uploads on,
+// or without a document, nothing of that shows.
+TEST_F(ComposerWhatsapp, SinSubidasElMarcoDiceQueElDocumentoNoVaYDondeEsta)
+{
+    const struct {
+        const char *caso;
+        const char *subidas;
+        bool conAdjunto;
+        bool aviso;
+    } casos[] = {
+        {"sin subidas", "", true, true},
+        {"sin subidas ni documento", "NO", false, false},
+        {"con subidas", "SI", true, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        InstallationSettings::setValue("SubidaWebHabilitada", QString::fromLatin1(c.subidas));
+        FrmEnviar &f = composer();
+        const QString pdf = c.conAdjunto ? adjunto("reporte.pdf") : QString();
+        f.archAdjunto = pdf;
+        f.setTexto("Asunto", "Reporte de Viajes");
+        f.setTexto("Mensaje", "Hola");
+        f.show();
+        OpcionMetodo(f, 1)->click();
+        QCoreApplication::processEvents();
+        const auto *aviso = ControlDe<QLabel>(f, "lblSinSubidas");
+        EXPECT_EQ(aviso->isVisible(), c.aviso);
+        if (c.aviso) {
+            EXPECT_TRUE(aviso->text().startsWith("Este equipo no sube archivos a la web (opción "
+                                                 "SubidaWebHabilitada de instalacion.ini): el mensaje de "
+                                                 "WhatsApp sale sin el documento"))
+                << aviso->text().toStdString();
+            EXPECT_TRUE(aviso->text().endsWith("\n" + pdf)) << aviso->text().toStdString();
+            // Whole inside the frame, above the message it speaks of.
+            const auto *texto = ControlDe<QPlainTextEdit>(f, "txtMensajeWhatsapp");
+            EXPECT_LT(aviso->mapTo(&f, QPoint(0, aviso->height())).y(), texto->mapTo(&f, QPoint(0, 0)).y());
+            EXPECT_GE(aviso->height(), aviso->heightForWidth(aviso->width()));
+        }
+        EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
+        // Back to e-mail: the frame with its notice goes.
+        OpcionMetodo(f, 0)->click();
+        EXPECT_FALSE(aviso->isVisible());
+        f.Descargar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // Esc does what the exit button of the layout on screen reads: "[ESC] Salir" in both.
 TEST_F(ComposerWhatsapp, EscapeSaleEnLaVistaDeWhatsappComoSuBoton)
 {

@@ -250,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
             "CondicionesDeVenta",
             "DROP VIEW V_TA_CPRA_VTA",
             {"- V_TA_Cpra_Vta: no existe. Lo usan los filtros y las búsquedas del Reporte de Viajes; "
-             "el listado Detalle de cobranza; los comprobantes FC-A, FC-B, NC-A, NC-B, ND-A, ND-B, NP, "
-             "OT, FP, NCFP, TK y TKFC."}}),
+             "el listado Detalle de cobranza; los comprobantes FC-A, FC-B, NC-A, NC-B, ND-A, ND-B, FC-M, "
+             "NC-M, ND-M, NP, OT, FP, NCFP, TK y TKFC."}}),
     [](const ::testing::TestParamInfo<CasoFaltante> &i) { return std::string(i.param.nombre); });
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "FondoSqlite.h"
 
 #include "ChequeoDialecto.h"
+#include "LecturaSentencias.h"
 #include "MotorDatos.h"
 #include "MotorSqlite.h"
+#include "SqlDialect.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -109,12 +111,37 @@ public:
 
     Respuesta operator()(const Pedido &p) const
     {
-        Respuesta r;
         const QString sql = ConMarcas(p.texto);
         if (Empieza(sql, "SET "))
-            return r;
+            return Respuesta();
+        // A request of several statements: each answered in turn with its own values, up to the first
+        // that fails.
+        const QStringList sentencias = SqlDialect::DividirLote(sql);
+        if (sentencias.size() < 2)
+            return una(sql, p.valores);
+        Respuesta r;
+        qsizetype usado = 0;
+        for (int i = 0; i < sentencias.size(); ++i) {
+            const int marcas = ContarMarcadores(sentencias[i]);
+            Respuesta propia = una(sentencias[i], p.valores.mid(usado, marcas));
+            usado += marcas;
+            const bool fallo = propia.error != 0;
+            if (i == 0)
+                r = std::move(propia);
+            else
+                r.siguientes.push_back(std::move(propia));
+            if (fallo)
+                break;
+        }
+        return r;
+    }
+
+private:
+    Respuesta una(const QString &sql, const QVariantList &valores) const
+    {
+        Respuesta r;
         if (sql.contains(QLatin1String("INFORMATION_SCHEMA"), Qt::CaseInsensitive))
-            return catalogo(sql, p.valores);
+            return catalogo(sql, valores);
         const bool unidad = ChequeoDialecto::EsDeTransaccion(sql);
         FalloMotor f;
         const std::optional<QString> texto =
@@ -122,9 +149,9 @@ public:
         if (!texto)
             return Rechazo(f);
         if (Empieza(sql, "SELECT") || Empieza(sql, "WITH"))
-            return filas(m_motor->abrir(*texto, p.valores, &f), &f);
+            return filas(m_motor->abrir(*texto, valores, &f), &f);
         long cambiadas = 0;
-        if (!m_motor->ejecutar(*texto, p.valores, &cambiadas, &f)) {
+        if (!m_motor->ejecutar(*texto, valores, &cambiadas, &f)) {
             // SQL Server's answer to a ROLLBACK without its unit.
             if (Empieza(sql, "ROLLBACK"))
                 return Rechazo({0, 3903,
@@ -137,7 +164,6 @@ public:
         return r;
     }
 
-private:
     static Respuesta filas(std::unique_ptr<CursorMotor> cursor, FalloMotor *f)
     {
         if (!cursor)

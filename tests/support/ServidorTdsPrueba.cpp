@@ -1,6 +1,7 @@
 #include "ServidorTdsPrueba.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <map>
 #include <netinet/in.h>
 #include <poll.h>
@@ -281,30 +282,41 @@ bool ServidorTdsPrueba::responderPedido(Sesion &ses, Pedido p, Bytes *fichas)
     // Under NOCOUNT the DONE tokens carry no count.
     const int cuenta = ses.sinCuentas ? 0 : kCuenta;
     const bool preparada = llamada && (p.procedimiento == kPrepExec || p.procedimiento == kPrepare);
-    const bool errorTrasFilas = r.errorTrasFilas && r.error != 0;
-    bool conFilas = !r.columnas.isEmpty() && (r.error == 0 || errorTrasFilas) && p.procedimiento != kPrepare;
-    if (r.error != 0 && !errorTrasFilas)
-        Error(*fichas, r.error, r.mensaje);
-    if (conFilas) {
-        Columnas(*fichas, r.columnas);
-        for (const QVariantList &fila : std::as_const(r.filas))
-            Fila(*fichas, r.columnas, fila);
+    // Each statement's answer in turn; the request ends at the first error, as a failed statement
+    // ends what the driver reads of it.
+    bool fallo = false;
+    for (size_t i = 0; i <= r.siguientes.size() && !fallo; ++i) {
+        const Respuesta &a = i == 0 ? r : r.siguientes[i - 1];
+        const bool ultima = i == r.siguientes.size() || a.error != 0;
+        fallo = a.error != 0;
+        const bool errorTrasFilas = a.errorTrasFilas && a.error != 0;
+        bool conFilas =
+            !a.columnas.isEmpty() && (a.error == 0 || errorTrasFilas) && p.procedimiento != kPrepare;
+        if (a.error != 0 && !errorTrasFilas)
+            Error(*fichas, a.error, a.mensaje);
+        if (conFilas) {
+            Columnas(*fichas, a.columnas);
+            for (const QVariantList &fila : std::as_const(a.filas))
+                Fila(*fichas, a.columnas, fila);
+        }
+        if (errorTrasFilas) {
+            // The statement of the rows ends; the next one of the request fails.
+            Fin(*fichas, llamada ? 0xFF : 0xFD, cuenta | kMas, quint64(a.filas.size()));
+            Error(*fichas, a.error, a.mensaje);
+            conFilas = false;
+        }
+        const int estado = (a.error != 0 ? kConError : 0) | (conFilas || a.afectadas >= 0 ? cuenta : 0);
+        const quint64 filas = conFilas ? quint64(a.filas.size()) : quint64(qMax(0L, a.afectadas));
+        if (!llamada) {
+            Fin(*fichas, 0xFD, estado | (ultima ? 0 : kMas), filas);
+            continue;
+        }
+        if (conFilas || a.afectadas >= 0 || a.error != 0 || !ultima)
+            Fin(*fichas, 0xFF, estado | kMas, filas);
     }
-    if (errorTrasFilas) {
-        // The statement of the rows ends; the next one of the request fails.
-        Fin(*fichas, llamada ? 0xFF : 0xFD, cuenta | kMas, quint64(r.filas.size()));
-        Error(*fichas, r.error, r.mensaje);
-        conFilas = false;
-    }
-    const int estado = (r.error != 0 ? kConError : 0) | (conFilas || r.afectadas >= 0 ? cuenta : 0);
-    const quint64 filas = conFilas ? quint64(r.filas.size()) : quint64(qMax(0L, r.afectadas));
-    if (!llamada) {
-        Fin(*fichas, 0xFD, estado, filas);
+    if (!llamada)
         return true;
-    }
-    // Under NOCOUNT a statement of the call that changed rows still ends with its own DONEINPROC.
-    if (conFilas || r.afectadas >= 0 || r.error != 0)
-        Fin(*fichas, 0xFF, estado | kMas, filas);
+    r.error = fallo ? 1 : 0;
     EstadoDeRetorno(*fichas, r.error != 0 ? -6 : 0);
     if (preparada && r.error == 0) {
         const int manejo = ses.siguiente++;
@@ -421,6 +433,8 @@ void ServidorTdsPrueba::sesion(int s, int numero)
         } else {
             Fin(fichas, 0xFD, 0);
         }
+        if (m_demora > 0 && tipo != kLogin)
+            std::this_thread::sleep_for(std::chrono::milliseconds(int(m_demora)));
         if (!Enviar(s, Paquetes(kRespuesta, fichas)))
             return;
     }

@@ -51,6 +51,8 @@ public:
         QString mensaje;
         // The error comes after the rows, from a later statement of the same request.
         bool errorTrasFilas = false;
+        // The answers of the request's later statements, in order (a request of several).
+        std::vector<Respuesta> siguientes;
     };
     // The far end of one session, made on the session's thread when the login is accepted, for the
     // database the login names.
@@ -94,6 +96,8 @@ public:
     // rows a statement changed or read. A session's own SET NOCOUNT ON or OFF changes it for that
     // session.
     void sinCuentas(bool sin);
+    // Every answer waits this long before it goes, as over a network whose round trip it is.
+    void fijarDemora(int milisegundos) { m_demora = milisegundos; }
 
     QVector<Pedido> pedidos() const;
     void vaciar();
@@ -130,6 +134,7 @@ private:
     std::atomic<int> m_conexiones{0};
     std::atomic<bool> m_login{false};
     std::atomic<bool> m_prelogin{false};
+    std::atomic<int> m_demora{0};
     mutable std::mutex m_mutex;
     std::vector<std::thread> m_sesiones;
     FabricaFondo m_fabrica;

@@ -115,14 +115,14 @@ inline QString Marcadores(int cantidad)
 
 } // namespace detalle
 
-inline void GeneraAuxiliarTropa(const QString &filtroSQL)
+inline void GeneraAuxiliarTropa(const FiltroSQLViaje &filtroSQL)
 {
     using namespace detalle;
     const TiposArticuloTropa tipos = TiposArticuloTropa::DesdeConfiguracion();
 
     QString condicion = QStringLiteral("TC = 'RM' AND ANULADA = 0");
-    if (!filtroSQL.trimmed().isEmpty())
-        condicion += QStringLiteral(" AND ") + filtroSQL;
+    if (!filtroSQL.sql.trimmed().isEmpty())
+        condicion += QStringLiteral(" AND ") + filtroSQL.sql;
 
     struct Remito {
         QString chofer, destino, tc, idComprobante;
@@ -131,7 +131,7 @@ inline void GeneraAuxiliarTropa(const QString &filtroSQL)
     {
         Recordset rs;
         gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE ") + condicion, rs,
-                                 Cursor::SoloAdelante, Bloqueo::SoloLectura);
+                                 Cursor::SoloAdelante, Bloqueo::SoloLectura, filtroSQL.parametros);
         const int iTc = rs.IndiceCampo(QStringLiteral("TC"));
         const int iId = rs.IndiceCampo(QStringLiteral("IdComprobante"));
         const int iChofer = rs.IndiceCampo(QStringLiteral("chofer"));
@@ -179,12 +179,12 @@ inline void GeneraAuxiliarTropa(const QString &filtroSQL)
                    filas);
 }
 
-inline void GeneraAuxiliarViajesChofer(const QString &filtroSQL)
+inline void GeneraAuxiliarViajesChofer(const FiltroSQLViaje &filtroSQL)
 {
     using namespace detalle;
     QString condicion = QStringLiteral("a.ANULADA = 0 AND a.TC IN ('FP','FC','TK','TKFC','NC','NCFP')");
-    if (!filtroSQL.trimmed().isEmpty())
-        condicion += QStringLiteral(" AND ") + filtroSQL;
+    if (!filtroSQL.sql.trimmed().isEmpty())
+        condicion += QStringLiteral(" AND ") + filtroSQL.sql;
 
     const QString sqlGrupos =
         QStringLiteral(
@@ -223,7 +223,8 @@ inline void GeneraAuxiliarViajesChofer(const QString &filtroSQL)
     QVector<QVariantList> filas;
     {
         Recordset rs;
-        gConexion.AbrirRecordset(sqlGrupos, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura);
+        gConexion.AbrirRecordset(sqlGrupos, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+                                 filtroSQL.parametros);
         for (; !rs.Eof(); rs.MoveNext()) {
             const QVariant valorFecha = rs.Valor(QStringLiteral("FECHA"));
             const QDate dia = valorFecha.toDate();

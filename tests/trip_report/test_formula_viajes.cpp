@@ -1,6 +1,7 @@
 // Golden texts of the trip report's selection formula, SQL filter and header formulas.
 
 #include "FormulaViajes.h"
+#include "SelectionFormula.h"
 
 #include <gtest/gtest.h>
 
@@ -174,23 +175,28 @@ TEST(DefinicionListado, NombresDeReporte)
 
 // ---- SQL filter of the work tables ----------------------------------------------------------------
 
-QString LiteralPrueba(const QDate &d)
+// The bound values as one text: dates as yyyy-mm-dd, texts between quotes, separated by "|".
+std::string Valores(const QVariantList &parametros)
 {
-    return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    QStringList v;
+    for (const QVariant &p : parametros)
+        v << (p.metaType().id() == QMetaType::QDate ? p.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                                                    : u'\'' + p.toString() + u'\'');
+    return v.join(u'|').toStdString();
 }
 
 struct CasoFiltro {
     const char *nombre;
     int tipo;
     const char *desde, *hasta, *choferDesde, *choferHasta;
-    const char *esperado;
+    const char *sql, *valores;
 };
 
 class FiltroSQL : public ::testing::TestWithParam<CasoFiltro>
 {
 };
 
-TEST_P(FiltroSQL, TextoExacto)
+TEST_P(FiltroSQL, TextoYValores)
 {
     const CasoFiltro &c = GetParam();
     FiltrosViaje f = Tipo(c.tipo);
@@ -199,40 +205,74 @@ TEST_P(FiltroSQL, TextoExacto)
     f.choferDesde = QString::fromUtf8(c.choferDesde);
     f.choferHasta = QLatin1String(c.choferHasta);
     f.vehiculoDesde = QStringLiteral("AB123CD"); // the SQL filter never holds vehicles
-    EXPECT_EQ(ArmaFiltroSQL(f, LiteralPrueba).toStdString(), std::string(c.esperado));
+    const FiltroSQLViaje filtro = ArmaFiltroSQL(f);
+    EXPECT_EQ(filtro.sql.toStdString(), std::string(c.sql));
+    EXPECT_EQ(Valores(filtro.parametros), std::string(c.valores));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, FiltroSQL,
     ::testing::Values(
-        CasoFiltro{"otros_tipos_sin_filtro", TipoListado::Detallado, "01/3/26", "31/3/26", "1", "9", ""},
+        CasoFiltro{"otros_tipos_sin_filtro", TipoListado::Detallado, "01/3/26", "31/3/26", "1", "9", "", ""},
         CasoFiltro{"completo", TipoListado::KgPorChofer, "01/3/26", "31/03/2026", "1", "9",
-                   "(FECHA >= '2026-03-01' AND FECHA < '2026-04-01') AND (CHOFER >= '   1' AND "
-                   "CHOFER <= '   9')"},
-        CasoFiltro{"solo_hasta", TipoListado::ClienteChofer, "", "5/12/26", "", "", "FECHA < '2026-12-06'"},
+                   "(FECHA >= ? AND FECHA < ?) AND (CHOFER >= ? AND CHOFER <= ?)",
+                   "2026-03-01|2026-04-01|'   1'|'   9'"},
+        CasoFiltro{"solo_hasta", TipoListado::ClienteChofer, "", "5/12/26", "", "", "FECHA < ?",
+                   "2026-12-06"},
         // The last day of a year counts whole: the next day is the first of the next year.
-        CasoFiltro{"hasta_fin_de_anio", TipoListado::KgPorChofer, "", "31/12/26", "", "",
-                   "FECHA < '2027-01-01'"},
+        CasoFiltro{"hasta_fin_de_anio", TipoListado::KgPorChofer, "", "31/12/26", "", "", "FECHA < ?",
+                   "2027-01-01"},
         // A to-date that cannot be read goes in as typed, compared as it stands.
-        CasoFiltro{"hasta_ilegible", TipoListado::KgPorChofer, "", "32/1/26", "", "", "FECHA <= '32/1/26'"},
-        CasoFiltro{"solo_choferes", TipoListado::KgPorChofer, "", "", "1", "", "CHOFER >= '   1'"},
-        CasoFiltro{"vacio", TipoListado::KgPorChofer, "", "", "", "", ""},
+        CasoFiltro{"hasta_ilegible", TipoListado::KgPorChofer, "", "32/1/26", "", "", "FECHA <= ?",
+                   "'32/1/26'"},
+        CasoFiltro{"solo_choferes", TipoListado::KgPorChofer, "", "", "1", "", "CHOFER >= ?", "'   1'"},
+        CasoFiltro{"vacio", TipoListado::KgPorChofer, "", "", "", "", "", ""},
+        // What is typed reaches the statement only as a value, never as its text.
         CasoFiltro{"comilla_en_chofer", TipoListado::ClienteChofer, "01/03/26", "", "O'B", "",
-                   "FECHA >= '2026-03-01' AND CHOFER >= 'O''B'"},
-        // A date that cannot be read goes in as typed, quoted.
-        CasoFiltro{"fecha_ilegible", TipoListado::KgPorChofer, "99/99/26", "", "", "",
-                   "FECHA >= '99/99/26'"}),
+                   "FECHA >= ? AND CHOFER >= ?", "2026-03-01|'O'B'"},
+        // A date that cannot be read goes in as typed.
+        CasoFiltro{"fecha_ilegible", TipoListado::KgPorChofer, "99/99/26", "", "", "", "FECHA >= ?",
+                   "'99/99/26'"}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
 // ---- Header formulas --------------------------------------------------------------------------------
 
-TEST(FormulasEncabezado, ValoresComoEstan)
+TEST(FormulasEncabezado, ComillasDuplicadas)
 {
     EXPECT_EQ(
         ArmaFormulasEncabezado(QStringLiteral("Frigorífico D'Ángelo"), QStringLiteral("Mitre"),
                                QStringLiteral("123"), QStringLiteral("2"), QStringLiteral("Rafaela")),
-        (QStringList{QStringLiteral("NombreEmpresa = 'Frigorífico D'Ángelo'"),
+        (QStringList{QStringLiteral("NombreEmpresa = 'Frigorífico D''Ángelo'"),
                      QStringLiteral("Direccion = 'Mitre 123 2'"), QStringLiteral("Localidad = 'Rafaela'")}));
+}
+
+// The engine prints of a heading formula what it reads back from it: the text as it was typed, quotes
+// and doubled quotes alike, as the selection formula compares it.
+TEST(FormulasEncabezado, ElMotorLeeLoEscrito)
+{
+    auto leido = [](const QString &formula) {
+        QString nombre, valor;
+        EXPECT_TRUE(ParseAsignacionFormula(formula, &nombre, &valor)) << formula.toStdString();
+        return valor;
+    };
+    for (const char *texto : {"D'Ángelo", "O''Brien", "'", "''", "'a'", "sin comillas"}) {
+        const QString v = QString::fromUtf8(texto);
+        SCOPED_TRACE(texto);
+        const QStringList encabezado = ArmaFormulasEncabezado(v, v, v, v, v);
+        EXPECT_EQ(leido(encabezado.at(0)), v);
+        EXPECT_EQ(leido(encabezado.at(1)), v + u' ' + v + u' ' + v);
+        EXPECT_EQ(leido(encabezado.at(2)), v);
+
+        FiltrosViaje f = Tipo(TipoListado::Resumido);
+        f.choferDesde = v;
+        EXPECT_EQ(leido(ArmaFormulasFiltros(f).at(1)), QStringLiteral("Filtros: Choferes desde ") + v);
+    }
+    // What the heading names is what the formula compares.
+    FiltrosViaje f = Tipo(TipoListado::Resumido);
+    f.choferDesde = QStringLiteral("O''Brien");
+    EXPECT_EQ(ArmaFormulaSeleccion(f, kClave),
+              QStringLiteral("{mv_viajes.tc}= 'VJ' AND  {mv_viajes.chofer} >= 'O''''Brien'"));
+    EXPECT_EQ(leido(ArmaFormulasFiltros(f).at(1)), QStringLiteral("Filtros: Choferes desde O''Brien"));
 }
 
 TEST(FormulasEncabezado, AjustesFaltantesDanBlancos)

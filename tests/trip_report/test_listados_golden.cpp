@@ -332,6 +332,9 @@ TEST_F(ListadosGolden, CadaListadoNombraSuPeriodoYSusFiltrosEnCadaHoja)
          "", "", false, "Desde 16/03/2026 Hasta 31/03/2026", "Filtros: Choferes 0001 a 0003"},
         {TipoListado::ClienteChofer, "23/03/26", "31/03/26", "", "", "A", "Z", "", "", "", "", "", false,
          "Desde 23/03/2026 Hasta 31/03/2026", "Filtros: Vehículos A a Z"},
+        // A code typed with quotes prints as typed, which is what the formula compares.
+        {TipoListado::Consolidado, "01/03/26", "31/03/26", "0002", "O''Brien", "", "", "", "", "", "", "",
+         false, "Desde 01/03/2026 Hasta 31/03/2026", "Filtros: Choferes 0002 a O''Brien"},
     };
     int hojasDeMas = 0; // pages after the first, where the heading repeats
     for (const Caso &c : casos) {

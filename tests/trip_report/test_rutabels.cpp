@@ -63,7 +63,7 @@ TEST_F(VentanaViajes, ControlesDelArreglo)
     const char *campos[] = {"fecha_desde",    "fecha_hasta",    "Chofer_Hasta", "Chofer_Desde",
                             "Vehiculo_Desde", "Vehiculo_Hasta", "SUCURSAL",     "NUMERO",
                             "LETRA",          "CVTA",           "CPTES"};
-    const int largos[] = {10, 10, 4, 4, 7, 7, 4, 8, 1, 50, 50};
+    const int largos[] = {10, 10, 4, 4, 7, 7, 4, 8, 1, 255, 255};
     const QList<QWidget *> cajas = w->TxtFields();
     ASSERT_EQ(cajas.size(), 11);
     for (int i = 0; i < 11; ++i) {

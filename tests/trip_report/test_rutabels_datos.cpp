@@ -388,6 +388,79 @@ TEST_F(VentanaConBase, ConsultaDeCondicionesUneLosCodigosMarcados)
     EXPECT_TRUE(dialogos.shown[0].text.contains(QStringLiteral("No marcó ninguna fila")));
 }
 
+// Every document type ticked in the lookup reaches the box whole, none cut or dropped; a choice that
+// cannot fit the box is refused, naming the codes left out, and the box keeps what it held.
+TEST_F(VentanaConBase, ConsultaDeComprobantesNoCortaNiPierdeCodigos)
+{
+    const QStringList tipos{
+        "FC", "FCC", "FP", "NC",   "NCFP", "ND", "NP", "OPG",
+        "PG", "OT",  "CB", "CBCT", "CBFP", "RM", "TK", "TKFC"}; // and VJ, inserted by the fixture
+    for (const QString &t : tipos)
+        base.ejecutar(
+            QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION) VALUES ('%1', 'Tipo %1')").arg(t));
+    auto w = VentanaSinInicio();
+    Muestra(*w);
+    w->OptTipo(3)->click();
+    QLineEdit *cptes = w->Caja(QStringLiteral("CPTES"));
+    cptes->setFocus();
+    QList<int> todas;
+    for (int i = 0; i < tipos.size() + 1; ++i)
+        todas << i;
+    {
+        RespuestaConsulta r(todas, true);
+        w->BotonPresionado(QStringLiteral("CONSULTAR"));
+    }
+    EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
+    QStringList enLaCaja = cptes->text().split(QStringLiteral(", "));
+    QStringList esperados = tipos;
+    esperados << QStringLiteral("VJ");
+    enLaCaja.sort();
+    esperados.sort();
+    EXPECT_EQ(enLaCaja, esperados) << cptes->text().toStdString();
+    EXPECT_EQ(w->LeeFiltros().cptes, cptes->text());
+
+    // More codes than the box holds: refused, the box as it was.
+    for (int i = 0; i < 60; ++i)
+        base.ejecutar(QStringLiteral("INSERT INTO TA_CPTE (CODIGO, DESCRIPCION) VALUES ('Z%1', 'Zeta')")
+                          .arg(i, 3, 10, QLatin1Char('0')));
+    const QString antes = cptes->text();
+    todas.clear();
+    for (int i = 0; i < tipos.size() + 61; ++i)
+        todas << i;
+    {
+        RespuestaConsulta r(todas, true);
+        w->BotonPresionado(QStringLiteral("CONSULTAR"));
+    }
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    const QString aviso = dialogos.shown[0].text;
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("Los códigos marcados no entran en la casilla (255 "
+                                                "caracteres como máximo); no entran: ")))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Z059."))) << aviso.toStdString();
+    EXPECT_EQ(cptes->text(), antes);
+}
+
+// A driver range written backwards lists nothing: the report is stopped with a message, as reversed
+// dates are, and the focus goes back to the box.
+TEST_F(VentanaConBase, RangoDeChoferesInvertidoSeAvisa)
+{
+    base.ejecutar(QStringLiteral("INSERT INTO MA_CHOFERES (CODIGO, NOMBRE) VALUES ('0003','Ana Diaz'),"
+                                 "('0004','Luis Paz')"));
+    auto w = VentanaSinInicio();
+    w->Caja(QStringLiteral("Chofer_Desde"))->setText(QStringLiteral("0004"));
+    w->Caja(QStringLiteral("Chofer_Hasta"))->setText(QStringLiteral("0003"));
+    w->BotonPresionado(QStringLiteral("PANTALLA"));
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].text, QStringLiteral("El chofer desde es mayor que el chofer Hasta"));
+    EXPECT_TRUE(w->ErrorValidacion());
+    EXPECT_EQ(gMotorReportes.UltimoCodigoFin(), 0);
+
+    dialogos.shown.clear();
+    w->Caja(QStringLiteral("Chofer_Hasta"))->setText(QStringLiteral("0004"));
+    EXPECT_TRUE(w->Datosvalidos());
+    EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
+}
+
 TEST_F(VentanaConBase, ConsultaDeChoferDevuelveElCodigo)
 {
     auto w = VentanaSinInicio();

@@ -123,7 +123,7 @@ protected:
 TEST_F(TablasTrabajo, TropaSumaPorTipoYCodigo)
 {
     Remitos();
-    GeneraAuxiliarTropa(QString());
+    GeneraAuxiliarTropa({});
     const auto filas = FilasTropa();
     // Every delivery note that is not annulled, with or without lines.
     ASSERT_EQ(filas.size(), 3);
@@ -155,7 +155,7 @@ TEST_F(TablasTrabajo, TropaSumaPorTipoYCodigo)
 TEST_F(TablasTrabajo, TropaCoincideConConsultaIndependiente)
 {
     Remitos();
-    GeneraAuxiliarTropa(QString());
+    GeneraAuxiliarTropa({});
     // The carcass columns computed straight from the lines, per delivery note.
     const auto esperadas = Filas(QStringLiteral(
         "SELECT c.IDCOMPROBANTE, "
@@ -213,8 +213,8 @@ TEST_F(TablasTrabajo, TropaReemplazaSoloLasFilasDeLaEstacion)
     Remitos();
     base.ejecutar(QStringLiteral("INSERT INTO MV_VIAJES_TROPA_AUX (USUARIO, TC, IDCOMPROBANTE) "
                                  "VALUES ('OTRA|PC','RM','X')"));
-    GeneraAuxiliarTropa(QString());
-    GeneraAuxiliarTropa(QString());
+    GeneraAuxiliarTropa({});
+    GeneraAuxiliarTropa({});
     EXPECT_EQ(FilasTropa().size(), 3);
     EXPECT_EQ(Filas(QStringLiteral("SELECT * FROM MV_VIAJES_TROPA_AUX WHERE USUARIO = 'OTRA|PC'")).size(), 1);
 }
@@ -231,14 +231,14 @@ TEST_F(TablasTrabajo, TropaFallidaDejaLasFilasAnteriores)
     // earlier rows come back whole.
     base.ejecutar(QStringLiteral("UPDATE MV_CPTE SET LOCALIDAD = 'Esperanza' WHERE TC = 'RM'"));
     base.ejecutar(QStringLiteral("CREATE UNIQUE INDEX UX_PRUEBA ON MV_VIAJES_TROPA_AUX (USUARIO, CHOFER)"));
-    EXPECT_THROW(GeneraAuxiliarTropa(QString()), ErrorSistema);
+    EXPECT_THROW(GeneraAuxiliarTropa({}), ErrorSistema);
     auto filas = FilasTropa();
     ASSERT_EQ(filas.size(), 2);
     for (const auto &f : filas)
         EXPECT_NE(f["DESTINO"].toString(), QStringLiteral("Esperanza"));
     // The connection is usable again: no transaction was left open.
     base.ejecutar(QStringLiteral("DROP INDEX UX_PRUEBA"));
-    GeneraAuxiliarTropa(QString());
+    GeneraAuxiliarTropa({});
     filas = FilasTropa();
     ASSERT_EQ(filas.size(), 3);
     EXPECT_EQ(filas[0]["DESTINO"].toString(), QStringLiteral("Esperanza"));
@@ -249,7 +249,7 @@ TEST_F(TablasTrabajo, TipoSinAjusteNoCoincideConNingunArticulo)
     Remitos();
     // No pork setting: pork lines and lines without type add nothing.
     ConfiguraTipos(QStringLiteral("OV"), QStringLiteral("VA"), QString(), QStringLiteral("MEN"));
-    GeneraAuxiliarTropa(QString());
+    GeneraAuxiliarTropa({});
     const auto filas = FilasTropa();
     ASSERT_FALSE(filas.isEmpty());
     EXPECT_EQ(Monto(filas[0]["MEDIAS"]), "2");
@@ -310,7 +310,7 @@ protected:
 
 TEST_F(ClienteChofer, GruposConPagosYSaldos)
 {
-    GeneraAuxiliarViajesChofer(QString());
+    GeneraAuxiliarViajesChofer({});
     const auto filas = FilasChofer();
     ASSERT_EQ(filas.size(), 3);
 
@@ -384,7 +384,7 @@ TEST_F(ClienteChofer, DocumentosConHoraSonDelMismoDia)
 TEST_F(ClienteChofer, FiltroYReemplazoPorEstacion)
 {
     base.ejecutar(QStringLiteral("INSERT INTO AUX_VIAJES_CHOFER (USUARIO, CUENTA) VALUES ('OTRA|PC','C9')"));
-    GeneraAuxiliarViajesChofer(QString());
+    GeneraAuxiliarViajesChofer({});
     FiltrosViaje f;
     f.tipoListado = TipoListado::ClienteChofer;
     f.choferDesde = QStringLiteral("2");
@@ -398,7 +398,7 @@ TEST_F(ClienteChofer, FiltroYReemplazoPorEstacion)
 
 TEST_F(ClienteChofer, SinDocumentosQuedaVacia)
 {
-    GeneraAuxiliarViajesChofer(QString());
+    GeneraAuxiliarViajesChofer({});
     FiltrosViaje f;
     f.tipoListado = TipoListado::ClienteChofer;
     f.fechaDesde = QStringLiteral("01/01/30");

@@ -48,21 +48,21 @@ void ComparaConPorFila(const FiltrosViaje &filtros, int *filasTropa = nullptr, i
 {
     FiltrosViaje f = filtros;
     f.tipoListado = TipoListado::KgPorChofer;
-    const QString filtroTropa = ArmaFiltroSQL(f);
+    const FiltroSQLViaje filtroTropa = ArmaFiltroSQL(f);
     f.tipoListado = TipoListado::ClienteChofer;
-    const QString filtroChofer = ArmaFiltroSQL(f);
+    const FiltroSQLViaje filtroChofer = ArmaFiltroSQL(f);
 
     PorFila::GeneraAuxiliarTropa(filtroTropa);
     const QStringList tropaPorFila = FilasExactas(QStringLiteral("MV_VIAJES_TROPA_AUX"), kColumnasTropa);
     GeneraAuxiliarTropa(filtroTropa);
     EXPECT_EQ(FilasExactas(QStringLiteral("MV_VIAJES_TROPA_AUX"), kColumnasTropa), tropaPorFila)
-        << filtroTropa.toStdString();
+        << filtroTropa.sql.toStdString();
 
     PorFila::GeneraAuxiliarViajesChofer(filtroChofer);
     const QStringList choferPorFila = FilasExactas(QStringLiteral("AUX_VIAJES_CHOFER"), kColumnasChofer);
     GeneraAuxiliarViajesChofer(filtroChofer);
     EXPECT_EQ(FilasExactas(QStringLiteral("AUX_VIAJES_CHOFER"), kColumnasChofer), choferPorFila)
-        << filtroChofer.toStdString();
+        << filtroChofer.sql.toStdString();
 
     if (filasTropa)
         *filasTropa = int(tropaPorFila.size());
@@ -345,7 +345,7 @@ TEST(TablasTrabajoDemo, MismasFilasQueDocumentoPorDocumento)
     EXPECT_EQ(numero(QStringLiteral(
                   "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('NC', 'NCFP') AND (BL < 0 OR KG < 0)")),
               0);
-    GeneraAuxiliarViajesChofer(QString());
+    GeneraAuxiliarViajesChofer({});
     const double vendido = numero(
         QStringLiteral("SELECT SUM(KG) FROM V_MV_CPTE WHERE TC IN ('FP','FC','TK','TKFC') AND ANULADA = 0"));
     const double devuelto =

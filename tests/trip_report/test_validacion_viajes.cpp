@@ -108,4 +108,17 @@ TEST(Validacion, ControlQueNoPuedeConsultarLaBaseDaMensajeReal)
     EXPECT_GT(r.mensaje.size(), QStringLiteral("No se pudo verificar el dato ingresado:\r\n").size());
 }
 
+// The codes of a multiple lookup go into a box whole as far as they fit; the rest are named, never cut.
+TEST(Validacion, UneCodigosSinCortarNinguno)
+{
+    const ListaDeCodigos todos = UneCodigos({QStringLiteral(" FC "), QStringLiteral("CBCT")}, 8);
+    EXPECT_EQ(todos.texto, QStringLiteral("FC, CBCT"));
+    EXPECT_TRUE(todos.sobrantes.isEmpty());
+    const ListaDeCodigos cortos = UneCodigos(
+        {QStringLiteral("FC"), QStringLiteral("CBCT"), QStringLiteral("RM"), QStringLiteral("VJ")}, 7);
+    EXPECT_EQ(cortos.texto, QStringLiteral("FC"));
+    EXPECT_EQ(cortos.sobrantes,
+              (QStringList{QStringLiteral("CBCT"), QStringLiteral("RM"), QStringLiteral("VJ")}));
+}
+
 } // namespace

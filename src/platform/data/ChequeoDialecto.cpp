@@ -130,6 +130,7 @@ struct Construccion {
     const char *enTsql;  // what SQL Server reads instead
     Condicion condicion; // nullptr: the match alone
     const char *nombre;  // how the message names it, when not the pattern itself
+    long nativo = 102;   // what SQL Server answers to it: mostly a syntax error
 };
 
 bool DosArgumentosOMas(const Fichas &f, int i)
@@ -282,8 +283,13 @@ const Construccion kConstrucciones[] = {
     {"ROUND", Forma::Llamada, "ROUND(x, 0)", UnArgumento, "ROUND(x) sin decimales"},
     {"SUBSTRING", Forma::Llamada, "SUBSTRING(x, inicio, largo)", DosArgumentos,
      "SUBSTRING(x, inicio) sin largo"},
-    {"MAX", Forma::Llamada, "CASE WHEN a > b THEN a ELSE b END", DosArgumentosOMas, "MAX(a, b)"},
-    {"MIN", Forma::Llamada, "CASE WHEN a < b THEN a ELSE b END", DosArgumentosOMas, "MIN(a, b)"},
+    // SQL Server's MAX and MIN sum up a column and take one argument (error 174).
+    {"MAX", Forma::Llamada,
+     "MAX( de un solo argumento; el mayor de dos valores: CASE WHEN a > b THEN a ELSE b END",
+     DosArgumentosOMas, "MAX(a, b)", 174},
+    {"MIN", Forma::Llamada,
+     "MIN( de un solo argumento; el menor de dos valores: CASE WHEN a < b THEN a ELSE b END",
+     DosArgumentosOMas, "MIN(a, b)", 174},
     // Clauses and operators.
     {"LIMIT", Forma::Palabra, "TOP n", SeguidoDeCuenta, nullptr},
     {"OFFSET", Forma::Palabra, "OFFSET n ROWS FETCH NEXT m ROWS ONLY", OffsetSinRows, "OFFSET sin ROWS"},
@@ -298,8 +304,10 @@ const Construccion kConstrucciones[] = {
     {"NOTNULL", Forma::Palabra, "x IS NOT NULL", nullptr, nullptr},
     {"GLOB", Forma::Palabra, "LIKE", nullptr, nullptr},
     {"REGEXP", Forma::Palabra, "LIKE", nullptr, nullptr},
-    {"TRUE", Forma::Palabra, "1", nullptr, nullptr},
-    {"FALSE", Forma::Palabra, "0", nullptr, nullptr},
+    // SQL Server reads TRUE and FALSE as names of columns that no table has (error 207).
+    {"TRUE", Forma::Palabra, "1 (TRUE es, para SQL Server, el nombre de una columna)", nullptr, nullptr, 207},
+    {"FALSE", Forma::Palabra, "0 (FALSE es, para SQL Server, el nombre de una columna)", nullptr, nullptr,
+     207},
     {"NULLS FIRST", Forma::Secuencia, "ORDER BY CASE WHEN x IS NULL THEN 0 ELSE 1 END, x", nullptr, nullptr},
     {"NULLS LAST", Forma::Secuencia, "ORDER BY CASE WHEN x IS NULL THEN 1 ELSE 0 END, x", nullptr, nullptr},
     {"NATURAL JOIN", Forma::Secuencia, "JOIN ... ON", nullptr, nullptr},
@@ -402,12 +410,14 @@ std::function<void()> Rechazo(QString *motivo, const QString &texto)
 
 } // namespace
 
-std::optional<Hallazgo> Buscar(const QString &sql)
+std::optional<Hallazgo> Buscar(const QString &sql,
+                               const std::function<bool(const QString &, const QString &)> &tieneColumna)
 {
     const Fichas f = Significativas(sql);
     const Indice &ix = Tabla();
     const auto hallado = [](const Construccion &c) {
-        return Hallazgo{QString::fromUtf8(c.nombre ? c.nombre : c.patron), QString::fromUtf8(c.enTsql)};
+        return Hallazgo{QString::fromUtf8(c.nombre ? c.nombre : c.patron), QString::fromUtf8(c.enTsql),
+                        c.nativo};
     };
     for (int i = 0; i < f.t.size(); ++i) {
         const Token &x = f.t[i];
@@ -422,7 +432,7 @@ std::optional<Hallazgo> Buscar(const QString &sql)
             if (CoincidePatron(f, i, *e.c, e.partes) && (!e.c->condicion || e.c->condicion(f, i)))
                 return hallado(*e.c);
     }
-    return BuscarLimite(f.t);
+    return BuscarLimite(f.t, tieneColumna);
 }
 
 QString Descripcion(const Hallazgo &h, const QString &sql)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Hallazgo.h"
 #include "ReglasSqlServer.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Every statement the program sends is SQL Server's dialect; only the embedded SQLite engine rewrites
@@ -18,16 +20,12 @@
 namespace ChequeoDialecto
 {
 
-// A construct SQL Server does not read, found in a statement.
-struct Hallazgo {
-    QString construccion; // as the table names it: "IFNULL(", "LIMIT", "||"
-    QString enTsql;       // what SQL Server reads instead: "ISNULL(", "TOP n", "+"
-    long nativo = 102;    // SQL Server's error for it (102: syntax)
-    bool deSqlite = true; // SQLite's own dialect; false: a rule of SQL Server that SQLite does not keep
-};
-
 // The first construct of `sql` that SQL Server does not read, or none.
-std::optional<Hallazgo> Buscar(const QString &sql);
+// `tieneColumna`, when given, says whether the database has a table or view with a column (names in
+// upper case, without brackets): a name SQL Server reads as a column of a source is no alias used out
+// of place, which the text alone cannot tell (LecturaConsultas.h, ColumnaDeTabla).
+std::optional<Hallazgo>
+Buscar(const QString &sql, const std::function<bool(const QString &, const QString &)> &tieneColumna = {});
 
 // The text of the error or warning: the construct, what to write instead and the statement.
 QString Descripcion(const Hallazgo &h, const QString &sql);

@@ -5,6 +5,7 @@
 #include "ErroresNativos.h"
 #include "InstallationSettings.h"
 #include "LecturaSentencias.h"
+#include "LimitesSqlServer.h"
 #include "MotorDatos.h"
 #include "MotorOdbc.h"
 #include "MotorSqlite.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 using namespace ErroresNativos;
@@ -102,6 +104,8 @@ struct ConexionDatos::Datos final : EnlaceRecordset {
     int segundosFreeTds = -1;
     // Whether the connection's unit of work is open (ConexionDatos::m_unidadAbierta).
     const bool *unidadAbierta = nullptr;
+    // The columns of the tables CamposDeTabla read in this session, by upper-cased name.
+    QHash<QString, QStringList> campos;
 
     MotorDatos *motorAbierto() override
     {
@@ -514,6 +518,7 @@ void ConexionDatos::Desconectar()
     d->paraLectura.reset();
     // Statements still open go first: they would keep the file or the session busy.
     d->motor.reset();
+    d->campos.clear();
 }
 
 ConexionDatos *ConexionDatos::ConexionLectura(QString *error)
@@ -631,7 +636,16 @@ QStringList ConexionDatos::CamposDeTabla(const QString &tabla)
         d->registrar(fallo);
         return QStringList();
     }
-    return d->motor->camposDeTabla(tabla);
+    // Kept for the session: a document's print asks for the same tables' columns every time, and on a
+    // server each read is a round trip.
+    const QString clave = tabla.trimmed().toUpper();
+    const auto leidos = d->campos.constFind(clave);
+    if (leidos != d->campos.cend())
+        return *leidos;
+    const QStringList campos = d->motor->camposDeTabla(tabla);
+    if (!campos.isEmpty())
+        d->campos.insert(clave, campos);
+    return campos;
 }
 
 bool ConexionDatos::LeerCatalogo(QVector<ColumnaCatalogo> &columnas, QString *error,
@@ -667,6 +681,56 @@ bool ConexionDatos::LeerCatalogo(QVector<ColumnaCatalogo> &columnas, QString *er
 bool ConexionDatos::Ejecutar(const QString &sql, long *filasAfectadas, const QVariantList &parametros)
 {
     return d->ejecutar(sql, filasAfectadas, parametros);
+}
+
+bool ConexionDatos::EjecutarVarias(const QVector<SentenciaLote> &sentencias, int *fallida)
+{
+    d->ado.Errors.Clear();
+    const auto fallar = [&](const FalloMotor &f, int donde) {
+        if (fallida)
+            *fallida = donde;
+        d->registrar(f);
+        return false;
+    };
+    if (fallida)
+        *fallida = -1;
+    if (sentencias.isEmpty())
+        return true;
+    FalloMotor fallo;
+    MotorDatos *m = d->motorPara(sentencias.first().sql, &fallo);
+    if (!m)
+        return fallar(fallo, 0);
+    QStringList textos;
+    for (int i = 0; i < sentencias.size(); ++i) {
+        const QString &sql = sentencias[i].sql;
+        if (sql.trimmed().isEmpty())
+            return fallar(Fallo(kErrorProveedor, kConsultaVacia), i);
+        if (!d->lectura.UnaInstruccion(sql))
+            return fallar(Fallo(kErrorProveedor, kVariasInstrucciones), i);
+        const std::optional<QString> texto = m->paraMotor(sql, Remitente::Programa, &fallo);
+        if (!texto)
+            return fallar(fallo, i);
+        textos << *texto;
+    }
+    // Requests within SQL Server's limit of parameters; a statement over it goes alone, and is refused
+    // there as it would be by itself.
+    for (int desde = 0; desde < sentencias.size();) {
+        int hasta = desde;
+        qsizetype valores = 0;
+        QVector<QVariantList> propios;
+        while (hasta < sentencias.size() &&
+               (hasta == desde ||
+                valores + sentencias[hasta].parametros.size() <= ChequeoDialecto::kMaxParametros)) {
+            valores += sentencias[hasta].parametros.size();
+            propios << sentencias[hasta].parametros;
+            ++hasta;
+        }
+        int donde = 0;
+        if (!m->ejecutarVarias(textos.mid(desde, hasta - desde), propios, &donde, &fallo))
+            return fallar(fallo, desde + donde);
+        desde = hasta;
+    }
+    return true;
 }
 
 bool ConexionDatos::EjecutarDeLaUnidad(PasoUnidad paso)

@@ -55,6 +55,13 @@ private:
 
 class ConexionDatos;
 
+// One statement of a request of several (ConexionDatos::EjecutarVarias), with the values of its "?"
+// markers.
+struct SentenciaLote {
+    QString sql;
+    QVariantList parametros;
+};
+
 // The live connection, with the ADO-like settings the start-up sets and the error list read after
 // Ejecutar.
 class ConexionAdo
@@ -122,6 +129,14 @@ public:
     // operation that runs several statements of one text). Returns false on the first failure, which
     // is left in Conexion().Errors (earlier statements of the batch stay done).
     bool Ejecutar(const QString &sql, long *filasAfectadas = nullptr, const QVariantList &parametros = {});
+    // Runs `sentencias`, each one statement, in their order: on SQL Server in as few requests as its
+    // limit of values per request allows (one round trip for a unit of work's writes), elsewhere one
+    // after the other. Every statement is read and checked, as Ejecutar reads one, before the first is
+    // sent: a refused one leaves them all unsent. False on the first failure, left in Conexion().Errors,
+    // with its place in *fallida (through FreeTDS, which does not tell which statement of a request
+    // failed, the place of the request's first). On SQL Server the statements after it in its request
+    // may have run: the caller runs them inside a unit of work that a failure undoes.
+    bool EjecutarVarias(const QVector<SentenciaLote> &sentencias, int *fallida = nullptr);
 
     // A row of `tabla` whose `columnaClave` equals `valor` exists (or, with a non-empty condition,
     // a row meeting it). A given recordset is left open on that row. Raises ErrorSistema.

@@ -63,22 +63,31 @@ bool AbreArgumentos(const Fichas &t, int k)
                                "ON",     "WHERE",    "HAVING", "AS",  "SET", "RETURN"});
 }
 
-// The first comparison of [desde, hasta) that stands as a value: not inside a function's arguments, a
-// subquery or a CASE (whose WHEN takes conditions); -1 when there is none.
+// The first comparison of [desde, hasta) that stands as a value: not inside a function's arguments or
+// a subquery (read on their own), nor between a searched CASE's WHEN and THEN, which take conditions; a
+// CASE's results, and the values a simple CASE compares, are values. -1 when there is none.
 int ComparacionSuelta(const Lectura &l, int desde, int hasta)
 {
     const Fichas &t = l.t;
-    int casos = 0;
+    struct Caso {
+        bool buscado;     // CASE WHEN ...: its WHENs take conditions
+        bool enCondicion; // between such a WHEN and its THEN
+    };
+    QVector<Caso> casos;
     for (int k = desde; k < hasta; ++k) {
         if (EsSimbolo(t, k, "(") && (EsPalabra(t, k + 1, "SELECT") || AbreArgumentos(t, k))) {
             k = l.cierre[k];
             continue;
         }
         if (EsPalabra(t, k, "CASE"))
-            ++casos;
-        else if (EsPalabra(t, k, "END") && casos > 0)
-            --casos;
-        else if (casos == 0 && EsComparacion(t, k))
+            casos.append({EsPalabra(t, k + 1, "WHEN"), false});
+        else if (EsPalabra(t, k, "END") && !casos.isEmpty())
+            casos.removeLast();
+        else if (EsPalabra(t, k, "WHEN") && !casos.isEmpty())
+            casos.last().enCondicion = casos.last().buscado;
+        else if (EsUnaDe(t, k, {"THEN", "ELSE"}) && !casos.isEmpty())
+            casos.last().enCondicion = false;
+        else if (EsComparacion(t, k) && (casos.isEmpty() || !casos.last().enCondicion))
             return k;
     }
     return -1;
@@ -219,8 +228,14 @@ QPair<int, int> PredicadoSuelto(const Lectura &l, int desde, int hasta)
 // only as an alias of the list is no column (error 207). ORDER BY, read last, sees an alias alone, not
 // inside an expression. A name the statement also uses as a column anywhere else passes (a source may
 // have such a column).
-std::optional<Hallazgo> AliasFueraDeLista(const Lectura &l, const Consulta &c, const QVector<Item> &items)
+std::optional<Hallazgo> AliasFueraDeLista(const Lectura &l, const Consulta &c, const QVector<Item> &items,
+                                          const QStringList &tablas, const ColumnaDeTabla &tieneColumna)
 {
+    // SQL Server reads a column of a source before an alias of the list, as SQLite does too.
+    const auto esColumna = [&](const QString &nombre) {
+        return tieneColumna && std::any_of(tablas.cbegin(), tablas.cend(),
+                                           [&](const QString &tabla) { return tieneColumna(tabla, nombre); });
+    };
     const Fichas &t = l.t;
     const QVector<Tramo> clausulas = {
         {c.donde, c.finDonde}, {c.grupo, c.finGrupo}, {c.teniendo, c.finTeniendo}, {c.orden, c.finOrden}};
@@ -244,7 +259,8 @@ std::optional<Hallazgo> AliasFueraDeLista(const Lectura &l, const Consulta &c, c
                 continue;
             const auto it = std::find_if(items.cbegin(), items.cend(),
                                          [&](const Item &i) { return i.alias == r.columna; });
-            if (it != items.cend() && !UsadaComoColumna(t, r.columna, clausulas, it->posAlias))
+            if (it != items.cend() && !UsadaComoColumna(t, r.columna, clausulas, it->posAlias) &&
+                !esColumna(r.columna))
                 return AliasMalUsado(t, lugar.clausula, r, *it);
         }
     }
@@ -275,6 +291,35 @@ std::optional<Hallazgo> ComparacionComoValor(const Lectura &l, const Consulta &c
                              .arg(TextoDe(t, v.desde, v.hasta)),
                          QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(TextoDe(t, v.desde, v.hasta)),
                          102);
+    return std::nullopt;
+}
+
+// A function's arguments are values: a comparison among them (SUM(IMPORTE > 0), ISNULL(SALDO > 0, 0),
+// MAX(FECHA >= '20260101')) is refused as SQL Server refuses it (error 102), and SQLite would sum its 1s
+// and 0s. IIF's first argument is its condition. Only calls count: not the parentheses after a word
+// that takes a condition or a list (IF, WHILE, CHECK, JOIN, IN...).
+std::optional<Hallazgo> ComparacionEnArgumentos(const Lectura &l)
+{
+    const Fichas &t = l.t;
+    for (int k = 1; k < t.size(); ++k) {
+        if (!AbreArgumentos(t, k) || EsPalabra(t, k + 1, "SELECT") ||
+            EsUnaDe(t, k - 1,
+                    {"IF",     "WHILE",  "CHECK",     "JOIN",  "APPLY",   "FROM",   "IN",     "INTO",
+                     "EXISTS", "VALUES", "OVER",      "WITH",  "TABLE",   "KEY",    "UNIQUE", "REFERENCES",
+                     "ANY",    "SOME",   "OPTION",    "USING", "TOP",     "OUTPUT", "EXEC",   "EXECUTE",
+                     "VIEW",   "INDEX",  "PROCEDURE", "PROC",  "FUNCTION"}))
+            continue;
+        const QVector<QPair<int, int>> argumentos = Elementos(l, k + 1, l.cierre[k], l.nivel[k] + 1);
+        for (qsizetype n = EsPalabra(t, k - 1, "IIF") ? 1 : 0; n < argumentos.size(); ++n) {
+            const auto [a, b] = argumentos[n];
+            if (ComparacionSuelta(l, a, b) < 0)
+                continue;
+            const QString argumento = TextoDe(t, a, b);
+            return Rompe(QStringLiteral("%1 como argumento de %2( (SQL Server no tiene valores de verdad)")
+                             .arg(argumento, t[k - 1].texto),
+                         QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(argumento), 102);
+        }
+    }
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "LecturaConsultas.h"
 
+#include <QHash>
 #include <QSet>
 #include <utility>
 
@@ -183,6 +184,8 @@ Consulta Partes(const Lectura &l, int select)
 
     Consulta c;
     c.nivel = d;
+    c.select = select;
+    c.fin = fin;
     const bool deUnion = EsUnaDe(t, select - 1, {"UNION", "EXCEPT", "INTERSECT"}) ||
                          (EsPalabra(t, select - 1, "ALL") && EsPalabra(t, select - 2, "UNION"));
     int i = select + 1;
@@ -288,6 +291,8 @@ Fuentes FuentesDe(const Lectura &l, const Consulta &c)
                 tabla = NombrePunteado(t, k, &k).last();
                 if (EsSimbolo(t, k, "(")) // a table-valued function
                     k = l.cierre[k] + 1;
+                else
+                    f.tablas << tabla;
             }
             if (EsPalabra(t, k, "AS"))
                 ++k;
@@ -315,25 +320,96 @@ Fuentes FuentesDe(const Lectura &l, const Consulta &c)
 
 QVector<Item> ItemsDeLista(const Lectura &l, const Consulta &c)
 {
-    const Fichas &t = l.t;
     QVector<Item> items;
-    for (const auto &[a, b] : Elementos(l, c.lista, c.finLista, c.nivel)) {
-        Item it{a, b, QString(), -1};
-        if (b - a >= 3 && EsNombre(t, a) && EsSimbolo(t, a + 1, "=")) {
-            it.desde = a + 2;
-            it.posAlias = a;
-        } else if (b - a >= 3 && EsPalabra(t, b - 2, "AS") && EsNombre(t, b - 1)) {
-            it.hasta = b - 2;
-            it.posAlias = b - 1;
-        } else if (b - a >= 2 && EsNombre(t, b - 1) && TerminaOperando(t, b - 2)) {
-            it.hasta = b - 1;
-            it.posAlias = b - 1;
-        }
-        if (it.posAlias >= 0)
-            it.alias = Nombre(t[it.posAlias]);
-        items.append(it);
-    }
+    for (const auto &[a, b] : Elementos(l, c.lista, c.finLista, c.nivel))
+        items.append(LeeItem(l.t, a, b));
     return items;
+}
+
+Item LeeItem(const Fichas &t, int a, int b)
+{
+    const auto esTexto = [&](int i) { return i >= 0 && i < t.size() && t[i].tipo == Token::Texto; };
+    Item it{a, b, QString(), -1};
+    if (b - a >= 3 && (EsNombre(t, a) || esTexto(a)) && EsSimbolo(t, a + 1, "=")) {
+        it.desde = a + 2;
+        it.posAlias = a;
+    } else if (b - a >= 3 && EsPalabra(t, b - 2, "AS") && (EsNombre(t, b - 1) || esTexto(b - 1))) {
+        it.hasta = b - 2;
+        it.posAlias = b - 1;
+    } else if (b - a >= 2 && EsNombre(t, b - 1) && TerminaOperando(t, b - 2)) {
+        it.hasta = b - 1;
+        it.posAlias = b - 1;
+    }
+    if (esTexto(it.posAlias)) {
+        // N'a' names the column a, as 'a' does.
+        const QString &x = t[it.posAlias].texto;
+        const qsizetype inicio = x.indexOf(u'\'') + 1;
+        it.alias =
+            x.mid(inicio, x.size() - inicio - 1).replace(QLatin1String("''"), QLatin1String("'")).toUpper();
+    } else if (it.posAlias >= 0) {
+        it.alias = Nombre(t[it.posAlias]);
+    }
+    return it;
+}
+
+QString ExpresionDeItem(const QString &item)
+{
+    Fichas t;
+    QVector<int> inicio; // where each token begins in `item`
+    int posicion = 0;
+    for (const Token &x : SqlDialect::Tokenizar(item)) {
+        if (x.tipo != Token::Espacio && x.tipo != Token::Comentario) {
+            t.append(x);
+            inicio.append(posicion);
+        }
+        posicion += int(x.texto.size());
+    }
+    const Item it = LeeItem(t, 0, int(t.size()));
+    if (it.posAlias < 0 || it.hasta <= it.desde)
+        return item.trimmed();
+    const int desde = inicio[it.desde];
+    const int hasta = inicio[it.hasta - 1] + int(t[it.hasta - 1].texto.size());
+    return item.mid(desde, hasta - desde).trimmed();
+}
+
+QString TitulosConAs(const QString &sql)
+{
+    if (!sql.contains(u'='))
+        return sql;
+    const QVector<Token> todos = SqlDialect::Tokenizar(sql);
+    Fichas t;
+    QVector<int> indice; // where each significant token stands in `todos`
+    for (int k = 0; k < todos.size(); ++k)
+        if (todos[k].tipo != Token::Espacio && todos[k].tipo != Token::Comentario) {
+            t.append(todos[k]);
+            indice.append(k);
+        }
+    const Lectura l = Leer(t);
+    QSet<int> quitados;
+    QHash<int, QString> detras; // after the expression's last token: " AS a"
+    for (int i = 0; i < t.size(); ++i) {
+        if (!EsPalabra(t, i, "SELECT"))
+            continue;
+        for (const Item &it : ItemsDeLista(l, Partes(l, i))) {
+            if (it.posAlias < 0 || it.posAlias >= it.desde || it.hasta <= it.desde)
+                continue;
+            // The caption, its "=" and the blanks up to the expression go; the caption follows it.
+            for (int k = indice[it.posAlias]; k < indice[it.desde]; ++k)
+                quitados.insert(k);
+            detras[indice[it.hasta - 1]] += QStringLiteral(" AS ") + t[it.posAlias].texto;
+        }
+    }
+    if (quitados.isEmpty())
+        return sql;
+    QString s;
+    s.reserve(sql.size() + 8);
+    for (int k = 0; k < todos.size(); ++k) {
+        if (!quitados.contains(k))
+            s += todos[k].texto;
+        if (const auto d = detras.constFind(k); d != detras.cend())
+            s += *d;
+    }
+    return s;
 }
 
 // The column a piece names, as "SOURCE.COLUMN" ("?.COLUMN" when the source cannot be told); empty for

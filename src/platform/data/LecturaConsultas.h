@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ChequeoDialecto.h"
+#include "Hallazgo.h"
 #include "SqlDialect.h"
 
 #include <QHash>
 #include <QPair>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <initializer_list>
 
 // A statement read as SQL Server reads it, for the rules of SQL Server's that SQLite does not keep
@@ -17,6 +18,10 @@ namespace ChequeoDialecto
 {
 
 using Fichas = QVector<SqlDialect::Token>;
+
+// Whether the database has the table or view `tabla` with the column `columna` (both in upper case,
+// without brackets); false when it cannot tell. Empty: the check reads the text alone.
+using ColumnaDeTabla = std::function<bool(const QString &tabla, const QString &columna)>;
 
 bool EsPalabra(const Fichas &t, int i, const char *palabra);
 bool EsUnaDe(const Fichas &t, int i, std::initializer_list<const char *> palabras);
@@ -41,7 +46,8 @@ Lectura Leer(const Fichas &t);
 
 // One SELECT: its clauses at its own level of parentheses.
 struct Consulta {
-    int nivel = 0; // 0: the statement's own query; more: a subquery, a derived table, a CTE
+    int nivel = 0;           // 0: the statement's own query; more: a subquery, a derived table, a CTE
+    int select = 0, fin = 0; // its SELECT keyword, and where the query ends
     bool distinta = false, conTop = false, conOffset = false, conFor = false;
     int lista = 0, finLista = 0; // the select list
     int desde = -1, finDesde = -1;
@@ -75,17 +81,28 @@ QStringList NombrePunteado(const Fichas &t, int i, int *despues);
 struct Fuentes {
     QHash<QString, QString> porNombre; // a qualifier -> the source it names
     int cuantas = 0;
+    QStringList tablas; // the tables and views read by name (not derived tables nor functions)
 };
 Fuentes FuentesDe(const Lectura &l, const Consulta &c);
 
 // An item of a select list: its expression [desde, hasta) and the alias it gives (`alias` at position
-// `posAlias`; empty: none), in any of T-SQL's three forms: "x AS a", "x a", "a = x".
+// `posAlias`; empty: none), in any of T-SQL's three forms: "x AS a", "x a", "a = x". A text may be the
+// alias after AS or before "=" ("x AS 'a'", "'a' = x"), as SQL Server takes it.
 struct Item {
     int desde = 0, hasta = 0;
     QString alias;
     int posAlias = -1;
 };
 QVector<Item> ItemsDeLista(const Lectura &l, const Consulta &c);
+// One item, [a, b) of `t`: the same reading for the check and for whoever asks what an item names.
+Item LeeItem(const Fichas &t, int a, int b);
+// The expression of one select-list item as the item spells it, without the caption it gives in any of
+// the three forms (NOMBRE for "NOMBRE AS Nombre", "NOMBRE Nombre" and "Nombre = NOMBRE"); the item
+// itself, trimmed, when it gives none.
+QString ExpresionDeItem(const QString &item);
+// The statement with every select-list item "a = x" written "x AS a": SQLite reads "a = x" as a
+// comparison, SQL Server as the column x under the caption a.
+QString TitulosConAs(const QString &sql);
 // "*" or "x.*" as the whole item.
 bool EsAsterisco(const Fichas &t, const Item &it);
 

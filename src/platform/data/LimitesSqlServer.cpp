@@ -174,9 +174,47 @@ std::optional<Hallazgo> ColumnaSinAgrupar(const Lectura &l, const Consulta &c, c
     return std::nullopt;
 }
 
+// A GROUP BY item must name a column of the query (error 164): GROUP BY 1 groups by the number 1, not by
+// the list's first column as SQLite reads it. An item with a subquery, and the grand total "()", are
+// left alone.
+std::optional<Hallazgo> GrupoSinColumna(const Lectura &l, const Consulta &c)
+{
+    if (c.grupo < 0)
+        return std::nullopt;
+    const Fichas &t = l.t;
+    for (auto [a, b] : Elementos(l, c.grupo, c.finGrupo, c.nivel)) {
+        if (EsPalabra(t, a, "ALL"))
+            ++a;
+        if (b <= a || (b == a + 2 && EsSimbolo(t, a, "(") && EsSimbolo(t, a + 1, ")")))
+            continue;
+        bool subconsulta = false;
+        for (int k = a; k < b && !subconsulta; ++k)
+            subconsulta = EsPalabra(t, k, "SELECT");
+        if (subconsulta || !Columnas(l, a, b, true).isEmpty())
+            continue;
+        return Rompe(QStringLiteral("GROUP BY %1, que no nombra ninguna columna").arg(TextoDe(t, a, b)),
+                     QStringLiteral("GROUP BY la columna o la expresión misma, no su lugar en la lista ni "
+                                    "una constante"),
+                     164);
+    }
+    return std::nullopt;
+}
+
+// The tables whose columns an unqualified name in query `c` may read: its own sources' and those of the
+// queries around it.
+QStringList TablasAlAlcance(const Consulta &c, const QVector<QPair<Consulta, Fuentes>> &consultas)
+{
+    QStringList tablas;
+    for (const auto &[q, f] : consultas)
+        if (q.select <= c.select && q.fin >= c.fin)
+            tablas += f.tablas;
+    return tablas;
+}
+
 } // namespace
 
-std::optional<Hallazgo> BuscarLimite(const QVector<SqlDialect::Token> &fichas)
+std::optional<Hallazgo> BuscarLimite(const QVector<SqlDialect::Token> &fichas,
+                                     const ColumnaDeTabla &tieneColumna)
 {
     int marcas = 0;
     for (const Token &x : fichas)
@@ -193,22 +231,28 @@ std::optional<Hallazgo> BuscarLimite(const QVector<SqlDialect::Token> &fichas)
         return h;
     if (auto h = CondicionSinComparacion(l))
         return h;
-    for (int i = 0; i < fichas.size(); ++i) {
-        if (!EsPalabra(fichas, i, "SELECT"))
-            continue;
-        const Consulta c = Partes(l, i);
-        const Fuentes f = FuentesDe(l, c);
+    if (auto h = ComparacionEnArgumentos(l))
+        return h;
+    QVector<QPair<Consulta, Fuentes>> consultas;
+    for (int i = 0; i < fichas.size(); ++i)
+        if (EsPalabra(fichas, i, "SELECT")) {
+            const Consulta c = Partes(l, i);
+            consultas.append({c, FuentesDe(l, c)});
+        }
+    for (const auto &[c, f] : consultas) {
         const QVector<Item> items = ItemsDeLista(l, c);
         const QHash<QString, QString> alias = AliasDeLista(fichas, items, f);
         if (auto h = OrdenEnSubconsulta(c))
             return h;
-        if (auto h = AliasFueraDeLista(l, c, items))
+        if (auto h = AliasFueraDeLista(l, c, items, TablasAlAlcance(c, consultas), tieneColumna))
             return h;
         if (auto h = ComparacionComoValor(l, c, items))
             return h;
         if (auto h = OrdenRepetido(l, c, f, alias))
             return h;
         if (auto h = OrdenFueraDeDistinct(l, c, f, items, alias))
+            return h;
+        if (auto h = GrupoSinColumna(l, c))
             return h;
         if (auto h = ColumnaSinAgrupar(l, c, f, items, alias))
             return h;

@@ -57,6 +57,18 @@ MotorDatos::MotorDatos() : m_cursores(std::make_shared<RegistroCursores>()) {}
 
 MotorDatos::~MotorDatos() = default;
 
+bool MotorDatos::ejecutarVarias(const QStringList &textos, const QVector<QVariantList> &valores, int *fallida,
+                                FalloMotor *fallo)
+{
+    long filas = 0;
+    for (int i = 0; i < textos.size(); ++i)
+        if (!ejecutar(textos[i], valores[i], &filas, fallo)) {
+            *fallida = i;
+            return false;
+        }
+    return true;
+}
+
 bool MotorDatos::loteEntero(const QStringList &) const
 {
     return false;

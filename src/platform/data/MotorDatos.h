@@ -122,6 +122,12 @@ public:
     // Runs the statement; adds the rows it changed to *filas.
     virtual bool ejecutar(const QString &sql, const QVariantList &parametros, long *filas,
                           FalloMotor *fallo) = 0;
+    // Runs statements already read by paraMotor, each with its values, in their order: in one request
+    // where the target takes several statements in one (SQL Server), else one after the other. False on
+    // the first failure, with *fallo and the place of the statement that failed in *fallida; on SQL
+    // Server the statements after it in the request may have run (the caller's unit of work is undone).
+    virtual bool ejecutarVarias(const QStringList &textos, const QVector<QVariantList> &valores, int *fallida,
+                                FalloMotor *fallo);
 
     // Writes one recordset row (a new one when `alta`) with its changed fields, read from `sql`, and
     // leaves in the row what the database stored.

@@ -360,6 +360,41 @@ bool MotorOdbc::ejecutar(const QString &sql, const QVariantList &parametros, lon
     return correrEntera(sql, parametros, filas, fallo);
 }
 
+bool MotorOdbc::ejecutarVarias(const QStringList &textos, const QVector<QVariantList> &valores, int *fallida,
+                               FalloMotor *fallo)
+{
+    if (m_servidor != Servidor::SqlServer || textos.size() < 2)
+        return MotorDatos::ejecutarVarias(textos, valores, fallida, fallo);
+    // One request: each statement ends with its semicolon, the values follow one another as their
+    // markers do. The server answers each statement in turn; the one whose answer is an error failed.
+    QString sql;
+    QVariantList todos;
+    for (int i = 0; i < textos.size(); ++i) {
+        QString t = textos[i].trimmed();
+        while (t.endsWith(u';'))
+            t.chop(1);
+        sql += (i ? QStringLiteral(";\r\n") : QString()) + t;
+        todos += valores[i];
+    }
+    sql += u';';
+    std::unique_ptr<ValoresOdbc::Vinculos> vinculos;
+    const Odbc::Manejo h = correr(sql, todos, &vinculos, fallo);
+    if (!h) {
+        *fallida = 0;
+        return false;
+    }
+    for (int i = 1;; ++i) {
+        const SQLRETURN rc = SQLMoreResults(h.get());
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (!SQL_SUCCEEDED(rc)) {
+            *fallo = falloDe(Odbc::Diagnosticos(Odbc::Clase::Sentencia, h.get()), sql);
+            *fallida = qMin(i, int(textos.size()) - 1);
+            return false;
+        }
+    }
+}
+
 QStringList MotorOdbc::claveDe(const QString &tabla)
 {
     const QString llave = NombreDeTabla(tabla).toUpper();

@@ -52,6 +52,8 @@ public:
                                        FalloMotor *fallo) override;
     bool ejecutar(const QString &sql, const QVariantList &parametros, long *filas,
                   FalloMotor *fallo) override;
+    bool ejecutarVarias(const QStringList &textos, const QVector<QVariantList> &valores, int *fallida,
+                        FalloMotor *fallo) override;
     bool actualizar(FilasRecordset &filas, int fila, const QVector<CambioCampo> &cambios, bool alta,
                     const QString &sql, FalloMotor *fallo) override;
     bool borrar(FilasRecordset &filas, int fila, const QString &sql, FalloMotor *fallo) override;

@@ -270,6 +270,19 @@ bool TablaDestino(const FilasRecordset &filas, const QVector<CambioCampo> &cambi
     return true;
 }
 
+// Whether `tabla` (a table or a view of the file) has the column `columna`, whatever their case.
+bool TieneColumna(sqlite3 *h, const QString &tabla, const QString &columna)
+{
+    const Sqlite::Sentencia info =
+        Sqlite::Prepara(h, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE");
+    if (!info)
+        return false;
+    const QByteArray t = tabla.toUtf8(), c = columna.toUtf8();
+    sqlite3_bind_text(info.get(), 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(info.get(), 2, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+    return sqlite3_step(info.get()) == SQLITE_ROW;
+}
+
 // The key columns of `tabla`, in key order.
 QStringList ClavePrimaria(sqlite3 *h, const QString &tabla)
 {
@@ -508,7 +521,11 @@ std::optional<QString> MotorSqlite::paraMotor(const QString &sql, ReglasSqlServe
     // The kept texts are the connection's too.
     if (!enSuHilo(fallo))
         return std::nullopt;
-    return m_textos.ParaSqlite(sql, remitente, fallo);
+    // The check asks the file's own tables whether a name is a column of theirs.
+    sqlite3 *h = m_h;
+    return m_textos.ParaSqlite(sql, remitente, fallo, [h](const QString &tabla, const QString &columna) {
+        return TieneColumna(h, tabla, columna);
+    });
 }
 
 void MotorSqlite::ajustar(int segundos, int)

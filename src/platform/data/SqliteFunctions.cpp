@@ -125,15 +125,21 @@ bool enteroDe(sqlite3_value *v, qint64 *n)
     return *n >= std::numeric_limits<qint32>::min() && *n <= std::numeric_limits<qint32>::max();
 }
 
+// The length of a text without its trailing blanks: SQL Server's LEN does not count them, and RTRIM
+// cuts them.
+int largoSinBlancosFinales(const QString &s)
+{
+    int n = int(s.size());
+    while (n > 0 && s[n - 1] == u' ')
+        --n;
+    return n;
+}
+
 void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (nulo(argv[0]))
         return sqlite3_result_null(ctx);
-    QString s = textoDeValor(argv[0]);
-    int n = int(s.size());
-    while (n > 0 && s[n - 1] == u' ')
-        --n;
-    sqlite3_result_int(ctx, n);
+    sqlite3_result_int(ctx, largoSinBlancosFinales(textoDeValor(argv[0])));
 }
 
 void fnDataLength(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -168,12 +174,8 @@ void fnRTrim(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (nulo(argv[0]))
         return sqlite3_result_null(ctx);
-    QString s = textoDeValor(argv[0]);
-    int n = int(s.size());
-    while (n > 0 && s[n - 1] == u' ')
-        --n;
-    s.truncate(n);
-    devolverTexto(ctx, s);
+    const QString s = textoDeValor(argv[0]);
+    devolverTexto(ctx, s.left(largoSinBlancosFinales(s)));
 }
 
 void fnUpper(sqlite3_context *ctx, int, sqlite3_value **argv)

@@ -294,16 +294,21 @@ QString TextoSinRespuesta(const Ajustes &ajustes, const QString &host, const QSt
         const int s = qMax(1, ajustes.segundosConsulta);
         return QStringLiteral(
                    "El servidor \"%1\" no respondió en %2: un cortafuegos descarta la conexión, o el "
-                   "equipo o la red están sobrecargados. Revise el servidor, el puerto y la red.")
+                   "equipo o la red están sobrecargados. Revise el servidor, el puerto y la red. Al "
+                   "iniciar, la conexión espera lo que indica la opción TiempoEsperaConexion de "
+                   "instalacion.ini (30 segundos si no se indica); una vez conectado, lo que indica "
+                   "TimeOut en la base SV_ESTADISTICAS (90 segundos si no se indica).")
             .arg(servidor, s == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(s));
     }
+    // The port is said once: "servidor,puerto" is named by its host when the port follows.
     return QStringLiteral(
                "Nada responde en el servidor \"%1\"%2: SQL Server no está en marcha en ese equipo, "
                "escucha en otro puerto o en una instancia con nombre, tiene desactivado TCP/IP, o "
                "un cortafuegos corta la conexión. Revise el servidor y el puerto (servidor,puerto) y "
                "que el servicio de SQL Server acepte conexiones TCP/IP.")
-        .arg(servidor, puerto.isEmpty() ? QStringLiteral(" (puerto 1433, el de forma predeterminada)")
-                                        : QStringLiteral(" en el puerto %1").arg(puerto));
+        .arg(puerto.isEmpty() || host.isEmpty() ? servidor : host,
+             puerto.isEmpty() ? QStringLiteral(" (puerto 1433, el de forma predeterminada)")
+                              : QStringLiteral(" en el puerto %1").arg(puerto));
 }
 
 QString MensajeDeFalla(const Ajustes &ajustes, long nativo, const QString &textoDriver, bool conAyuda)
@@ -347,8 +352,17 @@ QString MensajeDeFalla(const Ajustes &ajustes, long nativo, const QString &texto
                     .arg(servidor, ajustes.base, ajustes.usuario);
         break;
     case Causa::Otra:
-        texto = QStringLiteral("No se puede conectar con la base de datos \"%1\" del servidor \"%2\".")
-                    .arg(ajustes.base, servidor);
+        // FreeTDS's "Unexpected EOF from the server": the connection was taken and closed at once.
+        if (nativo == 20017 || Contiene(textoDriver, {"Unexpected EOF"}))
+            texto =
+                QStringLiteral("El servidor \"%1\" aceptó la conexión y la cerró sin responder: en esa "
+                               "dirección y puerto escucha un programa que no es SQL Server, o el servidor "
+                               "cortó la conexión (por ejemplo, por el cifrado o por la versión del "
+                               "protocolo). Revise el servidor y el puerto (servidor,puerto).")
+                    .arg(servidor);
+        else
+            texto = QStringLiteral("No se puede conectar con la base de datos \"%1\" del servidor \"%2\".")
+                        .arg(ajustes.base, servidor);
         break;
     }
     return texto + QStringLiteral(" (%1)").arg(textoDriver.trimmed()) + ayuda;

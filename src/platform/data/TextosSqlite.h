@@ -5,6 +5,7 @@
 #include "Recientes.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // What both SQLite targets do with a statement: the dialect check (ChequeoDialecto), then the
@@ -17,9 +18,11 @@ std::optional<QString> TextoParaSqlite(const QString &sql, ReglasSqlServer::Remi
 class TextosSqlite
 {
 public:
-    // The text SQLite runs, or none with *fallo when the dialect check refuses it.
-    std::optional<QString> ParaSqlite(const QString &sql, ReglasSqlServer::Remitente remitente,
-                                      FalloMotor *fallo);
+    // The text SQLite runs, or none with *fallo when the dialect check refuses it. `tieneColumna`
+    // answers the check for the connection's tables (ChequeoDialecto::Buscar).
+    std::optional<QString>
+    ParaSqlite(const QString &sql, ReglasSqlServer::Remitente remitente, FalloMotor *fallo,
+               const std::function<bool(const QString &, const QString &)> &tieneColumna = {});
 
 private:
     struct Entrada {

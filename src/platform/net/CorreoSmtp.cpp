@@ -224,8 +224,23 @@ CorreoSmtp::~CorreoSmtp()
 namespace
 {
 
+// What the operator (and the administrator reading the logs) can do about a certificate that is not
+// trusted: the setting that names the authorities to trust.
+QString ComoConfiarEnElCertificado(const QString &archivoCA)
+{
+    if (archivoCA.isEmpty())
+        return QStringLiteral(
+                   " Si el servidor usa un certificado propio o de una autoridad que este equipo no "
+                   "conoce, indique el archivo (PEM) de esa autoridad en la opción %1 de "
+                   "instalacion.ini.")
+            .arg(kSettingCA);
+    return QStringLiteral(" El certificado se verifica con el archivo %1, indicado en la opción %2 de "
+                          "instalacion.ini: revise que sea el de la autoridad que firmó el del servidor.")
+        .arg(archivoCA, kSettingCA);
+}
+
 // Raises the transport faults; returns the code for the caller to judge the others.
-void lanzaSiTransporte(CURLcode r, const QString &texto)
+void lanzaSiTransporte(CURLcode r, const QString &texto, const QString &archivoCA)
 {
     switch (r) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -246,7 +261,7 @@ void lanzaSiTransporte(CURLcode r, const QString &texto)
         throw ErrorSistema(CorreoSmtp::ErrorSeguridad,
                            QStringLiteral("No se pudo verificar la conexión segura con el servidor de "
                                           "correo: ") +
-                               texto,
+                               texto + ComoConfiarEnElCertificado(archivoCA),
                            QStringLiteral("CorreoSmtp"));
     case CURLE_OPERATION_TIMEDOUT:
         throw ErrorSistema(long(r), QStringLiteral("El servidor de correo no responde: ") + texto,
@@ -291,7 +306,7 @@ bool CorreoSmtp::Conectar(const QString &servidor, const QString &usuario, const
     d->ultimoError = textoCurl(r, conectado.error);
     if (r == CURLE_LOGIN_DENIED)
         return false;
-    lanzaSiTransporte(r, d->ultimoError);
+    lanzaSiTransporte(r, d->ultimoError, d->archivoCA);
     throw ErrorSistema(1000 + long(r), d->ultimoError, QStringLiteral("CorreoSmtp"));
 }
 
@@ -745,7 +760,7 @@ bool CorreoSmtp::Datos::nombraFalla(const Conversado &c)
         }
         return false;
     }
-    lanzaSiTransporte(r, ultimoError);
+    lanzaSiTransporte(r, ultimoError, archivoCA);
     if (c.conversacion.esperaRespuesta &&
         (r == CURLE_RECV_ERROR || r == CURLE_SEND_ERROR || r == CURLE_GOT_NOTHING)) {
         fallo = Fallo::ConexionCortada;

@@ -4,8 +4,8 @@
 // places the rows, groups and sums in the flow, asking the pager where each goes; BandasReporte.cpp
 // draws the lines of the headings and feet and of the sums; DesglosesReporte.cpp gathers and places the
 // lines per value of the report's foot. What was resolved before the first row is the plan, read-only;
-// the page cursor is the pager's; the sums of the groups are SumasEnCurso. Only those three files
-// include it.
+// the page cursor and the open groups are the pager's; the sums of the groups are SumasEnCurso. Only those
+// three files include it.
 
 #include "Paginador.h"
 #include "PlanReporte.h"
@@ -116,9 +116,6 @@ struct ReportBuilder::Estado {
     const QVector<QVariant> *filaEnCurso = nullptr; // the row whose lines are being placed
     ArmadoPaginas::Espera espera;
     ArmadoPaginas::CeldasDetalle detalle;
-    // The rows the open groups' headings show, outermost first: a page the groups go on to shows those
-    // headings again.
-    QVector<QVector<QVariant>> abiertos;
     ArmadoPaginas::RotulosHojas rotulos;
     QVector<ArmadoPaginas::Pendiente> pendientes;
     ArmadoPaginas::PlantillasHechas plantillas;
@@ -139,13 +136,9 @@ struct ReportBuilder::Estado {
     // still empty); `pinta(desde, hasta, tramo)` draws each page's piece, lines [desde, hasta).
     template <class Pinta> void repartir(int lineas, double alto, Pinta pinta)
     {
-        for (int desde = 0; desde < lineas;) {
-            const Paginador::Tramo t = pag.tramo(lineas - desde, alto);
+        for (const Paginador::Tramo &t : pag.repartir(lineas, alto)) {
             abierta(t.apertura);
-            pinta(desde, desde + t.lineas, t);
-            desde += t.lineas;
-            if (desde < lineas)
-                abierta(pag.nuevaHoja());
+            pinta(t.desde, t.desde + t.lineas, t);
         }
     }
 

@@ -104,6 +104,9 @@ const FormatoDeValor kFormatos[] = {
     {QLatin1String("entero"), FormatoDeValor::Numero, 0, 0, false},
     // As many decimals as the quantity has, up to the four a stored amount keeps.
     {QLatin1String("cantidad"), FormatoDeValor::Numero, 4, 0},
+    // Weights: always two decimals, as kilograms print everywhere; a column without any keeps its
+    // total empty, as "cantidad" does.
+    {QLatin1String("kilos"), FormatoDeValor::Numero, 2, 2},
     // Money's two decimals, and the third and fourth only when the amount has them.
     {QLatin1String("importe"), FormatoDeValor::Numero, 4, 2},
     {QLatin1String("rtf"), FormatoDeValor::TextoRtf},

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the layout reader (ReportLayout.cpp) shares with the reader of line templates
-// (PlantillasLinea.cpp) and with the checks that look across the lines of a layout read whole
-// (ChequeosDiseno.cpp). Only those three include it.
+// (PlantillasLinea.cpp), with the checks that look across the lines of a layout read whole
+// (ChequeosDiseno.cpp) and with the resolver of a form's base (BaseDiseno.cpp). Only those four include it.
 
 #include "ReportLayout.h"
 
@@ -14,6 +14,28 @@ namespace LecturaDiseno
 
 // Section and key names are matched without case, accents or repeated blanks.
 QString normalizar(const QString &s);
+
+// Whether a section's name (normalized) is one the reader knows; [Parte NOMBRE] is the resolver's.
+bool SeccionConocida(const QString &nombre);
+
+// "Error en el diseño de reporte ARCHIVO, línea N: detalle".
+QString ErrorLinea(const QString &archivo, int linea, const QString &detalle);
+
+// A line of a layout as the reader takes it, and where its text stands: the file (the form's name, or
+// its base's) and the line there.
+struct LineaFuente {
+    QString texto;
+    QString archivo;
+    int numero = 0;
+};
+
+// The lines of layout `texto` (the file `archivo` at `ruta`; no path for a text without a file) with its base
+// resolved: a form with "Base = NOMBRE" in [Reporte] is its base's lines with what the form states in their
+// place (each key of [Reporte], each [Parte NOMBRE], each section whole), so the reader sees one layout. The
+// marks "Parte NOMBRE" and "FinParte" are left out. False, with the message naming the file and line, when a
+// base is missing, unreadable, its own base, or a part is wrong.
+bool ResuelveBase(const QString &texto, const QString &archivo, const QString &ruta,
+                  QVector<LineaFuente> *lineas, QString *error);
 
 // A field's name as a query may return it: a letter or "_", then letters, digits and "_".
 bool esNombreCampo(const QString &s);

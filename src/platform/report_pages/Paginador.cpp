@@ -52,8 +52,12 @@ Paginador::Lugar Paginador::colocar(double alto)
 
 Paginador::Apertura Paginador::juntar(double alto)
 {
-    // A block that a page holds is never split: it goes whole to the next page.
-    if (!cabe(alto) && !vacia() && alto <= altoUtil())
+    // A block that a page holds is never split: it goes whole to the next page. A page that holds only
+    // column titles when the rows have ended (the report's foot) holds nothing the block must follow:
+    // the next page, without titles, has the room.
+    const bool soloTitulos =
+        !m_conTitulos && m_titulos.at(m_pagina) >= 0 && m_y <= m_titulos.at(m_pagina) + m_altoTitulos;
+    if (!cabe(alto) && (!vacia() || soloTitulos) && alto <= altoUtil())
         return nuevaHoja();
     return {};
 }
@@ -81,6 +85,21 @@ Paginador::Tramo Paginador::tramo(int lineas, double alto)
     return t;
 }
 
+QVector<Paginador::Tramo> Paginador::repartir(int lineas, double alto)
+{
+    QVector<Tramo> tramos;
+    for (int desde = 0; desde < lineas;) {
+        const Apertura nueva = tramos.isEmpty() ? Apertura() : nuevaHoja();
+        Tramo t = tramo(lineas - desde, alto);
+        if (nueva)
+            t.apertura = nueva;
+        t.desde = desde;
+        desde += t.lineas;
+        tramos << t;
+    }
+    return tramos;
+}
+
 Paginador::Apertura Paginador::titular(double altoMinimo)
 {
     m_conTitulos = true;
@@ -96,9 +115,10 @@ Paginador::Apertura Paginador::titular(double altoMinimo)
     return {};
 }
 
-void Paginador::abreGrupo(const QVector<double> &lineas)
+void Paginador::abreGrupo(const QVector<double> &lineas, const QVector<QVariant> &fila)
 {
     Abierto g;
+    g.fila = fila;
     g.lineas = lineas;
     for (double h : lineas)
         g.alto += h;

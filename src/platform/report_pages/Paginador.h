@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariant>
 #include <QVector>
 
 // Where a report's flow goes on its pages, told in heights only: it knows the room of a page, where the
@@ -13,6 +14,9 @@
 //   builder.abierta(p.empezar(margen, encabezado, abajo));  // the first page
 //   const Paginador::Lugar l = p.colocar(alto);             // l.apertura: the page it opened first
 //   builder.abierta(l.apertura); dibuja(l.pagina, l.y);
+//   for (const Paginador::Tramo &t : p.repartir(lineas, alto)) {
+//       builder.abierta(t.apertura); dibuja(t.pagina, t.y, t.desde, t.lineas);
+//   }
 //
 // Heights and positions are in the pages' units (tenths of a point), from the top of the sheet.
 class Paginador
@@ -34,12 +38,20 @@ public:
         double y = 0;
         Apertura apertura;
     };
-    // A piece of lines of equal height that go on over the pages: `lineas` of them from `y` of `pagina`.
+    // A piece of lines of equal height that go on over the pages: lines [desde, desde + lineas) from `y`
+    // of `pagina`, on the page `apertura` opened first.
     struct Tramo {
         int pagina = 0;
         double y = 0;
+        int desde = 0;
         int lineas = 0;
         Apertura apertura;
+    };
+    // An open group: the row its heading showed and the height of each of its heading's lines.
+    struct Abierto {
+        QVector<QVariant> fila;
+        QVector<double> lineas;
+        double alto = 0;
     };
 
     explicit Paginador(double altoTitulos) : m_altoTitulos(altoTitulos) {}
@@ -60,10 +72,9 @@ public:
     // Before `alto` that should start on a fresh page when this one lacks its room (or whenever
     // `nuevaHojaPedida`), whether a page holds it or not; never a page left empty behind.
     Apertura reservar(double alto, bool nuevaHojaPedida);
-    // The next piece of `lineas` lines `alto` high: as many as this page holds, at least one (on a new
-    // page when this one holds none and has something on it). The builder asks for a new page between
-    // two pieces.
-    Tramo tramo(int lineas, double alto);
+    // `lineas` lines `alto` high from here on, in pieces: on each page as many as it holds, at least one
+    // (on a new page when this one holds none and has something on it), the next piece on a new page.
+    QVector<Tramo> repartir(int lineas, double alto);
 
     // The column titles under what the first page holds, with room for `altoMinimo` under them, or on a
     // new page; from now on every new page starts with them.
@@ -71,10 +82,13 @@ public:
     // The report's foot: the pages it goes on to have no column titles (nor headings to repeat).
     void sinTitulos() { m_conTitulos = false; }
 
-    // A group's heading, of lines `lineas` high, stands in the flow and its group goes on: a page its
-    // rows go on to shows it again, under the titles. `quedan`: the groups still open after some close.
-    void abreGrupo(const QVector<double> &lineas);
+    // A group's heading, of lines `lineas` high, showing row `fila`, stands in the flow and its group goes
+    // on: a page its rows go on to shows it again, under the titles. `quedan`: the groups still open
+    // after some close.
+    void abreGrupo(const QVector<double> &lineas, const QVector<QVariant> &fila = {});
     void cierraGrupos(int quedan);
+    // The open groups, outermost first: what a new page repeats.
+    const QVector<Abierto> &abiertos() const { return m_abiertos; }
 
     // Whether `alto` fits under what this page holds.
     bool cabe(double alto) const { return m_y + alto <= m_abajo; }
@@ -89,6 +103,8 @@ public:
 
 private:
     bool vacia() const { return m_y <= m_inicio.at(m_pagina); }
+    // The next piece of `lineas` lines `alto` high.
+    Tramo tramo(int lineas, double alto);
     // The height of the open groups' headings a new page repeats; none when they would take more than
     // half of its flow.
     double altoRepetido() const;
@@ -97,11 +113,6 @@ private:
     double m_arriba = 0, m_abajo = 0;
     double m_flujo = 0; // from the top of the flow to its bottom
     bool m_conTitulos = false;
-    // The open groups' headings, outermost first: the height of each and of each of its lines.
-    struct Abierto {
-        double alto = 0;
-        QVector<double> lineas;
-    };
     QVector<Abierto> m_abiertos;
     int m_pagina = -1;
     double m_y = 0;

@@ -4,8 +4,8 @@
 // afterwards: the query's columns, the sheet, the place, format and sum of each column, the slots that
 // keep the values a later heading or foot shows, the sums and distinct counts, the lines per value and
 // the row templates. Each piece is made by a step that returns it (ArmaPlan names them in order).
-// With the plan come what only reads it: a band line's height and texts with given values, the values
-// of its templates, the heights of the pages' headings and feet.
+// With the plan come what only reads it (LecturasPlan.cpp): a band line's height and texts with given
+// values, the values of its templates, the heights of the pages' headings and feet.
 
 #include "FormatosValor.h"
 #include "ReportLayout.h"

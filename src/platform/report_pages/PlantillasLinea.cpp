@@ -59,6 +59,11 @@ bool ParteEntreLlaves(const QString &dentro, TemplatePart *p, QString *error)
         siguiente = 2;
     } else if (primera == QLatin1String("cuenta")) {
         p->tipo = TemplatePart::Cuenta;
+        // "{cuenta comprobante comprobantes}": the count and the word that agrees with it.
+        if (palabras.size() == 3) {
+            p->texto = palabras.at(1) + QLatin1Char('\n') + palabras.at(2);
+            return true;
+        }
     } else {
         p->tipo = TemplatePart::Campo;
         p->texto = palabras.first();

@@ -51,8 +51,8 @@ void ReportBuilder::Estado::repetirEncabezados(const Paginador::Apertura &a)
 {
     const Foto vacia;
     double y = a.yRepetidos;
-    for (int nivel = 0; nivel < abiertos.size(); ++nivel) {
-        const QVector<QVariant> *fila = &abiertos.at(nivel);
+    for (int nivel = 0; nivel < pag.abiertos().size(); ++nivel) {
+        const QVector<QVariant> *fila = &pag.abiertos().at(nivel).fila;
         for (const LayoutLine &l : plan.layout.grupos.at(nivel).encabezado) {
             const double alto = plan.altoLineaCon(l, fila, vacia, numeros(a.pagina));
             pintarEnFlujo(l, a.pagina, y, alto, fila, vacia, nivel, ElementoPagina::EncabezadoPagina);
@@ -284,8 +284,6 @@ void ReportBuilder::Estado::cerrarGrupo(int nivel)
     if (plan.sumasAparte(g))
         colocarSumas(nullptr, false, &filas.previa, foto);
     colocarBanda(g.pie, &filas.previa, foto, -1);
-    if (abiertos.size() > nivel)
-        abiertos.resize(nivel);
     pag.cierraGrupos(nivel);
     // The group's headings that show its sums.
     for (int i = 0; i < pendientes.size();) {
@@ -390,10 +388,8 @@ void ReportBuilder::Estado::colocarEspera(int cierra, double despues)
     const Foto vacia;
     for (int l = espera.abre; l < niveles(); ++l) {
         colocarBanda(grupos.at(l).encabezado, &filas.previa, vacia, l);
-        abiertos.resize(l);
-        abiertos.append(filas.previa);
         pag.cierraGrupos(l);
-        pag.abreGrupo(lineasEncabezado.at(l - espera.abre));
+        pag.abreGrupo(lineasEncabezado.at(l - espera.abre), filas.previa);
     }
     if (espera.lineas > 0)
         colocarDetalle(espera.lineas);

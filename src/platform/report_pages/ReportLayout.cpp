@@ -28,6 +28,30 @@ QString normalizar(const QString &s)
     return out.simplified();
 }
 
+bool SeccionConocida(const QString &nombre)
+{
+    static const QStringList conocidas = {QStringLiteral("reporte"),
+                                          QStringLiteral("tablas"),
+                                          QStringLiteral("consulta"),
+                                          QStringLiteral("orden"),
+                                          QStringLiteral("encabezado del reporte"),
+                                          QStringLiteral("encabezado de pagina"),
+                                          QStringLiteral("pie de pagina"),
+                                          QStringLiteral("pie del reporte"),
+                                          QStringLiteral("grupo"),
+                                          QStringLiteral("columnas"),
+                                          QStringLiteral("campos")};
+    return conocidas.contains(nombre);
+}
+
+QString ErrorLinea(const QString &archivo, int linea, const QString &detalle)
+{
+    return QStringLiteral("Error en el diseño de reporte %1, línea %2: %3")
+        .arg(archivo)
+        .arg(linea)
+        .arg(detalle);
+}
+
 bool esNombreCampo(const QString &s)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -51,14 +75,6 @@ bool esSi(const QString &v, bool *ok)
         return false;
     *ok = false;
     return false;
-}
-
-QString errorLinea(const QString &archivo, int linea, const QString &detalle)
-{
-    return QStringLiteral("Error en el diseño de reporte %1, línea %2: %3")
-        .arg(archivo)
-        .arg(linea)
-        .arg(detalle);
 }
 
 // A number of the layout within [minimo, maximo]; infinities, NaN and texts are refused.
@@ -105,7 +121,7 @@ bool ReportLayout::cargar(const QString &ruta, QString *error)
         *error = QStringLiteral("No se pudo leer el diseño de reporte %1: %2").arg(ruta, f.errorString());
         return false;
     }
-    return parse(QString::fromUtf8(f.readAll()), QFileInfo(ruta).completeBaseName(), error);
+    return lee(QString::fromUtf8(f.readAll()), QFileInfo(ruta).completeBaseName(), ruta, error);
 }
 
 QString ReportLayout::aliasDeTabla(const QString &tabla) const
@@ -338,17 +354,18 @@ namespace
 class LectorLayout
 {
 public:
-    LectorLayout(ReportLayout &layout, const QString &archivo, QString *error)
-        : L(layout), archivo(archivo), error(error)
+    // Lines are numbered as read (`numero`); a message names the file and line where the text stands.
+    LectorLayout(ReportLayout &layout, const QVector<LineaFuente> &lineas, const QString &archivo,
+                 QString *error)
+        : L(layout), lineas(lineas), archivo(archivo), error(error)
     {
     }
 
-    bool lee(const QString &texto)
+    bool lee()
     {
-        const QStringList lineas = texto.split(QLatin1Char('\n'));
         for (int i = 0; i < lineas.size(); ++i) {
             numero = i + 1;
-            QString linea = lineas.at(i);
+            QString linea = lineas.at(i).texto;
             if (linea.endsWith(QLatin1Char('\r')))
                 linea.chop(1);
             if (!leeLinea(linea))
@@ -641,11 +658,15 @@ private:
 
     bool falla(const QString &detalle)
     {
-        *error = errorLinea(archivo, numero, detalle);
+        if (numero >= 1 && numero <= lineas.size())
+            *error = ErrorLinea(lineas.at(numero - 1).archivo, lineas.at(numero - 1).numero, detalle);
+        else
+            *error = ErrorLinea(archivo, numero, detalle);
         return false;
     }
 
     ReportLayout &L;
+    const QVector<LineaFuente> &lineas;
     const QString &archivo;
     QString *error;
     Seccion actual = Ninguna;
@@ -666,8 +687,22 @@ private:
 
 bool ReportLayout::parse(const QString &texto, const QString &nombreArchivo, QString *error)
 {
+    return lee(texto, nombreArchivo, QString(), error);
+}
+
+bool ReportLayout::lee(const QString &texto, const QString &nombreArchivo, const QString &ruta,
+                       QString *error)
+{
     *this = ReportLayout();
     nombre = nombreArchivo;
-    fuenteTexto = texto;
-    return LectorLayout(*this, nombreArchivo, error).lee(texto);
+    QVector<LineaFuente> lineas;
+    if (!ResuelveBase(texto, nombreArchivo, ruta, &lineas, error))
+        return false;
+    // The text as resolved: a saved report reads its layout again with no base to look for.
+    QStringList textos;
+    textos.reserve(lineas.size());
+    for (const LineaFuente &l : std::as_const(lineas))
+        textos << l.texto;
+    fuenteTexto = textos.join(QLatin1Char('\n'));
+    return LectorLayout(*this, lineas, nombreArchivo, error).lee();
 }

@@ -118,10 +118,12 @@ public:
     QList<LayoutGroup> grupos;
     QList<LayoutColumn> columnas;
     QList<CampoArmado> camposArmados;
-    QString fuenteTexto; // the layout file as read
+    QString fuenteTexto; // the layout file as read, its base resolved
 
     // Reads a layout text. On error returns false with a Spanish message naming the line.
     bool parse(const QString &texto, const QString &nombreArchivo, QString *error);
+    // Reads a layout file; a form with "Base = NOMBRE" starts from the base found in the folder "bases"
+    // beside it, or beside it. A message names the file (form or base) and line.
     bool cargar(const QString &ruta, QString *error);
 
     // Alias of a formula table (compared without regard to case); empty when unknown.
@@ -133,6 +135,9 @@ public:
 
     // The index of a field of [Campos] (compared without regard to case); -1 for any other name.
     int campoArmado(const QString &nombre) const;
+
+private:
+    bool lee(const QString &texto, const QString &nombreArchivo, const QString &ruta, QString *error);
 };
 
 // The {suma CAMPO} parts a line shows, left to right.

@@ -103,12 +103,20 @@ void AjustaAPantalla(QWidget *ventana, const QRect &disponible)
 
 bool GuardiaVentanas::eventFilter(QObject *objeto, QEvent *evento)
 {
-    // Sent just before the window is mapped: fitted here, it opens whole.
-    if (evento->type() == QEvent::Show && !evento->spontaneous() && objeto->isWidgetType()) {
+    // Show is sent just before the window is mapped: fitted here, it opens whole. A window that sizes
+    // itself as it shows or once it is up (a lookup as wide as the columns it just read) is fitted again
+    // after the program's resize; the operator's own resizing comes from the window manager
+    // (spontaneous) and is left alone.
+    const QEvent::Type tipo = evento->type();
+    if ((tipo == QEvent::Show || tipo == QEvent::Resize) && !evento->spontaneous() && !m_ajustando &&
+        objeto->isWidgetType()) {
         auto *w = static_cast<QWidget *>(objeto);
-        if (EsVentanaDeTrabajo(w) &&
-            !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        if (EsVentanaDeTrabajo(w) && (tipo == QEvent::Show || w->isVisible()) &&
+            !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            m_ajustando = true;
             AjustaAPantalla(w);
+            m_ajustando = false;
+        }
     }
     return QObject::eventFilter(objeto, evento);
 }

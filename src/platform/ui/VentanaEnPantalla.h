@@ -31,7 +31,8 @@ QRect AreaDisponible(const QWidget *ventana);
 void AjustaAPantalla(QWidget *ventana);
 void AjustaAPantalla(QWidget *ventana, const QRect &disponible);
 
-// Installed on the application: every window and dialog is fitted as it is shown.
+// Installed on the application: every window and dialog is fitted as it is shown, and again when the
+// program resizes it while it is up.
 class GuardiaVentanas : public QObject
 {
 public:
@@ -39,4 +40,7 @@ public:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    bool m_ajustando = false; // the fitting's own resize is not fitted again
 };

@@ -23,10 +23,18 @@ TEST(ListaDeSentencias, NingunaUsaElDialectoDeSqlite)
     const QStringList textos = RegistroSentencias::LeerRegistro(carpeta);
     if (textos.isEmpty())
         GTEST_SKIP() << "ninguna prueba de esta corrida envió instrucciones";
+    // The company database's columns, as the program expects them, answer where a name is a column.
+    QSet<QString> columnas;
+    for (const EsquemaEmpresa::Esperado &e : EsquemaEmpresa::Esperados())
+        for (const QString &c : e.columnas)
+            columnas.insert(e.objeto.toUpper() + u'.' + c.toUpper());
+    const auto tieneColumna = [&](const QString &tabla, const QString &columna) {
+        return columnas.contains(tabla + u'.' + columna);
+    };
     std::string ajenas;
     int cuantas = 0;
     for (const QString &sql : textos)
-        if (const auto h = ChequeoDialecto::Buscar(sql)) {
+        if (const auto h = ChequeoDialecto::Buscar(sql, tieneColumna)) {
             ++cuantas;
             ajenas += "\n  " + ChequeoDialecto::Descripcion(*h, sql).toStdString();
         }

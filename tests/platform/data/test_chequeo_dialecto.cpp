@@ -20,6 +20,7 @@ using ReglasSqlServer::Modo;
 struct Ajeno {
     const char *sql;
     const char *construccion; // as the error names it
+    long nativo = 102;        // SQL Server's answer to it
 };
 
 std::ostream &operator<<(std::ostream &os, const Ajeno &c)
@@ -37,6 +38,7 @@ TEST_P(ConstruccionDeSqlite, SeEncuentraYSeNombra)
     ASSERT_TRUE(h.has_value());
     EXPECT_EQ(h->construccion.toStdString(), std::string(GetParam().construccion));
     EXPECT_FALSE(h->enTsql.isEmpty());
+    EXPECT_EQ(h->nativo, GetParam().nativo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         Ajeno{"SELECT julianday(b) - julianday(a) FROM t", "julianday("},
         Ajeno{"SELECT typeof(a) FROM t", "typeof("}, Ajeno{"SELECT random()", "random("},
         Ajeno{"SELECT total(a) FROM t", "total("}, Ajeno{"SELECT last_insert_rowid()", "last_insert_rowid("},
-        Ajeno{"SELECT SV_LEFT(a, 2) FROM t", "SV_LEFT("}, Ajeno{"SELECT MAX(a, b) FROM t", "MAX(a, b)"},
+        Ajeno{"SELECT SV_LEFT(a, 2) FROM t", "SV_LEFT("}, Ajeno{"SELECT MAX(a, b) FROM t", "MAX(a, b)", 174},
+        // SQL Server's MAX and MIN take one argument (174); TRUE and FALSE are names of columns (207).
+        Ajeno{"SELECT CODIGO, MAX(SALDO, 0) FROM MA_CUENTAS", "MAX(a, b)", 174},
+        Ajeno{"SELECT MIN(SALDO, LIMITE, 0) FROM MA_CUENTAS", "MIN(a, b)", 174},
+        Ajeno{"SELECT CODIGO FROM MA_CUENTAS WHERE BAJA = TRUE", "TRUE", 207},
         Ajeno{"SELECT ROUND(a) FROM t", "ROUND(x) sin decimales"},
         Ajeno{"SELECT SUBSTRING(a, 2) FROM t", "SUBSTRING(x, inicio) sin largo"},
         Ajeno{"INSERT OR REPLACE INTO t (a) VALUES (1)", "INSERT OR"},
@@ -68,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         Ajeno{"CREATE TEMP TABLE x (a INT)", "CREATE TEMP"}, Ajeno{"PRAGMA foreign_keys = ON", "PRAGMA"},
         Ajeno{"SELECT name FROM pragma_table_info('t')", "pragma_..."},
         Ajeno{"SELECT name FROM sqlite_master WHERE type = 'table'", "sqlite_..."},
-        Ajeno{"SELECT * FROM t WHERE activo = TRUE", "TRUE"}, Ajeno{"UPDATE t SET activo = false", "FALSE"},
+        Ajeno{"SELECT * FROM t WHERE activo = TRUE", "TRUE", 207},
+        Ajeno{"UPDATE t SET activo = false", "FALSE", 207},
         Ajeno{"SELECT * FROM t WHERE a GLOB 'x*'", "GLOB"},
         Ajeno{"SELECT * FROM t WHERE a IS 5", "IS entre valores"},
         Ajeno{"SELECT * FROM t WHERE a IS NOT ?", "IS entre valores"},
@@ -221,10 +228,18 @@ class LecturaDeSqlServer : public ::testing::TestWithParam<Lectura>
 {
 };
 
+// The columns of the one table the database of these cases knows; the check asks for others too, and
+// for them it cannot tell.
+bool TieneColumna(const QString &tabla, const QString &columna)
+{
+    return tabla == QLatin1String("MA_CUENTAS") &&
+           QStringList{"CODIGO", "NOMBRE", "SALDO", "LIMITE", "BAJA"}.contains(columna);
+}
+
 TEST_P(LecturaDeSqlServer, ComoLaLeeSqlServer)
 {
     const QString sql = QString::fromUtf8(GetParam().sql);
-    const auto h = ChequeoDialecto::Buscar(sql);
+    const auto h = ChequeoDialecto::Buscar(sql, TieneColumna);
     if (GetParam().nativo == 0) {
         EXPECT_FALSE(h.has_value()) << ChequeoDialecto::Descripcion(*h, sql).toStdString();
         return;
@@ -352,7 +367,47 @@ INSTANTIATE_TEST_SUITE_P(
         Lectura{"asterisco_agrupado", "SELECT * FROM t GROUP BY CUENTA", 8120},
         Lectura{"alias_en_having",
                 "SELECT CUENTA, SUM(IMPORTE) AS TOTAL FROM t GROUP BY CUENTA HAVING TOTAL > 100", 207,
-                "SUM(IMPORTE)"}));
+                "SUM(IMPORTE)"},
+        // Valid: where SQL Server reads a column, an alias named as another column of the table is that
+        // column; the database says so (the statement alone cannot).
+        Lectura{"alias_que_es_otra_columna_de_la_tabla",
+                "SELECT SALDO AS NOMBRE FROM MA_CUENTAS WHERE NOMBRE LIKE 'A%'", 0},
+        Lectura{
+            "alias_que_es_una_columna_de_la_consulta_de_afuera",
+            "SELECT CODIGO FROM MA_CUENTAS c WHERE EXISTS (SELECT x.SALDO AS NOMBRE FROM t x WHERE NOMBRE "
+            "= x.NOMBRE2)",
+            0},
+        Lectura{"alias_que_no_es_columna_de_la_tabla",
+                "SELECT SALDO AS DEUDA FROM MA_CUENTAS WHERE DEUDA > 0", 207, "SALDO"},
+        // Valid: parentheses that hold conditions or lists, and IIF's condition.
+        Lectura{
+            "parentesis_de_condiciones",
+            "SELECT A, IIF(A > 0, 1, 0), COUNT(CASE WHEN B > 0 THEN 1 END) FROM t JOIN (u JOIN v ON u.K = "
+            "v.K) ON t.K = u.K WHERE A IN (1, 2) AND (B > 0 OR C < 1) GROUP BY A",
+            0},
+        Lectura{"check_de_una_tabla", "CREATE TABLE #aux (A INT CHECK (A > 0), B INT DEFAULT (0))", 0},
+        // Invalid: a comparison as a function's argument is a value, which SQL Server does not have.
+        Lectura{"comparacion_en_una_suma", "SELECT CUENTA, SUM(IMPORTE > 0) FROM t GROUP BY CUENTA", 102,
+                "CASE WHEN IMPORTE>0 THEN 1 ELSE 0 END"},
+        Lectura{"comparacion_en_isnull", "SELECT ISNULL(SALDO > 0, 0) AS DEBE FROM MA_CUENTAS", 102,
+                "CASE WHEN SALDO>0 THEN 1 ELSE 0 END"},
+        Lectura{"comparacion_en_max", "SELECT MAX(FECHA >= '20260101') FROM t", 102,
+                "CASE WHEN FECHA>='20260101' THEN 1 ELSE 0 END"},
+        Lectura{"comparacion_en_el_valor_de_iif", "SELECT IIF(A > 0, B > 0, 0) FROM t", 102},
+        Lectura{"comparacion_como_resultado_de_case", "SELECT CASE WHEN A > 0 THEN B > 0 ELSE 0 END FROM t",
+                102},
+        Lectura{"comparacion_en_un_case_simple", "SELECT CASE A WHEN B > 0 THEN 1 END AS X FROM t", 102},
+        Lectura{
+            "case_dentro_de_una_condicion",
+            "SELECT CASE WHEN CASE WHEN A > 0 THEN 1 ELSE 0 END = 1 AND (B < 0 OR C = 1) THEN 2 ELSE 0 END "
+            "FROM t",
+            0},
+        Lectura{"comparacion_en_una_funcion_del_where", "SELECT A FROM t WHERE ISNULL(B > 0, 0) = 1", 102},
+        // Invalid: GROUP BY a place in the list, or a constant, names no column (164).
+        Lectura{"agrupada_por_su_lugar", "SELECT NOMBRE, COUNT(*) FROM MA_CUENTAS GROUP BY 1", 164,
+                "GROUP BY la columna"},
+        Lectura{"agrupada_por_un_texto", "SELECT NOMBRE, COUNT(*) FROM MA_CUENTAS GROUP BY NOMBRE, 'x'", 164},
+        Lectura{"agrupada_por_todo", "SELECT COUNT(*) FROM MA_CUENTAS GROUP BY ()", 0}));
 
 TEST(LimiteDeSqlServer, HastaElLimiteDeParametrosPasa)
 {
@@ -469,6 +524,50 @@ TEST_F(ChequeoEnLaBase, LosLimitesDeSqlServerSeRechazanAntesDeEjecutar)
     EXPECT_EQ(Filas(QStringLiteral(
                   "SELECT NOMBRE, COUNT(*) FROM MA_CHOFERES WHERE CODIGO = '0002' GROUP BY NOMBRE")),
               QStringList{QStringLiteral("Zárate|1")});
+}
+
+// T-SQL's ways of naming a column read on the embedded engine as SQL Server reads them: a caption
+// before "=" names the column (SQLite alone would compare), and a caption that is also a column of the
+// table is, where SQL Server reads columns, that column, in strict mode too; a comparison as a value
+// and GROUP BY a place are refused with SQL Server's numbers.
+TEST_F(ChequeoEnLaBase, LosNombresDeColumnaSeLeenComoEnSqlServer)
+{
+    ModoDialecto estricto(Modo::Estricto);
+    RegistroSentencias::SinRegistro sinRegistro;
+    Recordset rs;
+    gConexion.AbrirRecordset(
+        QStringLiteral("SELECT Clave = CODIGO, NOMBRE Nombre, 'Código y nombre' = CODIGO + "
+                       "'-' + NOMBRE FROM MA_CHOFERES WHERE CODIGO <> '0001' ORDER BY CODIGO"),
+        rs);
+    ASSERT_EQ(rs.FieldCount(), 3);
+    EXPECT_EQ(rs.Campo(0).Name, QStringLiteral("Clave"));
+    EXPECT_EQ(rs.Campo(1).Name, QStringLiteral("Nombre"));
+    EXPECT_EQ(rs.Campo(2).Name, QStringLiteral("Código y nombre"));
+    rs.Close();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Clave = CODIGO, NOMBRE Nombre, 'Código y nombre' = CODIGO + '-' + "
+                                   "NOMBRE FROM MA_CHOFERES WHERE CODIGO <> '0001' ORDER BY CODIGO")),
+              (QStringList{QStringLiteral("0002|Zárate|0002-Zárate"),
+                           QStringLiteral("0003|O'Connor|0003-O'Connor")}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CODIGO AS NOMBRE FROM MA_CHOFERES WHERE NOMBRE LIKE 'Z%'")),
+              QStringList{QStringLiteral("0002")});
+    const struct {
+        const char *sql;
+        long nativo;
+    } rechazadas[] = {
+        {"SELECT CODIGO AS CLAVE FROM MA_CHOFERES WHERE CLAVE LIKE '0%'", 207},
+        {"SELECT SUM(CODIGO > '0001') FROM MA_CHOFERES", 102},
+        {"SELECT NOMBRE, COUNT(*) FROM MA_CHOFERES GROUP BY 1", 164},
+        {"SELECT CODIGO FROM MA_CHOFERES WHERE BAJA = TRUE", 207},
+        {"SELECT MAX(CODIGO, '0') FROM MA_CHOFERES", 174},
+    };
+    for (const auto &c : rechazadas) {
+        try {
+            Filas(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "no se rechazó: " << c.sql;
+        } catch (const ErrorSistema &e) {
+            EXPECT_EQ(e.NumeroNativo, c.nativo) << e.Descripcion.toStdString();
+        }
+    }
 }
 
 // A batch with one refused statement runs none of them; reads of our own layers are refused too.

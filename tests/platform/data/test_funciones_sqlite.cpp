@@ -102,4 +102,28 @@ TEST_F(FuncionesSqlite, CadaEnteroGuardaSuRango)
     }
 }
 
+// LEN counts what RTRIM keeps: only trailing blanks go, not leading or inner ones, nor a tab.
+TEST_F(FuncionesSqlite, LenCuentaLoQueRTrimDeja)
+{
+    struct Caso {
+        const char *texto, *sinBlancos, *largo;
+    };
+    const Caso casos[] = {
+        {"'abc  '", "abc", "3"},
+        {"'  a b  '", "  a b", "5"},
+        {"'a' || char(9)", "a\t", "2"},
+        {"'   '", "", "0"},
+        {"''", "", "0"},
+        {"'ñandú '", "ñandú", "5"},
+        {"NULL", "NULL", "NULL"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto);
+        const std::string t = c.texto;
+        EXPECT_EQ(valor("RTRIM(" + t + ")"), c.sinBlancos);
+        EXPECT_EQ(valor("LEN(" + t + ")"), c.largo);
+        EXPECT_EQ(valor("LEN(RTRIM(" + t + "))"), c.largo);
+    }
+}
+
 } // namespace

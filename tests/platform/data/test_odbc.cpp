@@ -131,7 +131,7 @@ TEST(OdbcSqlServer, SinServidorFallaConMensajeYSinClave)
     EXPECT_FALSE(cx.Conectado());
     ASSERT_FALSE(cx.Conexion().Errors.isEmpty());
     const QString desc = cx.Conexion().Errors.Item(0).Description;
-    EXPECT_TRUE(desc.contains(QStringLiteral("127.0.0.1,1"))) << desc.toStdString();
+    EXPECT_TRUE(desc.contains(QStringLiteral("\"127.0.0.1\" en el puerto 1:"))) << desc.toStdString();
     EXPECT_FALSE(desc.contains(QStringLiteral("Secreta")));
     EXPECT_FALSE(cx.CadenaConexion().contains(QStringLiteral("Secreta")));
     EXPECT_TRUE(cx.CadenaConexion().contains(QStringLiteral(";Port=1;")));

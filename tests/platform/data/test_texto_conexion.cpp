@@ -172,7 +172,7 @@ TEST(TextoConexion, CadaFallaDeConexionPorSuCausa)
         {20009,
          freeTds + QStringLiteral("Unable to connect: Adaptive Server is unavailable or does not exist"),
          Cifrado::Verificado, Causa::NadaEscucha,
-         "Nada responde en el servidor \"sql.empresa.local,1433\" en el "
+         "Nada responde en el servidor \"sql.empresa.local\" en el "
          "puerto 1433"},
         {0, QStringLiteral("[Microsoft][ODBC Driver 18 for SQL Server]TCP Provider: Error code 0x2749"),
          Cifrado::Verificado, Causa::NadaEscucha, "TCP/IP"},
@@ -264,15 +264,15 @@ TEST(TextoConexion, ValoresConLlavesSoloDondeHacenFalta)
 }
 
 // A closed local port and a name that does not resolve, through the real FreeTDS driver: each its own
-// message, naming the server as typed, never the password, and no certificate choices whatever the
-// setting (encryption cannot have been the trouble).
+// message, naming the server (its port said once), never the password, and no certificate choices whatever
+// the setting (encryption cannot have been the trouble).
 TEST(TextoConexion, PuertoCerradoYNombreQueNoSeResuelvenSinConsejoDeCertificados)
 {
     const struct {
         const char *servidor;
         const char *contiene;
     } servidores[] = {
-        {"127.0.0.1,1", "Nada responde en el servidor \"127.0.0.1,1\" en el puerto 1"},
+        {"127.0.0.1,1", "Nada responde en el servidor \"127.0.0.1\" en el puerto 1:"},
         {"servidor-que-no-existe.invalid", "No se encuentra el servidor \"servidor-que-no-existe.invalid\""},
     };
     for (const char *ajuste : {"", "sinverificar", "desactivado"}) {
@@ -297,6 +297,30 @@ TEST(TextoConexion, PuertoCerradoYNombreQueNoSeResuelvenSinConsejoDeCertificados
             EXPECT_FALSE(desc.contains(QStringLiteral("certificado"))) << ajuste << " " << desc.toStdString();
         }
     }
+}
+
+// A server that takes the connection and closes it at once: told in Spanish, FreeTDS's own words kept
+// after it for the administrator.
+TEST(TextoConexion, ServidorQueCortaAlConectarSeDiceEnCastellano)
+{
+    TextoConexion::Ajustes a;
+    a.servidor = QStringLiteral("10.0.0.5,1433");
+    a.base = QStringLiteral("EMPRESA");
+    a.usuario = QStringLiteral("reportes");
+    const QString m =
+        TextoConexion::MensajeDeFalla(a, 20017, QStringLiteral("Unexpected EOF from the server"), true);
+    EXPECT_TRUE(m.startsWith(QStringLiteral("El servidor \"10.0.0.5,1433\" aceptó la conexión y la cerró sin "
+                                            "responder")))
+        << m.toStdString();
+    EXPECT_TRUE(m.endsWith(QStringLiteral("(Unexpected EOF from the server)"))) << m.toStdString();
+
+    // A server that does not answer in time: the message says how long it waited and where that
+    // time is set.
+    a.segundosConsulta = 30;
+    const QString espera = TextoConexion::MensajeDeFalla(a, 20003, QStringLiteral("Timeout expired"), true);
+    EXPECT_TRUE(espera.contains(QStringLiteral("no respondió en 30 segundos"))) << espera.toStdString();
+    EXPECT_TRUE(espera.contains(QStringLiteral("TiempoEsperaConexion de instalacion.ini")))
+        << espera.toStdString();
 }
 
 } // namespace

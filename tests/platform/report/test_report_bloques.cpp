@@ -130,6 +130,45 @@ TEST(ReportBloques, TheFootStaysTogetherWhereverTheRowsEnd)
     EXPECT_GT(soloPie, 0) << "some lengths leave the foot alone on a page";
 }
 
+// A report without rows whose foot is one block: one taller than the room under the first page's column
+// titles but not than a page goes whole to the next page, and the titles, with nothing under them, are
+// left out; only a block taller than a page is split.
+TEST(ReportBloques, AFootBlockOfAReportWithoutRowsIsNotSplitUnderTheTitles)
+{
+    int enLaSegunda = 0;
+    bool partido = false;
+    for (int mm = 250; mm <= 290; ++mm) {
+        SCOPED_TRACE(mm);
+        const QString diseno =
+            QStringLiteral(
+                "[Reporte]\nLetra = 8\nTotal =\n[Consulta]\nSELECT CODIGO FROM t WHERE {Seleccion}\n"
+                "[Columnas]\nColumna = Código | CODIGO | 10\n[Pie del reporte]\nBloque\n"
+                "Linea = Primera\nEspacio %1\nEspacio %2\nLinea = Última\nFinBloque\n")
+                .arg(mm / 2)
+                .arg(mm - mm / 2);
+        const auto hojas = Hojas(Arma(diseno, Filas({"CODIGO"}, {})));
+        int primera = -1, ultima = -1;
+        for (int h = 0; h < hojas.size(); ++h) {
+            if (Tiene(hojas.at(h), QStringLiteral("Primera")))
+                primera = h;
+            if (Tiene(hojas.at(h), QStringLiteral("Última")))
+                ultima = h;
+        }
+        ASSERT_GE(primera, 0);
+        if (primera != ultima) {
+            partido = true;
+            continue;
+        }
+        EXPECT_FALSE(partido) << "a shorter block was split";
+        if (primera == 1) {
+            ++enLaSegunda;
+            EXPECT_FALSE(Tiene(hojas.at(0), QStringLiteral("Código"))) << "titles with nothing under them";
+        }
+    }
+    EXPECT_GT(enLaSegunda, 0);
+    EXPECT_TRUE(partido) << "some heights are taller than a page";
+}
+
 // Two blocks one after the other are two: wherever the rows end, each stays whole on one page, and
 // some lengths leave the first on the rows' page and take only the second to the next.
 TEST(ReportBloques, TwoBlocksInARowAreKeptEachOnItsOwn)

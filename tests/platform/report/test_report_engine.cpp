@@ -340,14 +340,14 @@ TEST_F(MotorConDatos, KgPorChoferReadsOnlyThisStationsRows)
     ASSERT_EQ(tot.size(), 1);
     EXPECT_EQ(tot[0][4], QStringLiteral("2"));
     EXPECT_TRUE(t.contains(QStringLiteral("Chofer 0001 PEREZ JUAN")));
-    // Kilograms with two decimals, as every list prints them.
-    EXPECT_TRUE(t.contains(QStringLiteral("Total chofer 0001 (1 remitos) 4 400,50 5 3,25")))
+    // Kilograms with two decimals, as every list prints them, offal included; one delivery note is "1
+    // remito".
+    EXPECT_TRUE(t.contains(QStringLiteral("Total chofer 0001 (1 remito) 4 400,50 5,00 3,25")))
         << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("000100000049R"))); // February
     EXPECT_FALSE(t.contains(QStringLiteral("9.000,00")));      // the other station
-    EXPECT_TRUE(
-        filaCon(t, {QStringLiteral("Total general"), cantidad(tot[0][0].toDouble()),
-                    num(tot[0][1].toDouble()), cantidad(tot[0][2].toDouble()), num(tot[0][3].toDouble())}))
+    EXPECT_TRUE(filaCon(t, {QStringLiteral("Total general"), cantidad(tot[0][0].toDouble()),
+                            num(tot[0][1].toDouble()), num(tot[0][2].toDouble()), num(tot[0][3].toDouble())}))
         << t.toStdString();
 }
 

@@ -111,14 +111,14 @@ private:
 
     void partir(int lineas, double alto)
     {
-        for (int desde = 0; desde < lineas;) {
-            const Paginador::Tramo t = m_p.tramo(lineas - desde, alto);
+        int desde = 0;
+        for (const Paginador::Tramo &t : m_p.repartir(lineas, alto)) {
+            EXPECT_EQ(t.desde, desde);
+            desde += t.lineas;
             abierta(t.apertura);
             m_salida << QStringLiteral("%1@%2x%3").arg(t.pagina).arg(Numero(t.y)).arg(t.lineas);
-            desde += t.lineas;
-            if (desde < lineas)
-                abierta(m_p.nuevaHoja());
         }
+        EXPECT_EQ(desde, lineas);
     }
 
     void lugar(const Paginador::Lugar &l)
@@ -198,6 +198,11 @@ const CasoPaginas kCasos[] = {
     // Titles with nothing under them when the page ends are left out.
     {"titulos_sin_nada_debajo_se_quitan", "L100 T N L50", "0@150 #1 1@180", "- 150"},
     {"pie_del_reporte_sin_titulos", "T L900 S L300", "0@180 #1 1@150", "150 -"},
+    // A report without rows: its foot, a block taller than the room under the titles but not than a
+    // page, goes whole to the next page (the titles, with nothing under them, left out); one that fits
+    // under them stays.
+    {"pie_en_bloque_bajo_titulos_solos", "T S B500,490", "#1 1@150 1@650", "- -"},
+    {"pie_en_bloque_que_cabe_bajo_titulos", "T S B500,470", "0@180 0@680", "150"},
     // An open group's heading goes again under the titles of the pages its rows go on to.
     {"encabezado_de_grupo_repetido", "T L60 G40,20 L850 L100", "0@180 0@240 #1+180 1@240", nullptr},
     {"grupos_anidados_se_repiten", "T G40 G25,5 L900 L200", "0@180 #1+180 1@250", nullptr},

@@ -2,7 +2,9 @@
 
 #include "VentanaEnPantalla.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -76,6 +78,55 @@ TEST(GuardiaVentanas, CadaVentanaAbreEnteraEnSuPantalla)
     emergente.resize(area.width() + 100, 50);
     emergente.show();
     EXPECT_EQ(emergente.width(), area.width() + 100);
+    qApp->removeEventFilter(&guardia);
+}
+
+// A window that sizes itself as it shows, as a lookup does once it has read its columns: wider than
+// the screen from where it was put.
+class AnchaAlMostrarse : public QDialog
+{
+public:
+    int ancho = 0;
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        resize(ancho, height());
+        QDialog::showEvent(e);
+    }
+};
+
+// The guard fits again what the program resizes as the window shows and once it is up: the window
+// lies whole on its screen, its right edge and the button there included.
+TEST(GuardiaVentanas, LaVentanaQueSeAgrandaSolaQuedaEntera)
+{
+    GuardiaVentanas guardia;
+    qApp->installEventFilter(&guardia);
+    AnchaAlMostrarse consulta;
+    auto *fila = new QHBoxLayout(&consulta);
+    fila->addStretch(1);
+    auto *derecha = new QPushButton(QStringLiteral("Nueva Busqueda"), &consulta);
+    fila->addWidget(derecha);
+    const QRect area = AreaDisponible(&consulta);
+    ASSERT_TRUE(area.isValid());
+    consulta.resize(area.width() / 3, 200);
+    consulta.move(area.left() + area.width() / 3, area.top() + 20);
+    consulta.ancho = area.width() - 30;
+    consulta.show();
+    QCoreApplication::processEvents();
+    const QMargins marco = MarcoVentana(&consulta);
+    EXPECT_EQ(consulta.width(), area.width() - 30);
+    EXPECT_TRUE(area.contains(consulta.geometry().marginsAdded(marco)))
+        << consulta.x() << " " << consulta.width() << " en " << area.width();
+
+    // Once up: the program widens it again from the middle of the screen.
+    consulta.move(area.left() + area.width() / 2, area.top() + 20);
+    QCoreApplication::processEvents();
+    consulta.resize(area.width() - 10, 200);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(consulta.geometry().marginsAdded(marco)))
+        << consulta.x() << " " << consulta.width() << " en " << area.width();
+    EXPECT_TRUE(consulta.rect().contains(QRect(derecha->mapTo(&consulta, QPoint(0, 0)), derecha->size())));
     qApp->removeEventFilter(&guardia);
 }
 
