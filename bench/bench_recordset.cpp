@@ -10,6 +10,7 @@
 #include "ApoyoBench.h"
 #include "ConexionDatos.h"
 #include "EsquemaBase.h"
+#include "FilasMvCpte.h"
 #include "Globales.h"
 #include "SqliteFunctions.h"
 #include "ZonaHoraria.h"
@@ -24,79 +25,7 @@
 namespace
 {
 
-constexpr int kFilas = 100000;
-constexpr int kColumnas = 11;
-const char *kConsulta =
-    "SELECT ID, TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, IMPORTE, KG, ANULADA, OBSERVACIONES, "
-    "FECHAHORA_GRABACION FROM MV_CPTE";
-
-bool Cargar(const QString &archivo)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(archivo.toUtf8().constData(), &db) != SQLITE_OK)
-        return false;
-    sqlite3_exec(db, "PRAGMA foreign_keys = OFF; BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, FECHA, CUENTA, NOMBRE, IMPORTE, KG, ANULADA, "
-                       "OBSERVACIONES, FECHAHORA_GRABACION) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       -1, &st, nullptr);
-    for (int i = 0; i < kFilas; ++i) {
-        const QByteArray id = QStringLiteral("0001%1R").arg(i, 8, 10, QLatin1Char('0')).toUtf8();
-        const QByteArray fecha = QDate(2026, 1, 1).addDays(i % 365).toString(Qt::ISODate).toUtf8();
-        const QByteArray cuenta = QStringLiteral("C%1").arg(i % 500, 5, 10, QLatin1Char('0')).toUtf8();
-        const QByteArray nombre = QStringLiteral("Carnicería Núñez %1").arg(i % 500).toUtf8();
-        const QByteArray obs = QStringLiteral("Entrega en planta %1, media res").arg(i % 97).toUtf8();
-        const QByteArray grabado =
-            QDateTime(QDate(2026, 1, 1).addDays(i % 365), QTime(8, 0).addSecs(i % 36000))
-                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                .toUtf8();
-        sqlite3_bind_text(st, 1, "RM", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, id.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, fecha.constData(), -1, SQLITE_TRANSIENT);
-        if (i % 7 == 0)
-            sqlite3_bind_null(st, 4);
-        else
-            sqlite3_bind_text(st, 4, cuenta.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 5, nombre.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(st, 6, 1000.0 + i * 0.37);
-        if (i % 5 == 0)
-            sqlite3_bind_null(st, 7);
-        else
-            sqlite3_bind_double(st, 7, 100.0 + i % 900);
-        sqlite3_bind_int(st, 8, i % 100 == 0);
-        if (i % 3 == 0)
-            sqlite3_bind_null(st, 9);
-        else
-            sqlite3_bind_text(st, 9, obs.constData(), -1, SQLITE_TRANSIENT);
-        if (i % 4 == 0)
-            sqlite3_bind_null(st, 10);
-        else
-            sqlite3_bind_text(st, 10, grabado.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
-
-// One fold for both sides, by the value's type.
-struct Suma {
-    double total = 0;
-    void nulo() { total += 7; }
-    void texto(const QString &s) { total += s.size() + (s.isEmpty() ? 0 : s.back().unicode()); }
-    void fecha(const QDate &d) { total += double(d.toJulianDay()); }
-    void fechaHora(qint64 dia, int milisegundos) { total += double(dia) + milisegundos / 1e3; }
-    void logico(bool b) { total += b ? 3 : 1; }
-    void numero(double v) { total += v; }
-};
-
-int Dos(const char *p)
-{
-    return (p[0] - '0') * 10 + (p[1] - '0');
-}
+using namespace filas_mv_cpte;
 
 // Every value of every row of the query on `db`, each handed to porValor(statement, column) after a
 // fresh checksum; the milliseconds it took. A template, so that each side's reading is inlined.

@@ -84,7 +84,9 @@ void Fijo(Bytes &b, const Columna &c, const QVariant &v)
     }
     case Tipo::Dinero: {
         b.push_back(nulo ? 0 : 8);
-        const qint64 diezmilesimos = qint64(std::llround(v.toDouble() * 10000.0));
+        // The amount's ten-thousandths from its decimal text, as the server stores the literal: the
+        // product by 10,000 in binary would round a large amount's last digit.
+        const qint64 diezmilesimos = QString::number(v.toDouble(), 'f', 4).remove(u'.').toLongLong();
         if (!nulo) {
             Entero(b, quint64(diezmilesimos) >> 32, 4);
             Entero(b, quint64(diezmilesimos) & 0xFFFFFFFFu, 4);
@@ -106,6 +108,12 @@ void Fijo(Bytes &b, const Columna &c, const QVariant &v)
         Entero(b, quint64(std::llround(dt.time().msecsSinceStartOfDay() * 0.3)), 4);
         break;
     }
+    case Tipo::Hora:
+        // TIME(7): five bytes of hundreds of nanoseconds since midnight.
+        b.push_back(nulo ? 0 : 5);
+        if (!nulo)
+            Entero(b, quint64(v.toTime().msecsSinceStartOfDay()) * 10000u, 5);
+        break;
     default:
         break;
     }
@@ -394,6 +402,9 @@ void Columnas(Bytes &b, const QVector<Columna> &columnas)
             break;
         case Tipo::FechaHora:
             b.insert(b.end(), {0x6F, 8});
+            break;
+        case Tipo::Hora:
+            b.insert(b.end(), {0x29, 7});
             break;
         }
         Texto(b, c.nombre, 1);

@@ -24,6 +24,7 @@ enum class Tipo {
     Dinero,      // MONEY
     Logico,      // BIT
     FechaHora,   // DATETIME
+    Hora,        // TIME(7)
     Binario,     // VARBINARY(n)
 };
 

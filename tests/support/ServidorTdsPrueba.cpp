@@ -171,6 +171,19 @@ QVector<int> ServidorTdsPrueba::procedimientos() const
     return numeros;
 }
 
+void ServidorTdsPrueba::responderListo(const QString &texto, const QVector<FichasTds::Columna> &columnas,
+                                       const QVector<QVariantList> &filas)
+{
+    Bytes fichas;
+    Columnas(fichas, columnas);
+    for (const QVariantList &fila : filas)
+        Fila(fichas, columnas, fila);
+    Fin(fichas, 0xFD, kCuenta, quint64(filas.size()));
+    auto paquetes = std::make_shared<const Bytes>(Paquetes(kRespuesta, fichas));
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_listos.append({texto, std::move(paquetes)});
+}
+
 void ServidorTdsPrueba::anotar(const Pedido &p)
 {
     std::lock_guard<std::mutex> l(m_mutex);
@@ -421,6 +434,18 @@ void ServidorTdsPrueba::sesion(int s, int numero)
             p.sesion = numero;
             for (size_t i = cabeceras; i + 1 < m.size(); i += 2)
                 p.texto += QChar(char16_t(m[i] | m[i + 1] << 8));
+            std::shared_ptr<const Bytes> listo;
+            {
+                std::lock_guard<std::mutex> l(m_mutex);
+                for (const auto &[texto, paquetes] : std::as_const(m_listos))
+                    if (p.texto.contains(texto))
+                        listo = paquetes;
+            }
+            if (listo) {
+                if (!Enviar(s, *listo))
+                    return;
+                continue;
+            }
             if (!responderPedido(ses, std::move(p), &fichas))
                 return;
             if (fichas.empty())

@@ -8,6 +8,7 @@
 #include <QVector>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -84,6 +85,10 @@ public:
     void fijarFondo(FabricaFondo fabrica);
     // Requests whose statement contains `texto` are answered `respuesta`, every time.
     void responder(const QString &texto, Respuesta respuesta);
+    // Batches whose text contains `texto` are answered with the rows, already in packets: the far end
+    // then costs nothing but the sending (a benchmark's server that serves ready bytes). Not recorded.
+    void responderListo(const QString &texto, const QVector<FichasTds::Columna> &columnas,
+                        const QVector<QVariantList> &filas);
     // The next request whose statement contains `texto` is not answered until the client gives up
     // (its attention), which is then acknowledged.
     void retener(const QString &texto);
@@ -139,6 +144,7 @@ private:
     std::vector<std::thread> m_sesiones;
     FabricaFondo m_fabrica;
     QVector<std::pair<QString, Respuesta>> m_respuestas;
+    QVector<std::pair<QString, std::shared_ptr<const FichasTds::Bytes>>> m_listos;
     QStringList m_retenidos;
     QStringList m_cortes;
     QStringList m_cortesTras;

@@ -80,6 +80,16 @@ QByteArray CampoFijo(const QString &texto, int ancho, char relleno)
     return Codifica(texto).leftJustified(ancho, relleno, true);
 }
 
+bool TodosAsignados(const QString &texto)
+{
+    for (QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D || ByteDe(u) < 0)
+            return false;
+    }
+    return true;
+}
+
 std::optional<QString> LeeArchivo(const QString &ruta, QString *error)
 {
     QFile f(ruta);

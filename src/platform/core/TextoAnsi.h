@@ -18,6 +18,10 @@ QString Decodifica(const QByteArray &bytes);
 QByteArray Codifica(const QString &texto);
 // True when every character of the text has a Windows-1252 byte.
 bool Representable(const QString &texto);
+// True when every character has a byte Windows-1252 assigns: the five unassigned bytes, which
+// Decodifica keeps as C1 controls for a file's round trip, have no character in a server's code page
+// and its converters refuse them.
+bool TodosAsignados(const QString &texto);
 
 // A text exactly `ancho` bytes long: cut, or filled with `relleno` on the right.
 QByteArray CampoFijo(const QString &texto, int ancho, char relleno = ' ');

@@ -149,7 +149,9 @@ quint64 FilasRecordset::guardar(QByteArrayView b)
     m_arenaUsado += ocupa;
     if (largo < 255) {
         *p = char(largo);
-        std::memcpy(p + 1, b.data(), size_t(largo));
+        // An empty value may come without bytes at all (SQLite gives no pointer for a zero-length blob).
+        if (largo > 0)
+            std::memcpy(p + 1, b.data(), size_t(largo));
     } else {
         *p = char(255);
         const quint32 l = quint32(largo);
@@ -176,9 +178,7 @@ void FilasRecordset::leerFila(const CursorMotor &cursor)
             f.bytes(c, t, cursor.bytes(c));
             break;
         case TipoCelda::Variante:
-            f.m_tipos[c] = TipoCelda::Variante;
-            f.m_valores[c] = quint64(m_variantes.size());
-            m_variantes.append(cursor.variante(c));
+            f.variante(c, cursor.variante(c));
             break;
         case TipoCelda::Nulo:
             break;

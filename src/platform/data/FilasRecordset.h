@@ -57,6 +57,13 @@ public:
             m_tipos[c] = tipo;
             m_valores[c] = m_filas->guardar(b);
         }
+        // A value with no form of its own here (a time, a date with milliseconds).
+        void variante(int c, const QVariant &v)
+        {
+            m_tipos[c] = TipoCelda::Variante;
+            m_valores[c] = quint64(m_filas->m_variantes.size());
+            m_filas->m_variantes.append(v);
+        }
 
     private:
         friend class FilasRecordset;

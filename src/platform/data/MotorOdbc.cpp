@@ -76,6 +76,26 @@ QString TablaDeSelect(const QString &sql)
     return QString();
 }
 
+// How the connected driver's rows are read best, asked of the driver manager without a round trip.
+ModoLecturaOdbc ModoLectura(SQLHDBC conexion, bool sqlite)
+{
+    ModoLecturaOdbc modo;
+    modo.sqlite = sqlite;
+    SQLCHAR nombre[256] = {};
+    SQLSMALLINT largo = 0;
+    SQLGetInfo(conexion, SQL_DRIVER_NAME, nombre, SQLSMALLINT(sizeof nombre), &largo);
+    // FreeTDS is told ClientCharset=UTF-8 (TextoConexion), and SQL Server keeps every value within
+    // its declared size: its rows come in blocks.
+    const bool freeTds = QByteArray(reinterpret_cast<const char *>(nombre)).contains("tdsodbc");
+    modo.utf8 = sqlite || freeTds;
+    modo.filasPorBloque = freeTds ? 512 : 1;
+    SQLUINTEGER extensiones = 0;
+    if (SQL_SUCCEEDED(
+            SQLGetInfo(conexion, SQL_GETDATA_EXTENSIONS, &extensiones, sizeof extensiones, nullptr)))
+        modo.releeLigadas = (extensiones & SQL_GD_BOUND) != 0;
+    return modo;
+}
+
 } // namespace
 
 std::unique_ptr<MotorDatos> MotorOdbc::conectar(const QString &textoOdbc, Servidor servidor,
@@ -128,6 +148,7 @@ std::unique_ptr<MotorDatos> MotorOdbc::conectar(const QString &textoOdbc, Servid
 MotorOdbc::MotorOdbc(Odbc::Manejo entorno, Odbc::Manejo conexion, Servidor servidor)
     : m_entorno(std::move(entorno)), m_conexion(std::move(conexion)), m_servidor(servidor)
 {
+    m_modoLectura = ModoLectura(m_conexion.get(), servidor == Servidor::Sqlite);
 }
 
 MotorOdbc::~MotorOdbc()
@@ -341,8 +362,8 @@ std::unique_ptr<CursorMotor> MotorOdbc::cursorDe(Odbc::Manejo h,
         }
     }
     auto fallar = [this, sql](const QVector<Diagnostico> &registros) { return falloDe(registros, sql); };
-    return std::make_unique<CursorOdbc>(std::move(h), std::move(vinculos), m_servidor == Servidor::Sqlite,
-                                        std::move(fallar), m_cursores);
+    return std::make_unique<CursorOdbc>(std::move(h), std::move(vinculos), m_modoLectura, std::move(fallar),
+                                        m_cursores);
 }
 
 std::unique_ptr<CursorMotor> MotorOdbc::abrir(const QString &sql, const QVariantList &parametros,

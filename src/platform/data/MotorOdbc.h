@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ErroresNativos.h"
+#include "LecturaOdbc.h"
 #include "ManejadoresOdbc.h"
 #include "MotorDatos.h"
 
@@ -101,4 +102,5 @@ private:
     mutable bool m_perdida = false;
     mutable bool m_preguntaPerdida = true; // the driver tells whether its connection is dead
     QHash<QString, QStringList> m_claves;  // key columns by upper-cased table name
+    ModoLecturaOdbc m_modoLectura;         // how this driver's rows are read best
 };

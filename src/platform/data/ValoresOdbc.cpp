@@ -65,6 +65,17 @@ QByteArray DatosDe(const QVariant &v, const Declaracion &d)
     }
 }
 
+// The bytes of the text in UTF-8; a text short enough to fit whatever its letters is not counted.
+qsizetype BytesUtf8(const QString &t)
+{
+    if (t.size() * 3 <= kBytesVarchar)
+        return t.size();
+    qsizetype n = 0;
+    for (const QChar c : t)
+        n += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+    return n;
+}
+
 } // namespace
 
 Declaracion DeclaracionDe(const QVariant &v)
@@ -105,10 +116,16 @@ Declaracion DeclaracionDe(const QVariant &v)
         break;
     }
     const QString t = v.isNull() ? QString() : v.toString();
-    const bool ansi = TextoAnsi::Representable(t);
-    if (t.size() > kTextoCorto)
-        return {SQL_C_WCHAR, SQLSMALLINT(ansi ? SQL_LONGVARCHAR : SQL_WLONGVARCHAR), quint64(t.size()), 0};
-    return {SQL_C_WCHAR, SQLSMALLINT(ansi ? SQL_VARCHAR : SQL_WVARCHAR), quint64(ansi ? 8000 : 4000), 0};
+    if (!TextoAnsi::TodosAsignados(t)) {
+        if (t.size() > kTextoCorto)
+            return {SQL_C_WCHAR, SQL_WLONGVARCHAR, quint64(t.size()), 0};
+        return {SQL_C_WCHAR, SQL_WVARCHAR, quint64(kTextoCorto), 0};
+    }
+    // VARCHAR(8000) holds 8,000 bytes in the database's collation: one a character in Windows-1252,
+    // up to three in a _UTF8 one (SQL Server 2019 and later), where a longer value would be cut.
+    if (t.size() > kTextoCorto || BytesUtf8(t) > kBytesVarchar)
+        return {SQL_C_WCHAR, SQL_LONGVARCHAR, quint64(qMax(t.size(), kBytesVarchar + 1)), 0};
+    return {SQL_C_WCHAR, SQL_VARCHAR, quint64(kBytesVarchar), 0};
 }
 
 bool Vinculos::vincular(void *h, const QVariantList &valores, QString *error)

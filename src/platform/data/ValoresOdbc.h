@@ -25,9 +25,11 @@ struct Declaracion {
 // in the server's code page.
 constexpr qsizetype kTextoCorto = 4000;
 constexpr qsizetype kBinarioCorto = 8000;
+constexpr qsizetype kBytesVarchar = 8000;
 
 // Texts go as VARCHAR when Windows-1252 (the code page of the suite's databases) holds every character,
-// which keeps an index on a VARCHAR column usable; else as NVARCHAR, which loses none. Whole numbers as
+// which keeps an index on a VARCHAR column usable; else as NVARCHAR, which loses none. A VARCHAR is
+// declared by the bytes it may take: (MAX) when its UTF-8 form passes 8,000 bytes. Whole numbers as
 // INT or BIGINT by their C++ type, decimals as FLOAT, dates as DATE, dates with time as DATETIME2, BIT
 // as BIT. A NULL keeps the type its QVariant has (a text when it has none).
 Declaracion DeclaracionDe(const QVariant &v);

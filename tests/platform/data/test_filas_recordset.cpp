@@ -122,4 +122,32 @@ TEST_F(FilasRecordsetPrueba, BorrarYAgregarDejanLasDemasFilasEnteras)
               esperadas.size());
 }
 
+// Empty values are values: a binary and a text of no bytes read back empty, not NULL, whether read
+// from the file or assigned (SQLite hands no pointer at all for a blob of zero bytes).
+TEST_F(FilasRecordsetPrueba, ValoresVaciosNoSonNulos)
+{
+    base.ejecutar(QStringLiteral("CREATE TABLE VACIOS_PRUEBA (ID INT PRIMARY KEY, DATOS VARBINARY(10), "
+                                 "IMAGEN IMAGE, TEXTO VARCHAR(10))"));
+    EjecutaEnSqlite(QStringLiteral("INSERT INTO VACIOS_PRUEBA VALUES (1, X'', zeroblob(0), ''), "
+                                   "(2, NULL, NULL, NULL)"));
+    Recordset rs;
+    gConexion.AbrirRecordset(QStringLiteral("SELECT DATOS, IMAGEN, TEXTO, ID FROM VACIOS_PRUEBA ORDER BY ID"),
+                             rs, Cursor::Dinamico, Bloqueo::Optimista);
+    ASSERT_EQ(rs.RecordCount(), 2);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_FALSE(rs.Valor(c).isNull()) << c;
+        EXPECT_TRUE(rs.Valor(c).toByteArray().isEmpty()) << c;
+    }
+    EXPECT_EQ(rs.Valor(0).typeId(), QMetaType::QByteArray);
+    EXPECT_EQ(rs.Valor(2).typeId(), QMetaType::QString);
+    rs.MoveNext();
+    for (int c = 0; c < 3; ++c)
+        EXPECT_TRUE(rs.Valor(c).isNull()) << c;
+    // Assigned empty and written: read back empty again.
+    rs.AsignarValor(QStringLiteral("DATOS"), QByteArray(""));
+    rs.Update();
+    EXPECT_FALSE(rs.Valor(0).isNull());
+    EXPECT_TRUE(rs.Valor(0).toByteArray().isEmpty());
+}
+
 } // namespace

@@ -3,7 +3,14 @@
 #include "InstallationSettings.h"
 #include "TextoConexion.h"
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 // The SQL Server connection text and FreeTDS's configuration file for each setting of the
 // installation: texts as UTF-8, the encryption choice, the certificate check and the query time-out.
@@ -321,6 +328,60 @@ TEST(TextoConexion, ServidorQueCortaAlConectarSeDiceEnCastellano)
     EXPECT_TRUE(espera.contains(QStringLiteral("no respondió en 30 segundos"))) << espera.toStdString();
     EXPECT_TRUE(espera.contains(QStringLiteral("TiempoEsperaConexion de instalacion.ini")))
         << espera.toStdString();
+}
+
+// Through the real FreeTDS driver, a server that takes each connection, reads the client's first packet
+// and closes it (another program on the port, a proxy with nothing behind it): told in Spanish, whatever
+// the encryption setting.
+TEST(TextoConexion, ServidorQueCierraAlConectarSeDiceEnCastellano)
+{
+    const int escucha = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(escucha, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(escucha, reinterpret_cast<sockaddr *>(&dir), sizeof dir), 0);
+    ASSERT_EQ(::listen(escucha, 8), 0);
+    socklen_t largo = sizeof dir;
+    ASSERT_EQ(::getsockname(escucha, reinterpret_cast<sockaddr *>(&dir), &largo), 0);
+    const int puerto = ntohs(dir.sin_port);
+    std::atomic<bool> fin{false};
+    std::thread cierra([&] {
+        while (!fin) {
+            pollfd p{escucha, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                const int c = ::accept(escucha, nullptr, nullptr);
+                if (c < 0)
+                    continue;
+                // The client's first packet is read, then the connection closed without a word.
+                pollfd q{c, POLLIN, 0};
+                char paquete[512];
+                if (::poll(&q, 1, 2000) > 0 && ::recv(c, paquete, sizeof paquete, 0) < 0)
+                    ADD_FAILURE() << "no se pudo leer el primer paquete";
+                ::close(c);
+            }
+        }
+    });
+    for (const char *ajuste : {"", "desactivado"}) {
+        ConfiguracionPrueba config(false);
+        if (*ajuste)
+            InstallationSettings::setValue(QStringLiteral("CifradoSqlServer"), QString::fromLatin1(ajuste));
+        ConexionDatos cx(QStringLiteral("cuelga"));
+        cx.Conexion().CommandTimeout = 5;
+        cx.setServidorBase(QStringLiteral("127.0.0.1,%1").arg(puerto));
+        cx.setBaseDatos(QStringLiteral("EMPRESA"));
+        cx.setUsuarioBase(QStringLiteral("sa"));
+        cx.setClaveBase(QStringLiteral("Secreta"));
+        EXPECT_FALSE(cx.ConectarBase()) << ajuste;
+        ASSERT_FALSE(cx.Conexion().Errors.isEmpty()) << ajuste;
+        const QString desc = cx.Conexion().Errors.Item(0).Description;
+        EXPECT_TRUE(desc.contains(QStringLiteral("aceptó la conexión y la cerró sin responder")))
+            << ajuste << " " << desc.toStdString();
+        EXPECT_FALSE(desc.contains(QStringLiteral("Secreta"))) << desc.toStdString();
+    }
+    fin = true;
+    cierra.join();
+    ::close(escucha);
 }
 
 } // namespace
