@@ -93,6 +93,16 @@ void Fijo(Bytes &b, const Columna &c, const QVariant &v)
         }
         break;
     }
+    case Tipo::Decimal: {
+        // Its sign, then the magnitude of its ten-thousandths in eight bytes.
+        b.push_back(nulo ? 0 : 9);
+        if (nulo)
+            break;
+        const qint64 diezmilesimos = QString::number(v.toDouble(), 'f', 4).remove(u'.').toLongLong();
+        b.push_back(diezmilesimos < 0 ? 0 : 1);
+        Entero(b, quint64(diezmilesimos < 0 ? -diezmilesimos : diezmilesimos), 8);
+        break;
+    }
     case Tipo::Logico:
         b.push_back(nulo ? 0 : 1);
         if (!nulo)
@@ -396,6 +406,9 @@ void Columnas(Bytes &b, const QVector<Columna> &columnas)
             break;
         case Tipo::Dinero:
             b.insert(b.end(), {0x6E, 8});
+            break;
+        case Tipo::Decimal:
+            b.insert(b.end(), {0x6A, 9, 19, 4});
             break;
         case Tipo::Logico:
             b.insert(b.end(), {0x68, 1});

@@ -22,6 +22,7 @@ enum class Tipo {
     EnteroLargo, // BIGINT
     Real,        // FLOAT
     Dinero,      // MONEY
+    Decimal,     // DECIMAL(19,4)
     Logico,      // BIT
     FechaHora,   // DATETIME
     Hora,        // TIME(7)

@@ -82,6 +82,7 @@ TEST_F(ValoresFreeTds, TextoDeclaradoPorLosBytesQuePuedeOcupar)
 // to a double rounds the last ten-thousandth of a large amount.
 TEST_F(ValoresFreeTds, ImportesLeidosExactos)
 {
+    // Up to 2^53 ten-thousandths, and past it, where a conversion through a double rounds twice.
     const double importes[] = {-450359962737.0347,
                                450359962737.0347,
                                900719925474.0991,
@@ -90,26 +91,38 @@ TEST_F(ValoresFreeTds, ImportesLeidosExactos)
                                -0.0001,
                                0,
                                1234.5,
-                               2366523.25};
+                               2366523.25,
+                               -92233720368547.758,
+                               12345678901234.567,
+                               900000000000000.125,
+                               -543210987654.3211,
+                               987654321098.7654,
+                               3333333333333.3335};
     int n = 0;
     for (const double importe : importes) {
         SCOPED_TRACE(QString::number(importe, 'f', 4).toStdString());
-        const QString sql = QStringLiteral("SELECT IMPORTE FROM PRUEBA_IMPORTES WHERE CASO = %1").arg(++n);
-        servidor.responder(sql, {{{QStringLiteral("IMPORTE"), Tipo::Dinero, 0}}, {{importe}, {QVariant()}}});
+        const QString sql = QStringLiteral("SELECT IMPORTE FROM PRUEBA_IMPORTES WHERE CASO = '%1'").arg(++n);
+        servidor.responder(
+            sql, {{{QStringLiteral("IMPORTE"), Tipo::Dinero, 0}, {QStringLiteral("SALDO"), Tipo::Decimal, 0}},
+                  {{importe, importe}, {QVariant(), QVariant()}}});
         Recordset rs;
         cx.AbrirRecordset(sql, rs);
         ASSERT_EQ(rs.RecordCount(), 2);
-        EXPECT_EQ(rs.Valor(0).typeId(), QMetaType::Double);
-        EXPECT_EQ(rs.Valor(0).toDouble(), importe);
-        EXPECT_EQ(QVariant(rs.Valor(0)), QVariant(importe));
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(rs.Valor(c).typeId(), QMetaType::Double) << c;
+            EXPECT_EQ(rs.Valor(c).toDouble(), importe) << c;
+            EXPECT_EQ(QVariant(rs.Valor(c)), QVariant(importe)) << c;
+        }
         rs.MoveNext();
         EXPECT_TRUE(rs.Valor(0).isNull());
+        EXPECT_TRUE(rs.Valor(1).isNull());
 
         LectorFilas lector;
         QString error;
         ASSERT_TRUE(cx.LeerFilas(sql, {}, lector, &error)) << error.toStdString();
         ASSERT_TRUE(lector.Siguiente());
         EXPECT_EQ(lector.Real(0), importe);
+        EXPECT_EQ(lector.Real(1), importe);
         EXPECT_EQ(lector.Valor(0), QVariant(importe));
     }
 }
@@ -121,7 +134,7 @@ TEST_F(ValoresFreeTds, HorasLeidasComoHoras)
     int n = 0;
     for (const QTime &hora : horas) {
         SCOPED_TRACE(hora.toString(Qt::ISODateWithMs).toStdString());
-        const QString sql = QStringLiteral("SELECT HORA FROM PRUEBA_HORAS WHERE CASO = %1").arg(++n);
+        const QString sql = QStringLiteral("SELECT HORA FROM PRUEBA_HORAS WHERE CASO = '%1'").arg(++n);
         servidor.responder(sql, {{{QStringLiteral("HORA"), Tipo::Hora, 0}}, {{hora}, {QVariant()}}});
         Recordset rs;
         cx.AbrirRecordset(sql, rs);
