@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace LecturaDiseno
 {
 
@@ -71,7 +73,8 @@ Entrada::Tipo Marca(const QString &texto, QString *parte)
 bool Divide(const QString &texto, const QString &archivo, TextoDiseno *d, QString *error)
 {
     const QStringList lineas = texto.split(u'\n');
-    const Entrada *abierta = nullptr;
+    // The mark of the part open, if any (a copy: the sections grow while it is open).
+    std::optional<LineaFuente> abierta;
     for (int i = 0; i < lineas.size(); ++i) {
         const LineaFuente l{lineas.at(i), archivo, i + 1};
         const QString t = l.texto.trimmed();
@@ -82,8 +85,7 @@ bool Divide(const QString &texto, const QString &archivo, TextoDiseno *d, QStrin
             if (!actual || actual->clave != QLatin1String("consulta") || SeccionConocida(n) ||
                 n.startsWith(QLatin1String("parte "))) {
                 if (abierta)
-                    return Rechaza(abierta->linea, QStringLiteral("falta el \"FinParte\" de esta parte"),
-                                   error);
+                    return Rechaza(*abierta, QStringLiteral("falta el \"FinParte\" de esta parte"), error);
                 d->secciones.append({n, l, {}});
                 continue;
             }
@@ -100,11 +102,13 @@ bool Divide(const QString &texto, const QString &archivo, TextoDiseno *d, QStrin
         if (e.tipo == Entrada::CierraParte && !abierta)
             return Rechaza(l, QStringLiteral("\"FinParte\" sin su \"Parte\""), error);
         actual->cuerpo.append(e);
-        if (e.tipo != Entrada::Texto)
-            abierta = e.tipo == Entrada::AbreParte ? &actual->cuerpo.last() : nullptr;
+        if (e.tipo == Entrada::AbreParte)
+            abierta = l;
+        else if (e.tipo == Entrada::CierraParte)
+            abierta.reset();
     }
     if (abierta)
-        return Rechaza(abierta->linea, QStringLiteral("falta el \"FinParte\" de esta parte"), error);
+        return Rechaza(*abierta, QStringLiteral("falta el \"FinParte\" de esta parte"), error);
     return true;
 }
 
@@ -149,7 +153,7 @@ bool Aplica(const TextoDiseno &d, const QString &nombreBase, TextoDiseno *b, QSt
             // Key by key: each one the form states takes the base's place, a new one goes last.
             for (const Entrada &e : s.cuerpo) {
                 const QString k = ClaveDe(e.linea.texto);
-                if (k.isEmpty() || k == QLatin1String("base"))
+                if (e.tipo != Entrada::Texto || k.isEmpty() || k == QLatin1String("base"))
                     continue;
                 Entrada *igual = nullptr;
                 Seccion *reporte = nullptr;
@@ -183,7 +187,7 @@ bool Aplica(const TextoDiseno &d, const QString &nombreBase, TextoDiseno *b, QSt
                     if (sb.cuerpo.at(i).tipo != Entrada::AbreParte || sb.cuerpo.at(i).parte != parte)
                         continue;
                     qsizetype fin = i + 1;
-                    while (sb.cuerpo.at(fin).tipo != Entrada::CierraParte)
+                    while (fin < sb.cuerpo.size() && sb.cuerpo.at(fin).tipo != Entrada::CierraParte)
                         ++fin;
                     sb.cuerpo.remove(i + 1, fin - i - 1);
                     for (qsizetype j = 0; j < s.cuerpo.size(); ++j)

@@ -156,6 +156,15 @@ TEST_F(DisenoConBase, LasPartesMalCerradasNombranSuLinea)
         EXPECT_FALSE(layout.parse(QString::fromUtf8(c.texto), QStringLiteral("F"), &error)) << c.texto;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
     }
+    // A part left open over many lines and sections still names the line that opened it.
+    QString largo = QStringLiteral("[Encabezado de pagina]\nParte A\n");
+    for (int i = 0; i < 300; ++i)
+        largo += QStringLiteral("Linea = %1\n").arg(i);
+    largo += QStringLiteral("[Columnas]\nColumna = A | A | 1\n");
+    ReportLayout layout;
+    QString error;
+    EXPECT_FALSE(layout.parse(largo, QStringLiteral("F"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("F, línea 2: falta el \"FinParte\""))) << error.toStdString();
 }
 
 } // namespace
