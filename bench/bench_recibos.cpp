@@ -3,8 +3,9 @@
 // 100,000 trips (the same mix in every company), each filled as the composer fills it (two copies of
 // ten lines), the companies taking turns round by round. The latest documents are the worst case: their
 // accounts carry the longest history. Goal: a receipt costs the same whatever the history, the company
-// of 100,000 trips at most 1.5 times the company of 1,000. Each company's buffer rows are checked
-// against the bare C API: as many applied documents, and the same amounts applied.
+// of 100,000 trips at most 1.5 times the company of 1,000, each document timed as the first of its
+// session. Each company's buffer rows are checked against the bare C API: as many applied documents,
+// and the same amounts applied.
 // Usage: bench_recibos [--carpeta DIR] [--rondas N]   (BENCH_DATOS=DIR keeps the companies too)
 
 #include "ApoyoBench.h"
@@ -151,15 +152,18 @@ int main(int argc, char **argv)
         empresas.push_back(e);
     }
 
-    // A round fills every document of one company, on a connection opened and warmed by one fill
-    // before the clock starts; the companies take turns.
+    // A round fills every document of one company, each the first of a connection opened for it before
+    // the clock starts: cold, as an operator's first receipt of a session meets it. The companies take
+    // turns.
     std::vector<std::function<double()>> lados;
     for (const Empresa &e : empresas)
         lados.push_back([&] {
-            if (!apoyo_bench::ConectarEmpresa(carpeta, e.base))
-                return -1.0;
-            Llenar(e.documentos, {});
-            const double ms = apoyo_bench::Medir([&] { Llenar(e.documentos, {}); });
+            double ms = 0;
+            for (const Documento &d : e.documentos) {
+                if (!apoyo_bench::ConectarEmpresa(carpeta, e.base))
+                    return -1.0;
+                ms += apoyo_bench::Medir([&] { Llenar({d}, {}); });
+            }
             return ms / double(e.documentos.size());
         });
     std::printf(

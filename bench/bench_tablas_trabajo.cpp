@@ -279,7 +279,8 @@ bool TablasDe(const QString &carpeta, const QString &base, int vueltas, Resultad
     return true;
 }
 
-// One run of the March "Cliente / Chofer" table of a company; `suma` checks what it wrote.
+// One run of the March "Cliente / Chofer" table of a company, the first on its connection; `suma` checks
+// what it wrote.
 double UnMes(const QString &carpeta, const QString &base, QString &suma)
 {
     if (!Conectar(carpeta, base))
@@ -290,8 +291,7 @@ double UnMes(const QString &carpeta, const QString &base, QString &suma)
     f.fechaDesde = QStringLiteral("01/03/26");
     f.fechaHasta = QStringLiteral("31/03/26");
     const FiltroSQLViaje filtro = ArmaFiltroSQL(f);
-    // The first run warms the connection's cache, as an operator's earlier work has.
-    GeneraAuxiliarViajesChofer(filtro);
+    // The first run on a connection just opened, cold, as an operator's first table of a session meets it.
     const double ms = apoyo_bench::Medir([&] { GeneraAuxiliarViajesChofer(filtro); });
     gConexion.Desconectar();
     sqlite3 *db = nullptr;

@@ -5,6 +5,7 @@
 #include "Configuracion.h"
 #include "ErrorReporter.h"
 #include "Globales.h"
+#include "IvaComprobante.h"
 #include "LlenadoBuffer.h"
 #include "SqlBuilders.h"
 #include "StepRunner.h"
@@ -377,6 +378,57 @@ void LlenadoBuffer::FilaListaLotes(const QString &paso)
 namespace
 {
 
+// The reads the document's producers make of its own rows, each written as its producer writes it (the
+// CAE, the header and footer observations, tasks, supply lines, other concepts, the VAT's sources):
+// read ahead together, in one request on SQL Server. A producer whose text or values differ from these
+// reads by itself as ever: the cost of a difference is a round trip, never other rows.
+QVector<SentenciaLote> LecturasDelDocumento(const LlenadoBuffer &l)
+{
+    const QString condicion = LlenadoBuffer::CondicionComprobante();
+    const QVariantList comprobante = l.ParametrosComprobante();
+    QVector<SentenciaLote> lecturas;
+    if (gUtilidades.EstaEnLista(l.tc, {QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND")}))
+        lecturas.append(
+            {QStringLiteral("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WITH (NOLOCK) WHERE TC = ? AND "
+                            "IDCOMPROBANTE = ?"),
+             {l.tc, l.IdComprobante()}});
+    const QString observacion = QStringLiteral("SELECT Observacion FROM V_MV_CPTE_Observ WITH (NOLOCK)") +
+                                condicion + QStringLiteral(" AND Tipo_Obs = ? ORDER BY ID");
+    lecturas.append({observacion, QVariantList(comprobante) << QStringLiteral("EN")});
+    if (l.idTarea.isEmpty()) {
+        lecturas.append({QStringLiteral("SELECT * FROM V_MV_CPTETAREAS WITH (NOLOCK)") + condicion +
+                             QStringLiteral(" ORDER BY ID"),
+                         comprobante});
+        lecturas.append(
+            {QStringLiteral(
+                 "SELECT i.*, (SELECT TOP 1 a.CodigoArtProveedor FROM V_MA_ARTICULOS a WITH (NOLOCK) "
+                 "WHERE a.idarticulo = i.IdArticulo) AS CODIGO_PROVEEDOR_ARTICULO FROM "
+                 "V_MV_CPTEINSUMOS i WITH (NOLOCK)") +
+                 condicion + QStringLiteral(" ORDER BY ID"),
+             comprobante});
+        lecturas.append({QStringLiteral("SELECT * FROM V_MV_CPTE_Observ WITH (NOLOCK)") + condicion +
+                             QStringLiteral(" AND Tipo_Obs = 'OC' ORDER BY ID"),
+                         comprobante});
+        if (DiscriminaIva(l.letra)) {
+            lecturas.append(
+                {QStringLiteral("SELECT ALICIVA, IVA, TOTAL FROM V_MV_CPTEINSUMOS WITH (NOLOCK)") +
+                     condicion + QStringLiteral(" ORDER BY ID"),
+                 comprobante});
+            lecturas.append(
+                {QStringLiteral(
+                     "SELECT TOTAL, VALORHORA, VALORHORA_S_IVA FROM V_MV_CPTETAREAS WITH (NOLOCK)") +
+                     condicion + QStringLiteral(" ORDER BY ID"),
+                 comprobante});
+            lecturas.append(
+                {QStringLiteral("SELECT IMPORTE, IMPORTE_S_IVA FROM V_MV_CPTE_OBSERV WITH (NOLOCK)") +
+                     condicion + QStringLiteral(" AND TIPO_OBS = 'OC' ORDER BY ID"),
+                 comprobante});
+        }
+    }
+    lecturas.append({observacion, QVariantList(comprobante) << QStringLiteral("PP")});
+    return lecturas;
+}
+
 // The document's own values, read before its producers run. False when the document's number cannot
 // be read: its rows would otherwise carry the previous document's key.
 bool ValoresDelDocumento(LlenadoBuffer &l)
@@ -399,6 +451,7 @@ bool ValoresDelDocumento(LlenadoBuffer &l)
     });
     if (!clave)
         return false;
+    gConexion.AnticiparLecturas(LecturasDelDocumento(l));
 
     if (gUtilidades.EstaEnLista(l.tc, {QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND")}))
         l.Paso(QStringLiteral("CAE"), [&] {
@@ -438,6 +491,7 @@ void PreparaDocumento(LlenadoBuffer &l)
     EscribeIva(l);
     EscribePieDePagina(l);
     ActualizaTextosDocumento(l);
+    gConexion.OlvidarLecturas();
 }
 
 const QString kPasoSeleccion = QStringLiteral("Selección de comprobantes");

@@ -1,11 +1,12 @@
-// A T-SQL batch with any text: tokenized, split into statements, checked for SQLite's dialect,
-// rewritten for SQLite, and each statement run on an in-memory database that carries our T-SQL
-// functions and a small table, as the data layer runs the suite's statements on the embedded engine.
-// A function given extreme arguments answers NULL or an error, never an overflow or gigabytes of
+// A T-SQL batch with any text: tokenized, split into statements, checked for SQLite's dialect (with the
+// table's columns to ask), rewritten for SQLite, and each statement run on an in-memory database that carries
+// our T-SQL functions and a small table, as the data layer runs the suite's statements on the embedded
+// engine. A function given extreme arguments answers NULL or an error, never an overflow or gigabytes of
 // memory; a run ends after a bounded amount of work.
 
 #include "ChequeoDialecto.h"
 #include "EntornoFuzz.h"
+#include "LecturaConsultas.h"
 #include "ManejadoresSqlite.h"
 #include "SqlDialect.h"
 #include "SqliteFunctions.h"
@@ -79,9 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     sqlite3_set_authorizer(db, Autoriza, nullptr);
     int pasos = 0;
     sqlite3_progress_handler(db, 1000, Interrumpe, &pasos);
+    // The check asks the table's columns as the embedded engine answers it; the statement runs as the
+    // engine rewrites it, a caption before "=" after AS first.
+    const auto tieneColumna = [](const QString &tabla, const QString &columna) {
+        return tabla == QLatin1String("T") && QStringList{"A", "B", "C", "D"}.contains(columna);
+    };
     for (const QString &sentencia : SqlDialect::DividirLote(lote)) {
-        (void)ChequeoDialecto::Buscar(sentencia);
-        Ejecuta(db, SqlDialect::ASqlite(sentencia));
+        (void)ChequeoDialecto::Buscar(sentencia, tieneColumna);
+        (void)ChequeoDialecto::ExpresionDeItem(sentencia);
+        Ejecuta(db, SqlDialect::ASqlite(ChequeoDialecto::TitulosConAs(sentencia)));
     }
     return 0;
 }

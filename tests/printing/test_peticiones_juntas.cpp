@@ -160,6 +160,51 @@ TEST_P(PeticionesJuntas, LaConfiguracionDeUnaTareaSeLeeJuntaYLaSiguienteLaVuelve
     EXPECT_EQ(Cfg(QStringLiteral("LOCALIDAD")), QStringLiteral("Paraná"));
 }
 
+TEST_P(PeticionesJuntas, LecturasAnticipadasEnUnaPeticionYCadaUnaTomadaUnaVez)
+{
+    ASSERT_TRUE(gConexion.EjecutarVarias({{kAlta, {QStringLiteral("0001"), QStringLiteral("Ana")}},
+                                          {kAlta, {QStringLiteral("0002"), QStringLiteral("Zárate")}}}));
+    const QString porCodigo = QStringLiteral("SELECT NOMBRE FROM MA_CHOFERES WHERE CODIGO = ?");
+    const QString todos = QStringLiteral("SELECT CODIGO FROM MA_CHOFERES ORDER BY CODIGO");
+    const auto lee = [](const QString &sql, const QVariantList &valores) {
+        Recordset rs;
+        gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, valores);
+        QStringList filas;
+        for (; !rs.Eof(); rs.MoveNext())
+            filas << rs.Valor(0).toString();
+        return filas;
+    };
+    Pedidos();
+    gConexion.AnticiparLecturas(
+        {{porCodigo, {QStringLiteral("0002")}}, {todos, {}}, {porCodigo, {QStringLiteral("0009")}}});
+    EXPECT_EQ(Pedidos(), Esperados(1));
+    // A row written meanwhile is not in what was read ahead; the next read of the same text reads again.
+    ASSERT_TRUE(gConexion.Ejecutar(kAlta, nullptr, {QStringLiteral("0003"), QStringLiteral("Eva")}));
+    Pedidos();
+    EXPECT_EQ(lee(todos, {}), (QStringList{QStringLiteral("0001"), QStringLiteral("0002")}));
+    EXPECT_EQ(lee(porCodigo, {QStringLiteral("0009")}), QStringList());
+    EXPECT_EQ(lee(porCodigo, {QStringLiteral("0002")}), QStringList{QStringLiteral("Zárate")});
+    EXPECT_EQ(Pedidos(), 0);
+    EXPECT_EQ(lee(todos, {}).size(), 3);
+    EXPECT_EQ(Pedidos(), Esperados(1));
+
+    // A read that fails keeps nothing: each one runs, and fails, by itself.
+    const QString malo = QStringLiteral("SELECT NO_EXISTE FROM MA_CHOFERES");
+    gConexion.AnticiparLecturas({{porCodigo, {QStringLiteral("0001")}}, {malo, {}}});
+    EXPECT_TRUE(gConexion.Conexion().Errors.isEmpty());
+    Pedidos();
+    EXPECT_EQ(lee(porCodigo, {QStringLiteral("0001")}), QStringList{QStringLiteral("Ana")});
+    EXPECT_EQ(Pedidos(), Esperados(1));
+    EXPECT_THROW(lee(malo, {}), ErrorSistema);
+
+    // Forgotten ones are read again.
+    gConexion.AnticiparLecturas({{todos, {}}});
+    gConexion.OlvidarLecturas();
+    Pedidos();
+    EXPECT_EQ(lee(todos, {}).size(), 3);
+    EXPECT_EQ(Pedidos(), Esperados(1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, PeticionesJuntas, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &i) {
                              return std::string(i.param ? "FreeTds" : "Embebido");

@@ -218,6 +218,26 @@ TEST_F(Inicio, TimeOutDeEstadisticas)
     }
 }
 
+// The connections of the start-up wait for the server what the installation says (30 seconds unless
+// it says a whole number above 0); once connected, the statements wait "TimeOut".
+TEST_F(Inicio, EsperaDeLaConexionDeLaInstalacion)
+{
+    const struct {
+        const char *valor;
+        int esperado;
+    } casos[] = {{"", 30}, {"45", 45}, {" 12 ", 12}, {"0", 30}, {"-5", 30}, {"diez", 30}};
+    for (const auto &[valor, esperado] : casos) {
+        ASSERT_TRUE(InstallationSettings::setValue(QStringLiteral("TiempoEsperaConexion"),
+                                                   QString::fromLatin1(valor)));
+        EXPECT_EQ(SegundosEsperaConexion(), esperado) << valor;
+    }
+    ASSERT_TRUE(InstallationSettings::setValue(QStringLiteral("TiempoEsperaConexion"), QStringLiteral("45")));
+    gConexion.Desconectar();
+    ASSERT_TRUE(Inicia(Linea(QStringLiteral("uno"))));
+    EXPECT_EQ(gConexionEstadisticas.Conexion().CommandTimeout, 45);
+    EXPECT_EQ(gConexion.Conexion().CommandTimeout, 90);
+}
+
 // A key file that cannot be used is told as that, with what to do, and ends the start-up: never a
 // wrong password, never a failed-login row.
 TEST_F(Inicio, ProblemaDelArchivoDeClaveNoEsUnaClaveIncorrecta)

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 using namespace ErroresNativos;
 using ReglasSqlServer::Remitente;
@@ -106,6 +107,13 @@ struct ConexionDatos::Datos final : EnlaceRecordset {
     const bool *unidadAbierta = nullptr;
     // The columns of the tables CamposDeTabla read in this session, by upper-cased name.
     QHash<QString, QStringList> campos;
+    // The reads AnticiparLecturas made, until AbrirRecordset takes them.
+    struct Anticipada {
+        QString sql;
+        QVariantList parametros;
+        std::unique_ptr<Recordset> filas;
+    };
+    std::vector<Anticipada> anticipadas;
 
     MotorDatos *motorAbierto() override
     {
@@ -506,6 +514,7 @@ void ConexionDatos::Desconectar()
     // Statements still open go first: they would keep the file or the session busy.
     d->motor.reset();
     d->campos.clear();
+    d->anticipadas.clear();
 }
 
 ConexionDatos *ConexionDatos::ConexionLectura(QString *error)
@@ -550,6 +559,18 @@ void ConexionDatos::AbrirRecordset(const QString &sql, Recordset &rs, int cursor
 {
     rs.Close();
     d->ado.Errors.Clear();
+    const bool actualizable = cursor != Cursor::SoloAdelante && bloqueo != Bloqueo::SoloLectura;
+    if (!actualizable && !d->anticipadas.empty()) {
+        const auto leida = std::find_if(d->anticipadas.begin(), d->anticipadas.end(), [&](const auto &a) {
+            return a.sql == sql && a.parametros == parametros;
+        });
+        if (leida != d->anticipadas.end()) {
+            std::swap(rs.d, leida->filas->d);
+            d->anticipadas.erase(leida);
+            rs.leer();
+            return;
+        }
+    }
     MotorDatos &motor = d->exigirMotor(sql);
 
     // A read runs one statement: a second one would run unseen inside a query text (batches go
@@ -566,10 +587,58 @@ void ConexionDatos::AbrirRecordset(const QString &sql, Recordset &rs, int cursor
     const auto lectura = motor.abrir(sqlMotor, parametros, &fallo);
     if (lectura)
         lectura->fijarTexto(sql);
-    if (!lectura ||
-        !rs.cargar(*lectura, d.get(), cursor != Cursor::SoloAdelante && bloqueo != Bloqueo::SoloLectura,
-                   sqlMotor, &fallo))
+    if (!lectura || !rs.cargar(*lectura, d.get(), actualizable, sqlMotor, &fallo))
         throw d->registrar(fallo);
+}
+
+void ConexionDatos::OlvidarLecturas()
+{
+    d->anticipadas.clear();
+}
+
+void ConexionDatos::AnticiparLecturas(const QVector<SentenciaLote> &lecturas)
+{
+    d->anticipadas.clear();
+    if (lecturas.isEmpty() || !d->motor)
+        return;
+    FalloMotor fallo;
+    MotorDatos *m = d->motorPara(lecturas.first().sql, &fallo);
+    if (!m) {
+        d->ado.Errors.Clear();
+        return;
+    }
+    QStringList textos;
+    QVector<QVariantList> valores;
+    qsizetype total = 0;
+    for (const SentenciaLote &l : lecturas) {
+        // A text the read would refuse is not read ahead: its AbrirRecordset says why.
+        if (l.sql.trimmed().isEmpty() || !d->lectura.UnaInstruccion(l.sql))
+            return;
+        const std::optional<QString> texto = m->paraMotor(l.sql, Remitente::Programa, &fallo);
+        if (!texto)
+            return;
+        textos << *texto;
+        valores << l.parametros;
+        total += l.parametros.size();
+    }
+    if (total > ChequeoDialecto::kMaxParametros)
+        return;
+    std::vector<Datos::Anticipada> leidas;
+    int fallida = -1;
+    const bool ok = m->abrirVarios(
+        textos, valores,
+        [&](CursorMotor &cursor, int i, FalloMotor *f) {
+            auto filas = std::make_unique<Recordset>();
+            cursor.fijarTexto(lecturas[i].sql);
+            if (!filas->cargar(cursor, d.get(), false, textos[i], f))
+                return false;
+            leidas.push_back({lecturas[i].sql, lecturas[i].parametros, std::move(filas)});
+            return true;
+        },
+        &fallida, &fallo);
+    d->ado.Errors.Clear();
+    if (ok)
+        d->anticipadas = std::move(leidas);
 }
 
 void ConexionDatos::CerrarRecordset(Recordset &rs)

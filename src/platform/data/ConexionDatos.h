@@ -121,6 +121,14 @@ public:
     void AbrirRecordset(const QString &sql, Recordset &rs, int cursor = Cursor::SoloAdelante,
                         int bloqueo = Bloqueo::SoloLectura, const QVariantList &parametros = {});
     void CerrarRecordset(Recordset &rs);
+    // Reads `lecturas` (each one statement) ahead, in one request on SQL Server and one after the other
+    // elsewhere: an AbrirRecordset, read-only, of the same text and values then takes its rows from
+    // there, once, instead of asking the database: a task's reads known beforehand (a document's lines,
+    // its VAT) cost one round trip. When the reads fail nothing is kept, and each AbrirRecordset runs
+    // and fails as ever. The rows not taken are dropped by OlvidarLecturas, the next AnticiparLecturas
+    // and Desconectar. Raises nothing and leaves the error list empty.
+    void AnticiparLecturas(const QVector<SentenciaLote> &lecturas);
+    void OlvidarLecturas();
 
     // Runs one statement or a batch separated by CR LF / CR (with the script runner, the only
     // operation that runs several statements of one text). Returns false on the first failure, which

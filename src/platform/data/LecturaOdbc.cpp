@@ -177,6 +177,16 @@ CursorOdbc::CursorOdbc(Odbc::Manejo sentencia, std::unique_ptr<ValoresOdbc::Vinc
         ligar();
 }
 
+CursorOdbc::CursorOdbc(void *sentencia, const ModoLecturaOdbc &modo, Fallo fallo,
+                       std::shared_ptr<RegistroCursores> registro)
+    : CursorMotor(std::move(registro)), m_manejo(nullptr, {Odbc::Clase::Sentencia}), m_h(sentencia),
+      m_modo(modo), m_unResultado(true), m_fallo(std::move(fallo))
+{
+    describir();
+    if (m_h)
+        ligar();
+}
+
 CursorOdbc::~CursorOdbc()
 {
     soltar();
@@ -342,6 +352,11 @@ bool CursorOdbc::siguiente(FalloMotor *fallo)
             return true;
     } else {
         const SQLRETURN rc = SQLFetch(m_h);
+        if (rc == SQL_NO_DATA && m_unResultado) {
+            // The next result is the caller's.
+            soltar();
+            return false;
+        }
         if (rc == SQL_NO_DATA) {
             // What follows the rows (the statement's end) is read before the statement goes, so that the
             // connection is free for the next one without a cancel. A later statement of the request
@@ -639,7 +654,15 @@ void CursorOdbc::volcarFila(FilasRecordset &filas) const
 
 void CursorOdbc::soltar()
 {
-    // The statement goes before the buffers it was bound to.
+    // The statement goes before the buffers it was bound to; a statement that stays its caller's is
+    // unbound from them, and fetches one row at a time again.
+    if (m_unResultado && m_h) {
+        SQLFreeStmt(m_h, SQL_UNBIND);
+        SQLSetStmtAttr(m_h, SQL_ATTR_ROW_STATUS_PTR, nullptr, SQL_IS_POINTER);
+        SQLSetStmtAttr(m_h, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, SQL_IS_POINTER);
+        SQLSetStmtAttr(m_h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)),
+                       SQL_IS_UINTEGER);
+    }
     m_h = nullptr;
     m_manejo.reset();
     m_vinculos.reset();

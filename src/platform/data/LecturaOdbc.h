@@ -42,6 +42,11 @@ public:
     // the values it ran with.
     CursorOdbc(Odbc::Manejo sentencia, std::unique_ptr<ValoresOdbc::Vinculos> vinculos,
                const ModoLecturaOdbc &modo, Fallo fallo, std::shared_ptr<RegistroCursores> registro);
+    // The rows of one result of a request of several on `sentencia`, which stays its caller's: the read
+    // ends with the result's rows (its columns unbound), and the caller moves the statement on to the
+    // next result.
+    CursorOdbc(void *sentencia, const ModoLecturaOdbc &modo, Fallo fallo,
+               std::shared_ptr<RegistroCursores> registro);
     ~CursorOdbc() override;
 
     bool siguiente(FalloMotor *fallo) override;
@@ -104,6 +109,7 @@ private:
     void *m_h = nullptr; // the statement while it may give rows
     std::unique_ptr<ValoresOdbc::Vinculos> m_vinculos;
     ModoLecturaOdbc m_modo;
+    bool m_unResultado = false; // one result of a request of several (the second constructor)
     Fallo m_fallo;
     std::vector<Columna> m_lecturas;
     bool m_ligadas = false;       // columns bound; else every value read with SQLGetData

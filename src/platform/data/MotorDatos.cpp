@@ -69,6 +69,19 @@ bool MotorDatos::ejecutarVarias(const QStringList &textos, const QVector<QVarian
     return true;
 }
 
+bool MotorDatos::abrirVarios(const QStringList &textos, const QVector<QVariantList> &valores,
+                             const PorResultado &porResultado, int *fallida, FalloMotor *fallo)
+{
+    for (int i = 0; i < textos.size(); ++i) {
+        const std::unique_ptr<CursorMotor> cursor = abrir(textos[i], valores[i], fallo);
+        if (!cursor || !porResultado(*cursor, i, fallo)) {
+            *fallida = i;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool MotorDatos::loteEntero(const QStringList &) const
 {
     return false;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -128,6 +129,14 @@ public:
     // Server the statements after it in the request may have run (the caller's unit of work is undone).
     virtual bool ejecutarVarias(const QStringList &textos, const QVector<QVariantList> &valores, int *fallida,
                                 FalloMotor *fallo);
+
+    // Reads statements already read by paraMotor, each with its values, in their order: in one request
+    // where the target answers several results to one (SQL Server), else one after the other. Each
+    // statement's rows go to `porResultado` (which reads them all; false, with *fallo, when it could
+    // not). False on the first failure, with *fallo and the failed statement's place in *fallida.
+    using PorResultado = std::function<bool(CursorMotor &, int, FalloMotor *)>;
+    virtual bool abrirVarios(const QStringList &textos, const QVector<QVariantList> &valores,
+                             const PorResultado &porResultado, int *fallida, FalloMotor *fallo);
 
     // Writes one recordset row (a new one when `alta`) with its changed fields, read from `sql`, and
     // leaves in the row what the database stored.

@@ -376,23 +376,96 @@ bool MotorOdbc::ejecutar(const QString &sql, const QVariantList &parametros, lon
     return correrEntera(sql, parametros, filas, fallo);
 }
 
-bool MotorOdbc::ejecutarVarias(const QStringList &textos, const QVector<QVariantList> &valores, int *fallida,
-                               FalloMotor *fallo)
+QString MotorOdbc::UnaPeticion(const QStringList &textos, const QVector<QVariantList> &valores,
+                               QVariantList *todos)
 {
-    if (m_servidor != Servidor::SqlServer || textos.size() < 2)
-        return MotorDatos::ejecutarVarias(textos, valores, fallida, fallo);
-    // One request: each statement ends with its semicolon, the values follow one another as their
-    // markers do. The server answers each statement in turn; the one whose answer is an error failed.
+    // Each statement ends with its semicolon; the values follow one another as their markers do.
     QString sql;
-    QVariantList todos;
     for (int i = 0; i < textos.size(); ++i) {
         QString t = textos[i].trimmed();
         while (t.endsWith(u';'))
             t.chop(1);
         sql += (i ? QStringLiteral(";\r\n") : QString()) + t;
-        todos += valores[i];
+        *todos += valores[i];
     }
-    sql += u';';
+    return sql + u';';
+}
+
+bool MotorOdbc::abrirVarios(const QStringList &textos, const QVector<QVariantList> &valores,
+                            const PorResultado &porResultado, int *fallida, FalloMotor *fallo)
+{
+    if (m_servidor != Servidor::SqlServer || textos.size() < 2)
+        return MotorDatos::abrirVarios(textos, valores, porResultado, fallida, fallo);
+    QVariantList todos;
+    const QString sql = UnaPeticion(textos, valores, &todos);
+    std::unique_ptr<ValoresOdbc::Vinculos> vinculos;
+    const Odbc::Manejo h = correr(sql, todos, &vinculos, fallo);
+    if (!h) {
+        *fallida = 0;
+        return false;
+    }
+    const auto fallar = [&](int donde) {
+        *fallo = falloDe(Odbc::Diagnosticos(Odbc::Clase::Sentencia, h.get()), sql);
+        *fallida = donde;
+        return false;
+    };
+    for (int i = 0; i < textos.size(); ++i) {
+        // Each statement's rows, a count before them passed over; then the statement moves on.
+        SQLSMALLINT columnas = 0;
+        while (SQL_SUCCEEDED(SQLNumResultCols(h.get(), &columnas)) && columnas == 0) {
+            const SQLRETURN rc = SQLMoreResults(h.get());
+            if (rc == SQL_NO_DATA) {
+                *fallo = FalloPropio(
+                    kErrorProveedor,
+                    QStringLiteral("El servidor respondió menos resultados que las consultas enviadas."));
+                *fallida = i;
+                return false;
+            }
+            if (!SQL_SUCCEEDED(rc))
+                return fallar(i);
+        }
+        {
+            auto fallaLectura = [this, sql](const QVector<Diagnostico> &registros) {
+                return falloDe(registros, sql);
+            };
+            CursorOdbc cursor(h.get(), m_modoLectura, std::move(fallaLectura), m_cursores);
+            cursor.fijarTexto(sql);
+            if (!porResultado(cursor, i, fallo)) {
+                *fallida = i;
+                return false;
+            }
+        }
+        const SQLRETURN rc = SQLMoreResults(h.get());
+        if (rc == SQL_NO_DATA) {
+            if (i + 1 == textos.size())
+                return true;
+            *fallo = FalloPropio(
+                kErrorProveedor,
+                QStringLiteral("El servidor respondió menos resultados que las consultas enviadas."));
+            *fallida = i + 1;
+            return false;
+        }
+        if (!SQL_SUCCEEDED(rc))
+            return fallar(i + 1);
+    }
+    // What follows the last result is read, so that the connection is free for the next statement.
+    for (;;) {
+        const SQLRETURN rc = SQLMoreResults(h.get());
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (!SQL_SUCCEEDED(rc))
+            return fallar(int(textos.size()) - 1);
+    }
+}
+
+bool MotorOdbc::ejecutarVarias(const QStringList &textos, const QVector<QVariantList> &valores, int *fallida,
+                               FalloMotor *fallo)
+{
+    if (m_servidor != Servidor::SqlServer || textos.size() < 2)
+        return MotorDatos::ejecutarVarias(textos, valores, fallida, fallo);
+    // The server answers each statement in turn; the one whose answer is an error failed.
+    QVariantList todos;
+    const QString sql = UnaPeticion(textos, valores, &todos);
     std::unique_ptr<ValoresOdbc::Vinculos> vinculos;
     const Odbc::Manejo h = correr(sql, todos, &vinculos, fallo);
     if (!h) {

@@ -55,6 +55,8 @@ public:
                   FalloMotor *fallo) override;
     bool ejecutarVarias(const QStringList &textos, const QVector<QVariantList> &valores, int *fallida,
                         FalloMotor *fallo) override;
+    bool abrirVarios(const QStringList &textos, const QVector<QVariantList> &valores,
+                     const PorResultado &porResultado, int *fallida, FalloMotor *fallo) override;
     bool actualizar(FilasRecordset &filas, int fila, const QVector<CambioCampo> &cambios, bool alta,
                     const QString &sql, FalloMotor *fallo) override;
     bool borrar(FilasRecordset &filas, int fila, const QString &sql, FalloMotor *fallo) override;
@@ -71,6 +73,9 @@ private:
     // on its first result. Null with *fallo when it fails; `vinculos` keeps the values' buffers.
     Odbc::Manejo correr(const QString &sql, const QVariantList &valores,
                         std::unique_ptr<ValoresOdbc::Vinculos> *vinculos, FalloMotor *fallo);
+    // The statements as one request's text (each ended by its semicolon) and their values in order.
+    static QString UnaPeticion(const QStringList &textos, const QVector<QVariantList> &valores,
+                               QVariantList *todos);
     // Runs it and reads every result to the end; adds the rows its statements changed to *filas.
     bool correrEntera(const QString &sql, const QVariantList &valores, long *filas, FalloMotor *fallo);
     // The rows of a statement already run (or of a catalogue call) as a cursor; null, with *fallo
