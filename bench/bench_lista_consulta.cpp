@@ -13,8 +13,9 @@
 // Rounds alternate between the two sizes; each figure is the median of the rounds, with the quartiles
 // in brackets, and a growth from 10,000 to 100,000 rows is the quotient of the two in each round. Goals: a
 // key at any moment after the window shows at most 100 ms at 100,000 rows; the worst key once the list is
-// read, and the worst key of the code (its search, move and repaint), at most 1.5 times as long at
-// 100,000 rows as at 10,000; the first paint at most 4 times as long.
+// read, and the worst key of the code (its search, move and repaint), typed while the rows arrive and
+// once they are read, each at most 1.5 times as long at 100,000 rows as at 10,000; the first paint at
+// most 4 times as long.
 
 #include "ApoyoBench.h"
 #include "ConexionDatos.h"
@@ -184,7 +185,13 @@ struct Ronda {
     int teclasCargando = 0;
     double hastaLaFila = 0; // from the first key until its row is the chosen one
     double peorTeclaLeida = 0;
-    double peorTeclaCodigo = 0; // the code of the last row typed into the code box, key by key
+    // The code of the last row typed into the code box, key by key: while the rows arrive (right after
+    // the first paint) and once the list is read.
+    double peorCodigoLlegando = 0;
+    int teclasCodigoLlegando = 0; // of its keys, those typed before the list was complete
+    int filasCodigoLlegando = 0;  // rows in the list at the last of them
+    double peorCodigoLeida = 0;
+    double peorCodigo = 0;      // of all its keys
     bool codigoAlFinal = false; // and its row chosen, the last one of the list
     double apiC = 0;
     bool mismaFila = false;
@@ -281,7 +288,16 @@ void TeclasDelCodigo(const Base &b, Ronda &r)
     for (int i = 0; i < texto.size(); ++i) {
         while (reloj.elapsed() < 15 * i)
             QApplication::processEvents();
-        r.peorTeclaCodigo = std::max(r.peorTeclaCodigo, TeclaSinEspera(w, codigo, texto[i]));
+        const bool llegando = !w.ListaCompleta();
+        const int filas = w.Modelo()->rowCount();
+        const double ms = TeclaSinEspera(w, codigo, texto[i]);
+        if (llegando) {
+            r.peorCodigoLlegando = std::max(r.peorCodigoLlegando, ms);
+            ++r.teclasCodigoLlegando;
+            r.filasCodigoLlegando = filas;
+        } else {
+            r.peorCodigoLeida = std::max(r.peorCodigoLeida, ms);
+        }
     }
     while (!w.ListaCompleta() || !w.Modelo()->IndicesListos())
         QApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -289,7 +305,8 @@ void TeclasDelCodigo(const Base &b, Ronda &r)
     codigo->clear();
     QApplication::processEvents();
     for (const QChar &letra : texto)
-        r.peorTeclaCodigo = std::max(r.peorTeclaCodigo, TeclaSinEspera(w, codigo, letra));
+        r.peorCodigoLeida = std::max(r.peorCodigoLeida, TeclaSinEspera(w, codigo, letra));
+    r.peorCodigo = std::max(r.peorCodigoLlegando, r.peorCodigoLeida);
     r.codigoAlFinal = mientras && w.FilaSeleccionada() == w.Modelo()->rowCount() - 1 &&
                       w.Modelo()->Celda(w.FilaSeleccionada(), 0) == texto;
 }
@@ -376,13 +393,39 @@ int main(int argc, char **argv)
     const auto [lc, lg] = ver("peor tecla con la lista leída", &Ronda::peorTeclaLeida);
     ok &= apoyo_bench::Cifra(QStringLiteral("peor tecla con la lista leída, 100.000 filas / 10.000"),
                              apoyo_bench::Cociente(lg, lc), 1.5, chica10, mismaFila);
-    const auto [oc, og] = ver(
-        "peor tecla del código de la última fila, mientras llegan las filas y con la lista leída (buscar, "
-        "mover y repintar)",
-        &Ronda::peorTeclaCodigo);
+    // A list of 10,000 rows is read before most of the code is typed (its keys that move the chosen
+    // row come once it is read): the worst key at 100,000 rows while they arrive is set against the
+    // worst of the code at 10,000, whenever it was typed.
+    const auto [oc, og] = ver("peor tecla del código de la última fila, tecleado apenas se pinta la ventana, "
+                              "mientras llegan las filas (buscar, mover y repintar)",
+                              &Ronda::peorCodigoLlegando);
+    const auto mediana = [](const std::vector<Ronda> &rondas, int Ronda::*campo) {
+        std::vector<int> v;
+        for (const Ronda &r : rondas)
+            v.push_back(r.*campo);
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    };
+    std::printf(
+        "(%d y %d de sus 9 teclas con la lista incompleta; en la última de ellas, %d y %d filas en la "
+        "lista)\n",
+        mediana(rondasChica, &Ronda::teclasCodigoLlegando),
+        mediana(rondasGrande, &Ronda::teclasCodigoLlegando),
+        mediana(rondasChica, &Ronda::filasCodigoLlegando),
+        mediana(rondasGrande, &Ronda::filasCodigoLlegando));
+    const auto [dc, dg] = ver("peor tecla del código de la última fila con la lista leída (buscar, mover y "
+                              "repintar)",
+                              &Ronda::peorCodigoLeida);
+    const auto [tc, tg] = ver("peor tecla del código de la última fila, de todas", &Ronda::peorCodigo);
     ok &= apoyo_bench::Cifra(
-        QStringLiteral("peor tecla del código que lleva al final de la lista, 100.000 filas / 10.000"),
-        apoyo_bench::Cociente(og, oc), 1.5, chica10, mismaFila);
+        QStringLiteral("peor tecla del código que lleva al final de la lista, mientras "
+                       "llegan las 100.000 filas / la peor con 10.000"),
+        apoyo_bench::Cociente(og, tc), 1.5,
+        QStringLiteral("la peor tecla del mismo código con 10.000 filas, en la misma ronda"), mismaFila);
+    ok &= apoyo_bench::Cifra(
+        QStringLiteral("peor tecla del código que lleva al final de la lista, con la lista "
+                       "leída, 100.000 filas / 10.000"),
+        apoyo_bench::Cociente(dg, dc), 1.5, chica10, mismaFila);
     std::printf("pico de memoria: %.0f MB (meta: los 99 MB medidos antes o menos)\n", uso.ru_maxrss / 1024.0);
     std::fflush(stdout);
     return ok ? 0 : 1;

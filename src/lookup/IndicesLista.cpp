@@ -16,13 +16,65 @@ IndicesLista::~IndicesLista()
     m_hilo.waitForDone();
 }
 
+namespace
+{
+// The indexes of a run of rows, one per column (of `indexar` only, when given); with `orden`, each also
+// knows the rank of every row of the run in that order.
+QVector<IndiceBusqueda> Indexa(const QVector<QVector<QString>> &celdas, int desde, OrdenPorVenir orden,
+                               const QVector<int> &indexar = {})
+{
+    QVector<int> rangos;
+    if (orden.columna >= 0 && orden.columna < celdas.size()) {
+        const QVector<QString> &clave = celdas[orden.columna];
+        bool yaOrdenadas = false;
+        const QVector<int> lugares = OrdenDeCeldas([&](int i) -> const QString & { return clave[i]; },
+                                                   int(clave.size()), orden.ascendente, &yaOrdenadas);
+        rangos.resize(lugares.size());
+        for (int i = 0; i < lugares.size(); ++i)
+            rangos[lugares[i]] = i;
+    }
+    QVector<IndiceBusqueda> hechos(celdas.size());
+    for (int c = 0; c < celdas.size(); ++c)
+        if (indexar.isEmpty() || indexar.contains(c))
+            hechos[c] = IndiceBusqueda(celdas[c], desde, rangos, rangos.isEmpty() ? -1 : orden.numero());
+    return hechos;
+}
+} // namespace
+
 void IndicesLista::Ajusta(int columnas)
 {
     if (m_partes.size() < columnas) {
         m_partes.resize(columnas);
         m_cubiertas.resize(columnas);
         m_generaciones.resize(columnas);
+        m_provisorias.resize(columnas);
     }
+}
+
+int IndicesLista::Cubiertas(int c) const
+{
+    if (c < 0 || c >= m_partes.size())
+        return 0;
+    int hasta = m_cubiertas[c];
+    for (const Provisoria &p : m_provisorias[c]) {
+        if (p.desde > hasta)
+            break;
+        hasta = std::max(hasta, p.hasta);
+    }
+    return hasta;
+}
+
+void IndicesLista::AgregaAhora(const QVector<QVector<QString>> &columnas, int desde,
+                               const QVector<int> &indexar, OrdenPorVenir orden)
+{
+    if (columnas.isEmpty() || columnas.first().isEmpty() || indexar.isEmpty())
+        return;
+    Ajusta(int(columnas.size()));
+    const int hasta = desde + int(columnas.first().size());
+    const QVector<IndiceBusqueda> hechos = Indexa(columnas, desde, orden, indexar);
+    for (int c : indexar)
+        if (c >= 0 && c < hechos.size())
+            m_provisorias[c].append({desde, hasta, hechos[c]});
 }
 
 void IndicesLista::Agrega(const QVector<QVector<QString>> &columnas, int desde, OrdenPorVenir orden)
@@ -44,6 +96,7 @@ void IndicesLista::RehaceColumna(int c, const QVector<QString> &celdas)
     Ajusta(c + 1);
     ++m_generaciones[c];
     m_partes[c].clear();
+    m_provisorias[c].clear();
     m_cubiertas[c] = 0;
     if (celdas.isEmpty())
         return;
@@ -56,24 +109,8 @@ void IndicesLista::RehaceColumna(int c, const QVector<QString> &celdas)
 
 void IndicesLista::Encola(Parte parte, QVector<QVector<QString>> celdas, int desde, OrdenPorVenir orden)
 {
-    parte.futuro = QtConcurrent::run(&m_hilo, [celdas = std::move(celdas), desde, orden] {
-        // The rank of each row of the part in the pending order, for every column's index.
-        QVector<int> rangos;
-        if (orden.columna >= 0 && orden.columna < celdas.size()) {
-            const QVector<QString> &clave = celdas[orden.columna];
-            bool yaOrdenadas = false;
-            const QVector<int> lugares = OrdenDeCeldas([&](int i) -> const QString & { return clave[i]; },
-                                                       int(clave.size()), orden.ascendente, &yaOrdenadas);
-            rangos.resize(lugares.size());
-            for (int i = 0; i < lugares.size(); ++i)
-                rangos[lugares[i]] = i;
-        }
-        QVector<IndiceBusqueda> hechos;
-        hechos.reserve(celdas.size());
-        for (const QVector<QString> &c : celdas)
-            hechos << IndiceBusqueda(c, desde, rangos, rangos.isEmpty() ? -1 : orden.numero());
-        return hechos;
-    });
+    parte.futuro = QtConcurrent::run(
+        &m_hilo, [celdas = std::move(celdas), desde, orden] { return Indexa(celdas, desde, orden); });
     // Taken in on the list's own thread, once built.
     parte.vigia = new QFutureWatcher<QVector<IndiceBusqueda>>(this);
     connect(parte.vigia, &QFutureWatcherBase::finished, this, &IndicesLista::Recoge);
@@ -94,6 +131,11 @@ void IndicesLista::Recoge()
                 continue; // the column was rebuilt since
             m_partes[c] << hechos[i];
             m_cubiertas[c] = parte.hasta;
+            // The indexes built at once over these rows have done their part.
+            QVector<Provisoria> &provisorias = m_provisorias[c];
+            provisorias.erase(std::remove_if(provisorias.begin(), provisorias.end(),
+                                             [&](const Provisoria &p) { return p.hasta <= parte.hasta; }),
+                              provisorias.end());
         }
     }
 }
@@ -111,6 +153,9 @@ void IndicesLista::Renumera(const QVector<int> &nuevaFila)
     for (QVector<IndiceBusqueda> &partes : m_partes)
         for (IndiceBusqueda &p : partes)
             p.Renumera(nuevaFila);
+    // Their rows are no longer a run: every row is in the other thread's parts by now.
+    for (QVector<Provisoria> &provisorias : m_provisorias)
+        provisorias.clear();
 }
 
 void IndicesLista::Olvida()
@@ -121,6 +166,7 @@ void IndicesLista::Olvida()
     m_pendientes.clear();
     m_partes.clear();
     m_cubiertas.clear();
+    m_provisorias.clear();
     for (int &g : m_generaciones)
         ++g;
 }
@@ -130,10 +176,10 @@ int IndicesLista::Primera(int c, QStringView valor) const
     if (c < 0 || c >= m_partes.size())
         return -1;
     int primera = -1;
-    for (const IndiceBusqueda &p : m_partes[c]) {
+    PorCadaParte(c, [&](const IndiceBusqueda &p) {
         const int f = p.Primera(valor);
         if (f >= 0 && (primera < 0 || f < primera))
             primera = f;
-    }
+    });
     return primera;
 }

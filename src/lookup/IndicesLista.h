@@ -31,6 +31,11 @@ public:
     // Rows [desde, desde + their count) of every column are to be indexed: their cells, by column.
     // With `orden`, their indexes also answer PrimeraEnOrden for it.
     void Agrega(const QVector<QVector<QString>> &columnas, int desde, OrdenPorVenir orden = {});
+    // The same for the columns `indexar` only, indexed at once on the caller's thread: a short run of
+    // rows just arrived, so that a key typed before the other thread has indexed them does not go
+    // through them one by one. These indexes are dropped once the other thread's parts cover their rows.
+    void AgregaAhora(const QVector<QVector<QString>> &columnas, int desde, const QVector<int> &indexar,
+                     OrdenPorVenir orden = {});
     // Column `c` changed: its index is built again from every row's cell.
     void RehaceColumna(int c, const QVector<QString> &celdas);
     // The list was reordered: row f now stands at nuevaFila[f]. The parts still being built are waited
@@ -44,7 +49,8 @@ public:
     void RecogeHechas() { Recoge(); }
     bool Listos() const { return m_pendientes.empty(); }
 
-    int Cubiertas(int c) const { return m_cubiertas.value(c); }
+    // Rows [0, Cubiertas(c)) of column c are in its indexes.
+    int Cubiertas(int c) const;
     // The first list row among the indexed rows of column c whose cell, trimmed, begins with `valor`
     // without regard to case; -1 when none.
     int Primera(int c, QStringView valor) const;
@@ -58,14 +64,15 @@ public:
         *fila = -1;
         if (c < 0 || c >= m_partes.size())
             return true;
-        for (const IndiceBusqueda &p : m_partes[c]) {
+        bool responde = true;
+        PorCadaParte(c, [&](const IndiceBusqueda &p) {
             const int f = p.PrimeraEnOrden(valor, orden.numero());
             if (f == IndiceBusqueda::kSinRangos)
-                return false;
-            if (f >= 0 && (*fila < 0 || antes(f, *fila)))
+                responde = false;
+            else if (f >= 0 && (*fila < 0 || antes(f, *fila)))
                 *fila = f;
-        }
-        return true;
+        });
+        return responde;
     }
 
     QThreadPool &Hilo() { return m_hilo; }
@@ -78,13 +85,37 @@ private:
         QFuture<QVector<IndiceBusqueda>> futuro;
         QFutureWatcher<QVector<IndiceBusqueda>> *vigia = nullptr;
     };
+    // An index built on the caller's thread, over rows [desde, hasta).
+    struct Provisoria {
+        int desde = 0;
+        int hasta = 0;
+        IndiceBusqueda indice;
+    };
     void Encola(Parte parte, QVector<QVector<QString>> celdas, int desde, OrdenPorVenir orden);
     void Recoge();
     void Ajusta(int columnas);
+    // Every index of column c over the rows [0, Cubiertas(c)): the other thread's parts, then the
+    // indexes built at once that follow them without a gap (one after a gap would answer for rows
+    // beyond rows not indexed).
+    template <typename Hacer> void PorCadaParte(int c, Hacer hacer) const
+    {
+        for (const IndiceBusqueda &p : m_partes[c])
+            hacer(p);
+        int hasta = m_cubiertas[c];
+        for (const Provisoria &p : m_provisorias[c]) {
+            if (p.desde > hasta)
+                break;
+            if (p.hasta > hasta) {
+                hacer(p.indice);
+                hasta = p.hasta;
+            }
+        }
+    }
 
     QThreadPool m_hilo;
     std::deque<Parte> m_pendientes;
-    QVector<QVector<IndiceBusqueda>> m_partes; // by column
-    QVector<int> m_cubiertas;                  // by column
-    QVector<int> m_generaciones;               // by column: a rebuilt column drops its older parts
+    QVector<QVector<IndiceBusqueda>> m_partes;  // by column
+    QVector<int> m_cubiertas;                   // by column
+    QVector<int> m_generaciones;                // by column: a rebuilt column drops its older parts
+    QVector<QVector<Provisoria>> m_provisorias; // by column, in row order
 };

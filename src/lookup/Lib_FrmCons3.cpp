@@ -211,6 +211,8 @@ void Lib_FrmCons3::Cargar()
 
     m_modelo->setCasillas(CheckBoxes);
     m_modelo->setOrdenPropio(false);
+    // The operator types as soon as the window shows, in the box that has the focus.
+    m_modelo->IndexaAlLlegar(IndiceBusqueda());
     if (OrdenarPorLwv)
         m_modelo->OrdenaAlCompletar(); // searches answer in the order the list will take
     std::unique_ptr<LectorFilas> lector;
@@ -460,6 +462,7 @@ void Lib_FrmCons3::CambioCaja(int n)
     // The answer over the rows read so far; while rows still arrive, or the list is still to take its
     // own order, the search follows them.
     const QString texto = caja->text().trimmed();
+    m_modelo->IndexaAlLlegar(n);
     const int fila = Busqueda(n, texto);
     if (fila != 0)
         SeleccionaFila(fila - 1);

@@ -11,6 +11,11 @@ namespace
 // and the smallest list whose own sort is worked out on the indexes' thread.
 constexpr int kFilasSinIndice = 1024;
 constexpr int kFilasOrdenAparte = 2000;
+// Rows just arrived are indexed at once in runs of at least this many (fewer are gone through one by
+// one), and at most this many: a larger run (the rest of the rows read at once) waits for the other
+// thread.
+constexpr int kFilasIndiceAhora = 256;
+constexpr int kMaximoIndiceAhora = 2 * FilasLista::kFilasBloque;
 
 // The new order of the rows (new place -> old row) by a column given block by block; empty when they
 // are in order already.
@@ -178,7 +183,7 @@ void ModeloConsulta::AplicaOrden(const QVector<int> &orden)
     for (int i = 0; i < n; ++i)
         nuevaFila[orden[i]] = i;
     // The indexes follow their rows: every row is indexed first, so none is left at a stale place.
-    if (m_indexadas > 0) {
+    if (m_indexadas > 0 || m_indexadasAhora > 0) {
         IndexaPendientes();
         m_indices->Renumera(nuevaFila);
     }
@@ -210,6 +215,7 @@ void ModeloConsulta::LimpiaFilas()
 {
     m_indices->Olvida();
     m_indexadas = 0;
+    m_indexadasAhora = 0;
     m_rangosViejos = false;
     ++m_generacionOrden;
     m_ordenPendiente = false;
@@ -237,6 +243,8 @@ void ModeloConsulta::AgregaFilas(QVector<QVector<QString>> columnas, QVector<QCo
     beginInsertRows(QModelIndex(), n, n + nuevas - 1);
     m_filas.Agrega(std::move(columnas), colores, marcas);
     endInsertRows();
+    // A key typed before the other thread has indexed these rows finds them indexed already.
+    IndexaAhora();
     // Every block filled goes to the indexes as it is.
     if (m_filas.Filas() - m_indexadas >= FilasLista::kFilasBloque)
         IndexaPendientes(m_filas.Filas() / FilasLista::kFilasBloque * FilasLista::kFilasBloque);
@@ -262,6 +270,32 @@ void ModeloConsulta::IndexaPendientes(int hasta)
         m_indices->Agrega(m_filas.CeldasDelBloque(m_indexadas, fin), m_indexadas, OrdenQueEspera());
         m_indexadas = fin;
     }
+}
+
+void ModeloConsulta::IndexaAhora()
+{
+    const int n = m_filas.Filas();
+    int desde = qMax(m_indexadasAhora, m_indexadas);
+    if (m_indexarAlLlegar.isEmpty() || n < kFilasSinIndice || n - desde < kFilasIndiceAhora)
+        return;
+    if (n - desde > kMaximoIndiceAhora) {
+        m_indexadasAhora = n;
+        return;
+    }
+    // One index per block the rows lie in, as the other thread's parts.
+    while (desde < n) {
+        const int fin = qMin(n, (desde / FilasLista::kFilasBloque + 1) * FilasLista::kFilasBloque);
+        m_indices->AgregaAhora(m_filas.CeldasDelBloque(desde, fin), desde, m_indexarAlLlegar,
+                               OrdenQueEspera());
+        desde = fin;
+    }
+    m_indexadasAhora = n;
+}
+
+void ModeloConsulta::IndexaAlLlegar(int columna)
+{
+    if (columna >= 0 && !m_indexarAlLlegar.contains(columna))
+        m_indexarAlLlegar << columna;
 }
 
 OrdenPorVenir ModeloConsulta::OrdenQueEspera() const
@@ -368,7 +402,7 @@ void ModeloConsulta::PonCelda(int fila, int columna, const QString &texto)
     if (fila < 0 || fila >= m_filas.Filas() || columna < 0)
         return;
     m_filas.PonCelda(fila, columna, texto);
-    if (columna == m_columnaOrden && fila < m_indexadas)
+    if (columna == m_columnaOrden && fila < qMax(m_indexadas, m_indexadasAhora))
         m_rangosViejos = true;
     // Only the rows already handed to the indexes are indexed again; later ones go with their part.
     QVector<QString> indexadas;

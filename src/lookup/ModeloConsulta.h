@@ -42,6 +42,10 @@ public:
     void AgregaFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores, QVector<char> marcas);
     void AgregaFila(const QStringList &celdas, bool marcada = false);
 
+    // The rows of column `columna` are indexed at once as they arrive (those arrived so far wait for the
+    // other thread), so that a key typed in it meanwhile does not go through them one by one. Only the
+    // columns an operator searches: every column indexed twice would slow the reading down.
+    void IndexaAlLlegar(int columna);
     // Every row is in: the rows not yet handed to the search indexes go now.
     void CompletaIndices();
     bool IndicesListos() const;
@@ -100,6 +104,8 @@ signals:
 private:
     // Hands rows [m_indexadas, hasta) to the indexes (every row when negative).
     void IndexaPendientes(int hasta = -1);
+    // Indexes the rows just arrived on this thread, until the other one has them.
+    void IndexaAhora();
     // The order the rows wait for, as the indexes know it: none when no order is pending.
     OrdenPorVenir OrdenQueEspera() const;
     void AplicaOrden(const QVector<int> &orden);
@@ -114,7 +120,9 @@ private:
     int m_columnaOrden = 0;
     Qt::SortOrder m_direccion = Qt::AscendingOrder;
     IndicesLista *m_indices = nullptr;
-    int m_indexadas = 0; // rows [0, m_indexadas) were handed to the indexes
+    int m_indexadas = 0;      // rows [0, m_indexadas) were handed to the indexes
+    int m_indexadasAhora = 0; // rows [0, m_indexadasAhora) were indexed at once or skipped
+    QVector<int> m_indexarAlLlegar;
     // A sort being worked out on the indexes' thread; a newer one, or new rows, drop it by number.
     bool m_ordenPendiente = false;
     int m_generacionOrden = 0;

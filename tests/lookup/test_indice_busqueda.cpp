@@ -202,3 +202,73 @@ TEST(IndiceBusqueda, CeldaCambiadaEnLaColumnaDelOrdenQueEspera)
 }
 
 } // namespace
+
+namespace
+{
+
+// What a search of the rows so far answers while the list waits for its own order (column
+// `columnaOrden`, ascending or not): of the rows whose cell of `columna` begins with the text, the one
+// that order puts first; of rows that tie, the one read first. 1-based, 0 for none.
+int LinealEnOrden(const ModeloConsulta &m, int columna, const QString &valor, int columnaOrden,
+                  bool ascendente)
+{
+    const QString buscado = valor.trimmed();
+    int mejor = -1;
+    for (int i = 0; i < m.rowCount(); ++i) {
+        if (!QStringView(m.Celda(i, columna)).trimmed().startsWith(buscado, Qt::CaseInsensitive))
+            continue;
+        const int r = mejor < 0 ? 0 : ComparaOrden(m.Celda(i, columnaOrden), m.Celda(mejor, columnaOrden));
+        if (mejor < 0 || (ascendente ? r < 0 : r > 0))
+            mejor = i;
+    }
+    return mejor + 1;
+}
+
+} // namespace
+
+// Rows arrive in runs of every size (a few rows, a run indexed at once, the rest read at once) while
+// keys are typed between them, and cells change meanwhile in the searched column and in the one the
+// list waits to sort by: every search answers with the row a search of every row so far finds, as it
+// is, or in the order the list is about to take.
+TEST(IndiceBusqueda, FilasQueLleganEntreTeclasYCeldasCambiadas)
+{
+    const QVector<QString> celdas = Celdas(30000, 13);
+    const int tramos[] = {700, 400, 100, 300, 3000, 90, 600, 9000, 257, 255, 2000, 4096, 5000};
+    const QStringList prefijos = {"", "a", "AB", "ñá", "0", "  b ", "bBb", "1", "29", "zz arriba", "zz"};
+    for (const bool porOrdenar : {false, true}) {
+        ModeloConsulta m;
+        if (porOrdenar) {
+            m.setOrden(1, Qt::DescendingOrder);
+            m.OrdenaAlCompletar();
+        }
+        m.PonEncabezados({"ID", "TEXTO"});
+        m.IndexaAlLlegar(1);
+        int desde = 0;
+        int vuelta = 0;
+        for (const int tramo : tramos) {
+            QVector<QVector<QString>> columnas(2);
+            for (int i = desde; i < desde + tramo; ++i) {
+                columnas[0] << QString::number(i);
+                columnas[1] << celdas[i];
+            }
+            m.AgregaFilas(columnas, QVector<QColor>(tramo), QVector<char>(tramo));
+            desde += tramo;
+            // A cell changes now and then: in the searched text column (also the order's) or in the ids.
+            if (++vuelta % 4 == 0)
+                m.PonCelda(desde / 3, 1, QStringLiteral("zz arriba"));
+            if (vuelta % 5 == 0)
+                m.PonCelda(desde / 2, 0, QStringLiteral("29 cambiado"));
+            // The ids are indexed as they arrive once searched: from the rows after the fifth run on.
+            if (vuelta == 5)
+                m.IndexaAlLlegar(0);
+            for (int columna : {0, 1})
+                for (const QString &p : prefijos) {
+                    const int esperada = porOrdenar ? LinealEnOrden(m, columna, p, 1, false)
+                                                    : Lineal(Columna(m, columna), p) + 1;
+                    EXPECT_EQ(m.Busqueda(columna, p), esperada)
+                        << (porOrdenar ? "por ordenar" : "sin orden") << ", " << desde << " filas, columna "
+                        << columna << " '" << p.toStdString() << "'";
+                }
+        }
+    }
+}
