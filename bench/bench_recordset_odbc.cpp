@@ -166,12 +166,14 @@ template <typename V> void SumaVariante(Suma &suma, const V &v)
 }
 
 // AbrirRecordset and Valor on `cx`, each value read in its type or first taken as a QVariant.
-template <bool ComoQVariant> double PorRecordset(ConexionDatos &cx, Suma &suma)
+template <bool ComoQVariant>
+double PorRecordset(ConexionDatos &cx, Suma &suma, std::vector<double> &aperturas)
 {
     QElapsedTimer t;
     t.start();
     Recordset rs;
     cx.AbrirRecordset(QString::fromLatin1(kConsulta), rs);
+    aperturas.push_back(t.nsecsElapsed() / 1e6);
     const int n = rs.FieldCount();
     suma = Suma();
     while (!rs.Eof()) {
@@ -308,14 +310,19 @@ int main(int argc, char **argv)
         return 1;
     }
     Suma s[6];
+    std::vector<double> aperturas[2]; // the opens alone, by driver
     const std::vector<apoyo_bench::Serie> r = apoyo_bench::Rondas(
         rondas,
-        {[&] { return cSqlite.leer(s[0]); }, [&] { return PorRecordset<false>(sqlite, s[1]); },
-         [&] { return PorRecordset<true>(sqlite, s[2]); }, [&] { return cTds.leer(s[3]); },
-         [&] { return PorRecordset<false>(tds, s[4]); }, [&] { return PorRecordset<true>(tds, s[5]); }});
+        {[&] { return cSqlite.leer(s[0]); }, [&] { return PorRecordset<false>(sqlite, s[1], aperturas[0]); },
+         [&] { return PorRecordset<true>(sqlite, s[2], aperturas[0]); }, [&] { return cTds.leer(s[3]); },
+         [&] { return PorRecordset<false>(tds, s[4], aperturas[1]); },
+         [&] { return PorRecordset<true>(tds, s[5], aperturas[1]); }});
     sqlite.Desconectar();
     tds.Desconectar();
     std::printf("filas: %d, columnas: %d (con NULL en 4), %d rondas alternadas\n", kFilas, kColumnas, rondas);
+    // Where the time goes (informative): the open (the rows fetched and kept) against the whole C loop.
+    std::printf("apertura sola: driver ODBC de SQLite %.1f ms, FreeTDS %.1f ms (medianas)\n",
+                apoyo_bench::Mediana(aperturas[0]), apoyo_bench::Mediana(aperturas[1]));
     bool ok = Imprimir("el driver ODBC de SQLite", {r[0], r[1], r[2]}, s[0], s[1], s[2]);
     ok = Imprimir("FreeTDS", {r[3], r[4], r[5]}, s[3], s[4], s[5]) && ok;
     return ok ? 0 : 1;

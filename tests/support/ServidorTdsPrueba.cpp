@@ -69,6 +69,7 @@ QString CampoLogin(const Bytes &m, int campo, bool clave = false)
 
 struct ServidorTdsPrueba::Sesion {
     int numero = 0;
+    bool sinCuentas = false;
     Fondo fondo;
     std::map<int, Preparada> preparadas;
     int siguiente = 1;
@@ -121,6 +122,17 @@ void ServidorTdsPrueba::cortar(const QString &texto)
 {
     std::lock_guard<std::mutex> l(m_mutex);
     m_cortes << texto;
+}
+
+void ServidorTdsPrueba::cortarTrasEjecutar(const QString &texto)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_cortesTras << texto;
+}
+
+void ServidorTdsPrueba::sinCuentas(bool sin)
+{
+    m_sinCuentas = sin;
 }
 
 ServidorTdsPrueba::DatosLogin ServidorTdsPrueba::ultimoLogin() const
@@ -178,7 +190,8 @@ void ServidorTdsPrueba::anotar(const Pedido &p)
     m_pedidos << p;
 }
 
-bool ServidorTdsPrueba::preparado(const Pedido &p, Respuesta *r, bool *retener, bool *cortar)
+bool ServidorTdsPrueba::preparado(const Pedido &p, Respuesta *r, bool *retener, bool *cortar,
+                                  bool *cortarTras)
 {
     std::lock_guard<std::mutex> l(m_mutex);
     const auto quitar = [&](QStringList &lista) {
@@ -190,8 +203,9 @@ bool ServidorTdsPrueba::preparado(const Pedido &p, Respuesta *r, bool *retener, 
         return false;
     };
     *cortar = quitar(m_cortes);
-    *retener = !*cortar && quitar(m_retenidos);
-    if (*cortar || *retener)
+    *cortarTras = !*cortar && quitar(m_cortesTras);
+    *retener = !*cortar && !*cortarTras && quitar(m_retenidos);
+    if (*cortar || *cortarTras || *retener)
         return false;
     for (const auto &[texto, respuesta] : std::as_const(m_respuestas))
         if (p.texto.contains(texto)) {
@@ -264,15 +278,22 @@ bool ServidorTdsPrueba::responderPedido(Sesion &ses, Pedido p, Bytes *fichas)
     const bool llamada = p.tipo == Pedido::Tipo::Llamada;
     anotar(p);
     Respuesta r;
-    bool retener = false, cortar = false;
-    if (!preparado(p, &r, &retener, &cortar)) {
+    bool retener = false, cortar = false, cortarTras = false;
+    if (!preparado(p, &r, &retener, &cortar, &cortarTras)) {
         if (cortar)
             return false;
         if (retener)
             return true; // no answer: the attention that follows gets one
         if (ses.fondo && p.procedimiento != kUnprepare)
             r = ses.fondo(p);
+        if (cortarTras)
+            return false;
     }
+    const QString orden = p.texto.simplified().toUpper();
+    if (!llamada && orden.startsWith(QLatin1String("SET NOCOUNT ")))
+        ses.sinCuentas = orden == u"SET NOCOUNT ON";
+    // Under NOCOUNT the DONE tokens carry no count.
+    const int cuenta = ses.sinCuentas ? 0 : kCuenta;
     const bool preparada = llamada && (p.procedimiento == kPrepExec || p.procedimiento == kPrepare);
     // Each statement's answer in turn; the request ends at the first error, as a failed statement
     // ends what the driver reads of it.
@@ -293,11 +314,11 @@ bool ServidorTdsPrueba::responderPedido(Sesion &ses, Pedido p, Bytes *fichas)
         }
         if (errorTrasFilas) {
             // The statement of the rows ends; the next one of the request fails.
-            Fin(*fichas, llamada ? 0xFF : 0xFD, kCuenta | kMas, quint64(a.filas.size()));
+            Fin(*fichas, llamada ? 0xFF : 0xFD, cuenta | kMas, quint64(a.filas.size()));
             Error(*fichas, a.error, a.mensaje);
             conFilas = false;
         }
-        const int estado = (a.error != 0 ? kConError : 0) | (conFilas || a.afectadas >= 0 ? kCuenta : 0);
+        const int estado = (a.error != 0 ? kConError : 0) | (conFilas || a.afectadas >= 0 ? cuenta : 0);
         const quint64 filas = conFilas ? quint64(a.filas.size()) : quint64(qMax(0L, a.afectadas));
         if (!llamada) {
             Fin(*fichas, 0xFD, estado | (ultima ? 0 : kMas), filas);
@@ -339,6 +360,7 @@ bool ServidorTdsPrueba::responderLogin(Sesion &ses, const Bytes &m, Bytes *ficha
         return true;
     }
     LoginAceptado(*fichas, login.base.isEmpty() ? QStringLiteral("EMPRESA") : login.base);
+    ses.sinCuentas = m_sinCuentas;
     if (fabrica)
         ses.fondo = fabrica(login.base);
     return true;

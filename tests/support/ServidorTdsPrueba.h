@@ -94,6 +94,13 @@ public:
     void retener(const QString &texto);
     // The next request whose statement contains `texto` finds the connection closed.
     void cortar(const QString &texto);
+    // The next request whose statement contains `texto` runs at the far end, and then the connection
+    // closes before its answer goes.
+    void cortarTrasEjecutar(const QString &texto);
+    // Sessions answer as under SET NOCOUNT ON (a server whose user options set it): no count of the
+    // rows a statement changed or read. A session's own SET NOCOUNT ON or OFF changes it for that
+    // session.
+    void sinCuentas(bool sin);
     // Every answer waits this long before it goes, as over a network whose round trip it is.
     void fijarDemora(int milisegundos) { m_demora = milisegundos; }
 
@@ -119,8 +126,9 @@ private:
     bool responderPedido(Sesion &ses, Pedido p, FichasTds::Bytes *fichas);
     Pedido pedidoDeLlamada(Sesion &ses, const FichasTds::Bytes &m, size_t desde);
     void anotar(const Pedido &p);
-    // The answer the test set for `p`: true with *r filled in; *retener and *cortar for the others.
-    bool preparado(const Pedido &p, Respuesta *r, bool *retener, bool *cortar);
+    // What the test set for `p`: true with *r filled in; *retener, *cortar and *cortarTras (run it,
+    // then close) for the others.
+    bool preparado(const Pedido &p, Respuesta *r, bool *retener, bool *cortar, bool *cortarTras);
 
     const Login m_modo;
     const std::vector<std::pair<int, QString>> m_errores;
@@ -139,6 +147,8 @@ private:
     QVector<std::pair<QString, std::shared_ptr<const FichasTds::Bytes>>> m_listos;
     QStringList m_retenidos;
     QStringList m_cortes;
+    QStringList m_cortesTras;
+    std::atomic<bool> m_sinCuentas{false};
     QVector<Pedido> m_pedidos;
     DatosLogin m_ultimoLogin;
 };

@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <concepts>
 #include <optional>
+#include <type_traits>
 
 class QObject;
 
@@ -39,6 +41,37 @@ public:
     // Text of a value; Null gives "". Dates as "dd/mm/yyyy" (with " hh:mm:ss" when they carry a
     // time), numbers in the suite's locale without thousands separators.
     QString ValorTexto(const QVariant &valor) const;
+    // The same for a recordset's value as Recordset::Valor hands it, read in its own type: a text or a
+    // whole number without a QVariant on the way; other kinds through their QVariant.
+    template <typename Valor>
+    requires(!std::is_same_v<Valor, QVariant> && requires(const Valor &v) {
+        {
+            v.metaType()
+            } -> std::same_as<QMetaType>;
+        {
+            v.isNull()
+            } -> std::same_as<bool>;
+        {
+            v.toLongLong()
+            } -> std::same_as<qlonglong>;
+        {
+            v.variante()
+            } -> std::same_as<QVariant>;
+    }) QString ValorTexto(const Valor &valor)
+    const
+    {
+        if (valor.isNull())
+            return QString();
+        switch (valor.metaType().id()) {
+        case QMetaType::QString:
+            return valor.toString();
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return QString::number(valor.toLongLong());
+        default:
+            return ValorTexto(valor.variante());
+        }
+    }
     // Money value of a text; blank gives 0; not a number raises ErrorSistema 13.
     Moneda ValorMoneda(const QString &texto) const;
     Moneda ValorMoneda(const QVariant &valor) const;

@@ -226,9 +226,9 @@ struct ConexionDatos::Datos final : EnlaceRecordset {
         PrepararFreeTds(TextoConexion::ConfiguracionFreeTds(ajustes()), &error);
     }
 
-    // Ejecutar, for the program or for the connection's unit of work.
+    // Ejecutar, for the program, or (with `paso`) the statement of the connection's unit of work.
     bool ejecutar(const QString &sql, long *filasAfectadas, const QVariantList &parametros,
-                  Remitente remitente);
+                  std::optional<PasoUnidad> paso = std::nullopt);
 
     // The same, raising the failure.
     MotorDatos &exigirMotor(const QString &sql)
@@ -259,7 +259,7 @@ struct ConexionDatos::Datos final : EnlaceRecordset {
 };
 
 bool ConexionDatos::Datos::ejecutar(const QString &sql, long *filasAfectadas, const QVariantList &parametros,
-                                    Remitente remitente)
+                                    std::optional<PasoUnidad> paso)
 {
     ado.Errors.Clear();
     long total = 0;
@@ -272,22 +272,36 @@ bool ConexionDatos::Datos::ejecutar(const QString &sql, long *filasAfectadas, co
         agregarError(kObjetoCerrado, 0, QStringLiteral("La conexión con la base de datos no está abierta."));
         return terminar(false);
     }
+    const Remitente remitente = paso ? Remitente::Unidad : Remitente::Programa;
+    // A lost connection opens again for a statement outside a unit and for the BEGIN of a new one;
+    // never for the closing statements of a unit the loss cut (the server undid it already).
+    const bool reconectable = !paso || *paso == PasoUnidad::Inicio;
     FalloMotor fallo;
-    MotorDatos *disponible = motorPara(sql, &fallo, remitente != Remitente::Unidad);
+    MotorDatos *disponible = motorPara(sql, &fallo, reconectable);
     if (!disponible) {
         registrar(fallo);
         return terminar(false);
     }
     MotorDatos &m = *disponible;
+    // A statement the server received and failed. A COMMIT whose answer the loss of the connection
+    // took away may have been committed or not: the operator is told so, not that it was undone.
+    const auto fallaEnElServidor = [&] {
+        if (paso == PasoUnidad::Confirmacion && fallo.estado == u"08S01")
+            agregarError(fallo.numero, fallo.nativo, ConfirmacionIncierta(), fallo.estado);
+        else
+            registrar(fallo);
+        return terminar(false);
+    };
     // A copy (shared data): the batch keeps its reading whatever the cache does meanwhile.
     const LecturaSentencias::Lote lote = lectura.Dividir(sql);
     const QStringList &sentencias = lote.sentencias;
     if (m.loteEntero(sentencias)) {
         const std::optional<QString> texto = m.paraMotor(sql, remitente, &fallo);
-        const bool ok = texto && m.ejecutar(*texto, parametros, &total, &fallo);
-        if (!ok)
+        if (!texto) {
             registrar(fallo);
-        return terminar(ok);
+            return terminar(false);
+        }
+        return m.ejecutar(*texto, parametros, &total, &fallo) ? terminar(true) : fallaEnElServidor();
     }
     // Every statement of the batch as the target reads it before the first one runs: a refused
     // statement leaves the batch undone rather than half done.
@@ -306,10 +320,8 @@ bool ConexionDatos::Datos::ejecutar(const QString &sql, long *filasAfectadas, co
         const QVariantList propios =
             usado == 0 && marcas == parametros.size() ? parametros : parametros.mid(usado, marcas);
         usado += marcas;
-        if (!m.ejecutar(textos[i], propios, &total, &fallo)) {
-            registrar(fallo);
-            return terminar(false);
-        }
+        if (!m.ejecutar(textos[i], propios, &total, &fallo))
+            return fallaEnElServidor();
     }
     return terminar(true);
 }
@@ -386,8 +398,9 @@ ConexionDatos::~ConexionDatos()
 
 bool ConexionDatos::Conectado() const
 {
-    // A lost connection is not open, although the next statement opens it again.
-    return d->motor != nullptr && !d->motor->perdida();
+    // A lost connection is still the program's: its next use opens it again (see reconectar), and
+    // a caller that stopped here would never reach it.
+    return d->motor != nullptr;
 }
 
 ConexionAdo &ConexionDatos::Conexion()
@@ -736,7 +749,7 @@ bool ConexionDatos::LeerCatalogo(QVector<ColumnaCatalogo> &columnas, QString *er
 
 bool ConexionDatos::Ejecutar(const QString &sql, long *filasAfectadas, const QVariantList &parametros)
 {
-    return d->ejecutar(sql, filasAfectadas, parametros, Remitente::Programa);
+    return d->ejecutar(sql, filasAfectadas, parametros);
 }
 
 bool ConexionDatos::EjecutarVarias(const QVector<SentenciaLote> &sentencias, int *fallida)
@@ -789,9 +802,17 @@ bool ConexionDatos::EjecutarVarias(const QVector<SentenciaLote> &sentencias, int
     return true;
 }
 
-bool ConexionDatos::EjecutarDeLaUnidad(const QString &sql)
+bool ConexionDatos::EjecutarDeLaUnidad(PasoUnidad paso)
 {
-    return d->ejecutar(sql, nullptr, {}, Remitente::Unidad);
+    switch (paso) {
+    case PasoUnidad::Inicio:
+        return d->ejecutar(QStringLiteral("BEGIN TRANSACTION"), nullptr, {}, paso);
+    case PasoUnidad::Confirmacion:
+        return d->ejecutar(QStringLiteral("COMMIT TRANSACTION"), nullptr, {}, paso);
+    case PasoUnidad::Deshacer:
+        break;
+    }
+    return d->ejecutar(QStringLiteral("ROLLBACK TRANSACTION"), nullptr, {}, paso);
 }
 
 bool ConexionDatos::ExisteRegistro(const QString &tabla, const QString &valor, const QString &columnaClave,

@@ -81,6 +81,9 @@ public:
     ConexionDatos(const ConexionDatos &) = delete;
     ConexionDatos &operator=(const ConexionDatos &) = delete;
 
+    // Open from ConectarBase until Desconectar. A connection the server dropped stays open for the
+    // program: its next statement, read or unit of work opens it again with the same settings and
+    // session; only the statements of a unit of work cut by the loss fail until the unit is closed.
     bool Conectado() const;
     ConexionAdo &Conexion();
 
@@ -185,7 +188,8 @@ private:
     // The unit of work (Transaccion.h) lives in its connection: whether one is open, and the one road
     // by which its BEGIN, COMMIT and ROLLBACK pass the dialect check.
     friend class Transaccion;
-    bool EjecutarDeLaUnidad(const QString &sql);
+    enum class PasoUnidad { Inicio, Confirmacion, Deshacer };
+    bool EjecutarDeLaUnidad(PasoUnidad paso);
     bool m_unidadAbierta = false;
 
     struct Datos;

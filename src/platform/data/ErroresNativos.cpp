@@ -149,6 +149,16 @@ QString UnidadCortada()
         "deshizo y nada de ella quedó grabado. Vuelva a hacerla.");
 }
 
+QString ConfirmacionIncierta()
+{
+    return QStringLiteral(
+        "Se perdió la conexión con el servidor de la base de datos mientras confirmaba una operación que "
+        "se graba entera, y su respuesta no llegó: no se sabe si la operación quedó grabada. Antes de "
+        "volver a hacerla, consulte si lo que grababa ya está en la base (el comprobante, el recibo o el "
+        "dato que cargó); si está, no la repita, porque quedaría grabada dos veces. El programa vuelve a "
+        "conectarse en la próxima operación.");
+}
+
 QString DescripcionTiempoAgotado(int segundos, const QString &sql, const QString &mensaje)
 {
     const QString instruccion = Instruccion(sql);

@@ -49,6 +49,9 @@ QString DescripcionConexionPerdida(const QString &sql, const QString &mensaje);
 // What is added when the loss cut a unit of work, and what a statement of that unit reads afterwards:
 // none of it was written.
 QString UnidadCortada();
+// What the operator reads when the connection was lost on the COMMIT of a unit of work itself: the
+// server may have committed it before the loss, so whether it was recorded is not known.
+QString ConfirmacionIncierta();
 
 // SQL Server's number for an SQLite extended code and its message.
 long NativoSqlServer(int extendido, const QString &mensaje);

@@ -316,7 +316,8 @@ Odbc::Manejo MotorOdbc::correr(const QString &sql, const QVariantList &valores,
     return h;
 }
 
-bool MotorOdbc::correrEntera(const QString &sql, const QVariantList &valores, long *filas, FalloMotor *fallo)
+bool MotorOdbc::correrEntera(const QString &sql, const QVariantList &valores, long *filas, FalloMotor *fallo,
+                             bool *contadas)
 {
     std::unique_ptr<ValoresOdbc::Vinculos> vinculos;
     const Odbc::Manejo h = correr(sql, valores, &vinculos, fallo);
@@ -325,9 +326,13 @@ bool MotorOdbc::correrEntera(const QString &sql, const QVariantList &valores, lo
     // Every result is read: a statement after the first may be the one that fails, and the connection
     // is free for the next statement only once they are all read.
     for (;;) {
-        SQLLEN n = 0;
-        if (SQL_SUCCEEDED(SQLRowCount(h.get(), &n)) && n > 0)
+        // -1: the server did not say (a count not told is not a write that changed no row).
+        SQLLEN n = -1;
+        if (SQL_SUCCEEDED(SQLRowCount(h.get(), &n)) && n >= 0) {
             *filas += long(n);
+            if (contadas)
+                *contadas = true;
+        }
         const SQLRETURN rc = SQLMoreResults(h.get());
         if (rc == SQL_NO_DATA)
             return true;
@@ -640,9 +645,11 @@ bool MotorOdbc::actualizar(FilasRecordset &filas, int fila, const QVector<Cambio
     if (!sentencia)
         return false;
     long cambiadas = 0;
-    if (!correrEntera(*sentencia, valores, &cambiadas, fallo))
+    bool contadas = false;
+    if (!correrEntera(*sentencia, valores, &cambiadas, fallo, &contadas))
         return false;
-    if (!alta && cambiadas == 0) {
+    // No row only when the server said so.
+    if (!alta && contadas && cambiadas == 0) {
         *fallo = FalloPropio(kFilaNoUbicada,
                              QStringLiteral("No se puede encontrar la fila de la tabla %1 para actualizarla: "
                                             "otra estación pudo haberla borrado.")
@@ -671,9 +678,10 @@ bool MotorOdbc::borrar(FilasRecordset &filas, int fila, const QString &sql, Fall
     if (!sentencia)
         return false;
     long borradas = 0;
-    if (!correrEntera(*sentencia, valores, &borradas, fallo))
+    bool contadas = false;
+    if (!correrEntera(*sentencia, valores, &borradas, fallo, &contadas))
         return false;
-    if (borradas == 0) {
+    if (contadas && borradas == 0) {
         *fallo = FalloPropio(
             kFilaNoUbicada, QStringLiteral("No se puede encontrar la fila de la tabla %1 para borrarla: otra "
                                            "estación pudo haberla borrado.")

@@ -76,8 +76,11 @@ private:
     // The statements as one request's text (each ended by its semicolon) and their values in order.
     static QString UnaPeticion(const QStringList &textos, const QVector<QVariantList> &valores,
                                QVariantList *todos);
-    // Runs it and reads every result to the end; adds the rows its statements changed to *filas.
-    bool correrEntera(const QString &sql, const QVariantList &valores, long *filas, FalloMotor *fallo);
+    // Runs it and reads every result to the end; adds the rows its statements changed to *filas, as
+    // far as the server told them: *contadas is false when it told none (SET NOCOUNT ON, in the
+    // session's options or in a trigger).
+    bool correrEntera(const QString &sql, const QVariantList &valores, long *filas, FalloMotor *fallo,
+                      bool *contadas = nullptr);
     // The rows of a statement already run (or of a catalogue call) as a cursor; null, with *fallo
     // told, when a statement before the rows failed.
     std::unique_ptr<CursorMotor> cursorDe(Odbc::Manejo h, std::unique_ptr<ValoresOdbc::Vinculos> vinculos,

@@ -29,7 +29,7 @@ void Anidada(ConexionDatos &cx)
 Transaccion::Transaccion(ConexionDatos &cx) : m_cx(cx)
 {
     SUITE_CHECK(!Abierta(cx), Anidada(cx); return );
-    if (!cx.EjecutarDeLaUnidad(QStringLiteral("BEGIN TRANSACTION")))
+    if (!cx.EjecutarDeLaUnidad(ConexionDatos::PasoUnidad::Inicio))
         return;
     m_abierta = true;
     cx.m_unidadAbierta = true;
@@ -55,7 +55,7 @@ bool Transaccion::Confirmar()
 {
     if (!m_abierta)
         return false;
-    if (m_cx.EjecutarDeLaUnidad(QStringLiteral("COMMIT TRANSACTION"))) {
+    if (m_cx.EjecutarDeLaUnidad(ConexionDatos::PasoUnidad::Confirmacion)) {
         Cierra();
         return true;
     }
@@ -72,6 +72,6 @@ void Transaccion::Deshacer()
     const ColeccionErrores causa = m_cx.Conexion().Errors;
     // After a batch-aborting error SQL Server has no transaction left and answers 3903; either way
     // nothing of the unit stays.
-    m_cx.EjecutarDeLaUnidad(QStringLiteral("ROLLBACK TRANSACTION"));
+    m_cx.EjecutarDeLaUnidad(ConexionDatos::PasoUnidad::Deshacer);
     m_cx.Conexion().Errors = causa;
 }

@@ -23,6 +23,8 @@ class ConexionDatos;
 //   ... each statement; on the first failure: t.Deshacer(), report
 //   if (!t.Confirmar()) ... report (nothing stays)
 //
+// A unit begun on a connection the server had dropped begins on a new one (see ConexionDatos).
+//
 // A unit neither confirmed nor undone is undone when the object goes.
 class Transaccion
 {
@@ -35,7 +37,8 @@ public:
     // The unit began and is still open.
     bool Iniciada() const { return m_abierta; }
     // Commits the unit. False when it could not (it is then undone): the commit's error stays in the
-    // connection's error list.
+    // connection's error list. A commit whose answer was lost with the connection may have been made:
+    // its error says that whether the unit was recorded is not known.
     bool Confirmar();
     // Undoes the unit. The connection's error list keeps what it held: the failure that ended the unit,
     // not the rollback's answer (SQL Server may have rolled back already).

@@ -172,9 +172,9 @@ TEST_F(CableFreeTds, TiempoAgotadoDentroDeUnaUnidadQueSeDeshace)
 }
 
 // The far end closes the connection (a server restart, a Wi-Fi drop, a VPN): the statement fails with
-// a message in Spanish that says so, the connection is not open any more, and the next statement
-// outside a unit of work opens it again, with the session's settings, and succeeds. A read cut the
-// same way raises the same message.
+// a message in Spanish that says so, the connection stays the program's (Conectado: its callers go on
+// to their statement), and the next statement outside a unit of work opens it again, with the
+// session's settings, and succeeds. A read cut the same way raises the same message.
 TEST_F(CableFreeTds, ConexionPerdidaSeAbreDeNuevoEnLaProximaInstruccion)
 {
     const QString insercion = QStringLiteral("INSERT INTO AUX_VIAJES_CHOFER (USUARIO, CUENTA) VALUES (?, ?)");
@@ -188,7 +188,8 @@ TEST_F(CableFreeTds, ConexionPerdidaSeAbreDeNuevoEnLaProximaInstruccion)
     EXPECT_TRUE(e.Description.contains(QStringLiteral("vuelve a conectarse"))) << e.Description.toStdString();
     EXPECT_TRUE(e.Description.contains(insercion)) << e.Description.toStdString();
     EXPECT_EQ(e.SQLState, QStringLiteral("08S01"));
-    EXPECT_FALSE(cx.Conectado());
+    EXPECT_TRUE(cx.Conectado());
+    EXPECT_EQ(servidor.conexiones(), 1);
 
     servidor.vaciar();
     cx.Conexion().CommandTimeout = 90;
@@ -214,7 +215,8 @@ TEST_F(CableFreeTds, ConexionPerdidaSeAbreDeNuevoEnLaProximaInstruccion)
         EXPECT_TRUE(error.Descripcion.startsWith(QStringLiteral("Se perdió la conexión")))
             << error.Descripcion.toStdString();
     }
-    EXPECT_FALSE(cx.Conectado());
+    EXPECT_TRUE(cx.Conectado());
+    EXPECT_EQ(servidor.conexiones(), 2);
     LectorFilas lector;
     QString error;
     EXPECT_TRUE(cx.LeerFilas(QStringLiteral("SELECT CUENTA FROM AUX_VIAJES_CHOFER"), {}, lector, &error))

@@ -1,3 +1,4 @@
+#include "Utilidades.h"
 #include "ValorCampo.h"
 
 #include <QVector>
@@ -35,6 +36,10 @@ void ComparaConSuVariante(const ValorCampo &v, const QString &caso)
     EXPECT_EQ(v.toDateTime().timeSpec(), q.toDateTime().timeSpec());
     EXPECT_EQ(v.toByteArray(), q.toByteArray());
     EXPECT_TRUE(QVariant(v) == q);
+    // The helper library's text of a value, read in its type or from the QVariant.
+    const Utilidades utilidades;
+    EXPECT_EQ(utilidades.ValorTexto(v), utilidades.ValorTexto(q));
+    EXPECT_EQ(utilidades.ValorTexto(v).isNull(), utilidades.ValorTexto(q).isNull());
 }
 
 const Clase kClases[] = {Clase::Auto,   Clase::Texto, Clase::Entero,    Clase::Real,
