@@ -314,6 +314,35 @@ struct DocumentoPreparado {
     QStringList archivosCopia; // the forms of copies 1 to 4
 };
 
+// The settings the print reads: the company's, the issuer's of each business unit, the form's folder.
+QStringList ClavesDeLaImpresion()
+{
+    return {QStringLiteral("NOMBRE"),
+            QStringLiteral("CUIT"),
+            QStringLiteral("CONDIVAEMPRESA"),
+            QStringLiteral("INICIOACTIVIDADES"),
+            QStringLiteral("NROINGRESOSBRUTOS"),
+            QStringLiteral("CALLE"),
+            QStringLiteral("NUMERO"),
+            QStringLiteral("PISO"),
+            QStringLiteral("Departamento"),
+            QStringLiteral("LOCALIDAD"),
+            QStringLiteral("CPOSTAL"),
+            QStringLiteral("TELEFONO"),
+            QStringLiteral("copias_efactura"),
+            QStringLiteral("FechaInicioeFacQR"),
+            gInfoEstacion.NombreEquipo().toUpper().trimmed() + QStringLiteral("_RUTA_FORMULARIOS_EFACTURA"),
+            QStringLiteral("RUTA_FORMULARIOS_EFACTURA"),
+            QStringLiteral("LEYENDACOMPROBANTES"),
+            QStringLiteral("ImpresionPagosConSubReporte")};
+}
+
+QStringList FamiliasDeLaImpresion()
+{
+    return {QStringLiteral("INICIO_ACTIVIDADES_UN_"), QStringLiteral("INGRESOS_BRUTOS_UN_"),
+            QStringLiteral("CONDICIONIVA_UN_"), QStringLiteral("DOMICILIO_UN_")};
+}
+
 // One call of the print driver. The class holds what every step shares: the caller's arguments, the
 // step runner, the output and the result. Each reading step returns what it read (nothing when the
 // operator left after a failure, which marks the run abandoned) and the driver hands it to the steps
@@ -344,6 +373,43 @@ public:
 
     ResultadoImpresion res;
     SalidaReportes &salida = salidaReportes();
+
+    // The reads the print makes whatever the document holds, each written as the step that makes it
+    // writes it (the settings, the type's system, the business unit, the printer's configuration, the
+    // electronic record): read
+    // ahead together. A step whose text or values differ reads by itself as ever.
+    QVector<SentenciaLote> LecturasAnticipadas() const
+    {
+        QVector<SentenciaLote> lecturas;
+        SentenciaLote configuracion;
+        configuracion.sql =
+            LecturaCfg::Consulta(ClavesDeLaImpresion(), FamiliasDeLaImpresion(), &configuracion.parametros);
+        if (!configuracion.sql.isEmpty())
+            lecturas.append(configuracion);
+        for (const char *sistema : {"CONTABLE", "STOCK"})
+            lecturas.append({QStringLiteral("SELECT TOP 1 * FROM V_TA_CPTE WHERE CODIGO=") +
+                                 gConexion.ValorSQL(a.tc) + QStringLiteral(" AND SISTEMA='") +
+                                 QLatin1String(sistema) + u'\'',
+                             {}});
+        if (EsComprobanteDeVentas(tcT) || EsRecibo(tcT) || (EsOrdenDePago(tcT) && !Igual(tcT, "PGFP")))
+            lecturas.append(
+                {QStringLiteral("Select UNegocio from v_mv_cpte WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                 {a.tc, a.idComprobante}});
+        lecturas.append({QStringLiteral("SELECT TOP 1 * FROM V_MV_CPTE_ELECTRONICOS WHERE TC=") +
+                             gConexion.ValorSQL(a.tc) + QStringLiteral(" AND IDCOMPROBANTE=") +
+                             gConexion.ValorSQL(a.idComprobante),
+                         {}});
+        const QString tipoImpresora = Igual(tcT, "PEC") ? QStringLiteral("PE") : a.tc;
+        const QString letra = a.idComprobante.mid(12, 1);
+        lecturas.append(
+            {QStringLiteral("SELECT * FROM TA_CONFIG_IMP_CPTE  with(nolock)  WHERE TC = ? AND LETRA = ? AND "
+                            "USUARIO = ?"),
+             {tipoImpresora, letra, IdentidadEstacion()}});
+        lecturas.append({QStringLiteral("SELECT * FROM TA_CONFIG_IMP_CPTE  with(nolock)  WHERE TC = ? "
+                                        "AND LETRA = ? AND USUARIO IS NULL"),
+                         {tipoImpresora, letra}});
+        return lecturas;
+    }
 
     // Two kinds are always accounting documents, whatever the type table says.
     std::optional<ClaseDeTipo> ClasificaTipo()
@@ -739,6 +805,17 @@ private:
     const QString reporteLlamador, tcT, dsn;
 };
 
+// Reads ahead what the print will read, and forgets what it did not take however the call ends.
+struct LecturasDeLaImpresion {
+    explicit LecturasDeLaImpresion(const QVector<SentenciaLote> &lecturas)
+    {
+        gConexion.AnticiparLecturas(lecturas);
+    }
+    ~LecturasDeLaImpresion() { gConexion.OlvidarLecturas(); }
+    LecturasDeLaImpresion(const LecturasDeLaImpresion &) = delete;
+    LecturasDeLaImpresion &operator=(const LecturasDeLaImpresion &) = delete;
+};
+
 // Closes the print run however the call ends; journal entries close their own runs.
 struct CierreImpresion {
     SalidaReportes &salida;
@@ -759,24 +836,16 @@ ResultadoImpresion ImprimirComprobante(const QString &TC, const QString &IdCompr
                                        const QString &FormularioImpresion, bool &EsContable,
                                        bool UnaSolaCopia)
 {
-    // The settings the print reads, in one statement; the next print reads them again.
-    const LecturaCfg configuracion(
-        {QStringLiteral("NOMBRE"), QStringLiteral("CUIT"), QStringLiteral("CONDIVAEMPRESA"),
-         QStringLiteral("INICIOACTIVIDADES"), QStringLiteral("NROINGRESOSBRUTOS"), QStringLiteral("CALLE"),
-         QStringLiteral("NUMERO"), QStringLiteral("PISO"), QStringLiteral("Departamento"),
-         QStringLiteral("LOCALIDAD"), QStringLiteral("CPOSTAL"), QStringLiteral("TELEFONO"),
-         QStringLiteral("copias_efactura"), QStringLiteral("FechaInicioeFacQR"),
-         gInfoEstacion.NombreEquipo().toUpper().trimmed() + QStringLiteral("_RUTA_FORMULARIOS_EFACTURA"),
-         QStringLiteral("RUTA_FORMULARIOS_EFACTURA"), QStringLiteral("LEYENDACOMPROBANTES"),
-         QStringLiteral("ImpresionPagosConSubReporte")},
-        {QStringLiteral("INICIO_ACTIVIDADES_UN_"), QStringLiteral("INGRESOS_BRUTOS_UN_"),
-         QStringLiteral("CONDICIONIVA_UN_"), QStringLiteral("DOMICILIO_UN_")});
     // What the caller passed, for the print of each document when the document filter is off.
     const QString reporteLlamador = Reporte, seleccionLlamador = FormulaSeleccion;
     const QStringList ordenLlamador = ListaOrden;
     const int destinoLlamador = Destino;
     ImpresionComprobante p({TC, IdComprobante, IdComplemento, Reporte, ListaOrden, FormulaSeleccion, Formulas,
                             Destino, SinFiltroComprobante, Fecha, FormularioImpresion, UnaSolaCopia});
+    // The settings the print reads and the lookups known before it starts, in one request; the next
+    // print reads them again.
+    const LecturasDeLaImpresion anticipadas(p.LecturasAnticipadas());
+    const LecturaCfg configuracion(ClavesDeLaImpresion(), FamiliasDeLaImpresion());
     CierreImpresion cierre{p.salida};
     const std::optional<ClaseDeTipo> clase = p.ClasificaTipo();
     if (!clase)

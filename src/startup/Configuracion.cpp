@@ -175,40 +175,60 @@ QString ClaveComparada(const QString &clave)
 
 } // namespace
 
-LecturaCfg::LecturaCfg(const QStringList &claves, const QStringList &prefijos) : m_anterior(tLecturaActual)
+QString LecturaCfg::Consulta(const QStringList &claves, const QStringList &prefijos, QVariantList *parametros)
 {
-    tLecturaActual = this;
-    if (!gConexion.Conectado())
-        return;
     // The date-range keys go upper-cased in their own query (ConsultaLectura): they are read as ever.
-    QVariantList parametros;
+    QStringList vistas;
     QStringList marcas;
     for (const QString &c : claves) {
         const QString clave = ClaveComparada(c);
-        if (clave.isEmpty() || EsClaveFecha(clave) || m_filas.contains(clave))
+        if (clave.isEmpty() || EsClaveFecha(clave) || vistas.contains(clave))
             continue;
-        m_filas.insert(clave, Fila());
-        parametros << c.trimmed();
+        vistas << clave;
+        *parametros << c.trimmed();
         marcas << QStringLiteral("?");
     }
     QString condicion =
         marcas.isEmpty() ? QString() : QStringLiteral("CLAVE IN (") + marcas.join(u',') + u')';
+    QStringList familias;
     for (const QString &p : prefijos) {
         // A "_" of the family matches any character too: the rows of other keys read with it are not
         // served, as no key asked for is theirs.
         const QString prefijo = ClaveComparada(p);
         if (prefijo.isEmpty() || prefijo.contains(u'%') || prefijo.contains(u'[') ||
-            m_prefijos.contains(prefijo))
+            familias.contains(prefijo))
             continue;
-        m_prefijos << prefijo;
+        familias << prefijo;
         condicion +=
             (condicion.isEmpty() ? QString() : QStringLiteral(" OR ")) + QStringLiteral("CLAVE LIKE ?");
-        parametros << p.trimmed() + u'%';
+        *parametros << p.trimmed() + u'%';
     }
-    if (parametros.isEmpty())
+    if (condicion.isEmpty())
+        return QString();
+    return QStringLiteral("SELECT CLAVE, VALOR, valoraux FROM ") + TablaPrincipal() +
+           QStringLiteral(" with(nolock)  WHERE ") + condicion;
+}
+
+LecturaCfg::LecturaCfg(const QStringList &claves, const QStringList &prefijos) : m_anterior(tLecturaActual)
+{
+    tLecturaActual = this;
+    if (!gConexion.Conectado())
         return;
-    const QString sql = QStringLiteral("SELECT CLAVE, VALOR, valoraux FROM ") + TablaPrincipal() +
-                        QStringLiteral(" with(nolock)  WHERE ") + condicion;
+    for (const QString &c : claves) {
+        const QString clave = ClaveComparada(c);
+        if (!clave.isEmpty() && !EsClaveFecha(clave))
+            m_filas.insert(clave, Fila());
+    }
+    for (const QString &p : prefijos) {
+        const QString prefijo = ClaveComparada(p);
+        if (!prefijo.isEmpty() && !prefijo.contains(u'%') && !prefijo.contains(u'[') &&
+            !m_prefijos.contains(prefijo))
+            m_prefijos << prefijo;
+    }
+    QVariantList parametros;
+    const QString sql = Consulta(claves, prefijos, &parametros);
+    if (sql.isEmpty())
+        return;
     // A failure is not reported here: each key is then read by itself, and its failure reported there.
     Recordset rs;
     const std::optional<ErrorSistema> error = StepRunner::intenta([&] {

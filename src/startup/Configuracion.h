@@ -30,6 +30,9 @@ class LecturaCfg
 {
 public:
     explicit LecturaCfg(const QStringList &claves, const QStringList &prefijos = {});
+    // The statement and values the read of those keys runs (none when there is nothing to read), for a
+    // task that reads it ahead with its other reads (ConexionDatos::AnticiparLecturas).
+    static QString Consulta(const QStringList &claves, const QStringList &prefijos, QVariantList *parametros);
     ~LecturaCfg();
     LecturaCfg(const LecturaCfg &) = delete;
     LecturaCfg &operator=(const LecturaCfg &) = delete;

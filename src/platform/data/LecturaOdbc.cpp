@@ -167,10 +167,10 @@ qsizetype TextoIso(char *p, int anio, int mes, int dia, int h, int m, int s, boo
 
 } // namespace
 
-CursorOdbc::CursorOdbc(Odbc::Manejo sentencia, std::unique_ptr<ValoresOdbc::Vinculos> vinculos,
-                       const ModoLecturaOdbc &modo, Fallo fallo, std::shared_ptr<RegistroCursores> registro)
-    : CursorMotor(std::move(registro)), m_manejo(std::move(sentencia)), m_h(m_manejo.get()),
-      m_vinculos(std::move(vinculos)), m_modo(modo), m_fallo(std::move(fallo))
+CursorOdbc::CursorOdbc(Odbc::Sentencia sentencia, const ModoLecturaOdbc &modo, Fallo fallo,
+                       std::shared_ptr<RegistroCursores> registro)
+    : CursorMotor(std::move(registro)), m_manejo(std::move(sentencia)), m_h(m_manejo.get()), m_modo(modo),
+      m_fallo(std::move(fallo))
 {
     describir();
     if (m_h)
@@ -179,8 +179,8 @@ CursorOdbc::CursorOdbc(Odbc::Manejo sentencia, std::unique_ptr<ValoresOdbc::Vinc
 
 CursorOdbc::CursorOdbc(void *sentencia, const ModoLecturaOdbc &modo, Fallo fallo,
                        std::shared_ptr<RegistroCursores> registro)
-    : CursorMotor(std::move(registro)), m_manejo(nullptr, {Odbc::Clase::Sentencia}), m_h(sentencia),
-      m_modo(modo), m_unResultado(true), m_fallo(std::move(fallo))
+    : CursorMotor(std::move(registro)), m_h(sentencia), m_modo(modo), m_unResultado(true),
+      m_fallo(std::move(fallo))
 {
     describir();
     if (m_h)
@@ -338,7 +338,7 @@ void CursorOdbc::ligar()
 
 FalloMotor CursorOdbc::falloDelDriver() const
 {
-    return m_fallo(Odbc::Diagnosticos(Odbc::Clase::Sentencia, m_h));
+    return m_fallo(Odbc::DiagnosticosDeSentencia(m_h));
 }
 
 bool CursorOdbc::siguiente(FalloMotor *fallo)
@@ -664,6 +664,5 @@ void CursorOdbc::soltar()
                        SQL_IS_UINTEGER);
     }
     m_h = nullptr;
-    m_manejo.reset();
-    m_vinculos.reset();
+    m_manejo = Odbc::Sentencia();
 }

@@ -38,10 +38,9 @@ public:
     // The failure the driver's records mean, as the engine reports it.
     using Fallo = std::function<FalloMotor(const QVector<ErroresNativos::Diagnostico> &)>;
 
-    // `sentencia` has run and stands on its first result with columns (or on none); `vinculos` holds
-    // the values it ran with.
-    CursorOdbc(Odbc::Manejo sentencia, std::unique_ptr<ValoresOdbc::Vinculos> vinculos,
-               const ModoLecturaOdbc &modo, Fallo fallo, std::shared_ptr<RegistroCursores> registro);
+    // `sentencia` has run, with its values, and stands on its first result with columns (or on none).
+    CursorOdbc(Odbc::Sentencia sentencia, const ModoLecturaOdbc &modo, Fallo fallo,
+               std::shared_ptr<RegistroCursores> registro);
     // The rows of one result of a request of several on `sentencia`, which stays its caller's: the read
     // ends with the result's rows (its columns unbound), and the caller moves the statement on to the
     // next result.
@@ -105,9 +104,8 @@ private:
     QString atributo(int c, unsigned short atributo) const;
     FalloMotor falloDelDriver() const;
 
-    Odbc::Manejo m_manejo;
-    void *m_h = nullptr; // the statement while it may give rows
-    std::unique_ptr<ValoresOdbc::Vinculos> m_vinculos;
+    Odbc::Sentencia m_manejo; // empty when the statement stays its caller's
+    void *m_h = nullptr;      // the statement while it may give rows
     ModoLecturaOdbc m_modo;
     bool m_unResultado = false; // one result of a request of several (the second constructor)
     Fallo m_fallo;

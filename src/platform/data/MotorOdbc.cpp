@@ -123,29 +123,21 @@ std::unique_ptr<MotorDatos> MotorOdbc::conectar(const QString &textoOdbc, Servid
         fallo->estado = d.estado;
         return nullptr;
     };
-    Odbc::Manejo entorno = Odbc::NuevoEntorno();
-    Odbc::Manejo conexion = Odbc::NuevaConexion(entorno.get());
+    Odbc::Entorno entorno = Odbc::Entorno::Nuevo();
+    Odbc::Conexion conexion = Odbc::Conexion::Nueva(entorno);
     if (!conexion)
-        return fallar(Odbc::Diagnosticos(Odbc::Clase::Entorno, entorno.get()));
-    SQLSetConnectAttr(conexion.get(), SQL_ATTR_LOGIN_TIMEOUT,
-                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(qMax(1, segundosLogin))),
-                      SQL_IS_UINTEGER);
+        return fallar(entorno.diagnosticos());
     // The text goes whole and as it is: the driver manager reads its attributes, nothing else.
     QString texto = textoOdbc;
-    const SQLRETURN rc = SQLDriverConnectW(conexion.get(), nullptr, Ancho(texto), SQL_NTS, nullptr, 0,
-                                           nullptr, SQL_DRIVER_NOPROMPT);
+    const bool conectada = conexion.conectar(texto, segundosLogin);
     // It held the password: the copy goes.
     texto.fill(u' ');
-    if (!SQL_SUCCEEDED(rc)) {
-        const QVector<Diagnostico> registros = Odbc::Diagnosticos(Odbc::Clase::Conexion, conexion.get());
-        // Without a connection there is nothing to disconnect.
-        SQLFreeHandle(SQL_HANDLE_DBC, conexion.release());
-        return fallar(registros);
-    }
+    if (!conectada)
+        return fallar(conexion.diagnosticos());
     return std::unique_ptr<MotorDatos>(new MotorOdbc(std::move(entorno), std::move(conexion), servidor));
 }
 
-MotorOdbc::MotorOdbc(Odbc::Manejo entorno, Odbc::Manejo conexion, Servidor servidor)
+MotorOdbc::MotorOdbc(Odbc::Entorno entorno, Odbc::Conexion conexion, Servidor servidor)
     : m_entorno(std::move(entorno)), m_conexion(std::move(conexion)), m_servidor(servidor)
 {
     m_modoLectura = ModoLectura(m_conexion.get(), servidor == Servidor::Sqlite);
@@ -290,37 +282,33 @@ void MotorOdbc::ajustar(int segundos, int aislamiento)
     }
 }
 
-Odbc::Manejo MotorOdbc::correr(const QString &sql, const QVariantList &valores,
-                               std::unique_ptr<ValoresOdbc::Vinculos> *vinculos, FalloMotor *fallo)
+Odbc::Sentencia MotorOdbc::correr(const QString &sql, const QVariantList &valores, FalloMotor *fallo)
 {
-    Odbc::Manejo h = Odbc::NuevaSentencia(m_conexion.get());
+    Odbc::Sentencia h = Odbc::Sentencia::Nueva(m_conexion);
     if (!h) {
-        *fallo = falloDe(Odbc::Diagnosticos(Odbc::Clase::Conexion, m_conexion.get()), sql);
+        *fallo = falloDe(m_conexion.diagnosticos(), sql);
         return h;
     }
     Atributos(h.get(), m_segundos);
-    auto propios = std::make_unique<ValoresOdbc::Vinculos>();
     QString error;
-    if (!valores.isEmpty() && !propios->vincular(h.get(), valores, &error)) {
+    if (!valores.isEmpty() && !h.vincular(valores, &error)) {
         *fallo = FalloPropio(kErrorProveedor, error);
-        return Odbc::Manejo(nullptr, {Odbc::Clase::Sentencia});
+        return Odbc::Sentencia();
     }
     QString texto = sql; // the driver takes a writable buffer
     const SQLRETURN rc = SQLExecDirectW(h.get(), Ancho(texto), SQLINTEGER(texto.size()));
     // No data: a write that changed no row.
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-        *fallo = falloDe(Odbc::Diagnosticos(Odbc::Clase::Sentencia, h.get()), sql);
-        return Odbc::Manejo(nullptr, {Odbc::Clase::Sentencia});
+        *fallo = falloDe(h.diagnosticos(), sql);
+        return Odbc::Sentencia();
     }
-    *vinculos = std::move(propios);
     return h;
 }
 
 bool MotorOdbc::correrEntera(const QString &sql, const QVariantList &valores, long *filas, FalloMotor *fallo,
                              bool *contadas)
 {
-    std::unique_ptr<ValoresOdbc::Vinculos> vinculos;
-    const Odbc::Manejo h = correr(sql, valores, &vinculos, fallo);
+    const Odbc::Sentencia h = correr(sql, valores, fallo);
     if (!h)
         return false;
     // Every result is read: a statement after the first may be the one that fails, and the connection
@@ -337,15 +325,13 @@ bool MotorOdbc::correrEntera(const QString &sql, const QVariantList &valores, lo
         if (rc == SQL_NO_DATA)
             return true;
         if (!SQL_SUCCEEDED(rc)) {
-            *fallo = falloDe(Odbc::Diagnosticos(Odbc::Clase::Sentencia, h.get()), sql);
+            *fallo = falloDe(h.diagnosticos(), sql);
             return false;
         }
     }
 }
 
-std::unique_ptr<CursorMotor> MotorOdbc::cursorDe(Odbc::Manejo h,
-                                                 std::unique_ptr<ValoresOdbc::Vinculos> vinculos,
-                                                 const QString &sql, FalloMotor *fallo)
+std::unique_ptr<CursorMotor> MotorOdbc::cursorDe(Odbc::Sentencia h, const QString &sql, FalloMotor *fallo)
 {
     // A result without columns before the rows (a count) is passed over; a statement after it that
     // failed is the read's failure, not a read without rows.
@@ -355,25 +341,23 @@ std::unique_ptr<CursorMotor> MotorOdbc::cursorDe(Odbc::Manejo h,
         if (rc == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(rc)) {
-            const FalloMotor f = falloDe(Odbc::Diagnosticos(Odbc::Clase::Sentencia, h.get()), sql);
+            const FalloMotor f = falloDe(h.diagnosticos(), sql);
             if (fallo)
                 *fallo = f;
             return nullptr;
         }
     }
     auto fallar = [this, sql](const QVector<Diagnostico> &registros) { return falloDe(registros, sql); };
-    return std::make_unique<CursorOdbc>(std::move(h), std::move(vinculos), m_modoLectura, std::move(fallar),
-                                        m_cursores);
+    return std::make_unique<CursorOdbc>(std::move(h), m_modoLectura, std::move(fallar), m_cursores);
 }
 
 std::unique_ptr<CursorMotor> MotorOdbc::abrir(const QString &sql, const QVariantList &parametros,
                                               FalloMotor *fallo)
 {
-    std::unique_ptr<ValoresOdbc::Vinculos> vinculos;
-    Odbc::Manejo h = correr(sql, parametros, &vinculos, fallo);
+    Odbc::Sentencia h = correr(sql, parametros, fallo);
     if (!h)
         return nullptr;
-    return cursorDe(std::move(h), std::move(vinculos), sql, fallo);
+    return cursorDe(std::move(h), sql, fallo);
 }
 
 bool MotorOdbc::ejecutar(const QString &sql, const QVariantList &parametros, long *filas, FalloMotor *fallo)
@@ -403,14 +387,13 @@ bool MotorOdbc::abrirVarios(const QStringList &textos, const QVector<QVariantLis
         return MotorDatos::abrirVarios(textos, valores, porResultado, fallida, fallo);
     QVariantList todos;
     const QString sql = UnaPeticion(textos, valores, &todos);
-    std::unique_ptr<ValoresOdbc::Vinculos> vinculos;
-    const Odbc::Manejo h = correr(sql, todos, &vinculos, fallo);
+    const Odbc::Sentencia h = correr(sql, todos, fallo);
     if (!h) {
         *fallida = 0;
         return false;
     }
     const auto fallar = [&](int donde) {
-        *fallo = falloDe(Odbc::Diagnosticos(Odbc::Clase::Sentencia, h.get()), sql);
+        *fallo = falloDe(h.diagnosticos(), sql);
         *fallida = donde;
         return false;
     };
@@ -471,8 +454,7 @@ bool MotorOdbc::ejecutarVarias(const QStringList &textos, const QVector<QVariant
     // The server answers each statement in turn; the one whose answer is an error failed.
     QVariantList todos;
     const QString sql = UnaPeticion(textos, valores, &todos);
-    std::unique_ptr<ValoresOdbc::Vinculos> vinculos;
-    const Odbc::Manejo h = correr(sql, todos, &vinculos, fallo);
+    const Odbc::Sentencia h = correr(sql, todos, fallo);
     if (!h) {
         *fallida = 0;
         return false;
@@ -482,7 +464,7 @@ bool MotorOdbc::ejecutarVarias(const QStringList &textos, const QVector<QVariant
         if (rc == SQL_NO_DATA)
             return true;
         if (!SQL_SUCCEEDED(rc)) {
-            *fallo = falloDe(Odbc::Diagnosticos(Odbc::Clase::Sentencia, h.get()), sql);
+            *fallo = falloDe(h.diagnosticos(), sql);
             *fallida = qMin(i, int(textos.size()) - 1);
             return false;
         }
@@ -549,7 +531,7 @@ QStringList MotorOdbc::nombresDeUnEsquema(const QString &sql, const QString &tab
 
 QStringList MotorOdbc::catalogoDelDriver(const QString &tabla, bool clave)
 {
-    Odbc::Manejo h = Odbc::NuevaSentencia(m_conexion.get());
+    Odbc::Sentencia h = Odbc::Sentencia::Nueva(m_conexion);
     if (!h)
         return QStringList();
     Atributos(h.get(), m_segundos);
@@ -560,10 +542,10 @@ QStringList MotorOdbc::catalogoDelDriver(const QString &tabla, bool clave)
               : SQLColumnsW(h.get(), nullptr, 0, nullptr, 0, Ancho(nombre), SQLSMALLINT(nombre.size()),
                             nullptr, 0);
     if (!SQL_SUCCEEDED(rc)) {
-        falloDe(Odbc::Diagnosticos(Odbc::Clase::Sentencia, h.get()), tabla);
+        falloDe(h.diagnosticos(), tabla);
         return QStringList();
     }
-    return nombresDeUnEsquema(cursorDe(std::move(h), nullptr, tabla, nullptr), 3);
+    return nombresDeUnEsquema(cursorDe(std::move(h), tabla, nullptr), 3);
 }
 
 bool MotorOdbc::condicionClave(const FilasRecordset &filas, int fila, const QString &tabla,

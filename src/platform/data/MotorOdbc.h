@@ -8,11 +8,6 @@
 #include <QHash>
 #include <QString>
 
-namespace ValoresOdbc
-{
-class Vinculos;
-}
-
 // The ODBC engine: SQL Server through FreeTDS (or another driver the installation names), Oracle, and
 // the SQLite ODBC driver, on the driver manager's own handles (unixODBC, ODBC 3).
 //
@@ -67,12 +62,11 @@ public:
     QString literalFechaHora(const QDateTime &fechaHora) const override;
 
 private:
-    MotorOdbc(Odbc::Manejo entorno, Odbc::Manejo conexion, Servidor servidor);
+    MotorOdbc(Odbc::Entorno entorno, Odbc::Conexion conexion, Servidor servidor);
 
     // Runs `sql` with `valores` bound on a statement of its own, in one request; the statement stands
-    // on its first result. Null with *fallo when it fails; `vinculos` keeps the values' buffers.
-    Odbc::Manejo correr(const QString &sql, const QVariantList &valores,
-                        std::unique_ptr<ValoresOdbc::Vinculos> *vinculos, FalloMotor *fallo);
+    // on its first result, holding the values. Empty with *fallo when it fails.
+    Odbc::Sentencia correr(const QString &sql, const QVariantList &valores, FalloMotor *fallo);
     // The statements as one request's text (each ended by its semicolon) and their values in order.
     static QString UnaPeticion(const QStringList &textos, const QVector<QVariantList> &valores,
                                QVariantList *todos);
@@ -83,8 +77,7 @@ private:
                       bool *contadas = nullptr);
     // The rows of a statement already run (or of a catalogue call) as a cursor; null, with *fallo
     // told, when a statement before the rows failed.
-    std::unique_ptr<CursorMotor> cursorDe(Odbc::Manejo h, std::unique_ptr<ValoresOdbc::Vinculos> vinculos,
-                                          const QString &sql, FalloMotor *fallo);
+    std::unique_ptr<CursorMotor> cursorDe(Odbc::Sentencia h, const QString &sql, FalloMotor *fallo);
     // The column `columna` of the rows `sql` gives for `tabla` (its one "?"), of the first schema (the
     // first column) that holds it: a catalogue read. Empty when there is none or the read fails.
     QStringList nombresDeUnEsquema(std::unique_ptr<CursorMotor> cursor, int columna);
@@ -98,8 +91,8 @@ private:
     QStringList claveDe(const QString &tabla);
 
     // In this order: the connection goes before its environment.
-    Odbc::Manejo m_entorno;
-    Odbc::Manejo m_conexion;
+    Odbc::Entorno m_entorno;
+    Odbc::Conexion m_conexion;
     Servidor m_servidor;
     int m_segundos = 30; // the command time-out of the moment (0: no limit)
     int m_segundosAplicados = -1;

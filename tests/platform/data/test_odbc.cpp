@@ -71,6 +71,45 @@ TEST_F(Odbc, LeeConElDialectoDelSistema)
               QStringLiteral("O'Connor"));
 }
 
+// SQLite keeps a value longer than its column declares, and the driver describes a MONEY or IMAGE
+// column by a size of its own: such values are read whole, whatever the buffer their size gave, next to
+// short ones, a NULL and an empty binary.
+TEST_F(Odbc, ValoresMasLargosQueLoDeclaradoSeLeenEnteros)
+{
+    base.ejecutar(QStringLiteral("CREATE TABLE LARGOS_PRUEBA (ID INT PRIMARY KEY, CORTO VARCHAR(5), "
+                                 "IMAGEN IMAGE, IMPORTE MONEY)"));
+    const QString largo = QString(300, u'ñ') + QStringLiteral("fin");
+    EjecutaEnSqlite(
+        QStringLiteral("INSERT INTO LARGOS_PRUEBA VALUES (1, '%1', randomblob(1000), 2366523.25), "
+                       "(2, 'abc', X'', NULL), (3, NULL, NULL, 0)")
+            .arg(largo));
+    const QString sql = QStringLiteral("SELECT ID, CORTO, IMAGEN, IMPORTE, CORTO + 'x' AS EXPRESION FROM "
+                                       "LARGOS_PRUEBA ORDER BY ID");
+    Recordset rs;
+    odbc.AbrirRecordset(sql, rs);
+    ASSERT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(rs.Valor(1).toString(), largo);
+    EXPECT_EQ(rs.Valor(2).toByteArray().size(), 1000);
+    EXPECT_EQ(rs.Valor(3).toDouble(), 2366523.25);
+    EXPECT_EQ(rs.Valor(4).toString(), largo + u'x');
+    rs.MoveNext();
+    EXPECT_EQ(rs.Valor(1).toString(), QStringLiteral("abc"));
+    EXPECT_FALSE(rs.Valor(2).isNull());
+    EXPECT_TRUE(rs.Valor(2).toByteArray().isEmpty());
+    EXPECT_TRUE(rs.Valor(3).isNull());
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Valor(1).isNull());
+    EXPECT_TRUE(rs.Valor(2).isNull());
+    EXPECT_EQ(rs.Valor(3).toDouble(), 0.0);
+
+    LectorFilas lector;
+    QString error;
+    ASSERT_TRUE(odbc.LeerFilas(sql, {}, lector, &error)) << error.toStdString();
+    ASSERT_TRUE(lector.Siguiente());
+    EXPECT_EQ(lector.Texto(1), largo);
+    EXPECT_EQ(lector.Valor(2).toByteArray().size(), 1000);
+}
+
 TEST_F(Odbc, LoteYErrorConNumeroNativo)
 {
     long filas = 0;
