@@ -376,7 +376,7 @@ public:
 
     // The reads the print makes whatever the document holds, each written as the step that makes it
     // writes it (the settings, the type's system, the business unit, the printer's configuration, the
-    // electronic record): read
+    // electronic record, the state of the buffer): read
     // ahead together. A step whose text or values differ reads by itself as ever.
     QVector<SentenciaLote> LecturasAnticipadas() const
     {
@@ -408,6 +408,10 @@ public:
         lecturas.append({QStringLiteral("SELECT * FROM TA_CONFIG_IMP_CPTE  with(nolock)  WHERE TC = ? "
                                         "AND LETRA = ? AND USUARIO IS NULL"),
                          {tipoImpresora, letra}});
+        if (!a.sinFiltroComprobante)
+            if (const std::optional<SentenciaLote> buffer =
+                    LecturaEstadoBuffer(a.tc, a.idComprobante, a.idComplemento, reporteLlamador))
+                lecturas.append(*buffer);
         return lecturas;
     }
 
