@@ -140,6 +140,7 @@ struct Seleccion {
     QVariantList parametros;
 };
 using Selecciones = QVector<Seleccion>;
+const QString kLecturaDocumentos = QStringLiteral("SELECT * FROM V_MV_CPTE WITH (NOLOCK) WHERE ");
 
 // "condicion" with "%1" in place of the markers of each part of `lista`, after the values `antes`.
 Selecciones PorPartes(const QString &condicion, const QVariantList &antes, const QVariantList &lista)
@@ -603,9 +604,8 @@ QVector<FilaDocumento> LeeDocumentos(LlenadoBuffer &l, const std::optional<Selec
         for (const Seleccion &parte : *seleccion)
             l.Paso(kPasoSeleccion, [&] {
                 Recordset rs;
-                gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WITH (NOLOCK) WHERE ") +
-                                             parte.sql,
-                                         rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, parte.parametros);
+                gConexion.AbrirRecordset(kLecturaDocumentos + parte.sql, rs, Cursor::SoloAdelante,
+                                         Bloqueo::SoloLectura, parte.parametros);
                 for (; !rs.Eof(); rs.MoveNext())
                     documentos.append(FilaDocumento(rs));
             });
@@ -639,15 +639,38 @@ ResultadoBuffer GeneraAuxiliarComprobantes(QString &tc, const QString &sucursalD
                                            const QString &idTarea, const QVariant &agregar,
                                            const EstacionBuffer &estacion)
 {
+    const QStringList claves{QStringLiteral("NoMostrarImportesEnOT"),
+                             QStringLiteral("PrintLogo_FC_NC_ND"),
+                             QStringLiteral("PrintLogo_Proforma"),
+                             QStringLiteral("PrintLogo_Otros"),
+                             QStringLiteral("FORMULARIOS_LOGO_IZQUIERDA"),
+                             QStringLiteral("CUIT"),
+                             QStringLiteral("cfgFechaInicioeFacARCA"),
+                             QStringLiteral("RutaImagenes"),
+                             QStringLiteral("IgnoraImportesCeroEnOC"),
+                             QStringLiteral("RETAIL"),
+                             QStringLiteral("RobaIvaProforma"),
+                             QStringLiteral("SeparadorHora")};
+    const QStringList familias{QStringLiteral("FormaDePago_UN_")};
+    const RangoDocumentos rango{(sucursalDesde + numeroDesde + letraDesde).trimmed(),
+                                (sucursalHasta + numeroHasta + letraHasta).trimmed(), complementoDesde,
+                                complementoHasta};
+    // A range of documents is read, without locks, with the settings in one request: the unit of work
+    // would not keep those rows from changing either.
+    if (listaComprobantes.trimmed().isEmpty() && listaIds.trimmed().isEmpty()) {
+        QVector<SentenciaLote> lecturas(1);
+        lecturas[0].sql = LecturaCfg::Consulta(claves, familias, &lecturas[0].parametros);
+        try {
+            for (const Seleccion &parte : SeleccionDeRango(gUtilidades.FormatoCodigo(tc, 4), rango))
+                lecturas.append({kLecturaDocumentos + parte.sql, parte.parametros});
+            if (!lecturas[0].sql.isEmpty())
+                gConexion.AnticiparLecturas(lecturas);
+        } catch (const ErrorSistema &) {
+            // The range's own step says why.
+        }
+    }
     // The settings the fill reads, in one statement; the next fill reads them again.
-    const LecturaCfg configuracion({QStringLiteral("NoMostrarImportesEnOT"),
-                                    QStringLiteral("PrintLogo_FC_NC_ND"),
-                                    QStringLiteral("PrintLogo_Proforma"), QStringLiteral("PrintLogo_Otros"),
-                                    QStringLiteral("FORMULARIOS_LOGO_IZQUIERDA"), QStringLiteral("CUIT"),
-                                    QStringLiteral("cfgFechaInicioeFacARCA"), QStringLiteral("RutaImagenes"),
-                                    QStringLiteral("IgnoraImportesCeroEnOC"), QStringLiteral("RETAIL"),
-                                    QStringLiteral("RobaIvaProforma"), QStringLiteral("SeparadorHora")},
-                                   {QStringLiteral("FormaDePago_UN_")});
+    const LecturaCfg configuracion(claves, familias);
     LlenadoBuffer l(estacion);
     l.idTarea = idTarea.trimmed();
     l.lineasSeccion = lineasSeccion;
@@ -674,11 +697,9 @@ ResultadoBuffer GeneraAuxiliarComprobantes(QString &tc, const QString &sucursalD
     l.tc = tc;
     const bool todos = listaComprobantes.trimmed().isEmpty() && porIds &&
                        tc.compare(QLatin1String("Todo"), Qt::CaseInsensitive) == 0;
-    const RangoDocumentos rango{(sucursalDesde + numeroDesde + letraDesde).trimmed(),
-                                (sucursalHasta + numeroHasta + letraHasta).trimmed(), complementoDesde,
-                                complementoHasta};
     const QVector<FilaDocumento> documentos =
         LeeDocumentos(l, SeleccionDocumentos(l, tc, listaComprobantes, ids, porIds, todos, rango));
+    gConexion.OlvidarLecturas();
     // Clearing of the station's earlier rows, and of what its forms printed besides them.
     if (!(agregar.isValid() && agregar.toBool()))
         for (const QString &tabla : {kTablaBuffer, kTablaDatosBuffer})

@@ -123,7 +123,8 @@ TEST_P(DocumentoPorFreeTds, ComoPorElMotorEmbebidoConUnaPeticionPorSentencia)
                                  .join(QStringLiteral("\n  "))
                                  .toStdString();
         }
-    EXPECT_GT(llamadas, 10);
+    // Most of a document's requests carry values: reads and writes, however few they have become.
+    EXPECT_GT(llamadas, 2 * lotes);
     std::cout << d.nombre << ": " << pedidos.size() << " peticiones (" << lotes << " lotes, " << llamadas
               << " llamadas) para " << ejecuciones << " instrucciones; " << declaraciones.size()
               << " textos con valores, " << varias << " con más de una declaración;";
