@@ -50,6 +50,7 @@ IndiceBusqueda::IndiceBusqueda(const QVector<QString> &celdas, int primeraFila, 
             m_celdas[i] = recortada.toString();
         else
             m_salto[i] = quint8(salto);
+        m_recortadas = m_recortadas || recortada.size() != completa.size();
         claves[i] = ClaveInicial(Celda(i));
     }
     m_orden.resize(n);
@@ -76,6 +77,20 @@ IndiceBusqueda::IndiceBusqueda(const QVector<QString> &celdas, int primeraFila, 
         }
         ArmaArbol(m_minRango);
     }
+}
+
+bool IndiceBusqueda::RangosDeSuOrden(int orden)
+{
+    if (m_recortadas || orden < 0)
+        return false;
+    const int n = int(m_orden.size());
+    m_ordenRangos = orden;
+    m_posDeRango = m_orden;
+    m_minRango.fill(INT_MAX, 2 * n);
+    for (int k = 0; k < n; ++k)
+        m_minRango[n + k] = k;
+    ArmaArbol(m_minRango);
+    return true;
 }
 
 QStringView IndiceBusqueda::Celda(int posicion) const

@@ -62,6 +62,10 @@ public:
 
     int Filas() const { return int(m_celdas.size()); }
 
+    // These cells are the ones the order numbered `orden` sorts by, ascending: their ranks in it are their
+    // places in this index, as both compare alike, unless a cell was read trimmed. False then.
+    bool RangosDeSuOrden(int orden);
+
     // List row of the first row here whose cell (trimmed) begins with `valor` (trimmed), without
     // regard to case; -1 when none. An empty value gives the first row.
     int Primera(QStringView valor) const;
@@ -85,6 +89,7 @@ private:
     QVector<int> m_orden;      // positions ordered by their trimmed cells
     QVector<int> m_minimos;    // minimum list row under each node; the leaves follow m_orden
     int m_primeraFila = 0;
+    bool m_recortadas = false; // some cell is read trimmed
     int m_ordenRangos = -1;    // the order the ranks stand for; -1: none
     QVector<int> m_minRango;   // lowest rank under each node; the leaves follow m_orden
     QVector<int> m_posDeRango; // rank -> position

@@ -23,6 +23,15 @@ namespace
 QVector<IndiceBusqueda> Indexa(const QVector<QVector<QString>> &celdas, int desde, OrdenPorVenir orden,
                                const QVector<int> &indexar = {})
 {
+    // The column the order sorts by, ascending, alone: its own index gives the ranks.
+    if (indexar.size() == 1 && indexar[0] == orden.columna && orden.ascendente &&
+        orden.columna < celdas.size()) {
+        QVector<IndiceBusqueda> hechos(celdas.size());
+        IndiceBusqueda &propio = hechos[orden.columna];
+        propio = IndiceBusqueda(celdas[orden.columna], desde);
+        if (propio.RangosDeSuOrden(orden.numero()))
+            return hechos;
+    }
     QVector<int> rangos;
     if (orden.columna >= 0 && orden.columna < celdas.size()) {
         const QVector<QString> &clave = celdas[orden.columna];

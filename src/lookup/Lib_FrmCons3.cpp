@@ -211,8 +211,6 @@ void Lib_FrmCons3::Cargar()
 
     m_modelo->setCasillas(CheckBoxes);
     m_modelo->setOrdenPropio(false);
-    // The operator types as soon as the window shows, in the box that has the focus.
-    m_modelo->IndexaAlLlegar(IndiceBusqueda());
     if (OrdenarPorLwv)
         m_modelo->OrdenaAlCompletar(); // searches answer in the order the list will take
     std::unique_ptr<LectorFilas> lector;
@@ -462,6 +460,8 @@ void Lib_FrmCons3::CambioCaja(int n)
     // The answer over the rows read so far; while rows still arrive, or the list is still to take its
     // own order, the search follows them.
     const QString texto = caja->text().trimmed();
+    // The rows that arrive from now on are indexed at once in the column the operator searches; a list
+    // nobody searches while it arrives is read without that work.
     m_modelo->IndexaAlLlegar(n);
     const int fila = Busqueda(n, texto);
     if (fila != 0)

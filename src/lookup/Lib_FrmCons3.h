@@ -106,7 +106,7 @@ private:
     std::unique_ptr<LectorFilas> AbreLector() const;
     OpcionesLectura OpcionesDeLectura() const;
     void SigueLeyendo();
-    void PasaFilas();
+    void PasaFilas(bool indexarAhora = true);
     void CompletaLectura();
     void DetieneLectura();
     void TerminaLectura();

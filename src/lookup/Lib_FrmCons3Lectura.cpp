@@ -48,11 +48,11 @@ OpcionesLectura Lib_FrmCons3::OpcionesDeLectura() const
     return o;
 }
 
-void Lib_FrmCons3::PasaFilas()
+void Lib_FrmCons3::PasaFilas(bool indexarAhora)
 {
     // The rows read so far join the list in one step: one repaint, not one per row.
     TramoFilas t = m_lectura->Toma();
-    m_modelo->AgregaFilas(std::move(t.columnas), std::move(t.colores), std::move(t.marcas));
+    m_modelo->AgregaFilas(std::move(t.columnas), std::move(t.colores), std::move(t.marcas), indexarAhora);
     SigueBusqueda();
 }
 
@@ -72,7 +72,7 @@ void Lib_FrmCons3::CompletaLectura()
 {
     if (m_lectura) {
         m_lectura->Lee(INT_MAX);
-        PasaFilas();
+        PasaFilas(false); // the whole list is waited for: no key comes meanwhile
         TerminaLectura();
     }
     m_modelo->CompletaOrden();

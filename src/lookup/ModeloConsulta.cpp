@@ -12,10 +12,8 @@ namespace
 constexpr int kFilasSinIndice = 1024;
 constexpr int kFilasOrdenAparte = 2000;
 // Rows just arrived are indexed at once in runs of at least this many (fewer are gone through one by
-// one), and at most this many: a larger run (the rest of the rows read at once) waits for the other
-// thread.
+// one).
 constexpr int kFilasIndiceAhora = 256;
-constexpr int kMaximoIndiceAhora = 2 * FilasLista::kFilasBloque;
 
 // The new order of the rows (new place -> old row) by a column given block by block; empty when they
 // are in order already.
@@ -234,7 +232,7 @@ void ModeloConsulta::PonEncabezados(const QStringList &encabezados, const QStrin
 }
 
 void ModeloConsulta::AgregaFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores,
-                                 QVector<char> marcas)
+                                 QVector<char> marcas, bool indexarAhora)
 {
     const int nuevas = columnas.isEmpty() ? 0 : int(columnas.first().size());
     if (nuevas == 0)
@@ -244,7 +242,10 @@ void ModeloConsulta::AgregaFilas(QVector<QVector<QString>> columnas, QVector<QCo
     m_filas.Agrega(std::move(columnas), colores, marcas);
     endInsertRows();
     // A key typed before the other thread has indexed these rows finds them indexed already.
-    IndexaAhora();
+    if (indexarAhora)
+        IndexaAhora();
+    else
+        m_indexadasAhora = m_filas.Filas();
     // Every block filled goes to the indexes as it is.
     if (m_filas.Filas() - m_indexadas >= FilasLista::kFilasBloque)
         IndexaPendientes(m_filas.Filas() / FilasLista::kFilasBloque * FilasLista::kFilasBloque);
@@ -278,10 +279,6 @@ void ModeloConsulta::IndexaAhora()
     int desde = qMax(m_indexadasAhora, m_indexadas);
     if (m_indexarAlLlegar.isEmpty() || n < kFilasSinIndice || n - desde < kFilasIndiceAhora)
         return;
-    if (n - desde > kMaximoIndiceAhora) {
-        m_indexadasAhora = n;
-        return;
-    }
     // One index per block the rows lie in, as the other thread's parts.
     while (desde < n) {
         const int fin = qMin(n, (desde / FilasLista::kFilasBloque + 1) * FilasLista::kFilasBloque);

@@ -38,8 +38,10 @@ public:
     // columns they read (OrigenDeColumna), which also find them.
     void PonEncabezados(const QStringList &encabezados, const QStringList &origenes = QStringList());
     const QStringList &Encabezados() const { return m_encabezados; }
-    // Appends rows at the end, one vector of cells per column.
-    void AgregaFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores, QVector<char> marcas);
+    // Appends rows at the end, one vector of cells per column. Without `indexarAhora` (the rest of the
+    // rows read at once, for a caller that waits for the whole list) they wait for the other thread.
+    void AgregaFilas(QVector<QVector<QString>> columnas, QVector<QColor> colores, QVector<char> marcas,
+                     bool indexarAhora = true);
     void AgregaFila(const QStringList &celdas, bool marcada = false);
 
     // The rows of column `columna` are indexed at once as they arrive (those arrived so far wait for the

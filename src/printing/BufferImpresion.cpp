@@ -40,23 +40,33 @@ QString TipoEnBuffer(const QString &tc)
 
 } // namespace
 
-EstadoBuffer EstadoBufferComprobante(const QString &tc, const QString &idComprobante,
-                                     const QString &idComplemento, const QString &reporte)
+std::optional<SentenciaLote> LecturaEstadoBuffer(const QString &tc, const QString &idComprobante,
+                                                 const QString &idComplemento, const QString &reporte)
 {
     const Buffer buffer = BufferDe(tc, reporte);
     if (buffer == Buffer::Ninguno)
-        return EstadoBuffer::NoLoUsa;
-    const bool comercial = buffer == Buffer::Comercial;
-    Recordset rs;
+        return std::nullopt;
     // Every row of a commercial document carries the amount in words once its fill has finished (rows
     // written without it get it at the fill's end): a row without it is from a fill that did not finish.
-    gConexion.AbrirRecordset(
+    return SentenciaLote{
         QStringLiteral(
             "SELECT COUNT(*), SUM(CASE WHEN IMPORTEENLETRAS IS NULL THEN 1 ELSE 0 END) FROM AUX_MV_CPTE "
             "WITH (NOLOCK) WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?"),
-        rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
         {UsuarioDe(buffer), TipoEnBuffer(tc), idComprobante.trimmed(),
-         gUtilidades.ValorEntero(idComplemento)});
+         gUtilidades.ValorEntero(idComplemento)}};
+}
+
+EstadoBuffer EstadoBufferComprobante(const QString &tc, const QString &idComprobante,
+                                     const QString &idComplemento, const QString &reporte)
+{
+    const std::optional<SentenciaLote> lectura =
+        LecturaEstadoBuffer(tc, idComprobante, idComplemento, reporte);
+    if (!lectura)
+        return EstadoBuffer::NoLoUsa;
+    const bool comercial = BufferDe(tc, reporte) == Buffer::Comercial;
+    Recordset rs;
+    gConexion.AbrirRecordset(lectura->sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+                             lectura->parametros);
     const long long filas = rs.Eof() ? 0 : gUtilidades.ValorEntero(rs.Valor(0));
     if (filas == 0)
         return EstadoBuffer::Vacio;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ConexionDatos.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 // Whether the print buffer holds a document as its form reads it. A form prints whatever rows it
 // finds: a document whose buffer was never filled, or whose fill failed, would go out as an empty form
@@ -19,6 +22,11 @@ enum class EstadoBuffer {
 // receipt and payment-order rows of its key. Raises ErrorSistema when the buffer cannot be read.
 EstadoBuffer EstadoBufferComprobante(const QString &tc, const QString &idComprobante,
                                      const QString &idComplemento, const QString &reporte);
+
+// The read EstadoBufferComprobante makes, for a print that reads it ahead with its other reads; none
+// for a document whose form does not read the buffer.
+std::optional<SentenciaLote> LecturaEstadoBuffer(const QString &tc, const QString &idComprobante,
+                                                 const QString &idComplemento, const QString &reporte);
 
 // The operator's message for a document whose buffer is not ready; empty when it is.
 QString AvisoBufferComprobante(EstadoBuffer estado, const QString &tc, const QString &idComprobante);

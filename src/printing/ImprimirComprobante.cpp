@@ -377,8 +377,8 @@ public:
 
     // The reads the print makes whatever the document holds, each written as the step that makes it
     // writes it (the settings, the type's system, the business unit, the printer's configuration, the
-    // electronic record): read
-    // ahead together. A step whose text or values differ reads by itself as ever.
+    // electronic record, the state of the buffer, the report table's rows): read ahead together. A step
+    // whose text or values differ reads by itself as ever.
     QVector<SentenciaLote> LecturasAnticipadas() const
     {
         QVector<SentenciaLote> lecturas;
@@ -409,6 +409,13 @@ public:
         lecturas.append({QStringLiteral("SELECT * FROM TA_CONFIG_IMP_CPTE  with(nolock)  WHERE TC = ? "
                                         "AND LETRA = ? AND USUARIO IS NULL"),
                          {tipoImpresora, letra}});
+        // A sales document chooses its forms by its type and letter, with its id.
+        if (EsComprobanteDeVentas(tcT) || EsTipoElectronico(tcT))
+            lecturas += LecturasNombreReporte(a.tc + QLatin1Char('-') + letra, QString(), a.idComprobante);
+        if (!a.sinFiltroComprobante)
+            if (const std::optional<SentenciaLote> buffer =
+                    LecturaEstadoBuffer(a.tc, a.idComprobante, a.idComplemento, reporteLlamador))
+                lecturas.append(*buffer);
         return lecturas;
     }
 

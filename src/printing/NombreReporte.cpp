@@ -48,13 +48,28 @@ bool EsCompras(const QString &codigo)
                  "Compras");
 }
 
+// The reads of the choice whose values are known before it starts, one text each for the steps and for
+// LecturasNombreReporte.
+const QString kLecturaFila = QStringLiteral("SELECT ARCHIVO, ARCHIVO2, ARCHIVO3, ARCHIVO4 FROM TA_REPORTES "
+                                            "WITH (NOLOCK) WHERE NOMBRE = ? ORDER BY ID");
+const QString kLecturaElectronico =
+    QStringLiteral("SELECT FECHA_CPTE FROM V_MV_CPTE_ELECTRONICOS WITH (NOLOCK) "
+                   "WHERE TC = ? AND IDCOMPROBANTE = ?");
+const QString kLecturaUnidadPdv = QStringLiteral("SELECT USAEFC, RUTA_REPORTE FROM V_TA_UNIDADNEGOCIO "
+                                                 "WITH (NOLOCK) WHERE LTRIM(PDV) = ?");
+
+// The name of the station's own row of the type.
+QString NombreFilaEstacion(const QString &base)
+{
+    return IdentidadEstacion() + QLatin1Char('|') + base;
+}
+
 // One row of TA_REPORTES by its name: the four file columns, or nothing.
 std::optional<QStringList> LeeFila(const QString &nombre)
 {
     Recordset rs;
-    gConexion.AbrirRecordset(QStringLiteral("SELECT ARCHIVO, ARCHIVO2, ARCHIVO3, ARCHIVO4 FROM TA_REPORTES "
-                                            "WITH (NOLOCK) WHERE NOMBRE = ? ORDER BY ID"),
-                             rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {nombre.trimmed()});
+    gConexion.AbrirRecordset(kLecturaFila, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+                             {nombre.trimmed()});
     if (rs.Eof())
         return std::nullopt;
     QStringList archivos;
@@ -185,10 +200,8 @@ public:
         RegistroElectronico registro;
         if (!r([&] {
                 Recordset rs;
-                gConexion.AbrirRecordset(
-                    QStringLiteral("SELECT FECHA_CPTE FROM V_MV_CPTE_ELECTRONICOS WITH (NOLOCK) "
-                                   "WHERE TC = ? AND IDCOMPROBANTE = ?"),
-                    rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {codigo, id});
+                gConexion.AbrirRecordset(kLecturaElectronico, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+                                         {codigo, id});
                 registro.existe = !rs.Eof();
                 if (registro.existe)
                     registro.fecha = rs.Valor(0);
@@ -202,8 +215,7 @@ public:
     // payment order's; without a row, the program folder's form of the type.
     std::optional<EleccionReporte> FormulariosDeLaTabla(const EleccionReporte &e, const QString &usuario)
     {
-        const QString primerNombre =
-            usuario.trimmed().isEmpty() ? IdentidadEstacion() + QLatin1Char('|') + base : base;
+        const QString primerNombre = usuario.trimmed().isEmpty() ? NombreFilaEstacion(base) : base;
         std::optional<QStringList> fila;
         if (!r([&] { fila = LeeFila(primerNombre); }))
             return std::nullopt;
@@ -343,9 +355,8 @@ private:
         if (id.isEmpty())
             return CarpetaConfigurada();
         Recordset rs;
-        gConexion.AbrirRecordset(QStringLiteral("SELECT USAEFC, RUTA_REPORTE FROM V_TA_UNIDADNEGOCIO "
-                                                "WITH (NOLOCK) WHERE LTRIM(PDV) = ?"),
-                                 rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {id.left(4)});
+        gConexion.AbrirRecordset(kLecturaUnidadPdv, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+                                 {id.left(4)});
         // Without a unit, a station row of the report table keeps its own forms.
         if (rs.Eof())
             return fila == FilaReportes::Estacion ? QString() : CarpetaConfigurada();
@@ -379,4 +390,17 @@ QString NombreReporte(const QString &tc, const QString &usuario, QStringList &ar
         sigue(pasos.FormulariosElectronicos(e, electronico->fecha));
     archivos = e.copias;
     return e.principal;
+}
+
+QVector<SentenciaLote> LecturasNombreReporte(const QString &tc, const QString &usuario,
+                                             const QString &idComprobante)
+{
+    const QString base = TipoBase(tc), id = idComprobante.trimmed();
+    QVector<SentenciaLote> lecturas{{kLecturaElectronico, {CodigoTipo(tc), id}}};
+    if (usuario.trimmed().isEmpty())
+        lecturas.append({kLecturaFila, {NombreFilaEstacion(base).trimmed()}});
+    lecturas.append({kLecturaFila, {base.trimmed()}});
+    if (!id.isEmpty())
+        lecturas.append({kLecturaUnidadPdv, {id.left(4)}});
+    return lecturas;
 }

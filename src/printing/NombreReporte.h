@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+struct SentenciaLote;
 
 // Which report file draws a document: the report table TA_REPORTES names up to four files per
 // document type (one per copy), a station may have rows of its own ("station|type"), a business unit
@@ -16,6 +19,12 @@
 // reported (Abort, Retry, Ignore); Abort returns what was chosen so far.
 QString NombreReporte(const QString &tc, const QString &usuario, QStringList &archivos,
                       const QString &idComprobante);
+
+// The reads NombreReporte makes with those arguments whose values are known before it starts (the
+// electronic record, the report table's rows, the unit of the point of sale), written as it writes them,
+// to be read ahead together; the reads that depend on rows read on the way are not among them.
+QVector<SentenciaLote> LecturasNombreReporte(const QString &tc, const QString &usuario,
+                                             const QString &idComprobante);
 
 // One configured file (a path, a bare name or empty) turned into the path to use: an empty name
 // gives the type's default form in the program folder (or the shared form of its type code, or the

@@ -235,14 +235,20 @@ TEST(IndiceBusqueda, FilasQueLleganEntreTeclasYCeldasCambiadas)
     const QVector<QString> celdas = Celdas(30000, 13);
     const int tramos[] = {700, 400, 100, 300, 3000, 90, 600, 9000, 257, 255, 2000, 4096, 5000};
     const QStringList prefijos = {"", "a", "AB", "ñá", "0", "  b ", "bBb", "1", "29", "zz arriba", "zz"};
-    for (const bool porOrdenar : {false, true}) {
+    // No order; the texts (some with blanks around them) descending; the ids (none) ascending.
+    const struct {
+        int columnaOrden;
+        bool ascendente;
+    } ordenes[] = {{-1, true}, {1, false}, {0, true}};
+    for (const auto &o : ordenes) {
+        const bool porOrdenar = o.columnaOrden >= 0;
         ModeloConsulta m;
         if (porOrdenar) {
-            m.setOrden(1, Qt::DescendingOrder);
+            m.setOrden(o.columnaOrden, o.ascendente ? Qt::AscendingOrder : Qt::DescendingOrder);
             m.OrdenaAlCompletar();
         }
         m.PonEncabezados({"ID", "TEXTO"});
-        m.IndexaAlLlegar(1);
+        m.IndexaAlLlegar(porOrdenar ? o.columnaOrden : 1);
         int desde = 0;
         int vuelta = 0;
         for (const int tramo : tramos) {
@@ -258,16 +264,17 @@ TEST(IndiceBusqueda, FilasQueLleganEntreTeclasYCeldasCambiadas)
                 m.PonCelda(desde / 3, 1, QStringLiteral("zz arriba"));
             if (vuelta % 5 == 0)
                 m.PonCelda(desde / 2, 0, QStringLiteral("29 cambiado"));
-            // The ids are indexed as they arrive once searched: from the rows after the fifth run on.
+            // The other column is indexed as rows arrive once searched: from the rows after the fifth run on.
             if (vuelta == 5)
-                m.IndexaAlLlegar(0);
+                m.IndexaAlLlegar(1 - (porOrdenar ? o.columnaOrden : 1));
             for (int columna : {0, 1})
                 for (const QString &p : prefijos) {
-                    const int esperada = porOrdenar ? LinealEnOrden(m, columna, p, 1, false)
-                                                    : Lineal(Columna(m, columna), p) + 1;
+                    const int esperada = porOrdenar
+                                             ? LinealEnOrden(m, columna, p, o.columnaOrden, o.ascendente)
+                                             : Lineal(Columna(m, columna), p) + 1;
                     EXPECT_EQ(m.Busqueda(columna, p), esperada)
-                        << (porOrdenar ? "por ordenar" : "sin orden") << ", " << desde << " filas, columna "
-                        << columna << " '" << p.toStdString() << "'";
+                        << "orden " << o.columnaOrden << ", " << desde << " filas, columna " << columna
+                        << " '" << p.toStdString() << "'";
                 }
         }
     }

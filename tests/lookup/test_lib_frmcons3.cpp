@@ -226,6 +226,61 @@ TEST_F(ListaConsulta, TeclaMientrasLeeSigueLasFilasHastaLaDeLaListaEntera)
     }
 }
 
+// A code typed key by key while the rows arrive, between keys too, in a list that sorts itself by code
+// once they are in (the rows come in reverse code order): after every key the chosen row is, of the
+// rows read so far, the first the list's order will show; once the list is read and sorted, the whole
+// list's first match. In the box that has the focus when the window shows and in another one.
+TEST_F(ListaConsulta, CodigoTecleadoMientrasLleganLasFilas)
+{
+    constexpr int kFilas = 40000;
+    {
+        QStringList lote;
+        for (int k = 0; k < kFilas; ++k)
+            lote << QString(
+                        "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A%1', 'ARTICULO %2')")
+                        .arg(kFilas - 1 - k, 5, 10, QChar('0'))
+                        .arg(k, 5, 10, QChar('0'));
+        Transaccion transaccion(gConexion);
+        base.ejecutar(lote.join("\r\n"));
+        ASSERT_TRUE(transaccion.Confirmar());
+    }
+    const struct {
+        int caja;
+        const char *texto;
+    } casos[] = {{0, "A39990"}, {0, "a00042"}, {1, "articulo 0999"}};
+    for (const auto &c : casos) {
+        Lib_FrmCons3 w;
+        w.SQL = "SELECT IDARTICULO, DESCRIPCION FROM MA_ARTICULOS";
+        w.OrdenarPorLwv = true;
+        w.Cargar();
+        int teclasLeyendo = 0;
+        const QString texto = c.texto;
+        for (int k = 0; k < texto.size(); ++k) {
+            teclasLeyendo += w.ListaCompleta() ? 0 : 1;
+            QTest::keyClicks(w.CmbSearch(c.caja), texto.mid(k, 1));
+            // Of the rows read so far, the lowest code among those that match.
+            const QString buscado = texto.left(k + 1);
+            int esperada = -1;
+            for (int i = 0; i < w.Modelo()->rowCount(); ++i)
+                if (w.Modelo()->Celda(i, c.caja).startsWith(buscado, Qt::CaseInsensitive) &&
+                    (esperada < 0 || w.Modelo()->Celda(i, 0) < w.Modelo()->Celda(esperada, 0)))
+                    esperada = i;
+            if (esperada >= 0)
+                EXPECT_EQ(w.FilaSeleccionada(), esperada) << c.texto << " '" << buscado.toStdString() << "'";
+            QCoreApplication::processEvents(); // a part of the rows arrives before the next key
+        }
+        EXPECT_GE(teclasLeyendo, 2) << c.texto;
+        EsperaLista(w);
+        ASSERT_EQ(w.Modelo()->rowCount(), kFilas);
+        int esperada = -1;
+        for (int i = 0; i < kFilas && esperada < 0; ++i)
+            if (w.Modelo()->Celda(i, c.caja).startsWith(texto, Qt::CaseInsensitive))
+                esperada = i;
+        ASSERT_GE(esperada, 0) << c.texto;
+        EXPECT_EQ(w.FilaSeleccionada(), esperada) << c.texto;
+    }
+}
+
 // Moving in the list ends a search that was following the rows: later rows do not take the
 // operator's row away.
 TEST_F(ListaConsulta, MoverseEnLaListaTerminaLaBusquedaQueSigueLasFilas)

@@ -10,6 +10,7 @@
 #include "Contactos.h"
 #include "DemoPrueba.h"
 #include "DialogosPrueba.h"
+#include "DocumentosCaminos.h"
 #include "EmpresaDemo.h"
 #include "FormulaViajes.h"
 #include "FrmEnviar.h"
@@ -33,31 +34,11 @@ namespace
 // The command time-out the statistics database gives the start-up, in seconds.
 constexpr int kSegundos = 77;
 
-// The first demo document of a type that meets a condition on its header (alias c).
-QString DocumentoDeDemo(const char *tc, const char *condicion)
+// The document printed to a PDF, the failure told with the engine's error.
+void ImprimeEnPdfBien(const QString &tc, const QString &id, const QStringList &formulas,
+                      const QString &carpeta)
 {
-    Recordset rs;
-    gConexion.AbrirRecordset(
-        QStringLiteral("SELECT IDCOMPROBANTE FROM MV_CPTE c WHERE TC = ? AND ANULADA = 0 AND ") +
-            QLatin1String(condicion) + QStringLiteral(" ORDER BY ID"),
-        rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {QString::fromLatin1(tc)});
-    return rs.Eof() ? QString() : rs.Valor(0).toString();
-}
-
-// The document through the print driver to a PDF, as the composer prints one it sends.
-void ImprimeEnPdf(const QString &tc, const QString &id, const QStringList &formulas, const QString &carpeta)
-{
-    gMotorReportes.setDestinoActual(MotorReportes::Archivo);
-    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"),
-                                   carpeta + u'/' + tc + id + QStringLiteral(".pdf"));
-    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoPdf));
-    QStringList orden{QString()};
-    QString seleccion;
-    int destino = MotorReportes::Archivo;
-    bool contable = false;
-    EXPECT_TRUE(ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, seleccion, formulas, destino,
-                                    false, {}, {}, contable, false)
-                    .Completo())
+    EXPECT_TRUE(ImprimeEnPdf(tc, id, formulas, carpeta))
         << tc.toStdString() << ' ' << gMotorReportes.UltimoError().toStdString();
 }
 
@@ -135,7 +116,7 @@ TEST(CaminosPorOdbc, CadaSentenciaSoloAdelanteYConElTiempoDeEsperaEnVigor)
     ASSERT_FALSE(factura.isEmpty());
     QString tc = QStringLiteral("FC");
     EXPECT_TRUE(GeneraAuxiliarComprobante(tc, factura).Completo());
-    ImprimeEnPdf(tc, factura, {}, salida.path());
+    ImprimeEnPdfBien(tc, factura, {}, salida.path());
     for (const char *pago : {"CB", "PG"}) {
         const QString tipo = QString::fromLatin1(pago);
         const QString id = DocumentoDeDemo(pago, "1 = 1");
@@ -144,7 +125,7 @@ TEST(CaminosPorOdbc, CadaSentenciaSoloAdelanteYConElTiempoDeEsperaEnVigor)
         EXPECT_TRUE(GeneraAuxiliarRecibo_PagoCobranza(tipo, id.left(4), id.mid(4, 8), id.mid(12, 1),
                                                       QString(), formulas, 2, 10)
                         .Completo());
-        ImprimeEnPdf(tipo, id, formulas, salida.path());
+        ImprimeEnPdfBien(tipo, id, formulas, salida.path());
     }
     // The composer's writes: the user's last message, the contact, the answered mark.
     EXPECT_TRUE(GrabaDfg(ClaveUltimoMensaje(), QString(), QStringLiteral("Estimado cliente de Zárate")));

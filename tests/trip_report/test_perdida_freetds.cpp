@@ -9,6 +9,7 @@
 #include "Contactos.h"
 #include "DemoPrueba.h"
 #include "DialogosPrueba.h"
+#include "DocumentosCaminos.h"
 #include "EmpresaDemo.h"
 #include "FondoSqlite.h"
 #include "FormulaViajes.h"
@@ -34,33 +35,6 @@ namespace
 {
 
 using Pedido = ServidorTdsPrueba::Pedido;
-
-// The first demo document of a type that meets a condition on its header (alias c).
-QString DocumentoDeDemo(const char *tc, const char *condicion)
-{
-    Recordset rs;
-    gConexion.AbrirRecordset(
-        QStringLiteral("SELECT IDCOMPROBANTE FROM MV_CPTE c WHERE TC = ? AND ANULADA = 0 AND ") +
-            QLatin1String(condicion) + QStringLiteral(" ORDER BY ID"),
-        rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {QString::fromLatin1(tc)});
-    return rs.Eof() ? QString() : rs.Valor(0).toString();
-}
-
-// The document through the print driver to a PDF, as the composer prints one it sends.
-bool ImprimeEnPdf(const QString &tc, const QString &id, const QStringList &formulas, const QString &carpeta)
-{
-    gMotorReportes.setDestinoActual(MotorReportes::Archivo);
-    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileName"),
-                                   carpeta + u'/' + tc + id + QStringLiteral(".pdf"));
-    gMotorReportes.AsignaPropiedad(QStringLiteral("PrintFileType"), int(MotorReportes::ArchivoPdf));
-    QStringList orden{QString()};
-    QString seleccion;
-    int destino = MotorReportes::Archivo;
-    bool contable = false;
-    return ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, seleccion, formulas, destino, false,
-                               {}, {}, contable, false)
-        .Completo();
-}
 
 // A trip list of `tipo` through the report engine, its work table filled first where it has one.
 bool Listado(int tipo)

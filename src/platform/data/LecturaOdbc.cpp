@@ -38,42 +38,70 @@ struct Forma {
     QMetaType tipo;
 };
 
+// Each SQL type read in a form of its own; every other type (texts of every width, GUIDs, and what a
+// driver names in types of its own) is read as text.
+struct FormaDeTipo {
+    SQLSMALLINT tipoSql;
+    Lectura lectura;
+    QMetaType tipo;
+};
+
+const FormaDeTipo kFormas[] = {
+    {SQL_BIT, Lectura::Logico, QMetaType::fromType<bool>()},
+    {SQL_TINYINT, Lectura::Entero, QMetaType::fromType<int>()},
+    {SQL_SMALLINT, Lectura::Entero, QMetaType::fromType<int>()},
+    {SQL_INTEGER, Lectura::Entero, QMetaType::fromType<int>()},
+    {SQL_BIGINT, Lectura::Entero, QMetaType::fromType<qlonglong>()},
+    {SQL_DECIMAL, Lectura::Decimal, QMetaType::fromType<double>()},
+    {SQL_NUMERIC, Lectura::Decimal, QMetaType::fromType<double>()},
+    {SQL_REAL, Lectura::Real, QMetaType::fromType<double>()},
+    {SQL_FLOAT, Lectura::Real, QMetaType::fromType<double>()},
+    {SQL_DOUBLE, Lectura::Real, QMetaType::fromType<double>()},
+    {SQL_TYPE_DATE, Lectura::Fecha, QMetaType::fromType<QDate>()},
+    {SQL_DATE, Lectura::Fecha, QMetaType::fromType<QDate>()},
+    {SQL_TYPE_TIME, Lectura::Hora, QMetaType::fromType<QTime>()},
+    {SQL_TIME, Lectura::Hora, QMetaType::fromType<QTime>()},
+    {kSqlSsTime2, Lectura::Hora, QMetaType::fromType<QTime>()},
+    {SQL_TYPE_TIMESTAMP, Lectura::FechaHora, QMetaType::fromType<QDateTime>()},
+    {SQL_TIMESTAMP, Lectura::FechaHora, QMetaType::fromType<QDateTime>()},
+    {SQL_BINARY, Lectura::Binario, QMetaType::fromType<QByteArray>()},
+    {SQL_VARBINARY, Lectura::Binario, QMetaType::fromType<QByteArray>()},
+    {SQL_LONGVARBINARY, Lectura::Binario, QMetaType::fromType<QByteArray>()},
+};
+
 Forma FormaDe(SQLSMALLINT tipoSql)
 {
-    switch (tipoSql) {
-    case SQL_BIT:
-        return {Lectura::Logico, QMetaType::fromType<bool>()};
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-        return {Lectura::Entero, QMetaType::fromType<int>()};
-    case SQL_BIGINT:
-        return {Lectura::Entero, QMetaType::fromType<qlonglong>()};
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-        return {Lectura::Decimal, QMetaType::fromType<double>()};
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-        return {Lectura::Real, QMetaType::fromType<double>()};
-    case SQL_TYPE_DATE:
-    case SQL_DATE:
-        return {Lectura::Fecha, QMetaType::fromType<QDate>()};
-    case SQL_TYPE_TIME:
-    case SQL_TIME:
-    case kSqlSsTime2:
-        return {Lectura::Hora, QMetaType::fromType<QTime>()};
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP:
-        return {Lectura::FechaHora, QMetaType::fromType<QDateTime>()};
-    case SQL_BINARY:
-    case SQL_VARBINARY:
-    case SQL_LONGVARBINARY:
-        return {Lectura::Binario, QMetaType::fromType<QByteArray>()};
-    default:
-        // Texts of every width, GUIDs, and what a driver names in types of its own: read as text.
-        return {Lectura::Texto, QMetaType::fromType<QString>()};
-    }
+    for (const FormaDeTipo &f : kFormas)
+        if (f.tipoSql == tipoSql)
+            return {f.lectura, f.tipo};
+    return {Lectura::Texto, QMetaType::fromType<QString>()};
+}
+
+// The C type a form of a fixed size is asked in, and the bytes a value takes: a fixed-size C type lies
+// in a bound array at the stride of its own size, whatever the buffer. A decimal's or a time's text
+// takes 64 (precision 38, its sign, point and zero; a time's seven decimals).
+struct FormaC {
+    Lectura lectura;
+    SQLSMALLINT tipoC;
+    size_t ancho;
+};
+
+constexpr FormaC kFormasC[] = {
+    {Lectura::Entero, SQL_C_SBIGINT, sizeof(SQLBIGINT)},
+    {Lectura::Real, SQL_C_DOUBLE, sizeof(SQLDOUBLE)},
+    {Lectura::Logico, SQL_C_BIT, sizeof(SQLCHAR)},
+    {Lectura::Fecha, SQL_C_TYPE_DATE, sizeof(SQL_DATE_STRUCT)},
+    {Lectura::FechaHora, SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT)},
+    {Lectura::Decimal, SQL_C_CHAR, 64},
+    {Lectura::Hora, SQL_C_CHAR, 64},
+};
+
+const FormaC *FormaCDe(Lectura lectura)
+{
+    for (const FormaC &f : kFormasC)
+        if (f.lectura == lectura)
+            return &f;
+    return nullptr;
 }
 
 // A number's text to the nearest double ("-450359962737.0347", ".5", "1.5e+05"); none when it is not
@@ -238,50 +266,22 @@ void CursorOdbc::describir()
                 col.clase = declarado.clase;
             }
         }
-        // The C type each value is asked in, and the bytes it may take.
-        switch (lectura.lectura) {
-        case Lectura::Entero:
-            lectura.tipoC = SQL_C_SBIGINT;
-            lectura.ancho = sizeof(SQLBIGINT);
-            break;
-        case Lectura::Real:
-            lectura.tipoC = SQL_C_DOUBLE;
-            lectura.ancho = sizeof(SQLDOUBLE);
-            break;
-        // A fixed-size C type lies in a bound array at the stride of its own size, whatever the buffer.
-        case Lectura::Logico:
-            lectura.tipoC = SQL_C_BIT;
-            lectura.ancho = sizeof(SQLCHAR);
-            break;
-        case Lectura::Fecha:
-            lectura.tipoC = SQL_C_TYPE_DATE;
-            lectura.ancho = sizeof(SQL_DATE_STRUCT);
-            break;
-        case Lectura::FechaHora:
-            lectura.tipoC = SQL_C_TYPE_TIMESTAMP;
-            lectura.ancho = sizeof(SQL_TIMESTAMP_STRUCT);
-            break;
-        case Lectura::Decimal:
-        case Lectura::Hora:
-            // Precision 38, its sign, point and zero; a time's seven decimals.
-            lectura.tipoC = SQL_C_CHAR;
-            lectura.ancho = 64;
-            break;
-        case Lectura::Binario:
+        // The C type each value is asked in, and the bytes it may take: texts and binaries by the
+        // column's size.
+        if (const FormaC *fija = FormaCDe(lectura.lectura)) {
+            lectura.tipoC = fija->tipoC;
+            lectura.ancho = fija->ancho;
+        } else if (lectura.lectura == Lectura::Binario) {
             lectura.tipoC = SQL_C_BINARY;
             lectura.largo = tamano == 0 || tamano > kBytesLigados;
             lectura.ancho = (qMax<SQLULEN>(tamano, 1) + 7) / 8 * 8;
-            break;
-        case Lectura::Texto:
-        case Lectura::SuTexto: {
+        } else {
             const bool ancho = !m_modo.utf8 && lectura.lectura == Lectura::Texto;
             lectura.tipoC = ancho ? SQL_C_WCHAR : SQL_C_CHAR;
             lectura.largo = tamano == 0 || tamano > kCaracteresLigados;
             // Up to three bytes of UTF-8 a character of the column (two for a wide one), and the zero.
             const SQLULEN bytes = ancho ? (tamano + 1) * 2 : tamano * 3 + 1;
             lectura.ancho = (qMax<SQLULEN>(bytes, 32) + 7) / 8 * 8;
-            break;
-        }
         }
     }
 }

@@ -23,47 +23,81 @@ template <typename T> QByteArray Bytes(const T &v)
     return QByteArray(reinterpret_cast<const char *>(&v), sizeof v);
 }
 
+SQL_DATE_STRUCT Fecha(const QDate &f)
+{
+    return {SQLSMALLINT(f.year()), SQLUSMALLINT(f.month()), SQLUSMALLINT(f.day())};
+}
+
+SQL_TIME_STRUCT Hora(const QTime &t)
+{
+    return {SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
+}
+
+// Each C type a value goes in, stated once: its tag and the bytes of a value in it.
+struct FormaC {
+    SQLSMALLINT tipoC;
+    QByteArray (*bytes)(const QVariant &v);
+};
+
+constexpr FormaC kFormasC[] = {
+    {SQL_C_WCHAR,
+     [](const QVariant &v) {
+         const QString t = v.toString();
+         return QByteArray(reinterpret_cast<const char *>(t.utf16()), t.size() * qsizetype(sizeof(char16_t)));
+     }},
+    {SQL_C_BINARY, [](const QVariant &v) { return v.toByteArray(); }},
+    {SQL_C_SLONG, [](const QVariant &v) { return Bytes(SQLINTEGER(v.toInt())); }},
+    {SQL_C_SBIGINT, [](const QVariant &v) { return Bytes(SQLBIGINT(v.toLongLong())); }},
+    {SQL_C_DOUBLE, [](const QVariant &v) { return Bytes(SQLDOUBLE(v.toDouble())); }},
+    {SQL_C_BIT, [](const QVariant &v) { return Bytes(SQLCHAR(v.toBool() ? 1 : 0)); }},
+    {SQL_C_TYPE_DATE, [](const QVariant &v) { return Bytes(Fecha(v.toDate())); }},
+    {SQL_C_TYPE_TIME, [](const QVariant &v) { return Bytes(Hora(v.toTime())); }},
+    {SQL_C_TYPE_TIMESTAMP,
+     [](const QVariant &v) {
+         const QDateTime m = v.toDateTime();
+         const SQL_DATE_STRUCT f = Fecha(m.date());
+         const SQL_TIME_STRUCT t = Hora(m.time());
+         return Bytes(SQL_TIMESTAMP_STRUCT{f.year, f.month, f.day, t.hour, t.minute, t.second,
+                                           SQLUINTEGER(m.time().msec()) * 1000000u});
+     }},
+};
+
 // The bytes the driver reads for a value of declaration `d`; empty for NULL.
 QByteArray DatosDe(const QVariant &v, const Declaracion &d)
 {
     if (v.isNull())
         return QByteArray();
-    switch (d.tipoC) {
-    case SQL_C_WCHAR: {
-        const QString t = v.toString();
-        return QByteArray(reinterpret_cast<const char *>(t.utf16()), t.size() * qsizetype(sizeof(char16_t)));
-    }
-    case SQL_C_BINARY:
-        return v.toByteArray();
-    case SQL_C_SLONG:
-        return Bytes(SQLINTEGER(v.toInt()));
-    case SQL_C_SBIGINT:
-        return Bytes(SQLBIGINT(v.toLongLong()));
-    case SQL_C_DOUBLE:
-        return Bytes(SQLDOUBLE(v.toDouble()));
-    case SQL_C_BIT:
-        return Bytes(SQLCHAR(v.toBool() ? 1 : 0));
-    case SQL_C_TYPE_DATE: {
-        const QDate f = v.toDate();
-        return Bytes(SQL_DATE_STRUCT{SQLSMALLINT(f.year()), SQLUSMALLINT(f.month()), SQLUSMALLINT(f.day())});
-    }
-    case SQL_C_TYPE_TIME: {
-        const QTime t = v.toTime();
-        return Bytes(
-            SQL_TIME_STRUCT{SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())});
-    }
-    case SQL_C_TYPE_TIMESTAMP: {
-        const QDateTime m = v.toDateTime();
-        const QDate f = m.date();
-        const QTime t = m.time();
-        return Bytes(SQL_TIMESTAMP_STRUCT{
-            SQLSMALLINT(f.year()), SQLUSMALLINT(f.month()), SQLUSMALLINT(f.day()), SQLUSMALLINT(t.hour()),
-            SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()), SQLUINTEGER(t.msec()) * 1000000u});
-    }
-    default:
-        return QByteArray();
-    }
+    for (const FormaC &f : kFormasC)
+        if (f.tipoC == d.tipoC)
+            return f.bytes(v);
+    return QByteArray();
 }
+
+// The declarations of the values of a fixed size, by the value's type.
+constexpr Declaracion kLogico{SQL_C_BIT, SQL_BIT, 1, 0};
+constexpr Declaracion kEntero{SQL_C_SLONG, SQL_INTEGER, 10, 0};
+constexpr Declaracion kEnteroLargo{SQL_C_SBIGINT, SQL_BIGINT, 19, 0};
+constexpr Declaracion kReal{SQL_C_DOUBLE, SQL_DOUBLE, 15, 0};
+constexpr Declaracion kFecha{SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0};
+constexpr Declaracion kHora{SQL_C_TYPE_TIME, SQL_TYPE_TIME, 8, 0};
+constexpr Declaracion kFechaHora{SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3}; // milliseconds kept
+
+struct DeclaracionFija {
+    int tipo; // QMetaType::Type
+    Declaracion declaracion;
+};
+
+constexpr DeclaracionFija kFijas[] = {
+    {QMetaType::Bool, kLogico},          {QMetaType::Int, kEntero},
+    {QMetaType::Short, kEntero},         {QMetaType::UShort, kEntero},
+    {QMetaType::Char, kEntero},          {QMetaType::SChar, kEntero},
+    {QMetaType::UChar, kEntero},         {QMetaType::UInt, kEnteroLargo},
+    {QMetaType::Long, kEnteroLargo},     {QMetaType::ULong, kEnteroLargo},
+    {QMetaType::LongLong, kEnteroLargo}, {QMetaType::ULongLong, kEnteroLargo},
+    {QMetaType::Double, kReal},          {QMetaType::Float, kReal},
+    {QMetaType::QDate, kFecha},          {QMetaType::QTime, kHora},
+    {QMetaType::QDateTime, kFechaHora},
+};
 
 // The bytes of the text in UTF-8; a text short enough to fit whatever its letters is not counted.
 qsizetype BytesUtf8(const QString &t)
@@ -80,40 +114,15 @@ qsizetype BytesUtf8(const QString &t)
 
 Declaracion DeclaracionDe(const QVariant &v)
 {
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-        return {SQL_C_BIT, SQL_BIT, 1, 0};
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return {SQL_C_SLONG, SQL_INTEGER, 10, 0};
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return {SQL_C_SBIGINT, SQL_BIGINT, 19, 0};
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return {SQL_C_DOUBLE, SQL_DOUBLE, 15, 0};
-    case QMetaType::QDate:
-        return {SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0};
-    case QMetaType::QTime:
-        return {SQL_C_TYPE_TIME, SQL_TYPE_TIME, 8, 0};
-    case QMetaType::QDateTime:
-        // Milliseconds kept.
-        return {SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3};
-    case QMetaType::QByteArray: {
+    const int tipo = v.metaType().id();
+    for (const DeclaracionFija &f : kFijas)
+        if (f.tipo == tipo)
+            return f.declaracion;
+    if (tipo == QMetaType::QByteArray) {
         const qsizetype n = v.isNull() ? 0 : v.toByteArray().size();
         if (n > kBinarioCorto)
             return {SQL_C_BINARY, SQL_LONGVARBINARY, quint64(n), 0};
         return {SQL_C_BINARY, SQL_VARBINARY, quint64(kBinarioCorto), 0};
-    }
-    default:
-        break;
     }
     const QString t = v.isNull() ? QString() : v.toString();
     if (!TextoAnsi::TodosAsignados(t)) {
