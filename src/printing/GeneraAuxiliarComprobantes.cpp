@@ -278,11 +278,18 @@ bool LlenadoBuffer::Paso(const QString &paso, const std::function<void()> &accio
 }
 
 bool LlenadoBuffer::RecorreFilas(const QString &paso, const QString &sql, const QVariantList &parametros,
-                                 const std::function<void(const Recordset &)> &porFila)
+                                 const std::function<void(const Recordset &)> &porFila,
+                                 const std::function<void(Recordset &)> &antes)
 {
     Recordset rs;
     if (!Paso(paso, [&] {
             gConexion.AbrirRecordset(sql, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, parametros);
+        }))
+        return false;
+    if (antes && !Paso(paso, [&] {
+            antes(rs);
+            if (!rs.Bof() || !rs.Eof())
+                rs.MoveFirst();
         }))
         return false;
     for (;;) {

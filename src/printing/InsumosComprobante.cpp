@@ -94,7 +94,8 @@ void EscribeInsumos(LlenadoBuffer &l)
             "a.idarticulo = i.IdArticulo) AS CODIGO_PROVEEDOR_ARTICULO FROM V_MV_CPTEINSUMOS i WITH "
             "(NOLOCK)") +
             LlenadoBuffer::CondicionComprobante() + QStringLiteral(" ORDER BY ID"),
-        l.ParametrosComprobante(), [&](const Recordset &rs) {
+        l.ParametrosComprobante(),
+        [&](const Recordset &rs) {
             if (!titulo) {
                 l.tituloSeccion = realizar ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")
                                            : QStringLiteral("Insumos - Materiales Utilizados - Productos");
@@ -170,6 +171,16 @@ void EscribeInsumos(LlenadoBuffer &l)
                 loteFila.clear();
             if (!loteFila.trimmed().isEmpty())
                 EscribeLote(l, loteFila);
+        },
+        [&](Recordset &rs) {
+            // The lines' lots, as the loop takes them, looked up together.
+            QStringList lotes;
+            for (; !rs.Eof(); rs.MoveNext()) {
+                QString nroLote = VT(rs, QStringLiteral("Nro_Lote"));
+                QString cantidades = VT(rs, QStringLiteral("Nro_Serie"));
+                lotes << Cuenta_Series_Lotes(nroLote, cantidades);
+            }
+            AnticipaDespachos(l, lotes);
         });
     l.listaLotes = l.listaLotes.trimmed();
     if (!l.listaLotes.isEmpty())

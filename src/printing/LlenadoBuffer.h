@@ -93,8 +93,10 @@ public:
     bool Paso(const QString &paso, const std::function<void()> &accion);
     // Opens a read of `sql` and runs `porFila` on each of its rows in order: a row whose step fails
     // stops the fill, and the loop ends there. False when the read could not be opened.
+    // `antes`, when given, sees the rows first (from the first one; the loop starts from the first again).
     bool RecorreFilas(const QString &paso, const QString &sql, const QVariantList &parametros,
-                      const std::function<void(const Recordset &)> &porFila);
+                      const std::function<void(const Recordset &)> &porFila,
+                      const std::function<void(Recordset &)> &antes = {});
     // Adds a row to the buffer. The rows are written in groups, with the unit's other statements, at
     // the latest by Vacia; a row that cannot be written is recorded under `paso`.
     void Inserta(const QString &paso, const FilaBuffer &fila);
@@ -176,3 +178,6 @@ void EscribeInsumosOrigen(LlenadoBuffer &l);
 void BuscaDespacho(LlenadoBuffer &l, QString &lote);
 // The lot row ("XX") of a supply line whose lot text names a dispatched lot, once per document.
 void EscribeLote(LlenadoBuffer &l, QString &lote);
+// Looks up the dispatches of `lotes` (each as BuscaDespacho and EscribeLote take it) together, in one
+// statement, for those lookups to find them known.
+void AnticipaDespachos(LlenadoBuffer &l, const QStringList &lotes);
