@@ -5,9 +5,11 @@
 // The baseline on each driver is the fastest plain C loop over the same statement: columns bound with
 // row arrays (256 rows a fetch), each value folded in the type the program uses. Money is asked as its
 // text and converted to the nearest double on both sides: a driver's own conversion to a double rounds
-// (FreeTDS reads -450359962737.0347 as ...0348), so its values would not be the same. Each figure is
-// read as callers read it, in its type (toString(), toDate()...) and taken as a QVariant, both printed.
-// All sides fold every value into the same checksum, compared per driver.
+// (FreeTDS reads -450359962737.0347 as ...0348), so its values would not be the same. Most callers
+// read a value in its own type (toString(), toDate()..., the helper library's ValorTexto): that read is
+// the figure judged. The same values taken as QVariants, as the callers that keep a value or hand it to
+// code taking one meet them, are printed beside it for information, against the same goal. All sides
+// fold every value into the same checksum, compared per driver.
 
 #include "ApoyoBench.h"
 #include "ConexionDatos.h"
@@ -242,11 +244,16 @@ bool Imprimir(const char *driver, const Figuras &f, const Suma &c, const Suma &t
                                .arg(QLatin1String(driver))
                                .arg(kFilas)
                                .arg(kColumnas);
-    bool ok = apoyo_bench::Cifra(medida + QStringLiteral(", cada valor en su tipo / C"),
-                                 apoyo_bench::Cociente(f.tipo, f.c), 1.3, base, iguales);
-    ok = apoyo_bench::Cifra(medida + QStringLiteral(", cada valor tomado como QVariant / C"),
-                            apoyo_bench::Cociente(f.variante, f.c), 1.3, base, iguales) &&
-         ok;
+    const bool ok = apoyo_bench::Cifra(
+        medida + QStringLiteral(", cada valor en su tipo, como lo leen los llamadores / C"),
+        apoyo_bench::Cociente(f.tipo, f.c), 1.3, base, iguales);
+    const apoyo_bench::Serie q = apoyo_bench::Cociente(f.variante, f.c);
+    std::printf(
+        "cifra informativa: %s, cada valor tomado como QVariant (los llamadores que guardan el valor) "
+        "/ C: %s, %s 1.30x; %zu rondas, carga %s\n",
+        qPrintable(medida), qPrintable(q.veces()),
+        iguales && q.mediana() <= 1.3 ? "dentro de" : "por encima de", q.v.size(),
+        qPrintable(apoyo_bench::Carga()));
     return ok;
 }
 

@@ -14,7 +14,8 @@
 namespace
 {
 
-QString Texto(const QVariant &v)
+// A value's text; a recordset's value is read in its own type, without a QVariant on the way.
+template <typename Valor> QString Texto(const Valor &v)
 {
     return gUtilidades.ValorTexto(v);
 }

@@ -40,13 +40,14 @@ namespace
 SalidaMotorReportes s_motor;
 SalidaReportes *s_salida = &s_motor;
 
-QString Texto(const QVariant &v)
+// A value's text; a recordset's value is read in its own type, without a QVariant on the way.
+template <typename Valor> QString Texto(const Valor &v)
 {
     return gUtilidades.ValorTexto(v);
 }
 
 // Copies and lines as configured: a number, rounded half to even; anything else 0.
-int Cantidad(const QVariant &v)
+template <typename Valor> int Cantidad(const Valor &v)
 {
     bool ok = false;
     const double d = Texto(v).trimmed().replace(u',', u'.').toDouble(&ok);

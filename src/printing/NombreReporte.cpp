@@ -19,7 +19,8 @@
 namespace
 {
 
-QString Texto(const QVariant &v)
+// A value's text; a recordset's value is read in its own type, without a QVariant on the way.
+template <typename Valor> QString Texto(const Valor &v)
 {
     return gUtilidades.ValorTexto(v);
 }
@@ -77,7 +78,7 @@ std::optional<QStringList> LeeFila(const QString &nombre)
     return archivos;
 }
 
-bool EsVerdadero(const QVariant &v)
+template <typename Valor> bool EsVerdadero(const Valor &v)
 {
     const QString t = Texto(v).trimmed();
     return t == u"1" || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == u"-1";

@@ -22,7 +22,7 @@ QString ImporteConcepto(const QVariant &valor, bool ignoraCeros)
 }
 
 // A text column of the line: the field's text, or no data for a null field.
-QVariant TextoONulo(const QVariant &valor)
+template <typename Valor> QVariant TextoONulo(const Valor &valor)
 {
     return valor.isNull() ? QVariant() : QVariant(gUtilidades.ValorTexto(valor));
 }

@@ -156,11 +156,14 @@ QVariant FechaIso(const char *p, qsizetype n, bool soloFecha)
 namespace
 {
 // A text moved into a QVariant: QVariant(const QString &) would count one more owner of the text and
-// the text's end one less, two atomic operations for every text a recordset hands out.
+// the text's end one less, two atomic operations for every text a recordset hands out. It starts from a
+// null text (a copy that counts no owner, and no construction through the type's table) and is its
+// text's only owner, so it is written through constData(): data() would first call detach(), one more
+// call for every text.
 QVariant VarianteDeTexto(QString &&texto)
 {
-    QVariant v(QMetaType::fromType<QString>());
-    static_cast<QString *>(v.data())->swap(texto);
+    QVariant v{QString()};
+    static_cast<QString *>(const_cast<void *>(v.constData()))->swap(texto);
     return v;
 }
 } // namespace
