@@ -434,6 +434,17 @@ QVector<SentenciaLote> LecturasDelDocumento(const LlenadoBuffer &l)
         }
     }
     lecturas.append({observacion, QVariantList(comprobante) << QStringLiteral("PP")});
+    // The customer's VAT condition that a B document's VAT lines name, as EscribeIva looks it up.
+    if (l.idTarea.isEmpty() && !DiscriminaIva(l.letra)) {
+        try {
+            const QString condicionIva = l.documento.Texto(QStringLiteral("CondicionIva")).trimmed();
+            if (!condicionIva.isEmpty())
+                lecturas.append({QStringLiteral("SELECT TOP 1 DESCRIPCION FROM TA_CONDIVA WHERE CODIGO = ?"),
+                                 {condicionIva}});
+        } catch (const ErrorSistema &) {
+            // EscribeIva's own step says why.
+        }
+    }
     return lecturas;
 }
 

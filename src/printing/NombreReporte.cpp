@@ -55,6 +55,8 @@ const QString kLecturaFila = QStringLiteral("SELECT ARCHIVO, ARCHIVO2, ARCHIVO3,
 const QString kLecturaElectronico =
     QStringLiteral("SELECT FECHA_CPTE FROM V_MV_CPTE_ELECTRONICOS WITH (NOLOCK) "
                    "WHERE TC = ? AND IDCOMPROBANTE = ?");
+const QString kLecturaUnidadRemito =
+    QStringLiteral("SELECT TOP 1 UNEGOCIO FROM V_MV_CPTE WHERE IDCOMPROBANTE = ? AND (TC = 'RM')");
 const QString kLecturaUnidadPdv = QStringLiteral("SELECT USAEFC, RUTA_REPORTE FROM V_TA_UNIDADNEGOCIO "
                                                  "WITH (NOLOCK) WHERE LTRIM(PDV) = ?");
 
@@ -246,9 +248,10 @@ public:
             return e;
         QString unidad;
         if (!r([&] {
-                unidad = Texto(
-                    gConexion.BuscarValor(QStringLiteral("V_MV_CPTE"), id, QStringLiteral("UNEGOCIO"),
-                                          QStringLiteral("IDCOMPROBANTE"), 8, QStringLiteral("TC = 'RM'")));
+                Recordset rs;
+                gConexion.AbrirRecordset(kLecturaUnidadRemito, rs, Cursor::SoloAdelante, Bloqueo::SoloLectura,
+                                         {id});
+                unidad = rs.Eof() ? QString() : Texto(rs.Valor(0));
             }))
             return std::nullopt;
         if (unidad.trimmed().isEmpty())
@@ -402,5 +405,7 @@ QVector<SentenciaLote> LecturasNombreReporte(const QString &tc, const QString &u
     lecturas.append({kLecturaFila, {base.trimmed()}});
     if (!id.isEmpty())
         lecturas.append({kLecturaUnidadPdv, {id.left(4)}});
+    if (Igual(CodigoTipo(tc).trimmed(), "RM") && id.endsWith(u'R', Qt::CaseInsensitive))
+        lecturas.append({kLecturaUnidadRemito, {id}});
     return lecturas;
 }

@@ -21,8 +21,9 @@ QString NombreReporte(const QString &tc, const QString &usuario, QStringList &ar
                       const QString &idComprobante);
 
 // The reads NombreReporte makes with those arguments whose values are known before it starts (the
-// electronic record, the report table's rows, the unit of the point of sale), written as it writes them,
-// to be read ahead together; the reads that depend on rows read on the way are not among them.
+// electronic record, the report table's rows, the units of the point of sale and of a delivery note),
+// written as it writes them, to be read ahead together; the reads that depend on rows read on the way
+// are not among them.
 QVector<SentenciaLote> LecturasNombreReporte(const QString &tc, const QString &usuario,
                                              const QString &idComprobante);
 
