@@ -424,6 +424,28 @@ TEST_F(LineasTest, LotesConDatosDeDespacho)
     EXPECT_EQ(tipos.mid(4, 4), (QStringList{"IN", "IN", "XX", "IN"}));
 }
 
+TEST_F(LineasTest, LotesLeidosJuntosComoUnoPorUno)
+{
+    // A lot entered twice takes its first dispatch; lots beyond one statement's share are read too.
+    base.ejecutar(QStringLiteral("INSERT INTO STK_DESPACHOS (NROLOTE, CONTROLADOPOR, DESCRIPCION) VALUES "
+                                 "('T1', 'A', 'Primero'), ('T1', 'B', 'Segundo'), ('T250', 'C', 'Ultimo')"));
+    Documento("FC", "000200000016A");
+    for (int n = 1; n <= 250; ++n) {
+        Linea x;
+        x.lote = QStringLiteral("|T%1").arg(n);
+        x.serie = QStringLiteral("|1");
+        Insumo("FC", "000200000016A", x);
+    }
+    ASSERT_TRUE(Llena("FC", "000200000016A").Completo());
+    QStringList lotes;
+    for (const Fila &f : DeTipo("IN"))
+        lotes << f.c8.trimmed();
+    ASSERT_EQ(lotes.size(), 250);
+    EXPECT_EQ(lotes.first(), QStringLiteral("T1 /A/Orig.Primero"));
+    EXPECT_EQ(lotes[1], QStringLiteral("T2"));
+    EXPECT_EQ(lotes.last(), QStringLiteral("T250 /C/Orig.Ultimo"));
+}
+
 TEST_F(LineasTest, SinLineasNiConTareaNoHayInsumos)
 {
     Documento("OT", "000100000007X");
