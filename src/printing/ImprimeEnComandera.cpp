@@ -20,9 +20,9 @@ constexpr long ErrorDispositivo = 57;
 // "No current record": the document to print does not exist.
 constexpr long ErrorSinRegistro = 3021;
 
-std::optional<Moneda> Cantidad(const QVariant &v)
+std::optional<Moneda> Cantidad(const ValorCampo &v)
 {
-    if (!v.isValid() || v.isNull())
+    if (v.isNull())
         return std::nullopt;
     return gUtilidades.ValorMoneda(v);
 }
@@ -68,8 +68,7 @@ void LeeLineas(const QString &tc, const QString &idComprobante, DatosTicketComan
         l.CantidadPreparada = Cantidad(rs[QStringLiteral("Cantidadpreparada")]);
         l.CantidadAFacturar = Cantidad(rs[QStringLiteral("CANTIDADAFACTURAR")]);
         l.PrecioUnitario = gUtilidades.ValorMoneda(rs[QStringLiteral("IMPORTE")]);
-        const QVariant maestro = rs[QStringLiteral("IDARTICULOMAESTRO")];
-        l.ArticuloEncontrado = maestro.isValid() && !maestro.isNull();
+        l.ArticuloEncontrado = !rs[QStringLiteral("IDARTICULOMAESTRO")].isNull();
         l.Pesable = rs[QStringLiteral("Pesable")].toBool();
         l.CantidadPesada = gUtilidades.ValorMoneda(rs[QStringLiteral("CANT_KG")]);
         l.Marcas = gUtilidades.ValorTexto(rs[QStringLiteral("talledefault")]);

@@ -13,7 +13,7 @@
 namespace
 {
 
-QString ImporteConcepto(const QVariant &valor, bool ignoraCeros)
+template <typename Valor> QString ImporteConcepto(const Valor &valor, bool ignoraCeros)
 {
     const Moneda importe = gUtilidades.ValorMoneda(valor);
     if (ignoraCeros && importe == Moneda(0))
@@ -50,16 +50,19 @@ void EscribeOtrosConceptos(LlenadoBuffer &l)
             }
             const QString observacion =
                 gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Observacion"))).trimmed();
-            // The amount with VAT only where the form shows the total alone, as the supply lines and
-            // tasks: under a subtotal without VAT the concept's VAT is stated at the foot.
-            const QVariant sinIva = rs.Valor(QStringLiteral("IMPORTE_S_IVA"));
-            const QVariant importe = conIva ? rs.Valor(QStringLiteral("Importe")) : sinIva;
             FilaBuffer f = l.Fila(QStringLiteral("OC"));
             f(QStringLiteral("COLUMNA1"), QString())(
                 QStringLiteral("COLUMNA2"), gUtilidades.QuitaCaracter(observacion, QStringLiteral("'")));
             // COLUMNA3, 4, 5 and 8 carry no data: they keep their default.
-            f(QStringLiteral("COLUMNA6"), ImporteConcepto(importe, ignoraCeros));
-            f(QStringLiteral("COLUMNA7"), ImporteConcepto(sinIva, ignoraCeros));
+            // The amount with VAT only where the form shows the total alone, as the supply lines and
+            // tasks: under a subtotal without VAT the concept's VAT is stated at the foot.
+            const auto sinIva = [&] {
+                return ImporteConcepto(rs.Valor(QStringLiteral("IMPORTE_S_IVA")), ignoraCeros);
+            };
+            const QString importe =
+                conIva ? ImporteConcepto(rs.Valor(QStringLiteral("Importe")), ignoraCeros) : sinIva();
+            f(QStringLiteral("COLUMNA6"), importe);
+            f(QStringLiteral("COLUMNA7"), conIva ? sinIva() : importe);
             f(QStringLiteral("COLUMNA12"), TextoONulo(rs.Valor(QStringLiteral("fechavj"))));
             f(QStringLiteral("COLUMNA13"), TextoONulo(rs.Valor(QStringLiteral("NroViaje"))));
             l.Inserta(paso, f);

@@ -37,6 +37,12 @@ namespace
 const QString kCarpetaEmails = QStringLiteral("E-MAILS");
 const QString kCarpetaEnvios = QStringLiteral("ENVIOS");
 
+// A flag column: set when it holds a number other than zero.
+bool Marcado(const ValorCampo &v)
+{
+    return !v.isNull() && gUtilidades.ValorEntero(v) != 0;
+}
+
 bool preparaConRecibos(QString &tc, QString &sucursal, QString &numero, QString &letra, QString &cuenta,
                        QStringList &formulas, long &copiasPorPagina, long &itemsPorPagina)
 {
@@ -573,8 +579,7 @@ std::optional<ReglaEmail> BuscaReglaEmail(const QString &tc)
                  .contains(codigo))
             continue;
         ReglaEmail r;
-        const QVariant sin = rs.Valor(QStringLiteral("SinConfirmacion"));
-        r.sinConfirmacion = !sin.isNull() && gUtilidades.ValorEntero(sin) != 0;
+        r.sinConfirmacion = Marcado(rs.Valor(QStringLiteral("SinConfirmacion")));
         r.de = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("De")));
         r.para = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Para")));
         r.asunto = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("Asunto")));
@@ -592,10 +597,7 @@ QString ObtieneMailsContactos(const QString &tc, const QString &cuentaRel)
     gConexion.AbrirRecordset(QStringLiteral("SELECT * FROM ma_contactos WHERE mailPGCB = 1 AND CuentaRel = ? "
                                             "AND ISNULL(email, '') <> '' ORDER BY IdContacto"),
                              rs, Cursor::SoloAdelante, Bloqueo::SoloLectura, {cuentaRel});
-    const auto marcado = [&](const char *columna) {
-        const QVariant v = rs.Valor(QLatin1String(columna));
-        return !v.isNull() && gUtilidades.ValorEntero(v) != 0;
-    };
+    const auto marcado = [&](const char *columna) { return Marcado(rs.Valor(QLatin1String(columna))); };
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString email = gUtilidades.ValorTexto(rs.Valor(QStringLiteral("EMail")));
         bool cuenta;

@@ -100,8 +100,10 @@ bool ObtieneNumeroComprobante(const QString &tc, const QString &sucursal, const 
                                    "AND SUCURSAL= ? AND LETRA = ?"),
                     ultimo, Cursor::SoloAdelante, Bloqueo::SoloLectura,
                     {gUtilidades.FormatoCodigo(tipo, 4), TextoSucursal(sucursal), let});
-                const QVariant v = ultimo.Eof() ? QVariant() : ultimo.Valor(QStringLiteral("Ultimo"));
-                numero = v.isNull() ? Ocho(1) : Ocho(gUtilidades.ValorEntero(v) + 1);
+                const auto siguiente = [](const ValorCampo &v) {
+                    return v.isNull() ? Ocho(1) : Ocho(gUtilidades.ValorEntero(v) + 1);
+                };
+                numero = ultimo.Eof() ? Ocho(1) : siguiente(ultimo.Valor(QStringLiteral("Ultimo")));
                 gConexion.CerrarRecordset(ultimo);
             });
         }

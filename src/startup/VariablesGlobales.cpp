@@ -83,7 +83,7 @@ qint16 EnteroDeMoneda(const Moneda &m)
 }
 
 // Truth value of a database column: numbers and bits by value, texts as the suite writes them.
-bool BooleanoDeCampo(const QVariant &v)
+template <typename Valor> bool BooleanoDeCampo(const Valor &v)
 {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
@@ -191,9 +191,11 @@ void LeeFilaDelUsuario(StepRunner &paso)
         paso([&] {
             if (!gUsaFacturaProforma)
                 return;
-            const QVariant v = rs.Valor(QStringLiteral("verproforma"));
-            if (!v.isNull())
-                gUsaFacturaProforma = BooleanoDeCampo(v);
+            const auto lee = [](const ValorCampo &v) {
+                if (!v.isNull())
+                    gUsaFacturaProforma = BooleanoDeCampo(v);
+            };
+            lee(rs.Valor(QStringLiteral("verproforma")));
         });
         paso([&] {
             gClasePUsa = gUtilidades.QuitaCaracter(

@@ -274,12 +274,8 @@ std::optional<Moneda> Moneda::DesdeVariant(const QVariant &v, const QLocale &loc
     case QMetaType::SChar:
     case QMetaType::UChar:
     case QMetaType::Long:
-    case QMetaType::LongLong: {
-        const __int128 x = __int128(v.toLongLong()) * Escala;
-        if (!EnRango(x))
-            return std::nullopt;
-        return DesdeDiezmilesimos(int64_t(x));
-    }
+    case QMetaType::LongLong:
+        return DesdeEntero(v.toLongLong());
     case QMetaType::ULong:
     case QMetaType::ULongLong: {
         const __int128 x = __int128(v.toULongLong()) * Escala;
@@ -288,15 +284,26 @@ std::optional<Moneda> Moneda::DesdeVariant(const QVariant &v, const QLocale &loc
         return DesdeDiezmilesimos(int64_t(x));
     }
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        if (!std::isfinite(d) || std::fabs(d) * Escala >= 9.2e18)
-            return std::nullopt;
-        return DesdeDouble(d);
-    }
+    case QMetaType::Float:
+        return DesdeReal(v.toDouble());
     default:
         return Parse(v.toString(), locale);
     }
+}
+
+std::optional<Moneda> Moneda::DesdeEntero(int64_t v)
+{
+    const __int128 x = __int128(v) * Escala;
+    if (!EnRango(x))
+        return std::nullopt;
+    return DesdeDiezmilesimos(int64_t(x));
+}
+
+std::optional<Moneda> Moneda::DesdeReal(double d)
+{
+    if (!std::isfinite(d) || std::fabs(d) * Escala >= 9.2e18)
+        return std::nullopt;
+    return DesdeDouble(d);
 }
 
 void Moneda::Desborda()

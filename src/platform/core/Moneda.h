@@ -32,6 +32,9 @@ public:
     static std::optional<Moneda> Parse(const QString &texto, const QLocale &locale = QLocale());
     // Parses a value read from the database or a widget (numbers, texts, Null = 0).
     static std::optional<Moneda> DesdeVariant(const QVariant &v, const QLocale &locale = QLocale());
+    // A whole number or a real as DesdeVariant takes it; std::nullopt out of range.
+    static std::optional<Moneda> DesdeEntero(int64_t v);
+    static std::optional<Moneda> DesdeReal(double d);
 
     constexpr int64_t Diezmilesimos() const { return m_valor; }
     double ToDouble() const { return double(m_valor) / Escala; }

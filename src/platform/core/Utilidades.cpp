@@ -231,12 +231,18 @@ Moneda Utilidades::ValorMoneda(const QVariant &valor) const
 
 Moneda Utilidades::ValorMonedaDelTexto(const QVariant &valor) const
 {
-    // The text TextoDeDiezmilesimos would write reads back as those ten-thousandths.
     const int tipo = valor.metaType().id();
     if (!valor.isNull() && (tipo == QMetaType::Double || tipo == QMetaType::Float))
-        if (const std::optional<qint64> d = Diezmilesimos(valor.toDouble()))
-            return Moneda::DesdeDiezmilesimos(*d);
+        return ValorMonedaDelTextoDeReal(valor.toDouble());
     return ValorMoneda(ValorTexto(valor));
+}
+
+Moneda Utilidades::ValorMonedaDelTextoDeReal(double d) const
+{
+    // The text TextoDeDiezmilesimos would write reads back as those ten-thousandths.
+    if (const std::optional<qint64> exactos = Diezmilesimos(d))
+        return Moneda::DesdeDiezmilesimos(*exactos);
+    return ValorMoneda(ComoTextoNumero(d));
 }
 
 long long Utilidades::ValorEntero(const QString &texto) const

@@ -34,6 +34,34 @@ struct PartesRuta {
     QString Archivo;   // file name with extension
 };
 
+// A recordset's value as Recordset::Valor hands it (a text, a number, a date... read in its own type,
+// with the result its QVariant gives), taken by the helpers below without building that QVariant.
+template <typename Valor>
+concept LecturaDeCampo = !std::is_same_v<Valor, QVariant> && requires(const Valor &v)
+{
+    {
+        v.metaType()
+        } -> std::same_as<QMetaType>;
+    {
+        v.isNull()
+        } -> std::same_as<bool>;
+    {
+        v.toString()
+        } -> std::same_as<QString>;
+    {
+        v.toLongLong()
+        } -> std::same_as<qlonglong>;
+    {
+        v.toDouble()
+        } -> std::same_as<double>;
+    {
+        v.toBool()
+        } -> std::same_as<bool>;
+    {
+        v.variante()
+        } -> std::same_as<QVariant>;
+};
+
 // The suite's helper library. Failing operations raise ErrorSistema to the caller.
 class Utilidades
 {
@@ -43,22 +71,7 @@ public:
     QString ValorTexto(const QVariant &valor) const;
     // The same for a recordset's value as Recordset::Valor hands it, read in its own type: a text or a
     // whole number without a QVariant on the way; other kinds through their QVariant.
-    template <typename Valor>
-    requires(!std::is_same_v<Valor, QVariant> && requires(const Valor &v) {
-        {
-            v.metaType()
-            } -> std::same_as<QMetaType>;
-        {
-            v.isNull()
-            } -> std::same_as<bool>;
-        {
-            v.toLongLong()
-            } -> std::same_as<qlonglong>;
-        {
-            v.variante()
-            } -> std::same_as<QVariant>;
-    }) QString ValorTexto(const Valor &valor)
-    const
+    template <LecturaDeCampo Valor> QString ValorTexto(const Valor &valor) const
     {
         if (valor.isNull())
             return QString();
@@ -76,14 +89,50 @@ public:
     Moneda ValorMoneda(const QString &texto) const;
     Moneda ValorMoneda(const QVariant &valor) const;
     Moneda ValorMoneda(const char *texto) const { return ValorMoneda(QString::fromUtf8(texto)); }
+    // The same for a recordset's value read in its own type: what ValorMoneda of its QVariant gives.
+    template <LecturaDeCampo Valor> Moneda ValorMoneda(const Valor &valor) const
+    {
+        if (valor.isNull())
+            return Moneda();
+        switch (valor.metaType().id()) {
+        case QMetaType::QString:
+            return ValorMoneda(valor.toString());
+        case QMetaType::Bool:
+            return Moneda(valor.toBool() ? 1 : 0);
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            if (const std::optional<Moneda> m = Moneda::DesdeEntero(valor.toLongLong()))
+                return *m;
+            break;
+        case QMetaType::Double:
+            if (const std::optional<Moneda> m = Moneda::DesdeReal(valor.toDouble()))
+                return *m;
+            break;
+        default:
+            break;
+        }
+        // Other kinds, and the error of an amount out of range with the value's text.
+        return ValorMoneda(valor.variante());
+    }
     // ValorMoneda of ValorTexto of a field's value, the same amount and the same errors; a number
     // with at most four decimals is taken from its ten-thousandths without writing its text.
     Moneda ValorMonedaDelTexto(const QVariant &valor) const;
+    template <LecturaDeCampo Valor> Moneda ValorMonedaDelTexto(const Valor &valor) const
+    {
+        const int tipo = valor.metaType().id();
+        if (!valor.isNull() && (tipo == QMetaType::Double || tipo == QMetaType::Float))
+            return ValorMonedaDelTextoDeReal(valor.toDouble());
+        return ValorMoneda(ValorTexto(valor));
+    }
     // Whole number of a text (rounded, halves away from zero); blank gives 0; not a number raises
     // ErrorSistema 13, too large ErrorSistema 6.
     long long ValorEntero(const QString &texto) const;
     long long ValorEntero(const QVariant &valor) const;
     long long ValorEntero(const char *texto) const { return ValorEntero(QString::fromUtf8(texto)); }
+    template <LecturaDeCampo Valor> long long ValorEntero(const Valor &valor) const
+    {
+        return ValorMoneda(valor).Redondeado(0).ParteEntera();
+    }
 
     // Right-aligned in `ancho` characters (blanks on the left); a longer text is returned whole.
     QString AlineaDerecha(const QString &texto, int ancho) const;
@@ -150,6 +199,10 @@ public:
 
     // Lets callers write either gUtilidades.X() or gUtilidades().X().
     Utilidades &operator()() { return *this; }
+
+private:
+    // ValorMonedaDelTexto of a real number.
+    Moneda ValorMonedaDelTextoDeReal(double d) const;
 };
 
 // The process-wide helper library.

@@ -2,11 +2,22 @@
 #include "ValorCampo.h"
 
 #include <QVector>
+#include <QtNumeric>
 #include <climits>
 #include <gtest/gtest.h>
 
 namespace
 {
+
+// An amount a helper gave, or the error it raised: both roads must give the same one.
+template <typename F> QString Resultado(F lee)
+{
+    try {
+        return QStringLiteral("= %1").arg(lee().Diezmilesimos());
+    } catch (const ErrorSistema &e) {
+        return QStringLiteral("error %1 (%2) %3").arg(e.Numero).arg(e.Descripcion, e.Origen);
+    }
+}
 
 // Every reader of a value, as read straight from its stored form and as read from its QVariant, must
 // agree: callers pass values to code that takes a QVariant and read others directly, and a value must
@@ -40,6 +51,13 @@ void ComparaConSuVariante(const ValorCampo &v, const QString &caso)
     const Utilidades utilidades;
     EXPECT_EQ(utilidades.ValorTexto(v), utilidades.ValorTexto(q));
     EXPECT_EQ(utilidades.ValorTexto(v).isNull(), utilidades.ValorTexto(q).isNull());
+    // Its amount and its whole number, or the same error.
+    EXPECT_EQ(Resultado([&] { return utilidades.ValorMoneda(v); }),
+              Resultado([&] { return utilidades.ValorMoneda(q); }));
+    EXPECT_EQ(Resultado([&] { return utilidades.ValorMonedaDelTexto(v); }),
+              Resultado([&] { return utilidades.ValorMonedaDelTexto(q); }));
+    EXPECT_EQ(Resultado([&] { return Moneda::DesdeDiezmilesimos(utilidades.ValorEntero(v)); }),
+              Resultado([&] { return Moneda::DesdeDiezmilesimos(utilidades.ValorEntero(q)); }));
 }
 
 const Clase kClases[] = {Clase::Auto,   Clase::Texto, Clase::Entero,    Clase::Real,
@@ -52,8 +70,20 @@ QString Caso(const char *tipo, const QString &valor, Clase clase)
 
 TEST(ValorCampo, CadaLecturaDaLoQueDaSuQVariant)
 {
-    const qint64 enteros[] = {0, 1, -5, qint64(INT_MAX) + 1, qint64(INT_MIN) - 1, 20261216};
-    const double reales[] = {0.0, 2.5, -1e20, 3.0, 1e-7};
+    // With the edges of an amount: 922337203685477 units fit, one more does not.
+    const qint64 enteros[] = {0,
+                              1,
+                              -5,
+                              qint64(INT_MAX) + 1,
+                              qint64(INT_MIN) - 1,
+                              20261216,
+                              922337203685477LL,
+                              922337203685478LL,
+                              -922337203685478LL,
+                              LLONG_MAX,
+                              LLONG_MIN};
+    const double reales[] = {0.0,     2.5,  -1e20,  3.0,    1e-7,           -0.0,   0.1,    1.23456,
+                             -2.5555, 1e11, 9.2e14, 9.3e14, 123456789.1234, qInf(), -qInf()};
     const char *textos[] = {"",
                             "hola",
                             "ñandú €",
@@ -71,7 +101,13 @@ TEST(ValorCampo, CadaLecturaDaLoQueDaSuQVariant)
                             "3.5",
                             "3,5",
                             "true",
-                            "1e400"};
+                            "1e400",
+                            " 12,5 ",
+                            "1.234,56",
+                            "&H1F",
+                            "-",
+                            "99999999999999999999",
+                            "922337203685477,5807"};
     const QByteArray binarios[] = {QByteArray(),
                                    QByteArray("\0\x01"
                                               "ab",
@@ -103,7 +139,15 @@ TEST(ValorCampo, LosValoresQueDioUnDriverOUnaAsignacion)
                                          QVariant(true),
                                          QVariant(QDate(2026, 12, 16)),
                                          QVariant(QDateTime(QDate(2026, 12, 16), QTime(8, 30))),
-                                         QVariant(QByteArray("xyz"))};
+                                         QVariant(QByteArray("xyz")),
+                                         QVariant(false),
+                                         QVariant(-7.125f),
+                                         QVariant(uint(7)),
+                                         QVariant(QTime(8, 30)),
+                                         QVariant::fromValue(Moneda::DesdeDiezmilesimos(-123456)),
+                                         QVariant(QStringLiteral("12,34")),
+                                         QVariant(QStringLiteral("no es un número")),
+                                         QVariant(1e300)};
     for (qsizetype i = 0; i < variantes.size(); ++i) {
         const QString caso = QStringLiteral("variante %1").arg(i);
         ComparaConSuVariante(ValorCampo::Variante(variantes, i), caso);
