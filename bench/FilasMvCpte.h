@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 #include <sqlite3.h>
 
@@ -80,6 +81,33 @@ struct Suma {
     void logico(bool b) { total += b ? 3 : 1; }
     void numero(double v) { total += v; }
 };
+
+// A value as Valor gives it, or a QVariant, folded as a caller reads it: by its type, then in that type.
+template <typename V> void SumaVariante(Suma &suma, const V &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::UnknownType:
+        suma.nulo();
+        break;
+    case QMetaType::QString:
+        suma.texto(v.toString());
+        break;
+    case QMetaType::QDate:
+        suma.fecha(v.toDate());
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime f = v.toDateTime();
+        suma.fechaHora(f.date().toJulianDay(), f.time().msecsSinceStartOfDay());
+        break;
+    }
+    case QMetaType::Bool:
+        suma.logico(v.toBool());
+        break;
+    default:
+        suma.numero(v.toDouble());
+        break;
+    }
+}
 
 inline int Dos(const char *p)
 {

@@ -140,33 +140,6 @@ private:
     bool m_ok = false;
 };
 
-// A value as Valor gives it, or a QVariant, folded as a caller reads it: by its type, then in that type.
-template <typename V> void SumaVariante(Suma &suma, const V &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::UnknownType:
-        suma.nulo();
-        break;
-    case QMetaType::QString:
-        suma.texto(v.toString());
-        break;
-    case QMetaType::QDate:
-        suma.fecha(v.toDate());
-        break;
-    case QMetaType::QDateTime: {
-        const QDateTime f = v.toDateTime();
-        suma.fechaHora(f.date().toJulianDay(), f.time().msecsSinceStartOfDay());
-        break;
-    }
-    case QMetaType::Bool:
-        suma.logico(v.toBool());
-        break;
-    default:
-        suma.numero(v.toDouble());
-        break;
-    }
-}
-
 // AbrirRecordset and Valor on `cx`, each value read in its type or first taken as a QVariant.
 template <bool ComoQVariant>
 double PorRecordset(ConexionDatos &cx, Suma &suma, std::vector<double> &aperturas)
