@@ -2,6 +2,7 @@
 
 #include "FilaBuffer.h"
 #include "GeneraAuxiliarComprobantes.h"
+#include "ValorCampo.h"
 
 #include <QDate>
 #include <QHash>
@@ -168,6 +169,7 @@ void EscribeTareas(LlenadoBuffer &l);
 // Minutes as the hours text of task lines, by the setting SeparadorHora: "01:30", or "1.50" for ".".
 // Raises ErrorSistema when the minutes are not a number.
 QString FmtHoras(const QVariant &minutos);
+QString FmtHoras(const ValorCampo &minutos);
 
 // Supply lines ("IN"), each followed by its lot row, and the lot-list row of the document.
 void EscribeInsumos(LlenadoBuffer &l);

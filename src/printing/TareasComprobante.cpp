@@ -36,11 +36,9 @@ bool EsRtf(const QString &texto)
            t.contains(QLatin1String("{\\rtf1\\fbidis"), Qt::CaseInsensitive);
 }
 
-} // namespace
-
-QString FmtHoras(const QVariant &minutos)
+// FmtHoras of the minutes' text.
+QString HorasDelTexto(const QString &texto)
 {
-    const QString texto = gUtilidades.ValorTexto(minutos).trimmed();
     // An empty field is no time at all: the line cannot show its hours.
     if (texto.isEmpty())
         throw ErrorSistema(13, QStringLiteral("No coinciden los tipos: la tarea no tiene minutos"));
@@ -63,6 +61,18 @@ QString FmtHoras(const QVariant &minutos)
     auto dos = [](long long n) { return QString::number(n).rightJustified(2, u'0'); };
     return (total < 0 ? QStringLiteral("-") : QString()) + dos(absoluto / 60) + separador +
            dos(absoluto % 60);
+}
+
+} // namespace
+
+QString FmtHoras(const QVariant &minutos)
+{
+    return HorasDelTexto(gUtilidades.ValorTexto(minutos).trimmed());
+}
+
+QString FmtHoras(const ValorCampo &minutos)
+{
+    return HorasDelTexto(gUtilidades.ValorTexto(minutos).trimmed());
 }
 
 void EscribeTareas(LlenadoBuffer &l)

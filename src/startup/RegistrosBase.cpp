@@ -90,10 +90,11 @@ QDateTime FechaServidor()
         gConexion.AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs, Cursor::SoloAdelante,
                                  Bloqueo::SoloLectura);
         if (!rs.Eof()) {
-            const QVariant v = rs.Valor(QStringLiteral("fecha"));
-            QDateTime d = v.toDateTime();
-            if (!d.isValid())
-                d = QDateTime::fromString(v.toString().trimmed(), Qt::ISODate);
+            const auto lee = [](const ValorCampo &v) {
+                const QDateTime d = v.toDateTime();
+                return d.isValid() ? d : QDateTime::fromString(v.toString().trimmed(), Qt::ISODate);
+            };
+            const QDateTime d = lee(rs.Valor(QStringLiteral("fecha")));
             if (d.isValid()) {
                 const QTime t = d.time();
                 fecha = QDateTime(d.date(), QTime(t.hour(), t.minute(), t.second()));

@@ -167,9 +167,13 @@ TEST_F(ConBase, FmtHorasSegunElSeparador)
         Separador(c.separador);
         EXPECT_EQ(FmtHoras(c.minutos), QString::fromLatin1(c.esperado))
             << (c.separador ? c.separador : "-") << c.minutos;
+        // The same from a recordset's value read in its own type.
+        EXPECT_EQ(FmtHoras(ValorCampo::Real(c.minutos, Clase::Real)), QString::fromLatin1(c.esperado));
     }
     EXPECT_THROW(FmtHoras(QStringLiteral("una hora")), ErrorSistema);
     EXPECT_THROW(FmtHoras(QVariant()), ErrorSistema);
+    EXPECT_THROW(FmtHoras(ValorCampo::Bytes(TipoCelda::Texto, "una hora", Clase::Texto)), ErrorSistema);
+    EXPECT_THROW(FmtHoras(ValorCampo()), ErrorSistema);
 }
 
 TEST(RutaAbsoluta, ArchivosYCarpetasContraLaCarpetaDelPrograma)
