@@ -4,6 +4,8 @@
 // accents, numbers, money, a BIT, a date, a date and time, and NULLs in four of them), the query that
 // reads them, and the checksum both sides of a figure fold every value into.
 
+#include "Recordset.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QMetaType>
@@ -106,6 +108,22 @@ template <typename V> void SumaVariante(Suma &suma, const V &v)
     default:
         suma.numero(v.toDouble());
         break;
+    }
+}
+
+// Every value of the recordset's rows, as Valor gives it or first taken as a QVariant, folded afresh.
+template <bool ComoQVariant> void SumaFilas(Recordset &rs, Suma &suma)
+{
+    const int n = rs.FieldCount();
+    suma = Suma();
+    while (!rs.Eof()) {
+        for (int c = 0; c < n; ++c) {
+            if constexpr (ComoQVariant)
+                SumaVariante(suma, QVariant(rs.Valor(c)));
+            else
+                SumaVariante(suma, rs.Valor(c));
+        }
+        rs.MoveNext();
     }
 }
 

@@ -160,17 +160,7 @@ template <bool ComoQVariant> double PorRecordset(Suma &suma, double &apertura)
     Recordset rs;
     gConexion.AbrirRecordset(QString::fromLatin1(kConsulta), rs);
     apertura = t.nsecsElapsed() / 1e6;
-    const int n = rs.FieldCount();
-    suma = Suma();
-    while (!rs.Eof()) {
-        for (int c = 0; c < n; ++c) {
-            if constexpr (ComoQVariant)
-                SumaVariante(suma, QVariant(rs.Valor(c)));
-            else
-                SumaVariante(suma, rs.Valor(c));
-        }
-        rs.MoveNext();
-    }
+    SumaFilas<ComoQVariant>(rs, suma);
     rs.Close(); // its rows let go within the time, as the baseline finalizes its statement
     return t.nsecsElapsed() / 1e6;
 }

@@ -149,17 +149,7 @@ double PorRecordset(ConexionDatos &cx, Suma &suma, std::vector<double> &apertura
     Recordset rs;
     cx.AbrirRecordset(QString::fromLatin1(kConsulta), rs);
     aperturas.push_back(t.nsecsElapsed() / 1e6);
-    const int n = rs.FieldCount();
-    suma = Suma();
-    while (!rs.Eof()) {
-        for (int c = 0; c < n; ++c) {
-            if constexpr (ComoQVariant)
-                SumaVariante(suma, QVariant(rs.Valor(c)));
-            else
-                SumaVariante(suma, rs.Valor(c));
-        }
-        rs.MoveNext();
-    }
+    SumaFilas<ComoQVariant>(rs, suma);
     rs.Close();
     return t.nsecsElapsed() / 1e6;
 }

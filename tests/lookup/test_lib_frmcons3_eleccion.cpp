@@ -97,33 +97,51 @@ TEST_F(ListaConsulta, SinTildesEnterOfreceLaFilaSeleccionada)
 
 // A definition that shows its columns under captions: the list shows the captions, returns the
 // column asked for by its own name, and filters and sorts on the column each caption reads.
-TEST_F(ListaConsulta, TitulosDeLaDefinicionNombranLasColumnas)
+// The drivers' list opened from a definition of `campos` (written anew in `archivo`): its headings, its
+// names, the names left by a search of "5" in the third column, and the code chosen from the first row.
+struct ListaDeChoferes {
+    QStringList encabezados, nombres, filtrados;
+};
+
+using LeeColumna = QStringList (*)(Lib_FrmCons3 *, const QString &);
+
+ListaDeChoferes AbreChoferesDefinidos(const QString &archivo, const QString &campos, LeeColumna columna)
 {
-    ScopedScriptedDialogs dialogos;
     MascaraConsulta m;
     m.Tabla = "MA_CHOFERES";
     m.Titulo = "CHOFERES";
-    m.Campos = QString::fromUtf8("|NOMBRE AS Nombre|CODIGO AS [Código]|DOCUMENTO AS [Nº de documento]|");
-    ASSERT_TRUE(AgregaMascaras(carpeta.filePath("consultas.slv"), {m}));
+    m.Campos = campos;
+    QFile::remove(archivo);
+    EXPECT_TRUE(AgregaMascaras(archivo, {m}));
     gConsulta.gUsarMascarasConsultas = true;
-    gConsulta.gRutaMascaraConsultas = carpeta.filePath("consultas.slv");
+    gConsulta.gRutaMascaraConsultas = archivo;
     gConsulta.CampoDevuelto = "CODIGO";
-    QStringList encabezados, nombres, filtrados;
+    ListaDeChoferes lista;
     AlAbrir<Lib_FrmCons3>([&](Lib_FrmCons3 *w) {
-        encabezados = w->Modelo()->Encabezados();
-        nombres = Columna(w, "Nombre");
+        lista.encabezados = w->Modelo()->Encabezados();
+        lista.nombres = columna(w, "Nombre");
         w->CmbSearch(2)->setText("5");
         QTest::keyClick(w->CmbSearch(2), Qt::Key_F5);
-        filtrados = Columna(w, "Nombre");
+        lista.filtrados = columna(w, "Nombre");
         w->ListView1->selectRow(0);
         QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
     });
     gConsulta.ConsultaSearch("MA_choferes");
+    return lista;
+}
+
+TEST_F(ListaConsulta, TitulosDeLaDefinicionNombranLasColumnas)
+{
+    ScopedScriptedDialogs dialogos;
+    const ListaDeChoferes lista = AbreChoferesDefinidos(
+        carpeta.filePath("consultas.slv"),
+        QString::fromUtf8("|NOMBRE AS Nombre|CODIGO AS [Código]|DOCUMENTO AS [Nº de documento]|"), &Columna);
     EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
-    EXPECT_EQ(encabezados,
+    EXPECT_EQ(lista.encabezados,
               (QStringList{"Nombre", QString::fromUtf8("Código"), QString::fromUtf8("Nº de documento")}));
-    EXPECT_EQ(nombres, (QStringList{"GOMEZ ANA", "O'BRIEN LUIS", "OBRA NORA", "PAZ OSCAR", "PEREZ JUAN"}));
-    EXPECT_EQ(filtrados, QStringList{"OBRA NORA"}); // DOCUMENTO 50
+    EXPECT_EQ(lista.nombres,
+              (QStringList{"GOMEZ ANA", "O'BRIEN LUIS", "OBRA NORA", "PAZ OSCAR", "PEREZ JUAN"}));
+    EXPECT_EQ(lista.filtrados, QStringList{"OBRA NORA"}); // DOCUMENTO 50
     EXPECT_EQ(gConsulta.ValorDevuelto.trimmed().toStdString(), "4");
 }
 
@@ -139,31 +157,13 @@ TEST_F(ListaConsulta, TitulosSinAsNombranLasColumnas)
     for (const char *forma : formas) {
         SCOPED_TRACE(forma);
         ScopedScriptedDialogs dialogos;
-        MascaraConsulta m;
-        m.Tabla = "MA_CHOFERES";
-        m.Titulo = "CHOFERES";
-        m.Campos = QString::fromUtf8(forma);
-        QFile::remove(carpeta.filePath("consultas.slv"));
-        ASSERT_TRUE(AgregaMascaras(carpeta.filePath("consultas.slv"), {m}));
-        gConsulta.gUsarMascarasConsultas = true;
-        gConsulta.gRutaMascaraConsultas = carpeta.filePath("consultas.slv");
-        gConsulta.CampoDevuelto = "CODIGO";
-        QStringList encabezados, nombres, filtrados;
-        AlAbrir<Lib_FrmCons3>([&](Lib_FrmCons3 *w) {
-            encabezados = w->Modelo()->Encabezados();
-            nombres = Columna(w, "Nombre");
-            w->CmbSearch(2)->setText("5");
-            QTest::keyClick(w->CmbSearch(2), Qt::Key_F5);
-            filtrados = Columna(w, "Nombre");
-            w->ListView1->selectRow(0);
-            QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
-        });
-        gConsulta.ConsultaSearch("MA_choferes");
+        const ListaDeChoferes lista =
+            AbreChoferesDefinidos(carpeta.filePath("consultas.slv"), QString::fromUtf8(forma), &Columna);
         EXPECT_TRUE(dialogos.shown.empty()) << dialogos.lastText().toStdString();
-        EXPECT_EQ(encabezados, (QStringList{"Nombre", "Codigo", QString::fromUtf8("Nº de documento")}));
-        EXPECT_EQ(nombres,
+        EXPECT_EQ(lista.encabezados, (QStringList{"Nombre", "Codigo", QString::fromUtf8("Nº de documento")}));
+        EXPECT_EQ(lista.nombres,
                   (QStringList{"GOMEZ ANA", "O'BRIEN LUIS", "OBRA NORA", "PAZ OSCAR", "PEREZ JUAN"}));
-        EXPECT_EQ(filtrados, QStringList{"OBRA NORA"}); // DOCUMENTO 50
+        EXPECT_EQ(lista.filtrados, QStringList{"OBRA NORA"}); // DOCUMENTO 50
         EXPECT_EQ(gConsulta.ValorDevuelto.trimmed().toStdString(), "4");
     }
 }
