@@ -17,6 +17,7 @@
 #include "InstallationSettings.h"
 #include "LienzoTexto.h"
 #include "MotorReportes.h"
+#include "PrincipalEnServidorTds.h"
 #include "ReportPages.h"
 #include "ServidorTdsPrueba.h"
 
@@ -109,18 +110,6 @@ bool ConectarEmbebido(const QString &carpeta)
     return gConexion.ConectarBase();
 }
 
-bool ConectarAlServidor(const ServidorTdsPrueba &servidor)
-{
-    gConexion.Desconectar();
-    gConexion.setServidorBase(QStringLiteral("127.0.0.1,%1").arg(servidor.puerto()));
-    gConexion.setBaseDatos(QStringLiteral("DEMO"));
-    gConexion.setUsuarioBase(QStringLiteral("reportes"));
-    gConexion.setClaveBase(QStringLiteral("Secreta"));
-    gConexion.Conexion().CommandTimeout = 90;
-    gConexion.Conexion().IsolationLevel = 256;
-    return gConexion.ConectarBase();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -165,7 +154,7 @@ int main(int argc, char **argv)
         ServidorTdsPrueba servidor(ServidorTdsPrueba::Login::Aceptado);
         servidor.fijarFondo(FondoSqlite(carpeta.path()));
         servidor.fijarDemora(demora);
-        if (!ConectarAlServidor(servidor)) {
+        if (!ConectarPrincipalAlServidor(servidor)) {
             std::printf("no se pudo conectar al servidor de prueba\n");
             return 1;
         }

@@ -11,6 +11,7 @@
 #include "Globales.h"
 #include "ImpresionPrueba.h"
 #include "InstallationSettings.h"
+#include "PrincipalEnServidorTds.h"
 #include "ReferenciaTexto.h"
 #include "ServidorTdsPrueba.h"
 #include "TrazaOdbc.h"
@@ -55,14 +56,7 @@ protected:
     static bool ConectarAlServidor(const ServidorTdsPrueba &servidor)
     {
         InstallationSettings::setValue(QStringLiteral("CifradoSqlServer"), QStringLiteral("desactivado"));
-        gConexion.Desconectar();
-        gConexion.setServidorBase(QStringLiteral("127.0.0.1,%1").arg(servidor.puerto()));
-        gConexion.setBaseDatos(QStringLiteral("DEMO"));
-        gConexion.setUsuarioBase(QStringLiteral("reportes"));
-        gConexion.setClaveBase(QStringLiteral("Secreta"));
-        gConexion.Conexion().CommandTimeout = 90;
-        gConexion.Conexion().IsolationLevel = 256;
-        return gConexion.ConectarBase();
+        return ConectarPrincipalAlServidor(servidor);
     }
 
     static DemoPrueba *s_empresa;
